@@ -1,0 +1,248 @@
+#include "rules/SpokenNumberWords.h"
+
+#include <array>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include "rules/SpokenCorrectionsRegex.h"
+
+namespace sayloft::SpokenCorrections {
+
+namespace {
+
+constexpr std::array<std::pair<std::u16string_view, int64_t>, 27> numberWords{{
+    {u"one", 1}, {u"two", 2}, {u"three", 3}, {u"four", 4}, {u"five", 5}, {u"six", 6},
+    {u"seven", 7}, {u"eight", 8}, {u"nine", 9}, {u"ten", 10}, {u"eleven", 11},
+    {u"twelve", 12}, {u"thirteen", 13}, {u"fourteen", 14}, {u"fifteen", 15},
+    {u"sixteen", 16}, {u"seventeen", 17}, {u"eighteen", 18}, {u"nineteen", 19},
+    {u"twenty", 20}, {u"thirty", 30}, {u"forty", 40}, {u"fifty", 50}, {u"sixty", 60},
+    {u"seventy", 70}, {u"eighty", 80}, {u"ninety", 90},
+}};
+
+std::optional<int64_t> numberWordValue(std::u16string_view word)
+{
+    for (const auto& [name, value] : numberWords)
+        if (name == word)
+            return value;
+    return std::nullopt;
+}
+
+// An optional sign and ASCII digits only, nothing else.
+std::optional<int64_t> parseDigits(std::u16string_view text)
+{
+    size_t index = 0;
+    bool negative = false;
+    if (index < text.size() && (text[index] == u'+' || text[index] == u'-')) {
+        negative = text[index] == u'-';
+        ++index;
+    }
+    if (index == text.size())
+        return std::nullopt;
+    int64_t value = 0;
+    for (; index < text.size(); ++index) {
+        const char16_t c = text[index];
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        const int64_t digit = c - u'0';
+        // Accumulate towards the sign so that the most negative value still fits.
+        if (__builtin_mul_overflow(value, 10, &value))
+            return std::nullopt;
+        if (negative ? __builtin_sub_overflow(value, digit, &value)
+                     : __builtin_add_overflow(value, digit, &value))
+            return std::nullopt;
+    }
+    return value;
+}
+
+std::u16string lowercased(std::u16string_view text)
+{
+    icu::UnicodeString s(text.data(), static_cast<int32_t>(text.size()));
+    s.toLower(icu::Locale::getRoot());
+    return std::u16string(s.getBuffer(), static_cast<size_t>(s.length()));
+}
+
+// Words separated by White_Space, empty pieces dropped.
+std::vector<std::u16string> splitAtWhiteSpace(std::u16string_view text)
+{
+    std::vector<std::u16string> words;
+    std::u16string current;
+    size_t index = 0;
+    while (index < text.size()) {
+        const size_t start = index;
+        UChar32 c = text[index++];
+        if (U16_IS_LEAD(c) && index < text.size() && U16_IS_TRAIL(text[index]))
+            c = U16_GET_SUPPLEMENTARY(c, text[index++]);
+        if (u_hasBinaryProperty(c, UCHAR_WHITE_SPACE)) {
+            if (!current.empty())
+                words.push_back(std::move(current));
+            current.clear();
+        } else {
+            current.append(text.substr(start, index - start));
+        }
+    }
+    if (!current.empty())
+        words.push_back(std::move(current));
+    return words;
+}
+
+size_t graphemeCount(std::u16string_view text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> it(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status) || !it)
+        return text.size();
+    const icu::UnicodeString s = icuView(text);
+    it->setText(s);
+    size_t count = 0;
+    for (int32_t pos = it->next(); pos != icu::BreakIterator::DONE; pos = it->next())
+        ++count;
+    return count;
+}
+
+bool endsWith(std::u16string_view text, std::u16string_view suffix)
+{
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+std::u16string buildSpokenNumberPattern()
+{
+    const std::u16string units = u"(?:one|two|three|four|five|six|seven|eight|nine)";
+    const std::u16string teens =
+        u"(?:one|two|three|four|five|six|seven|eight|nine|ten|eleven|twelve|thirteen|fourteen|"
+        u"fifteen|sixteen|seventeen|eighteen|nineteen)";
+    const std::u16string tens =
+        u"(?:twenty|thirty|forty|fifty|sixty|seventy|eighty|ninety)(?:[- ]" + units + u")?";
+    const std::u16string belowHundred = u"(?:" + teens + u"|" + tens + u")";
+    const std::u16string hundreds =
+        units + u"[ ]+hundred(?:[ ]+(?:and[ ]+)?" + belowHundred + u")?";
+    const std::u16string belowThousand = u"(?:" + hundreds + u"|" + belowHundred + u")";
+    return u"(?i:(?:" + belowThousand + u")[ ]+thousand(?:[ ]+(?:and[ ]+)?" + belowThousand
+        + u")?|" + belowThousand + u")";
+}
+
+} // namespace
+
+std::optional<int64_t> parseNumber(std::u16string_view text)
+{
+    std::u16string digits;
+    digits.reserve(text.size());
+    for (char16_t c : text)
+        if (c != u',')
+            digits.push_back(c);
+    if (!digits.empty())
+        if (auto value = parseDigits(digits))
+            return value;
+
+    std::u16string lower = lowercased(text);
+    for (char16_t& c : lower)
+        if (c == u'-')
+            c = u' ';
+    const std::vector<std::u16string> words = splitAtWhiteSpace(lower);
+    if (words.empty())
+        return std::nullopt;
+
+    int64_t total = 0;
+    int64_t group = 0;
+    for (const std::u16string& word : words) {
+        if (word == u"and")
+            continue;
+        if (auto value = numberWordValue(word)) {
+            if (__builtin_add_overflow(group, *value, &group))
+                return std::nullopt;
+        } else if (word == u"hundred") {
+            if (group < 1 || __builtin_mul_overflow(group, 100, &group))
+                return std::nullopt;
+        } else if (word == u"thousand") {
+            int64_t thousands = 0;
+            if (group < 1 || __builtin_mul_overflow(group, 1000, &thousands)
+                || __builtin_add_overflow(total, thousands, &total))
+                return std::nullopt;
+            group = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    int64_t result = 0;
+    if (__builtin_add_overflow(total, group, &result) || result < 1)
+        return std::nullopt;
+    return result;
+}
+
+std::u16string unitKey(std::u16string_view phrase)
+{
+    const std::vector<std::u16string> words = splitAtWhiteSpace(phrase);
+    if (words.empty())
+        return {};
+    std::u16string word = lowercased(words.back());
+    if (endsWith(word, u"ies") && graphemeCount(word) >= 4) {
+        word.resize(word.size() - 3);
+        word += u"y";
+    } else if (endsWith(word, u"es") && graphemeCount(word) >= 4) {
+        word.resize(word.size() - 2);
+    } else if (endsWith(word, u"s") && graphemeCount(word) >= 3) {
+        word.resize(word.size() - 1);
+    }
+    return word;
+}
+
+bool endsInRatioLead(std::u16string_view text)
+{
+    static const std::u16string pattern =
+        uR"re((?i)(?<![\p{L}\p{N}])(?:\d+(?:[.,]\d+)?|(?:one|two|three|four|five|six|seven|eight|nine|ten|eleven|twelve|thirteen|fourteen|fifteen|sixteen|seventeen|eighteen|nineteen|twenty|thirty|forty|fifty|sixty|seventy|eighty|ninety|hundred|thousand)(?:[- \t]+(?:one|two|three|four|five|six|seven|eight|nine|hundred|thousand|and))*)[ \t]+(?:out[ \t]+of|of|over)[ \t]+(?:(?:one|two|three|four|five|six|seven|eight|nine|ten|eleven|twelve|thirteen|fourteen|fifteen|sixteen|seventeen|eighteen|nineteen|twenty|thirty|forty|fifty|sixty|seventy|eighty|ninety|hundred|thousand)(?:[- \t]+(?:one|two|three|four|five|six|seven|eight|nine|hundred|thousand|and))*[ \t]+)?$)re";
+    return contains(pattern, text);
+}
+
+const std::u16string& spokenNumberPattern()
+{
+    static const std::u16string pattern = buildSpokenNumberPattern();
+    return pattern;
+}
+
+const std::u16string& numberPattern()
+{
+    static const std::u16string pattern =
+        uR"re((?:[+-]?\d+(?:,\d{3})*|)re" + spokenNumberPattern() + u")";
+    return pattern;
+}
+
+const std::u16string& contentWordPattern()
+{
+    static const std::u16string pattern =
+        uR"re((?!(?i:and|or|for|on|in|with|to|from|of|at|by|if|when|before|after|but|period|comma|colon|semicolon|yes|no|okay|ok|maybe|please|thanks|is|are|was|were|be|been|being|am|do|does|did|has|have|had|will|would|can|could|should|must|may|might|shall|it|its|that|this|these|those|there|here|then|than|so|as|not|already|also|just|still|only|very|too|more|less|most|much|many|some|any|all|every|either|neither|both|my|your|our|their|his|her|him|them|they|we|you|i|he|she|who|what|which|where|why|how|one|two|three|four|five|six|seven|eight|nine|ten)\b)(?!\p{L}+(?:n['’]t|['’](?:re|ve|ll|d|m))\b)\p{L}[\p{L}\p{M}'’\-]*)re";
+    return pattern;
+}
+
+const std::u16string& timeWordPattern()
+{
+    static const std::u16string pattern =
+        uR"re((?:(?i:Monday|Tuesday|Wednesday|Thursday|Friday|Saturday|Sunday|today|tomorrow|tonight)(?:[ \t]+(?i:morning|afternoon|evening|night))?|(?i:now|(?:in the|this)[ \t]+(?:morning|afternoon|evening))))re";
+    return pattern;
+}
+
+const std::u16string& dayPartMarkPattern()
+{
+    static const std::u16string pattern = uR"re((?i:AM|PM|a\.m\.|p\.m\.))re";
+    return pattern;
+}
+
+const std::u16string& clockPattern()
+{
+    static const std::u16string pattern = uR"re(\d{1,2}:\d{2}(?:[ \t]*(?i:AM|PM|a\.m\.|p\.m\.))?)re";
+    return pattern;
+}
+
+const std::u16string& amountPattern()
+{
+    static const std::u16string pattern =
+        uR"re([$€£]?[+-]?\d+(?:,\d{3})*(?:\.\d+)?(?:%|[ \t]*(?i:AM|PM|a\.m\.|p\.m\.)|[ \t]*(?i:o['’]clock))?)re";
+    return pattern;
+}
+
+} // namespace sayloft::SpokenCorrections
