@@ -1,0 +1,115 @@
+#pragma once
+// Template parts of platform/Async.h.
+#include <QMetaObject>
+#include <exception>
+
+namespace sayloft {
+namespace async_detail {
+
+// A QObject living in the calling thread, used to hop back onto that thread's event loop.
+QObject* threadContext();
+
+// Resumes a coroutine handle on `context`'s thread, from any thread.
+void resumeOn(QObject* context, std::coroutine_handle<> handle);
+
+// Suspends until `ready()` becomes true; `wake()` resumes the waiter if it is suspended.
+struct Latch {
+    std::coroutine_handle<> waiter;
+    bool open = false;
+    void release()
+    {
+        open = true;
+        if (auto h = std::exchange(waiter, {}))
+            h.resume();
+    }
+    auto wait()
+    {
+        struct Awaiter {
+            Latch& latch;
+            bool await_ready() const noexcept { return latch.open; }
+            void await_suspend(std::coroutine_handle<> h) noexcept { latch.waiter = h; }
+            void await_resume() const noexcept {}
+        };
+        return Awaiter { *this };
+    }
+};
+
+} // namespace async_detail
+
+template <typename T>
+QCoro::Task<std::optional<T>> raceWithTimeout(double seconds, std::function<QCoro::Task<T>(CancelToken)> work)
+{
+    struct Race {
+        std::optional<T> result;
+        bool decided = false;
+        int running = 2;
+        CancelToken workToken;
+        CancelToken sleepToken;
+        async_detail::Latch bothDone;
+        void finishedOne()
+        {
+            if (--running == 0)
+                bothDone.release();
+        }
+    };
+    auto race = std::make_shared<Race>();
+
+    auto runWork = [](std::shared_ptr<Race> r, std::function<QCoro::Task<T>(CancelToken)> fn) -> QCoro::Task<void> {
+        T value = co_await fn(r->workToken);
+        if (!r->decided) {
+            r->decided = true;
+            r->result = std::move(value);
+            r->sleepToken.cancel();
+        }
+        r->finishedOne();
+    };
+    auto runSleep = [](std::shared_ptr<Race> r, double limit) -> QCoro::Task<void> {
+        co_await sleepFor(limit, r->sleepToken);
+        if (!r->decided) {
+            r->decided = true;
+            r->workToken.cancel();
+        }
+        r->finishedOne();
+    };
+    // Both start eagerly; their tasks run on by themselves once the handles are dropped.
+    runWork(race, std::move(work));
+    runSleep(race, seconds);
+    co_await race->bothDone.wait();
+    co_return std::move(race->result);
+}
+
+template <typename T>
+QCoro::Task<T> SerialQueue::run(std::function<T()> job)
+{
+    struct Shared {
+        std::optional<T> value;
+        std::exception_ptr error;
+    };
+    auto shared = std::make_shared<Shared>();
+    QObject* context = async_detail::threadContext();
+    struct Awaiter {
+        SerialQueue* queue;
+        std::shared_ptr<Shared> shared;
+        std::function<T()> job;
+        QObject* context;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> h)
+        {
+            queue->post([shared = shared, job = std::move(job), context = context, h] {
+                try {
+                    shared->value.emplace(job());
+                } catch (...) {
+                    shared->error = std::current_exception();
+                }
+                async_detail::resumeOn(context, h);
+            });
+        }
+        void await_resume() const noexcept {}
+    };
+    co_await Awaiter { this, shared, std::move(job), context };
+    if (shared->error)
+        std::rethrow_exception(shared->error);
+    co_return std::move(*shared->value);
+}
+
+} // namespace sayloft
