@@ -1,0 +1,56 @@
+#include "format/RegexCache.h"
+
+#include <climits>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace sayloft {
+
+std::unique_ptr<icu::RegexPattern> compilePattern(std::u16string_view pattern)
+{
+    if (pattern.size() > INT32_MAX)
+        return nullptr;
+    const icu::UnicodeString source(false, pattern.data(), static_cast<int32_t>(pattern.size()));
+    UParseError parseError;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(source, 0, parseError, status));
+    if (U_FAILURE(status))
+        return nullptr;
+    return compiled;
+}
+
+namespace DeterministicFormat {
+namespace {
+
+struct RegexCache {
+    std::mutex lock;
+    std::unordered_map<std::u16string, std::unique_ptr<icu::RegexPattern>> patterns;
+};
+
+RegexCache& regexCache()
+{
+    // Never destroyed: patterns handed out must outlive every thread that still formats at exit.
+    static RegexCache* cache = new RegexCache;
+    return *cache;
+}
+
+} // namespace
+
+const icu::RegexPattern* regex(std::u16string_view pattern)
+{
+    RegexCache& cache = regexCache();
+    std::u16string key(pattern);
+    const std::lock_guard guard(cache.lock);
+    if (auto found = cache.patterns.find(key); found != cache.patterns.end())
+        return found->second.get();
+    std::unique_ptr<icu::RegexPattern> compiled = compilePattern(pattern);
+    if (compiled == nullptr)
+        return nullptr;
+    const icu::RegexPattern* result = compiled.get();
+    cache.patterns.emplace(std::move(key), std::move(compiled));
+    return result;
+}
+
+} // namespace DeterministicFormat
+} // namespace sayloft
