@@ -117,8 +117,9 @@ Clock* currentClock = nullptr;
 
 Clock& systemClock()
 {
-    static SystemClock instance;
-    return instance;
+    // Never destroyed: worker threads that outlive main (the support log's exit flush) still read it.
+    static SystemClock* instance = new SystemClock;
+    return *instance;
 }
 
 Clock& clock()

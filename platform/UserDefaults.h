@@ -3,18 +3,22 @@
 // Every set re-reads the file, changes only its key and writes atomically under a lock,
 // so two processes never drop each other's keys. Values keep their type: bool, integer,
 // double, string, array, and data (stored JSON documents), which is kept apart from strings.
-#include <QJsonArray>
 #include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace sayloft {
 
 class UserDefaults {
 public:
-    // The standard domain of this process (the file under XDG_CONFIG_HOME, read when first used).
+    // The standard domain: the file under the current XDG_CONFIG_HOME. One instance per
+    // path for the life of the process, so a test that moves XDG_CONFIG_HOME gets its own.
     static UserDefaults& standard();
     explicit UserDefaults(QString filePath);
 
@@ -36,9 +40,19 @@ public:
     void remove(const QString& key);
 
     QString filePath() const { return path_; }
+    // Every key stored at the moment, sorted.
+    QStringList keys() const;
+
+    // Written beside the file when a set finds it unreadable, before it is replaced.
+    static QString unreadableSuffix() { return QStringLiteral(".unreadable"); }
 
 private:
+    struct Cache;
+    QJsonObject load() const;
+    void update(const QString& key, const std::optional<QJsonValue>& value);
+
     QString path_;
+    std::shared_ptr<Cache> cache_;
 };
 
 } // namespace sayloft
