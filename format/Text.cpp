@@ -318,6 +318,22 @@ std::vector<std::size_t> characterStarts(std::u16string_view text)
     return starts;
 }
 
+std::vector<std::u16string_view> characters(std::u16string_view text)
+{
+    std::vector<std::u16string_view> result;
+    std::size_t previous = 0;
+    bool first = true;
+    forEachCharacterStart(text, [&](std::size_t start) {
+        if (!first)
+            result.push_back(text.substr(previous, start - previous));
+        first = false;
+        previous = start;
+    });
+    if (!first)
+        result.push_back(text.substr(previous));
+    return result;
+}
+
 bool isLetter(char32_t c)
 {
     return inCategories(c, U_GC_L_MASK);

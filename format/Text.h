@@ -56,6 +56,10 @@ std::u16string_view firstCharacter(std::u16string_view text);
 std::u16string_view lastCharacter(std::u16string_view text);
 // Start index of every character, in order.
 std::vector<std::size_t> characterStarts(std::u16string_view text);
+// Every character, in order, as views into text.
+std::vector<std::u16string_view> characters(std::u16string_view text);
+// The first code point of a character: its character classes are those of this code point.
+inline char32_t firstCodePoint(std::u16string_view character) { return codePointAt(character, 0); }
 
 // --- Character classes of one code point -----------------------------------------------------
 
