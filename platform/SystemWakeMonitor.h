@@ -1,0 +1,24 @@
+#pragma once
+// Tells when the machine wakes from sleep (logind's PrepareForSleep(false) on the
+// system bus). Without a system bus it simply never fires.
+#include <QObject>
+
+namespace sayloft {
+
+class SystemWakeMonitor : public QObject {
+    Q_OBJECT
+public:
+    // The monitor of this process, created on first use on the main thread.
+    static SystemWakeMonitor& shared();
+
+signals:
+    void didWake();
+
+private slots:
+    void prepareForSleep(bool goingToSleep);
+
+private:
+    SystemWakeMonitor();
+};
+
+} // namespace sayloft
