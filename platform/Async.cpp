@@ -22,7 +22,7 @@ struct CancelToken::State {
 
 CancelToken::CancelToken() : state_(std::make_shared<State>()) {}
 
-void CancelToken::cancel()
+void CancelToken::cancel() const
 {
     std::map<int, std::function<void()>> callbacks;
     {
@@ -42,7 +42,7 @@ bool CancelToken::isCancelled() const
     return state_->cancelled;
 }
 
-int CancelToken::onCancel(std::function<void()> fn)
+int CancelToken::onCancel(std::function<void()> fn) const
 {
     {
         std::lock_guard lock(state_->mutex);
@@ -56,7 +56,7 @@ int CancelToken::onCancel(std::function<void()> fn)
     return 0;
 }
 
-void CancelToken::removeCallback(int id)
+void CancelToken::removeCallback(int id) const
 {
     std::lock_guard lock(state_->mutex);
     state_->callbacks.erase(id);

@@ -20,11 +20,11 @@ namespace sayloft {
 class CancelToken {
 public:
     CancelToken();
-    void cancel();
+    void cancel() const;
     bool isCancelled() const;
     // Calls `fn` on cancellation (at once when already cancelled). Returns an id for removal.
-    int onCancel(std::function<void()> fn);
-    void removeCallback(int id);
+    int onCancel(std::function<void()> fn) const;
+    void removeCallback(int id) const;
 
 private:
     struct State;

@@ -1,0 +1,201 @@
+#include "platform/UserDefaults.h"
+#include "platform/XdgPaths.h"
+#include "support/TempHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace sayloft {
+namespace {
+
+class UserDefaultsTest : public ::testing::Test {
+protected:
+    QString path() const { return dir.filePath("sayloft/defaults.json"); }
+    void writeRaw(const QByteArray& bytes)
+    {
+        QDir().mkpath(dir.filePath("sayloft"));
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    QByteArray readRaw() const
+    {
+        QFile f(path());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(UserDefaultsTest, EveryTypeSurvivesARoundTripThroughTheFile)
+{
+    {
+        UserDefaults defaults(path());
+        defaults.setBool("flag", false);
+        defaults.setInteger("big", 9007199254740993LL); // not exactly representable as a double
+        defaults.setInteger("negative", -42);
+        defaults.setDouble("ratio", 0.1);
+        defaults.setString("name", "Zoë");
+        defaults.setArray("list", QJsonArray { 1, "two", true });
+        defaults.setData("blob", QByteArray("\x00\x01{\"x\":1}", 10));
+    }
+    const UserDefaults reread(path());
+    EXPECT_EQ(reread.boolValue("flag"), false);
+    EXPECT_EQ(reread.integerValue("big"), 9007199254740993LL);
+    EXPECT_EQ(reread.integerValue("negative"), -42);
+    EXPECT_EQ(reread.doubleValue("ratio"), 0.1);
+    EXPECT_EQ(reread.doubleValue("negative"), -42.0) << "integers read as doubles too";
+    EXPECT_EQ(reread.stringValue("name"), QString("Zoë"));
+    EXPECT_EQ(reread.arrayValue("list"), (QJsonArray { 1, "two", true }));
+    EXPECT_EQ(reread.dataValue("blob"), QByteArray("\x00\x01{\"x\":1}", 10));
+    EXPECT_EQ(reread.keys(), (QStringList { "big", "blob", "flag", "list", "name", "negative", "ratio" }));
+}
+
+TEST_F(UserDefaultsTest, GettersOfAnotherTypeGiveNothing)
+{
+    UserDefaults defaults(path());
+    defaults.setString("s", "true");
+    defaults.setData("d", "text");
+    defaults.setDouble("fraction", 2.5);
+    defaults.setBool("b", true);
+
+    EXPECT_FALSE(defaults.boolValue("s"));
+    EXPECT_FALSE(defaults.integerValue("s"));
+    EXPECT_FALSE(defaults.dataValue("s"));
+    EXPECT_FALSE(defaults.stringValue("d")) << "data stays apart from strings";
+    EXPECT_FALSE(defaults.integerValue("fraction"));
+    EXPECT_FALSE(defaults.integerValue("b"));
+    EXPECT_FALSE(defaults.stringValue("missing"));
+    EXPECT_FALSE(defaults.contains("missing"));
+    EXPECT_TRUE(defaults.contains("d"));
+}
+
+TEST_F(UserDefaultsTest, AStringThatLooksLikeDataIsStillAString)
+{
+    UserDefaults defaults(path());
+    defaults.setString("k", R"({"$data":"aGk="})");
+    EXPECT_EQ(defaults.stringValue("k"), QString(R"({"$data":"aGk="})"));
+    EXPECT_FALSE(defaults.dataValue("k"));
+}
+
+TEST_F(UserDefaultsTest, DamagedFilesLoadEmptyAndAreReplacedWhole)
+{
+    struct Case {
+        const char* name;
+        QByteArray content;
+    };
+    const Case cases[] = {
+        { "empty", "" },
+        { "truncated", "{\"cleanupLevel\": \"light\", \"hotk" },
+        { "not json", "cleanupLevel=light\n" },
+        { "json array", "[1, 2, 3]" },
+        { "binary", QByteArray("\xff\xfe\x00\x01", 4) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeRaw(c.content);
+        UserDefaults defaults(path());
+        EXPECT_TRUE(defaults.keys().isEmpty());
+        EXPECT_FALSE(defaults.stringValue("cleanupLevel"));
+        defaults.setString("cleanupLevel", "format");
+        const QJsonDocument written = QJsonDocument::fromJson(readRaw());
+        ASSERT_TRUE(written.isObject());
+        EXPECT_EQ(written.object(), (QJsonObject { { "cleanupLevel", "format" } }));
+        if (!c.content.trimmed().isEmpty()) {
+            QFile aside(path() + UserDefaults::unreadableSuffix());
+            ASSERT_TRUE(aside.open(QIODevice::ReadOnly)) << "the unreadable file is kept aside";
+            EXPECT_EQ(aside.readAll(), c.content);
+        }
+        QFile::remove(path());
+        QFile::remove(path() + UserDefaults::unreadableSuffix());
+    }
+}
+
+TEST_F(UserDefaultsTest, AMissingFileLoadsEmptyAndTheFirstSetCreatesItPrivately)
+{
+    UserDefaults defaults(path());
+    EXPECT_TRUE(defaults.keys().isEmpty());
+    defaults.setBool("autoPaste", false);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(QFile::encodeName(dir.filePath("sayloft")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    // No temporary files are left beside it.
+    EXPECT_EQ(QDir(dir.filePath("sayloft")).entryList(QDir::Files | QDir::Hidden),
+        (QStringList { "defaults.json", "defaults.json.lock" }));
+}
+
+TEST_F(UserDefaultsTest, ASetKeepsKeysAnotherWriterAddedMeanwhile)
+{
+    UserDefaults mine(path());
+    UserDefaults theirs(path());
+    mine.setString("a", "1");
+    EXPECT_EQ(theirs.stringValue("a"), QString("1"));
+    theirs.setString("b", "2");
+    mine.setString("c", "3");
+    EXPECT_EQ(mine.stringValue("b"), QString("2")) << "reads see the other writer's key";
+    const UserDefaults fresh(path());
+    EXPECT_EQ(fresh.keys(), (QStringList { "a", "b", "c" }));
+    mine.remove("b");
+    EXPECT_FALSE(theirs.contains("b"));
+    EXPECT_TRUE(theirs.contains("c"));
+}
+
+TEST_F(UserDefaultsTest, TwoProcessesWritingDifferentKeysAtOnceKeepBoth)
+{
+    const QString writer = QStringLiteral(SAYLOFT_TEST_HELPER_DIR "/defaults_writer");
+    constexpr int count = 60;
+    QProcess first;
+    QProcess second;
+    first.start(writer, { path(), "first", QString::number(count) });
+    second.start(writer, { path(), "second", QString::number(count) });
+    ASSERT_TRUE(first.waitForFinished(60000));
+    ASSERT_TRUE(second.waitForFinished(60000));
+    ASSERT_EQ(first.exitCode(), 0);
+    ASSERT_EQ(second.exitCode(), 0);
+
+    const UserDefaults defaults(path());
+    EXPECT_EQ(defaults.keys().size(), 2 * count);
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(defaults.integerValue("first" + QString::number(i)), i);
+        EXPECT_EQ(defaults.integerValue("second" + QString::number(i)), i);
+    }
+}
+
+TEST(UserDefaultsStandard, FollowsTheCurrentConfigHome)
+{
+    testing::TempHome home;
+    UserDefaults& standard = UserDefaults::standard();
+    EXPECT_EQ(standard.filePath(), home.configHome() + "/sayloft/defaults.json");
+    EXPECT_EQ(&standard, &UserDefaults::standard());
+    standard.setString("k", "v");
+    EXPECT_TRUE(QFile::exists(home.configHome() + "/sayloft/defaults.json"));
+    {
+        testing::TempHome other;
+        EXPECT_FALSE(UserDefaults::standard().contains("k"));
+    }
+}
+
+TEST(XdgPaths, RelativeOrEmptyVariablesFallBackToHome)
+{
+    testing::TempHome home;
+    EXPECT_EQ(xdg::configHome(), home.configHome());
+    EXPECT_EQ(xdg::applicationSupport(), home.dataHome() + "/Sayloft");
+    EXPECT_EQ(xdg::caches(), home.cacheHome() + "/com.sayloft");
+    EXPECT_EQ(xdg::tempDir(), home.tempDir());
+    ::setenv("XDG_CONFIG_HOME", "relative/config", 1);
+    EXPECT_EQ(xdg::configHome(), QString::fromLocal8Bit(qgetenv("HOME")) + "/.config");
+    ::setenv("XDG_CONFIG_HOME", "", 1);
+    EXPECT_EQ(xdg::configHome(), QString::fromLocal8Bit(qgetenv("HOME")) + "/.config");
+}
+
+} // namespace
+} // namespace sayloft
