@@ -1,0 +1,191 @@
+// The resolver's frame: limits, the fixpoint of passes, one pass over the seventeen rules and
+// the rule loop every rule runs in.
+#include "rules/SpokenCorrections.h"
+
+#include <memory>
+
+#include "format/TextRange.h"
+
+#include "format/DictationTextSafety.h"
+#include "format/Text.h"
+#include "rules/SpokenCorrectionsRegex.h"
+#include "rules/SpokenCorrectionsRules.h"
+
+namespace sayloft::SpokenCorrections {
+
+namespace {
+
+// Counts matches of the pattern, stopping once the count passes limit.
+int countMatches(const icu::RegexPattern& pattern, std::u16string_view text, int limit)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString input = icuView(text);
+    std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(input, status));
+    if (U_FAILURE(status) || !matcher)
+        return 0;
+    int count = 0;
+    while (count <= limit && matcher->find(status) && U_SUCCESS(status))
+        ++count;
+    return count;
+}
+
+bool wholeTextIsLiteral(std::u16string_view text)
+{
+    std::size_t pieceStart = 0;
+    for (std::size_t index = 0; index <= text.size(); ++index) {
+        if (index == text.size() || text[index] == u'.' || text[index] == u'!' || text[index] == u'?'
+            || text[index] == u'\n') {
+            if (isLiteralContext(text.substr(pieceStart, index - pieceStart)))
+                return true;
+            pieceStart = index + 1;
+        }
+    }
+    static const std::u16string verbatim = uR"re((?i)\b(?:verbatim|exactly|as written|word for word)\b)re";
+    static const std::u16string announcedAfter =
+        uR"re((?i)\b(?:text|transcript|quote|quotation|wording|excerpt|passage|statement|message|dialogue|script|record)\b[^.!?\n]{0,80}\b(?:follows?|below|next|unchanged|begins?|starts?)\b)re";
+    static const std::u16string announcedBefore =
+        uR"re((?i)\b(?:here is|here['’]s|this is|below is|following is|copy|transcribe|quote|read)\b[^.!?\n]{0,80}\b(?:text|transcript|quote|quotation|wording|excerpt|passage|statement|message|dialogue|script|record)\b)re";
+    return contains(verbatim, text) || contains(announcedAfter, text) || contains(announcedBefore, text);
+}
+
+// The next search position after a skipped match: one code point on, never inside a pair.
+std::size_t positionAfter(std::u16string_view text, std::size_t start)
+{
+    std::size_t next = start + 1;
+    if (next < text.size() && U16_IS_LEAD(text[start]) && U16_IS_TRAIL(text[next]))
+        ++next;
+    return next;
+}
+
+// One rule (one pattern of it) over the current text. Returns false once the budget is spent.
+bool runRule(const Rule& rule, const icu::RegexPattern& pattern, const PassInputs& inputs,
+    std::u16string& text, int& budget, FormatEdits& edits)
+{
+    TextRanges spans = DictationTextSafety::protectedRanges(text);
+    std::size_t position = 0;
+    icu::UnicodeString input(false, text.data(), static_cast<int32_t>(text.size()));
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(input, status));
+    if (U_FAILURE(status) || !matcher)
+        return budget > 0;
+    const int32_t groups = matcher->groupCount();
+
+    while (true) {
+        --budget;
+        if (position > text.size())
+            break;
+        if (!matcher->find(static_cast<int64_t>(position), status) || U_FAILURE(status))
+            break;
+        const auto start = static_cast<std::size_t>(matcher->start(status));
+        const auto end = static_cast<std::size_t>(matcher->end(status));
+        if (U_FAILURE(status))
+            break;
+
+        std::optional<std::u16string> replacement;
+        if (!intersectsAny(TextRange{start, end - start}, spans)) {
+            std::vector<std::ptrdiff_t> bounds;
+            bounds.reserve(static_cast<std::size_t>(groups + 1) * 2);
+            for (int32_t group = 0; group <= groups; ++group) {
+                bounds.push_back(matcher->start(group, status));
+                bounds.push_back(matcher->end(group, status));
+            }
+            if (U_FAILURE(status))
+                break;
+            const RuleMatch match(text, std::move(bounds));
+            replacement = rule.handler(match, inputs);
+            if (replacement && *replacement == match.matched())
+                replacement.reset();
+        }
+
+        if (!replacement) {
+            position = positionAfter(text, start);
+        } else {
+            edits.push_back(FormatEdit{rule.identifier, text.substr(start, end - start), *replacement});
+            text.replace(start, end - start, *replacement);
+            position = start + replacement->size();
+            spans = DictationTextSafety::protectedRanges(text);
+            input.setTo(false, text.data(), static_cast<int32_t>(text.size()));
+            matcher->reset(input);
+        }
+        if (budget <= 0)
+            break;
+    }
+    return budget > 0;
+}
+
+std::u16string applyPass(std::u16string_view input, bool capitalizeFirst, FormatEdits& edits)
+{
+    std::u16string text(input);
+    PassInputs inputs;
+    inputs.capitalizeFirst = capitalizeFirst;
+    inputs.commaCueRegex = regex(commaCueRegexPattern());
+    inputs.strongCueRegex = regex(strongCueRegexPattern());
+    inputs.wholeTextIsLiteral = wholeTextIsLiteral(text);
+
+    int budget = passMatchBudget;
+    for (const Rule& rule : rules()) {
+        for (std::size_t run = 0; run < rule.patterns.size(); ++run) {
+            if (budget <= 0)
+                return text;
+            const icu::RegexPattern* pattern = regex(rule.patterns[run]);
+            if (!pattern)
+                continue;
+            inputs.run = run;
+            runRule(rule, *pattern, inputs, text, budget, edits);
+        }
+    }
+    return text;
+}
+
+bool startsUppercase(std::u16string_view text)
+{
+    return !text.empty() && text::isUppercase(text::codePointAt(text, 0));
+}
+
+bool startsLowercase(std::u16string_view text)
+{
+    return !text.empty() && text::isLowercase(text::codePointAt(text, 0));
+}
+
+} // namespace
+
+const std::vector<Rule>& rules()
+{
+    static const std::vector<Rule> all = [] {
+        std::vector<Rule> table;
+        for (auto family : {repeatedLeadRules, scheduleRules, amountRules, countRules, prepositionRules,
+                 unitRules, labeledNumberRules, typedValueRules, nameRules}) {
+            for (Rule& rule : family())
+                table.push_back(std::move(rule));
+        }
+        return table;
+    }();
+    return all;
+}
+
+std::u16string apply(std::u16string_view text, bool capitalizeFirst, FormatEdits& edits)
+{
+    const std::u16string input(text);
+    if (text.size() > maximumCharacters && text::graphemeCount(text) > maximumCharacters)
+        return input;
+    if (const icu::RegexPattern* cues = regex(cuePattern()))
+        if (countMatches(*cues, text, maximumCues) > maximumCues)
+            return input;
+    if (const icu::RegexPattern* prefilter = regex(cuePrefilterPattern()))
+        if (!finds(prefilter, text))
+            return input;
+
+    std::u16string current = input;
+    for (int pass = 0; pass < maximumPasses; ++pass) {
+        std::u16string next = applyPass(current, capitalizeFirst, edits);
+        if (next == current)
+            break;
+        current = std::move(next);
+    }
+
+    if (capitalizeFirst && current != input && startsUppercase(input) && startsLowercase(current))
+        current = text::capitalizedFirstLetter(current);
+    return current;
+}
+
+} // namespace sayloft::SpokenCorrections

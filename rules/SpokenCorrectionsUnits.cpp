@@ -1,0 +1,10 @@
+#include "rules/SpokenCorrectionsRules.h"
+
+namespace sayloft::SpokenCorrections {
+
+std::vector<Rule> unitRules()
+{
+    return {};
+}
+
+} // namespace sayloft::SpokenCorrections

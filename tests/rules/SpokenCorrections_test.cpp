@@ -1,0 +1,192 @@
+#include "rules/SpokenCorrections.h"
+
+#include <gtest/gtest.h>
+
+#include "format/Text.h"
+#include "rules/SpokenCorrectionsRegex.h"
+#include "rules/SpokenCorrectionsRules.h"
+#include "tests/rules/SpokenCorrectionsTestSupport.h"
+
+namespace sayloft {
+namespace {
+
+using testing::CorrectionCase;
+using testing::expectResolutions;
+using testing::resolved;
+
+std::u16string u(const std::string& utf8)
+{
+    return text::fromUtf8(utf8);
+}
+
+TEST(SpokenCorrectionsResolver, RecordsOneEditPerChange)
+{
+    FormatEdits edits;
+    EXPECT_EQ(resolved("Meet me Monday. No wait, meet me Tuesday.", true, &edits), "Meet me Tuesday.");
+    ASSERT_EQ(edits.size(), 1u);
+    EXPECT_EQ(edits[0].rule, u"explicit-repeated-lead-correction");
+    EXPECT_EQ(edits[0].before, u"Meet me Monday. No wait, meet me Tuesday.");
+    EXPECT_EQ(edits[0].after, u"Meet me Tuesday.");
+}
+
+TEST(SpokenCorrectionsResolver, LeavesTextWithoutCueWordsAlone)
+{
+    FormatEdits edits;
+    EXPECT_EQ(resolved("Meet me Monday then Tuesday.", true, &edits), "Meet me Monday then Tuesday.");
+    EXPECT_EQ(resolved("", true, &edits), "");
+    EXPECT_TRUE(edits.empty());
+}
+
+// A text of exactly `characters` grapheme clusters that ends in a correction.
+std::string paddedCorrection(std::size_t characters)
+{
+    const std::string correction = "Meet me Monday. No wait, meet me Tuesday.";
+    std::string text;
+    // "é" as e + combining acute: two code units, one character.
+    for (std::size_t i = 0; i + correction.size() + 2 < characters; ++i)
+        text += "e\xCC\x81";
+    return text + ". " + correction;
+}
+
+TEST(SpokenCorrectionsResolver, CountsTheLimitInCharacters)
+{
+    const std::string atLimit = paddedCorrection(8000);
+    ASSERT_EQ(text::graphemeCount(u(atLimit)), 8000u);
+    ASSERT_GT(u(atLimit).size(), 8000u);
+    FormatEdits edits;
+    const std::string result = resolved(atLimit, true, &edits);
+    EXPECT_EQ(result.substr(result.size() - 18), ". Meet me Tuesday.");
+    EXPECT_EQ(edits.size(), 1u);
+
+    const std::string overLimit = paddedCorrection(8001);
+    ASSERT_EQ(text::graphemeCount(u(overLimit)), 8001u);
+    edits.clear();
+    EXPECT_EQ(resolved(overLimit, true, &edits), overLimit);
+    EXPECT_TRUE(edits.empty());
+}
+
+TEST(SpokenCorrectionsResolver, GivesUpOnMoreThanEightyCues)
+{
+    std::string filler;
+    for (int i = 0; i < 79; ++i)
+        filler += "Yes, no. ";
+    const std::string eighty = filler + "Meet me Monday. No wait, meet me Tuesday.";
+    EXPECT_EQ(resolved(eighty), filler + "Meet me Tuesday.");
+
+    const std::string eightyOne = "Yes, no. " + eighty;
+    FormatEdits edits;
+    EXPECT_EQ(resolved(eightyOne, true, &edits), eightyOne);
+    EXPECT_TRUE(edits.empty());
+}
+
+TEST(SpokenCorrectionsResolver, SkipsMatchesThatShareAUnitWithProtectedText)
+{
+    expectResolutions({
+        // Unprotected, the schedule correction is made.
+        {"Plan on Tuesday at 3, no wait, Wednesday at four", "Plan on Wednesday at 4"},
+        // An unclosed quote protects everything after it.
+        {"Plan \"on Tuesday at 3, no wait, Wednesday at four", "Plan \"on Tuesday at 3, no wait, Wednesday at four"},
+        {"Plan `on Tuesday at 3, no wait, Wednesday at four`", "Plan `on Tuesday at 3, no wait, Wednesday at four`"},
+        // A web address that ends before the match does not protect it.
+        {"See https://example.com/a Tuesday at 3, no wait, Wednesday at four",
+            "See https://example.com/a Wednesday at 4"},
+    });
+}
+
+TEST(SpokenCorrectionsResolver, SearchesOnAfterASkippedProtectedMatch)
+{
+    // The first correction lies inside a quote; the search goes on and resolves the second.
+    EXPECT_EQ(resolved("Note 'Tuesday at 3, no wait, Wednesday at four' and Friday at 2, no wait, Saturday at 5"),
+        "Note 'Tuesday at 3, no wait, Wednesday at four' and Saturday at 5");
+}
+
+TEST(SpokenCorrectionsResolver, RecapitalisesOnlyWhenAskedAndTheInputHadACapital)
+{
+    // Rule 2 drops a capitalised "Tuesday" at the start and leaves the new day as spoken.
+    EXPECT_EQ(resolved("Tuesday at 3, no wait, wednesday at four", true), "Wednesday at 4");
+    EXPECT_EQ(resolved("Tuesday at 3, no wait, wednesday at four", false), "wednesday at 4");
+    EXPECT_EQ(resolved("tuesday at 3, no wait, wednesday at four", true), "wednesday at 4");
+}
+
+TEST(SpokenCorrectionsResolver, LiteralContext)
+{
+    const std::pair<std::string, bool> cases[] = {
+        {"He said Monday", true},
+        {"The label is Monday", true},
+        {"Write the date as Monday", false},
+        {"Tell him I said Monday", true},
+        {"Please say the phrase exactly as Monday", true},
+        {"Tell him to say the word Monday", true},
+        {"Tell him Monday", false},
+        {"Keep the word Monday", true},
+        {"Meet me on Monday", false},
+        {"", false},
+    };
+    for (const auto& [text, literal] : cases)
+        EXPECT_EQ(SpokenCorrections::isLiteralContext(u(text)), literal) << "text: " << text;
+}
+
+TEST(SpokenCorrectionsResolver, SentencePrefixStopsAtTheLastSentenceMark)
+{
+    using SpokenCorrections::sentencePrefix;
+    const std::u16string text = u"First one. Second  one! Third";
+    EXPECT_EQ(sentencePrefix(text, 0), u"");
+    EXPECT_EQ(sentencePrefix(text, 1), u"F");
+    EXPECT_EQ(sentencePrefix(text, text.size()), u"Third");
+    EXPECT_EQ(sentencePrefix(text, 17), u"Second");
+    EXPECT_EQ(sentencePrefix(u"a.b c", 5), u"a.b c");
+    // Beyond 512 units back the whole text before the position is the prefix.
+    const std::u16string longText = u"Start. " + std::u16string(600, u'x');
+    EXPECT_EQ(sentencePrefix(longText, longText.size()).size(), longText.size());
+}
+
+TEST(SpokenCorrectionsResolver, ChoiceAndHesitationStopACorrection)
+{
+    using SpokenCorrections::allowsCorrection;
+    EXPECT_TRUE(allowsCorrection(u"Meet me", u".", u"sorry"));
+    EXPECT_FALSE(allowsCorrection(u"Decide between", u".", u"or"));
+    EXPECT_TRUE(allowsCorrection(u"Decide between", u".", u"sorry"));
+    EXPECT_FALSE(allowsCorrection(u"Maybe meet", u".", u"sorry"));
+    EXPECT_FALSE(allowsCorrection(u"Meet", u" or Friday", u"sorry"));
+    EXPECT_FALSE(allowsCorrection(u"Meet", u"? ", u"or"));
+    EXPECT_TRUE(allowsCorrection(u"Meet", u"? ", u"sorry"));
+    EXPECT_FALSE(allowsCorrection(u"Meet", u" word for word", u"sorry"));
+}
+
+TEST(SpokenCorrectionsResolver, ClosesPhrase)
+{
+    using SpokenCorrections::closesPhrase;
+    const std::tuple<std::u16string, bool, bool> cases[] = {
+        {u"", true, true},
+        {u".", true, true},
+        {u" and then", true, true},
+        {u" is booked", true, false},
+        {u" tomorrow.", true, true},
+        {u" for the team.", true, true},
+        {u" to the office", true, true},
+        {u" to the office", false, false},
+        {u" please call", true, false},
+        {u" comma", true, true},
+    };
+    for (const auto& [text, allowingTo, expected] : cases)
+        EXPECT_EQ(closesPhrase(text, allowingTo), expected) << text::toUtf8(text);
+}
+
+TEST(SpokenCorrectionsResolver, CuePatternsAreAssembledExactly)
+{
+    using namespace SpokenCorrections;
+    EXPECT_EQ(commaCueRegexPattern(),
+        u(R"(^,[ \t]*(?:(?i:or)[ ,]+)?(?i:(?:wait|actually|sorry|no|I meant|let me correct that|make (?:it|that))(?:[ ,]+(?:wait|actually|sorry|no|I meant|let me correct that|make (?:it|that)|I mean))*)(?:(?<!(?i:wait))[ ,]+|(?<=(?i:wait))[ \t]*,[ \t,]*)$)"));
+    EXPECT_EQ(strongCueRegexPattern(),
+        u(R"(^[,.][ \t]*(?i:(?:oh[ ,]+)?(?:no[ ,]+(?:wait|(?:sorry[ ,]+)?I mean)|wait[ ,]+no|sorry[ ,]+I mean|I mean|scratch that|correction))[ ,]+$)"));
+    for (const auto* pattern : {&softCuePattern(), &firmCuePattern(), &pauseCuePattern(), &bareNoCuePattern(),
+             &orFirmCuePattern(), &commaCueRegexPattern(), &strongCueRegexPattern(), &cuePattern(),
+             &cuePrefilterPattern()})
+        EXPECT_NE(regex(*pattern), nullptr) << text::toUtf8(*pattern);
+    for (const Rule& rule : rules())
+        for (const auto& pattern : rule.patterns)
+            EXPECT_NE(regex(pattern), nullptr) << text::toUtf8(rule.identifier);
+}
+
+} // namespace
+} // namespace sayloft
