@@ -56,6 +56,9 @@ const icu::RegexPattern* domainPathRegex()
     return pattern;
 }
 
+// Above this many UTF-16 units, a text holding a backslash is protected as a whole.
+constexpr std::size_t longEscapedTextLimit = 4096;
+
 struct ProtectedRangeCache {
     std::mutex lock;
     bool filled = false;
@@ -83,6 +86,11 @@ bool isProtectedToken(std::u16string_view token)
 
 TextRanges computeProtectedRanges(std::u16string_view text)
 {
+    // A backslash escapes a quote inside a quoted literal; hostile runs of escaped quotes make
+    // the quote alternatives rescan the rest of the text from every quote. Short texts stay
+    // cheap; a long one with a backslash is protected as a whole, so no rule changes it.
+    if (text.size() > longEscapedTextLimit && text.find(u'\\') != std::u16string_view::npos)
+        return TextRanges{TextRange{0, text.size()}};
     TextRanges collected;
     for (const RegexMatch& match : regex::allMatches(literalRegex(), text))
         collected.push_back(match.range());
