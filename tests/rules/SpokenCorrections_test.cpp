@@ -1,5 +1,7 @@
 #include "rules/SpokenCorrections.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "format/Text.h"
@@ -186,6 +188,49 @@ TEST(SpokenCorrectionsResolver, CuePatternsAreAssembledExactly)
     for (const Rule& rule : rules())
         for (const auto& pattern : rule.patterns)
             EXPECT_NE(regex(pattern), nullptr) << text::toUtf8(rule.identifier);
+}
+
+TEST(SpokenCorrectionsResolver, RuleTableIsInPassOrder)
+{
+    std::vector<std::u16string> identifiers;
+    for (const auto& rule : SpokenCorrections::rules())
+        identifiers.push_back(rule.identifier);
+    const std::vector<std::u16string> expected{u"explicit-repeated-lead-correction", u"explicit-schedule-correction",
+        u"explicit-money-unit-correction", u"explicit-spoken-money-correction",
+        u"explicit-spoken-quantity-correction", u"explicit-unit-swap-correction",
+        u"explicit-deferred-count-correction", u"explicit-labeled-slot-correction",
+        u"explicit-short-noun-correction", u"explicit-short-preposition-correction",
+        u"explicit-short-preposition-proper-correction", u"explicit-count-unit-correction",
+        u"explicit-elided-unit-correction", u"explicit-trailing-unit-correction",
+        u"explicit-labeled-number-correction", u"explicit-typed-correction", u"explicit-name-correction"};
+    EXPECT_EQ(identifiers, expected);
+}
+
+TEST(SpokenCorrectionsResolver, LongPatternsHaveTheirStoredLengths)
+{
+    const std::pair<std::u16string, std::size_t> lengths[] = {
+        {u"explicit-short-preposition-correction", 3554},
+        {u"explicit-short-preposition-proper-correction", 962},
+        {u"explicit-count-unit-correction", 728},
+        {u"explicit-elided-unit-correction", 4496},
+        {u"explicit-trailing-unit-correction", 4496},
+        {u"explicit-labeled-number-correction", 4416},
+        {u"explicit-name-correction", 1070},
+    };
+    for (const auto& [identifier, bytes] : lengths) {
+        const auto& rules = SpokenCorrections::rules();
+        const auto rule = std::find_if(rules.begin(), rules.end(), [&](const auto& r) { return r.identifier == identifier; });
+        ASSERT_NE(rule, rules.end());
+        ASSERT_EQ(rule->patterns.size(), 1u);
+        EXPECT_EQ(text::toUtf8(rule->patterns[0]).size(), bytes) << text::toUtf8(identifier);
+    }
+}
+
+TEST(SpokenCorrectionsResolver, MultiRunRulesHaveOnePatternPerValueKind)
+{
+    const auto& rules = SpokenCorrections::rules();
+    EXPECT_EQ(rules.front().patterns.size(), 3u);
+    EXPECT_EQ(rules[15].patterns.size(), 10u);
 }
 
 } // namespace
