@@ -1,0 +1,35 @@
+#pragma once
+// What the user is shown about dictation: idle, recording, transcribing, or a transient message.
+#include <QString>
+
+namespace sayloft {
+
+struct DictationStatus {
+    enum class Kind { idle, recording, transcribing, message };
+
+    Kind kind = Kind::idle;
+    QString text; // the message text; empty for the other kinds
+
+    static DictationStatus idle() { return {}; }
+    static DictationStatus recording() { return { Kind::recording, {} }; }
+    static DictationStatus transcribing() { return { Kind::transcribing, {} }; }
+    static DictationStatus message(QString text) { return { Kind::message, std::move(text) }; }
+
+    bool is(Kind k) const { return kind == k; }
+    bool isMessage(const QString& t) const { return kind == Kind::message && text == t; }
+    bool operator==(const DictationStatus&) const = default;
+};
+
+// The user-facing texts of the dictation flow. One constant per text so that code comparing
+// texts (the recording indicator) stays in step with the code that shows them.
+namespace DictationTexts {
+inline const QString microphoneUnreachable = QStringLiteral("Couldn't reach the microphone");
+inline const QString selectedMicrophoneUnavailable = QStringLiteral("Selected microphone unavailable. Check Settings.");
+inline const QString noMicrophoneAudio = QStringLiteral("No microphone audio. Check Settings and try again.");
+inline const QString noWords = QStringLiteral("Didn't catch any words \u2014 try again");
+inline const QString stuck = QStringLiteral("That one got stuck \u2014 give it another go");
+inline const QString typing = QStringLiteral("Typing it out\u2026");
+inline const QString copied = QStringLiteral("Copied \u2014 press Ctrl+V to paste");
+} // namespace DictationTexts
+
+} // namespace sayloft
