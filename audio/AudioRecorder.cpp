@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <new>
 
@@ -33,14 +34,17 @@ private:
     SerialQueue queue_;
 };
 
+// Whole milliseconds between two clock readings, counted like the system's nanosecond
+// uptime: each reading to whole nanoseconds, the difference truncated to milliseconds.
 int wholeMillisecondsBetween(double from, double to)
 {
-    const double ms = (to - from) * 1000.0;
-    if (!std::isfinite(ms))
+    constexpr double kLimit = 9.0e18; // nanoseconds, inside int64_t
+    const double fromNs = from * 1e9;
+    const double toNs = to * 1e9;
+    if (!std::isfinite(fromNs) || !std::isfinite(toNs) || std::fabs(fromNs) > kLimit || std::fabs(toNs) > kLimit)
         return -1;
-    const double clamped = std::clamp(ms, static_cast<double>(std::numeric_limits<int>::min()),
-                                      static_cast<double>(std::numeric_limits<int>::max()));
-    return static_cast<int>(clamped); // truncates toward zero
+    const int64_t ms = (std::llround(toNs) - std::llround(fromNs)) / 1000000;
+    return static_cast<int>(std::clamp<int64_t>(ms, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 std::vector<MicrophoneInput> inputsOf(const AudioSourceList& list)
