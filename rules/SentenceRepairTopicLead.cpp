@@ -19,6 +19,28 @@ bool endsWithContraction(std::u16string_view word)
     return endsWith(word, u"'s") && subjectLeadWords().contains(word.substr(0, word.size() - 2));
 }
 
+// isGreetingLead from the start of the sentence holding end, to end. A comma after the greeting
+// word cancels the greeting, so the walk back to the sentence start gives up two tokens before
+// the nearest comma instead of crossing a long run of commas for every candidate.
+bool isGreetingLeadEndingAt(Index end, const Tokens& tokens)
+{
+    Index floor = -1;
+    bool sawComma = false;
+    Index k = end - 1;
+    for (; k >= 0; --k) {
+        const std::u16string_view token = tokenAt(k, tokens);
+        if (endsSentence(token))
+            break;
+        if (sawComma && k <= floor)
+            return false;
+        if (!sawComma && endsWith(token, u",")) {
+            sawComma = true;
+            floor = k - 2;
+        }
+    }
+    return isGreetingLead(k + 1, end, tokens);
+}
+
 // Whether a topic lead may start at i: the start of the list or of a sentence, or right after
 // a greeting and its comma ("Hi Sam, about the trip.").
 bool startsLeadSentence(Index i, const Tokens& tokens)
@@ -28,7 +50,7 @@ bool startsLeadSentence(Index i, const Tokens& tokens)
     const std::u16string_view before = tokenAt(i - 1, tokens);
     if (isBreak(before) || endsWith(before, u"!") || endsWithSingleFullStop(before))
         return true;
-    return endsWith(before, u",") && isGreetingLead(sentenceStartIndex(i - 1, tokens), i - 1, tokens);
+    return endsWith(before, u",") && isGreetingLeadEndingAt(i - 1, tokens);
 }
 
 // The number of tokens of the first lead phrase that matches at i; 0 for none.
