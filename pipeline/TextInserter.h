@@ -1,0 +1,45 @@
+#pragma once
+// Puts a finished text where the user is typing: on the clipboard, then, when the caller
+// allows it and the desktop lets us post keys, Ctrl+V into the focused window, with the
+// user's previous clipboard restored afterwards. Otherwise the text stays on the clipboard.
+#include "pipeline/ClipboardRestorer.h"
+#include "pipeline/EventRecorder.h"
+#include "platform/KeyPoster.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sayloft::TextInserter {
+
+enum class Outcome { pastedAtCursor, copiedToClipboard };
+
+// The case name, as written into a run's log line.
+std::string_view outcomeName(Outcome outcome);
+
+// What insertion works with; the application uses the process-wide ones.
+struct Services {
+    ClipboardRestorer* restorer = nullptr;
+    KeyPoster* poster = nullptr;
+    std::function<bool()> accessibilityTrusted;
+    std::function<bool()> mayPostEvents;
+    EventRecorder record;
+    double captureTimeout = 0.3;
+    // Ctrl+V waits while the user holds a modifier, checking this often, at most this long.
+    double modifierPollInterval = 0.045;
+    double modifierWaitLimit = 1.0;
+};
+Services& sharedServices();
+
+// Main thread. `run` is the dictation's number, absent outside a dictation.
+Outcome insert(std::u16string_view text, bool allowPaste, std::optional<int> run);
+Outcome insert(std::u16string_view text, bool allowPaste, std::optional<int> run, Services& services);
+
+// Posts Ctrl+V now when no modifier is held, else as soon as none is (checked every 45 ms),
+// or after 1 s whatever is still held.
+void pasteWhenModifiersReleased(std::optional<int> run, Services& services);
+// Posts one Ctrl+V and records `commandVPosted` with the number of V events sent.
+void postCommandV(std::optional<int> run, Services& services);
+
+} // namespace sayloft::TextInserter

@@ -1,0 +1,195 @@
+#include "pipeline/TextInserter.h"
+
+#include "support/FakeClock.h"
+#include "support/FakeKeyPoster.h"
+#include "support/FakePasteboard.h"
+#include "support/RecordedEvents.h"
+
+#include <gtest/gtest.h>
+
+namespace sayloft {
+namespace {
+
+using Event = SupportDiagnostics::Event;
+using TextInserter::Outcome;
+using testing::FakePasteboard;
+using testing::RecordedEvent;
+
+const FakePasteboard::Item userItem = {
+    { "UTF8_STRING", QByteArray("the user's text") },
+    { "image/png", QByteArray("\x89PNG\r\n\x1a\n", 8) },
+};
+
+class TextInserterTest : public ::testing::Test {
+protected:
+    TextInserterTest()
+    {
+        services.restorer = &restorer;
+        services.poster = &poster;
+        services.accessibilityTrusted = [this] { return accessibility; };
+        services.mayPostEvents = [this] { return mayPost; };
+        services.record = events.recorder();
+    }
+    ~TextInserterTest() override { pasteboard->releaseReadings(); }
+
+    Outcome insert(const char16_t* text, bool allowPaste, std::optional<int> run = 7)
+    {
+        return TextInserter::insert(text, allowPaste, run, services);
+    }
+
+    testing::FakeClock clock;
+    std::shared_ptr<FakePasteboard> pasteboard = std::make_shared<FakePasteboard>();
+    testing::RecordedEvents events;
+    ClipboardRestorer restorer { pasteboard, events.recorder() };
+    testing::FakeKeyPoster poster;
+    bool accessibility = false;
+    bool mayPost = true;
+    TextInserter::Services services;
+};
+
+TEST_F(TextInserterTest, OutcomeNamesAreTheCaseNames)
+{
+    EXPECT_EQ(TextInserter::outcomeName(Outcome::pastedAtCursor), "pastedAtCursor");
+    EXPECT_EQ(TextInserter::outcomeName(Outcome::copiedToClipboard), "copiedToClipboard");
+}
+
+TEST_F(TextInserterTest, WithoutPastingTheTextIsOnlyCopied)
+{
+    struct Case {
+        const char* name;
+        bool allowPaste;
+        bool accessibility;
+        bool mayPost;
+        int64_t requestedValue;
+    };
+    const Case cases[] = {
+        { "paste allowed but not permitted", true, false, false, 1 },
+        { "paste not allowed, everything permitted", false, true, true, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        pasteboard->userCopies({ userItem });
+        accessibility = c.accessibility;
+        mayPost = c.mayPost;
+        EXPECT_EQ(insert(u"Hello there", c.allowPaste, 3), Outcome::copiedToClipboard);
+        EXPECT_EQ(pasteboard->writtenString(), QString("Hello there"));
+        EXPECT_EQ(events.all(), (std::vector<RecordedEvent> {
+                                    { Event::pasteRequested, 3, c.requestedValue },
+                                    { Event::clipboardOnly, 3, std::nullopt },
+                                }));
+        EXPECT_EQ(poster.pastes, 0);
+        EXPECT_FALSE(restorer.pending());
+        clock.advance(5);
+        EXPECT_EQ(pasteboard->writtenString(), QString("Hello there")) << "nothing is restored";
+    }
+}
+
+TEST_F(TextInserterTest, EitherPermissionIsEnoughToPaste)
+{
+    const std::pair<bool, bool> cases[] = { { true, false }, { false, true }, { true, true } };
+    for (const auto& [trusted, post] : cases) {
+        accessibility = trusted;
+        mayPost = post;
+        EXPECT_EQ(insert(u"x", true), Outcome::pastedAtCursor) << trusted << post;
+    }
+    EXPECT_EQ(poster.pastes, 3);
+}
+
+TEST_F(TextInserterTest, PasteRecordsItsStepsAndArmsTheRestore)
+{
+    pasteboard->userCopies({ userItem });
+    EXPECT_EQ(insert(u"Hello", true, 4), Outcome::pastedAtCursor);
+    EXPECT_EQ(pasteboard->writtenString(), QString("Hello"));
+    EXPECT_EQ(poster.pastes, 1);
+    EXPECT_EQ(events.all(), (std::vector<RecordedEvent> {
+                                { Event::pasteRequested, 4, 1 },
+                                { Event::commandVPosted, 4, 2 },
+                                { Event::clipboardRestoreArmed, std::nullopt, 1 },
+                            }));
+    ASSERT_TRUE(restorer.pending());
+    EXPECT_EQ(restorer.pending()->transcriptChangeCount, pasteboard->changeCount());
+    pasteboard->targetFetches();
+    clock.advance(0.6);
+    EXPECT_EQ(pasteboard->contents(), std::vector<FakePasteboard::Item> { userItem });
+}
+
+TEST_F(TextInserterTest, HeldModifiersDelayThePasteUntilReleased)
+{
+    poster.held = true;
+    EXPECT_EQ(insert(u"Hello", true), Outcome::pastedAtCursor);
+    EXPECT_EQ(poster.pastes, 0) << "not while a modifier is held";
+    EXPECT_TRUE(restorer.pending()) << "the restore is armed at once";
+    clock.advance(0.045);
+    EXPECT_EQ(poster.pastes, 0);
+    poster.held = false;
+    clock.advance(0.045);
+    EXPECT_EQ(poster.pastes, 1);
+    clock.advance(2);
+    EXPECT_EQ(poster.pastes, 1);
+}
+
+TEST_F(TextInserterTest, AStuckModifierHoldsThePasteBackAtMostOneSecond)
+{
+    poster.held = true;
+    insert(u"Hello", true);
+    clock.advance(0.95);
+    EXPECT_EQ(poster.pastes, 0);
+    clock.advance(0.1);
+    EXPECT_EQ(poster.pastes, 1);
+    clock.advance(2);
+    EXPECT_EQ(poster.pastes, 1);
+}
+
+TEST_F(TextInserterTest, CommandVPostedCountsTheEventsSent)
+{
+    poster.eventsPerPaste = 0;
+    EXPECT_EQ(insert(u"x", true, 2), Outcome::pastedAtCursor);
+    EXPECT_EQ(events.all().at(1), (RecordedEvent { Event::commandVPosted, 2, 0 }));
+}
+
+TEST_F(TextInserterTest, SecondDictationWithinTheDelayReusesTheWaitingSnapshot)
+{
+    pasteboard->userCopies({ userItem });
+    insert(u"first", true);
+    pasteboard->targetFetches();
+    clock.advance(0.3);
+    insert(u"second", true);
+    pasteboard->targetFetches();
+    clock.advance(0.35);
+    EXPECT_EQ(pasteboard->writtenString(), QString("second"));
+    clock.advance(0.3);
+    EXPECT_EQ(pasteboard->contents(), std::vector<FakePasteboard::Item> { userItem })
+        << "the user's clipboard comes back, not the first transcript";
+    EXPECT_EQ(events.count(Event::clipboardRestored), 1);
+}
+
+TEST_F(TextInserterTest, ACopyBetweenDictationsTakesAFreshSnapshot)
+{
+    pasteboard->userCopies({ userItem });
+    insert(u"first", true);
+    clock.advance(0.2);
+    pasteboard->userCopiesText("copied in between");
+    insert(u"second", true);
+    pasteboard->targetFetches();
+    clock.advance(0.6);
+    EXPECT_EQ(pasteboard->contents(),
+        (std::vector<FakePasteboard::Item> { { { "UTF8_STRING", QByteArray("copied in between") } } }));
+    EXPECT_EQ(events.count(Event::clipboardRestored), 1);
+}
+
+TEST_F(TextInserterTest, AnOwnerThatDoesNotAnswerCostsTheClipboardNotThePaste)
+{
+    services.captureTimeout = 0.02;
+    pasteboard->userCopies({ userItem });
+    pasteboard->holdReadings();
+    EXPECT_EQ(insert(u"Hello", true), Outcome::pastedAtCursor);
+    EXPECT_EQ(poster.pastes, 1);
+    EXPECT_EQ(events.all().back(), (RecordedEvent { Event::clipboardRestoreArmed, std::nullopt, 0 }));
+    pasteboard->releaseReadings();
+    clock.advance(5);
+    EXPECT_EQ(pasteboard->writtenString(), QString("Hello"));
+}
+
+} // namespace
+} // namespace sayloft
