@@ -91,6 +91,17 @@ void BM_BoundaryPassCommaRun(benchmark::State& state)
 }
 BENCHMARK(BM_BoundaryPassCommaRun)->Arg(longInput)->Unit(benchmark::kMillisecond);
 
+// One 8 000-word sentence ending in "of.": the trailing-of idiom patterns read all of it.
+void BM_DanglingOfLongSentence(benchmark::State& state)
+{
+    Tokens tokens = repeatedTo("that i can have a lot of things that we could really ", static_cast<std::size_t>(state.range(0)));
+    tokens.push_back(u"of.");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SentenceRepair::dropFinalPeriodAfterDanglingWord(tokens));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(tokens.size()));
+}
+BENCHMARK(BM_DanglingOfLongSentence)->Arg(longInput)->Unit(benchmark::kMillisecond);
+
 void BM_SpokenPunctuation(benchmark::State& state)
 {
     const Tokens tokens = repeatedTo(unpunctuated, static_cast<std::size_t>(state.range(0)));
