@@ -1,6 +1,5 @@
 #include "rules/SentenceRepairIntroClause.h"
 
-#include "format/Text.h"
 #include "rules/SentenceRepairClauses.h"
 #include "rules/SpokenPunctuation.h"
 
@@ -138,19 +137,7 @@ std::u16string lowercasingFirstLetter(std::u16string_view token)
     const std::u16string key = normalizedWord(token);
     if (key == u"i" || startsWith(key, u"i'"))
         return std::u16string(token);
-    for (std::size_t i = 0; i < token.size(); i = text::nextCodePointIndex(token, i)) {
-        const char32_t c = text::codePointAt(token, i);
-        if (text::isNumber(c))
-            return std::u16string(token);
-        if (text::isLetter(c)) {
-            const std::size_t next = text::nextCodePointIndex(token, i);
-            std::u16string result(token.substr(0, i));
-            result += text::lowercased(token.substr(i, next - i));
-            result += token.substr(next);
-            return result;
-        }
-    }
-    return std::u16string(token);
+    return DeterministicFormat::transformingFirstLetter(token, DeterministicFormat::Casing::lower);
 }
 
 Tokens mergeIntroClauseSentences(const Tokens& tokens)
