@@ -27,6 +27,8 @@ TEST(SentenceRepairBoundariesTest, RemovesFalseSentenceEnds)
         {"Ship it to 4521. Main Street, Springfield", "Ship it to 4521 Main Street, Springfield"},
         {"Ship it to 4521. Elm Grove Lane ¶ thanks", "Ship it to 4521 Elm Grove Lane ¶ thanks"},
         {"Send it today. if you can.", "Send it today if you can."},
+        // after a request, an "if" clause joins even with more text after it
+        {"Send it today. if you can. Thanks.", "Send it today if you can. Thanks."},
         {"Go go... go now.", "Go go go now."},
     };
     for (const TextCase& c : cases)
