@@ -287,12 +287,12 @@ LiteralMatch convertOrdinalOfMonth(const Tokens& tokens, std::size_t at, const s
 
 LiteralMatch convertBirthDate(const Tokens& tokens, std::size_t at, const std::u16string* previous)
 {
-    if (previous == nullptr || wordForm(*previous) != u"born")
-        return std::nullopt;
-    if (at + 1 >= tokens.size())
+    if (previous == nullptr || at + 1 >= tokens.size())
         return std::nullopt;
     std::u16string group = bareForm(tokens[at]);
     if (codePointCount(group) != 4 || !isAllNumeric(group) || group.size() != 4)
+        return std::nullopt;
+    if (wordForm(*previous) != u"born")
         return std::nullopt;
     auto month = valueInRange(std::u16string_view(group).substr(0, 2), 1, 12);
     auto day = valueInRange(std::u16string_view(group).substr(2), 1, 31);

@@ -48,6 +48,9 @@ bool continuesDigitRun(const Tokens& output)
 
 LiteralMatch convertSpokenZipCode(const Tokens& tokens, std::size_t at, const Tokens& context)
 {
+    // Without a first digit there is nothing to read; checked first because it is cheap.
+    if (!singleSpokenDigit(tokens[at]))
+        return std::nullopt;
     std::vector<std::u16string> words;
     for (const auto& token : context)
         words.push_back(wordForm(token));
@@ -134,11 +137,16 @@ std::optional<std::u16string> formatPhoneNumber(const std::vector<int>& digits, 
 
 LiteralMatch convertSpokenPhoneNumber(const Tokens& tokens, std::size_t at, const Tokens& output)
 {
+    // A number starts with "plus", a dash word or digits; checked before the context because
+    // most tokens fail it.
+    const std::u16string first = wordForm(tokens[at]);
+    bool international = first == u"plus";
+    if (!international && !isSpokenDashWord(first) && !isPhoneDigitToken(tokens[at]))
+        return std::nullopt;
     if (!hasPhoneContext(output) || continuesDigitRun(output))
         return std::nullopt;
     if (isWrittenPhoneNumber(bareForm(tokens[at])))
         return std::nullopt;
-    bool international = wordForm(tokens[at]) == u"plus";
     std::size_t index = international ? at + 1 : at;
 
     std::vector<int> digits;

@@ -95,6 +95,14 @@ std::optional<std::u16string> zipCodeToken(std::u16string_view token)
 
 LiteralMatch convertStateAndZip(const Tokens& tokens, std::size_t at)
 {
+    // The ZIP code stands at most four tokens on (three name words and a lone comma); without
+    // one nothing below can match, and the bare forms are cheaper than the name lookups.
+    bool zipAhead = false;
+    for (std::size_t k = at + 1; k < tokens.size() && k <= at + 4 && !zipAhead; ++k)
+        zipAhead = zipCodeToken(tokens[k]).has_value();
+    if (!zipAhead)
+        return std::nullopt;
+
     for (std::size_t length : stateNameLengths) {
         if (at + length > tokens.size())
             continue;
