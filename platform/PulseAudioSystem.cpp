@@ -274,15 +274,17 @@ public:
         }
         // The source must still be there and still be a microphone.
         struct Lookup {
+            pa_threaded_mainloop* loop;
             bool done = false;
             bool found = false;
-        } lookup;
+        } lookup{system_->loop};
         pa_operation* op = pa_context_get_source_info_by_name(
             system_->context, source.name.c_str(),
             [](pa_context*, const pa_source_info* info, int eol, void* userdata) {
                 auto* l = static_cast<Lookup*>(userdata);
                 if (eol != 0) {
                     l->done = true;
+                    pa_threaded_mainloop_signal(l->loop, 0);
                     return;
                 }
                 if (info && !isMonitorSource(info))
@@ -515,17 +517,19 @@ AudioSourceList PulseAudioSystem::sources()
         return list;
     }
     struct Query {
+        pa_threaded_mainloop* loop;
         std::vector<AudioSourceInfo> sources;
         std::string defaultName;
         bool sourcesDone = false;
         bool serverDone = false;
-    } query;
+    } query{impl_->loop, {}, {}, false, false};
     pa_operation* sourcesOp = pa_context_get_source_info_list(
         impl_->context,
         [](pa_context*, const pa_source_info* info, int eol, void* userdata) {
             auto* q = static_cast<Query*>(userdata);
             if (eol != 0) {
                 q->sourcesDone = true;
+                pa_threaded_mainloop_signal(q->loop, 0);
                 return;
             }
             if (info && !isMonitorSource(info))
@@ -539,6 +543,7 @@ AudioSourceList PulseAudioSystem::sources()
             if (info && info->default_source_name)
                 q->defaultName = info->default_source_name;
             q->serverDone = true;
+            pa_threaded_mainloop_signal(q->loop, 0);
         },
         &query);
     const bool listed = impl_->finishOperationLocked(sourcesOp, query.sourcesDone, kQuerySeconds);
