@@ -2,6 +2,7 @@
 // recording, and what the recorder captured and exported must be that recording.
 #include "audio/AudioRecorder.h"
 #include "platform/Clock.h"
+#include "platform/Log.h"
 #include "support/TestWav.h"
 
 #include <QCoreApplication>
@@ -11,11 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <string>
+#include <vector>
 
 using namespace sayloft;
 using namespace sayloft::testing;
@@ -24,6 +29,19 @@ namespace {
 
 const char* kSpeech = "/usr/share/pocketsphinx/test/data/goforward.raw";
 const char* kRigSource = "rig_microphone";
+
+std::mutex gLinesMutex;
+std::vector<std::string> gLines;
+void keepLine(applog::Level, std::string_view line)
+{
+    std::lock_guard lock(gLinesMutex);
+    gLines.emplace_back(line);
+}
+bool logged(const std::string& text)
+{
+    std::lock_guard lock(gLinesMutex);
+    return std::any_of(gLines.begin(), gLines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+}
 
 bool onRig()
 {
@@ -229,6 +247,7 @@ TEST(AudioCaptureDesktop, AMicrophoneThatVanishesMidRecordingEndsItWithoutHangin
     const QString moduleIndex = QString::fromLocal8Bit(load.readAllStandardOutput()).trimmed();
     ASSERT_FALSE(moduleIndex.isEmpty());
 
+    applog::setSinkForTesting(&keepLine);
     AudioRecorder recorder;
     recorder.microphoneSelection = MicrophoneSelection::device("vanishing_mic");
     const auto started = recorder.start(0);
@@ -237,7 +256,9 @@ TEST(AudioCaptureDesktop, AMicrophoneThatVanishesMidRecordingEndsItWithoutHangin
     QProcess unload;
     unload.start("pactl", {"unload-module", moduleIndex});
     ASSERT_TRUE(unload.waitForFinished(5000));
-    spinUntil([] { return false; }, 500); // the failure reaches the recorder and tears down
+    // The failure reaches the recorder, which tears the capture down.
+    EXPECT_TRUE(spinUntil([] { return logged("capture session invalidated (runtime error)"); }, 5000));
+    EXPECT_TRUE(logged("capture runtime error: "));
 
     recorder.stop(true);
     ASSERT_TRUE(recorder.waitForStop(5.0));
@@ -253,6 +274,7 @@ TEST(AudioCaptureDesktop, AMicrophoneThatVanishesMidRecordingEndsItWithoutHangin
     recorder.stop(true);
     ASSERT_TRUE(recorder.waitForStop(5.0));
     recorder.settleStop();
+    applog::setSinkForTesting(nullptr);
 }
 
 } // namespace
