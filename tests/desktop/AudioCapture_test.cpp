@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -240,12 +241,16 @@ TEST(AudioCaptureDesktop, AMicrophoneThatVanishesMidRecordingEndsItWithoutHangin
         GTEST_SKIP() << "needs scripts/desktop-rig.sh";
     // A second pipe source of our own, removed while it is being recorded.
     const QString fifo = QString::fromLocal8Bit(std::getenv("TMPDIR")) + "/vanishing.fifo";
+    AudioSystem::shared().sources(); // connected, so hot-plug events arrive
+    QSignalSpy plugged(&AudioSystem::shared(), &AudioSystem::sourcesChanged);
     QProcess load;
     load.start("pactl", {"load-module", "module-pipe-source", "source_name=vanishing_mic", "file=" + fifo,
                          "format=s16le", "rate=16000", "channels=1"});
     ASSERT_TRUE(load.waitForFinished(5000));
     const QString moduleIndex = QString::fromLocal8Bit(load.readAllStandardOutput()).trimmed();
     ASSERT_FALSE(moduleIndex.isEmpty());
+    EXPECT_TRUE(spinUntil([&] { return plugged.count() > 0; }, 5000)) << "the new microphone is announced";
+    EXPECT_TRUE(AudioRecorder::availableInputs().inputs.size() >= 2);
 
     applog::setSinkForTesting(&keepLine);
     AudioRecorder recorder;
