@@ -63,7 +63,8 @@ QCoro::Task<Gate::RaceOutcome> Gate::wait()
         }
         void await_resume() const noexcept {}
     };
-    co_await Awaiter { *this };
+    Awaiter awaiter { *this }; // named: GCC 12 destroys a braced temporary awaiter twice
+    co_await awaiter;
     std::lock_guard guard(lock_);
     co_return *outcome_;
 }

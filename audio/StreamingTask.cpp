@@ -44,7 +44,8 @@ QCoro::Task<std::string> StreamingTask::text()
         }
         void await_resume() const {}
     };
-    co_await Awaiter { *this };
+    Awaiter awaiter { *this }; // named: GCC 12 destroys a braced temporary awaiter twice
+    co_await awaiter;
     std::lock_guard lock(mutex_);
     co_return *text_;
 }
