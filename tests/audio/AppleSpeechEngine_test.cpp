@@ -213,6 +213,7 @@ TEST_F(SpeechEngineTest, StuckFinaliserIsQuarantinedWhileFilesStillTranscribe)
     auto stream = std::make_shared<LiveAudioStream>(AudioFormat { 48000 });
     start(stream);
     stream->finish();
+    ASSERT_TRUE(pumpUntil([&] { return recognizer->liveDecodesStarted() == 1; }));
     auto outcome = launch(engine.finishStreaming());
     processEvents();
     clock.advance(3.0);
