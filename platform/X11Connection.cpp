@@ -12,8 +12,9 @@ namespace sayloft {
 struct X11ConnectionRegistry {
     static X11ConnectionRegistry& instance()
     {
-        static X11ConnectionRegistry registry;
-        return registry;
+        // Never destroyed: connections held by other static objects close after it would go.
+        static auto* registry = new X11ConnectionRegistry;
+        return *registry;
     }
 
     std::mutex mutex;

@@ -10,8 +10,8 @@ namespace sayloft {
 
 X11KeyPoster& X11KeyPoster::shared()
 {
-    static X11KeyPoster poster;
-    return poster;
+    static auto* poster = new X11KeyPoster; // kept until exit, with its connection
+    return *poster;
 }
 
 X11Connection* X11KeyPoster::connection()

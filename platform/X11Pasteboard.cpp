@@ -24,8 +24,9 @@ struct X11Pasteboard::Monitor {
 
 std::shared_ptr<X11Pasteboard> X11Pasteboard::shared()
 {
-    static auto pasteboard = std::make_shared<X11Pasteboard>();
-    return pasteboard;
+    // Never destroyed: its Qt objects must not outlive the application object at exit.
+    static auto* pasteboard = new std::shared_ptr<X11Pasteboard>(std::make_shared<X11Pasteboard>());
+    return *pasteboard;
 }
 
 X11Pasteboard::X11Pasteboard() : context_(std::make_unique<QObject>()) {}

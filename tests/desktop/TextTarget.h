@@ -96,7 +96,10 @@ private:
             return std::nullopt;
         if (!process_.canReadLine())
             return std::nullopt;
-        return QString::fromUtf8(process_.readLine()).trimmed();
+        QString line = QString::fromUtf8(process_.readLine());
+        if (line.endsWith('\n'))
+            line.chop(1);
+        return line;
     }
 
     QProcess process_;
