@@ -10,11 +10,12 @@ namespace {
 
 // The guard after \b only skips a cue that directly continues a chain opened by an earlier cue:
 // the search tried that earlier cue first and, had a match started at the later one, it would
-// have matched from the earlier one through the same "?". It keeps a long run of cues linear.
+// have matched from the earlier one through the same "?". It keeps a long run of cues linear;
+// the lookahead before it lets only cue positions pay for the look-behind.
 const icu::RegexPattern* correctionQuestionRegex()
 {
     static const icu::RegexPattern* const pattern = DeterministicFormat::regex(
-        u"(?i)\\b"
+        u"(?i)\\b(?=wait|no|actually|sorry|I mean|scratch that|correction|let me correct that)"
         u"(?<!\\b(?:wait|no|actually|sorry|I mean|I meant|scratch that|correction|let me correct that)[ ,]{1,64})"
         u"(?:wait|no|actually|sorry|I mean|I meant|scratch that|correction|let me correct that)"
         u"(?:[ ,]+(?:oh|wait|no|actually|sorry|I mean|I meant|scratch that|correction|let me correct that))*"
