@@ -1,0 +1,212 @@
+// The engine on the real recogniser and Debian's recorded utterance.
+#include "audio/AppleSpeechEngine.h"
+#include "audio/WavExport.h"
+#include "platform/Log.h"
+#include "platform/SphinxRecognizer.h"
+#include "support/FakeClock.h"
+#include "support/SpeechRecording.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include <functional>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+namespace sayloft {
+namespace {
+
+using namespace sayloft::testing;
+
+template <typename Pred>
+bool pumpUntil(Pred done, int seconds = 60)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+template <typename T>
+std::optional<T> await(QCoro::Task<T> task)
+{
+    auto slot = std::make_shared<std::optional<T>>();
+    [](QCoro::Task<T> t, std::shared_ptr<std::optional<T>> out) -> QCoro::Task<void> { *out = co_await std::move(t); }(
+        std::move(task), slot);
+    pumpUntil([&] { return slot->has_value(); });
+    return *slot;
+}
+
+void await(QCoro::Task<void> task)
+{
+    auto done = std::make_shared<bool>(false);
+    [](QCoro::Task<void> t, std::shared_ptr<bool> out) -> QCoro::Task<void> {
+        co_await std::move(t);
+        *out = true;
+    }(std::move(task), done);
+    pumpUntil([&] { return *done; });
+}
+
+// A WAV file written byte by byte, so each header field can be made wrong.
+struct WavSpec {
+    uint16_t format = 1;
+    uint16_t channels = 1;
+    uint32_t rate = 16000;
+    uint16_t bits = 16;
+    uint32_t frames = 1600;
+    int64_t declaredExtraBytes = 0; // the data chunk claims this many more bytes than it has
+};
+
+void writeWav(const std::string& path, const WavSpec& spec)
+{
+    const uint32_t blockAlign = spec.channels * spec.bits / 8;
+    const uint32_t dataBytes = spec.frames * blockAlign;
+    std::string out;
+    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF)); };
+    auto u16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF)); };
+    const uint32_t declared = static_cast<uint32_t>(dataBytes + spec.declaredExtraBytes);
+    out += "RIFF";
+    u32(36 + declared);
+    out += "WAVEfmt ";
+    u32(16);
+    u16(spec.format);
+    u16(spec.channels);
+    u32(spec.rate);
+    u32(spec.rate * blockAlign);
+    u16(static_cast<uint16_t>(blockAlign));
+    u16(spec.bits);
+    out += "data";
+    u32(declared);
+    out.append(dataBytes, '\0');
+    std::ofstream(path, std::ios::binary) << out;
+}
+
+class SpeechEngineRecordingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        words = toUnitFloats(loadGoForward());
+        if (words.empty())
+            GTEST_SKIP() << "pocketsphinx-testdata is not installed";
+        if (SphinxModel::installed().missingPart())
+            GTEST_SKIP() << "pocketsphinx-en-us is not installed";
+    }
+
+    std::string tempFile(const std::string& name) const { return (home.tempDir() + "/" + QString::fromStdString(name)).toStdString(); }
+
+    // Feeds the utterance as live buffers, faster than real time, and finishes once the
+    // session has taken every buffer (as it keeps up with a real microphone).
+    StreamingFinish speakLive(double rate, std::size_t framesPerBuffer)
+    {
+        auto samples = rate == 16000 ? words : resampledFrom16k(words, rate);
+        auto stream = std::make_shared<LiveAudioStream>(AudioFormat { rate });
+        await(engine.startStreaming(stream, AudioFormat { rate }));
+        for (auto& buffer : asBuffers(samples, rate, framesPerBuffer))
+            stream->yield(buffer);
+        stream->finish();
+        EXPECT_TRUE(pumpUntil([&] { return stream->isFinished(); }));
+        return await(engine.finishStreaming()).value_or(StreamingFinish {});
+    }
+
+    TempHome home;
+    FakeClock clock; // time limits stay out of the way however slow the build is
+    std::vector<float> words;
+    AppleSpeechEngine engine;
+};
+
+TEST_F(SpeechEngineRecordingTest, LiveBuffersGiveTheWords)
+{
+    EXPECT_EQ(speakLive(48000, 480), StreamingFinish::withText(goForwardWords)) << "48 kHz, 10 ms buffers";
+    EXPECT_EQ(speakLive(44100, 1024), StreamingFinish::withText(goForwardWords)) << "44.1 kHz, odd-sized buffers";
+    EXPECT_EQ(speakLive(16000, 160), StreamingFinish::withText(goForwardWords)) << "16 kHz, no resampling";
+}
+
+TEST_F(SpeechEngineRecordingTest, RecordedFileGivesTheWords)
+{
+    const auto path = tempFile("znq-goforward.wav");
+    ASSERT_FALSE(WavExport::writePcm16(path, words).has_value());
+    const auto result = await(engine.transcribe(path));
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->text, goForwardWords);
+    EXPECT_FALSE(result->error.has_value());
+}
+
+TEST_F(SpeechEngineRecordingTest, SilenceGivesNoWords)
+{
+    const auto path = tempFile("znq-silence.wav");
+    ASSERT_FALSE(WavExport::writePcm16(path, std::vector<float>(16000, 0.0f)).has_value());
+    const auto result = await(engine.transcribe(path));
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->text, "");
+    EXPECT_FALSE(result->error.has_value());
+
+    auto stream = std::make_shared<LiveAudioStream>(AudioFormat { 48000 });
+    await(engine.startStreaming(stream, AudioFormat { 48000 }));
+    stream->finish();
+    EXPECT_EQ(await(engine.finishStreaming()), StreamingFinish::withText("")) << "a stream that ends with no audio";
+}
+
+TEST_F(SpeechEngineRecordingTest, BadFilesTakeTheNoResultPath)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    };
+    const Case cases[] = {
+        { "missing", [](const std::string&) {} },
+        { "empty", [](const std::string& p) { std::ofstream(p, std::ios::binary); } },
+        { "not a WAV", [](const std::string& p) { std::ofstream(p) << "go forward ten meters, but as text\n"; } },
+        { "truncated", [](const std::string& p) { writeWav(p, { .declaredExtraBytes = 3200 }); } },
+        { "44.1 kHz", [](const std::string& p) { writeWav(p, { .rate = 44100 }); } },
+        { "stereo", [](const std::string& p) { writeWav(p, { .channels = 2 }); } },
+        { "8-bit", [](const std::string& p) { writeWav(p, { .bits = 8 }); } },
+        { "float samples", [](const std::string& p) { writeWav(p, { .format = 3, .bits = 32 }); } },
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        const auto path = tempFile("znq-bad-" + std::to_string(index++) + ".wav");
+        c.make(path);
+        const auto result = await(engine.transcribe(path));
+        ASSERT_TRUE(result.has_value()) << c.name;
+        EXPECT_EQ(result->text, "") << c.name;
+        EXPECT_EQ(result->error, TranscribeError::unreadableFile) << c.name;
+    }
+}
+
+TEST_F(SpeechEngineRecordingTest, WarmUpLeavesNoFileBehind)
+{
+    await(engine.prewarm());
+    EXPECT_TRUE(engine.assetsReady());
+    EXPECT_TRUE(QDir(home.tempDir()).entryList({ "znq-warm-*" }, QDir::Files).isEmpty());
+}
+
+TEST(SpeechEngineMissingModelTest, MissingModelTakesTheAssetsUnavailablePath)
+{
+    TempHome home;
+    FakeClock clock;
+    AppleSpeechEngine engine(std::make_shared<SphinxRecognizer>(SphinxModel::inDirectory(home.root().toStdString())));
+
+    auto stream = std::make_shared<LiveAudioStream>(AudioFormat { 48000 });
+    await(engine.startStreaming(stream, AudioFormat { 48000 }));
+    stream->finish();
+    EXPECT_EQ(await(engine.finishStreaming()), StreamingFinish::noResultYet());
+    EXPECT_FALSE(engine.assetsReady());
+
+    const auto path = (home.tempDir() + "/znq-any.wav").toStdString();
+    ASSERT_FALSE(WavExport::writePcm16(path, std::vector<float>(1600, 0.0f)).has_value());
+    const auto result = await(engine.transcribe(path));
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->error, TranscribeError::assetsUnavailable);
+    EXPECT_EQ(result->text, "");
+}
+
+} // namespace
+} // namespace sayloft
