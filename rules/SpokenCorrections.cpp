@@ -4,14 +4,55 @@
 
 #include <memory>
 
-#include "format/TextRange.h"
-
 #include "format/DictationTextSafety.h"
 #include "format/Text.h"
+#include "format/TextRange.h"
 #include "rules/SpokenCorrectionsRegex.h"
 #include "rules/SpokenCorrectionsRules.h"
 
 namespace sayloft::SpokenCorrections {
+
+// False only when the text certainly has no protected span. Spans come from quotes, backticks,
+// e-mail addresses ("@"), web addresses (a scheme's "://", "www", or a top-level domain: a dot
+// before two letters), domains with a path (the same dot) and mentions of words ("the word
+// um", "the names are ..."). Recomputing the spans after every replacement is the resolver's
+// main cost on long texts; this skips it when it cannot matter.
+bool mayHaveProtectedSpans(std::u16string_view text)
+{
+    for (std::size_t index = 0; index < text.size(); ++index) {
+        switch (text[index]) {
+        case u'`':
+        case u'"':
+        case u'\u201C':
+        case u'\u2018':
+        case u'@':
+            return true;
+        case u'\'':
+            if (index == 0 || !text::isLetter(text::codePointBefore(text, index)))
+                return true;
+            break;
+        case u':':
+            if (index + 1 < text.size() && text[index + 1] == u'/')
+                return true;
+            break;
+        case u'.': {
+            const std::size_t next = index + 1;
+            if (next < text.size() && text::isLetter(text::codePointAt(text, next))) {
+                const std::size_t second = text::nextCodePointIndex(text, next);
+                if (second < text.size() && text::isAlphanumeric(text::codePointAt(text, second)))
+                    return true;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    static const std::u16string mentionsAndHosts =
+        uR"re((?i)www|\b(?:words|phrases|expressions|labels|commands|options|values|choices|names|buttons|terms|tokens|sounds|word|term|token|sound|label)\s)re";
+    const icu::RegexPattern* pattern = regex(mentionsAndHosts);
+    return !pattern || finds(pattern, text);
+}
 
 namespace {
 
@@ -48,6 +89,13 @@ bool wholeTextIsLiteral(std::u16string_view text)
     return contains(verbatim, text) || contains(announcedAfter, text) || contains(announcedBefore, text);
 }
 
+TextRanges protectedSpans(std::u16string_view text)
+{
+    if (!mayHaveProtectedSpans(text))
+        return {};
+    return DictationTextSafety::protectedRanges(text);
+}
+
 // The next search position after a skipped match: one code point on, never inside a pair.
 std::size_t positionAfter(std::u16string_view text, std::size_t start)
 {
@@ -61,7 +109,8 @@ std::size_t positionAfter(std::u16string_view text, std::size_t start)
 bool runRule(const Rule& rule, const icu::RegexPattern& pattern, const PassInputs& inputs,
     std::u16string& text, int& budget, FormatEdits& edits)
 {
-    TextRanges spans = DictationTextSafety::protectedRanges(text);
+    // The spans are computed when a match first needs them and again after each replacement.
+    std::optional<TextRanges> spans;
     std::size_t position = 0;
     icu::UnicodeString input(false, text.data(), static_cast<int32_t>(text.size()));
     UErrorCode status = U_ZERO_ERROR;
@@ -82,7 +131,9 @@ bool runRule(const Rule& rule, const icu::RegexPattern& pattern, const PassInput
             break;
 
         std::optional<std::u16string> replacement;
-        if (!intersectsAny(TextRange{start, end - start}, spans)) {
+        if (!spans)
+            spans = protectedSpans(text);
+        if (!intersectsAny(TextRange{start, end - start}, *spans)) {
             std::vector<std::ptrdiff_t> bounds;
             bounds.reserve(static_cast<std::size_t>(groups + 1) * 2);
             for (int32_t group = 0; group <= groups; ++group) {
@@ -103,7 +154,7 @@ bool runRule(const Rule& rule, const icu::RegexPattern& pattern, const PassInput
             edits.push_back(FormatEdit{rule.identifier, text.substr(start, end - start), *replacement});
             text.replace(start, end - start, *replacement);
             position = start + replacement->size();
-            spans = DictationTextSafety::protectedRanges(text);
+            spans.reset();
             input.setTo(false, text.data(), static_cast<int32_t>(text.size()));
             matcher->reset(input);
         }

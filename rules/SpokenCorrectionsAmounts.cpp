@@ -61,11 +61,12 @@ std::u16string currencyKey(std::u16string_view word)
     return key;
 }
 
-// Steps shared by rules 3 to 5: no literal words, no ratio, the phrase closes after the value.
-bool passesAmountGuards(const RuleMatch& match)
+// The sentence before the match neither quotes words nor ends in a ratio lead. Every test of a
+// handler is pure, so the handlers run these two, the costliest on a long sentence, last.
+bool hasPlainContext(const RuleMatch& match)
 {
     const std::u16string_view prefix = match.prefix();
-    return !isLiteralContext(prefix) && !endsInRatioLead(prefix) && closesPhrase(match.after(), true);
+    return !isLiteralContext(prefix) && !endsInRatioLead(prefix);
 }
 
 std::optional<std::u16string> newValue(const RuleMatch& match)
@@ -75,17 +76,15 @@ std::optional<std::u16string> newValue(const RuleMatch& match)
 
 std::optional<std::u16string> resolveMoneyUnit(const RuleMatch& match, const PassInputs&)
 {
-    if (!passesAmountGuards(match) || !allowsCorrection(match.prefix(), match.after(), u"or"))
+    if (!closesPhrase(match.after(), true) || currencyKey(match.group(2)) != currencyKey(match.group(4)))
         return std::nullopt;
-    if (currencyKey(match.group(2)) != currencyKey(match.group(4)))
+    if (!allowsCorrection(match.prefix(), match.after(), u"or") || !hasPlainContext(match))
         return std::nullopt;
     return newValue(match);
 }
 
 std::optional<std::u16string> resolveSpokenMoney(const RuleMatch& match, const PassInputs& inputs)
 {
-    if (!passesAmountGuards(match))
-        return std::nullopt;
     if (!parseNumber(match.group(1)) || !parseNumber(match.group(3)))
         return std::nullopt;
     return resolveMoneyUnit(match, inputs);
@@ -93,32 +92,27 @@ std::optional<std::u16string> resolveSpokenMoney(const RuleMatch& match, const P
 
 std::optional<std::u16string> resolveSpokenQuantity(const RuleMatch& match, const PassInputs&)
 {
-    if (!passesAmountGuards(match))
-        return std::nullopt;
     const auto oldNumber = parseNumber(match.group(1));
     const auto newNumber = parseNumber(match.group(3));
-    if (!oldNumber || !newNumber)
-        return std::nullopt;
-    if (!allowsCorrection(match.prefix(), match.after(), u"or"))
+    if (!oldNumber || !newNumber || !closesPhrase(match.after(), true))
         return std::nullopt;
     const std::u16string oldKey = unitKey(match.group(2));
     if (oldKey.empty() || oldKey != unitKey(match.group(4)))
         return std::nullopt;
     if (*oldNumber == *newNumber && text::lowercased(match.group(2)) == text::lowercased(match.group(4)))
         return std::nullopt;
+    if (!allowsCorrection(match.prefix(), match.after(), u"or") || !hasPlainContext(match))
+        return std::nullopt;
     return newValue(match);
 }
 
 std::optional<std::u16string> resolveUnitSwap(const RuleMatch& match, const PassInputs&)
 {
-    const std::u16string_view prefix = match.prefix();
-    if (isLiteralContext(prefix) || endsInRatioLead(prefix))
-        return std::nullopt;
     const auto oldNumber = parseNumber(match.group(1));
     const auto newNumber = parseNumber(match.group(3));
-    if (!oldNumber || !newNumber || *oldNumber != *newNumber)
+    if (!oldNumber || !newNumber || *oldNumber != *newNumber || !closesPhrase(match.after(), true))
         return std::nullopt;
-    if (!allowsCorrection(prefix, match.after(), u"or") || !closesPhrase(match.after(), true))
+    if (!allowsCorrection(match.prefix(), match.after(), u"or") || !hasPlainContext(match))
         return std::nullopt;
     return newValue(match);
 }

@@ -1,10 +1,12 @@
 // The cue fragments and the guards shared by every self-correction handler.
+#include <algorithm>
 #include <initializer_list>
+#include <memory>
 
+#include "format/Text.h"
 #include "rules/SpokenCorrections.h"
 #include "rules/SpokenCorrectionsRegex.h"
 #include "rules/SpokenCorrectionsRules.h"
-#include "format/Text.h"
 
 namespace sayloft::SpokenCorrections {
 
@@ -127,6 +129,36 @@ const std::u16string& cuePrefilterPattern()
 
 namespace {
 
+// Whether the pattern finds a match starting at or after `from`; the text before `from` stays
+// visible to look-behinds and "^" still means the start of the whole text.
+bool containsFrom(const std::u16string& pattern, std::u16string_view text, std::size_t from)
+{
+    const icu::RegexPattern* compiled = regex(pattern);
+    if (!compiled)
+        return false;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString input = icuView(text);
+    std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(input, status));
+    if (U_FAILURE(status) || !matcher)
+        return false;
+    const bool found = matcher->find(static_cast<int64_t>(std::min(from, text.size())), status);
+    return U_SUCCESS(status) && found;
+}
+
+// For a pattern whose match may hold no mark but a leading one (it ends in "[^.!?\n]*$" or
+// "[^.!?]*$"), a match can only start at or after the last mark: searching from there gives
+// the same answer without trying every earlier position of a long sentence.
+bool containsInLastSegment(const std::u16string& pattern, std::u16string_view text, std::u16string_view marks)
+{
+    const std::size_t lastMark = text.find_last_of(marks);
+    return containsFrom(pattern, text, lastMark == std::u16string_view::npos ? 0 : lastMark);
+}
+
+bool containsAfterLastMark(const std::u16string& pattern, std::u16string_view text)
+{
+    return containsInLastSegment(pattern, text, u".!?\n");
+}
+
 const std::u16string instructionPattern =
     uR"re((?i)(?:^|[.!?]\s+)(?:then\s+|please\s+)?(?:tell|ask|write|type|enter|draft|translate|rewrite|summarize|reply|respond|answer|explain|describe|make|create|generate|give me|show me)\b)re";
 const std::u16string reportingPattern =
@@ -160,14 +192,14 @@ bool isLiteralContext(std::u16string_view text)
 {
     bool reportingWaived = false;
     if (auto instructionEnd = firstMatchEnd(regex(instructionPattern), text)) {
-        reportingWaived = !contains(reportingPattern, text.substr(*instructionEnd))
-            && !contains(repeatRequestPattern, text);
+        reportingWaived = !containsAfterLastMark(reportingPattern, text.substr(*instructionEnd))
+            && !containsAfterLastMark(repeatRequestPattern, text);
     }
-    if (contains(labelPattern, text))
+    if (containsAfterLastMark(labelPattern, text))
         return true;
-    if (!reportingWaived && contains(reportingPattern, text))
+    if (!reportingWaived && containsAfterLastMark(reportingPattern, text))
         return true;
-    return contains(keepTheWordPattern, text);
+    return containsAfterLastMark(keepTheWordPattern, text);
 }
 
 // --- Guards ---------------------------------------------------------------------------------------
@@ -208,9 +240,9 @@ bool allowsCorrection(std::u16string_view before, std::u16string_view after, std
         uR"re((?i)^[^.!?\n]{0,80}\b(?:verbatim|exactly|as written|word for word)\b)re";
 
     const bool orCueHolds = contains(orCue, cue);
-    if (orCueHolds && contains(choice, before))
+    if (orCueHolds && containsInLastSegment(choice, before, u".!?"))
         return false;
-    if (contains(hesitation, before))
+    if (containsInLastSegment(hesitation, before, u".!?"))
         return false;
     const std::u16string afterPattern =
         std::u16string(uR"re((?i)^[ \t,]*(?:)re") + (orCueHolds ? u"\\?|" : u"") + alternativeAfter;

@@ -20,14 +20,17 @@ std::u16string labeledNumberPattern()
 
 std::optional<std::u16string> resolveLabeledNumber(const RuleMatch& match, const PassInputs& inputs)
 {
-    const std::u16string_view prefix = match.prefix();
-    if (isLiteralContext(prefix) || endsInRatioLead(prefix) || !closesPhrase(match.after(), true))
-        return std::nullopt;
+    // Every test is pure: the cheap ones go first, the sentence-wide ones last.
     if (!parseNumber(match.group(2)) || !parseNumber(match.group(5)))
         return std::nullopt;
     if (match.participated(4) && text::lowercased(match.group(4)) != text::lowercased(match.group(1)))
         return std::nullopt;
+    if (!closesPhrase(match.after(), true))
+        return std::nullopt;
+    const std::u16string_view prefix = match.prefix();
     if (!passesCueTest(match.group(3), prefix, match.after(), inputs))
+        return std::nullopt;
+    if (isLiteralContext(prefix) || endsInRatioLead(prefix))
         return std::nullopt;
     return joined({match.group(1), u" ", match.group(5)});
 }

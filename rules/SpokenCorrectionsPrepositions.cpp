@@ -38,10 +38,10 @@ std::u16string shortPrepositionProperPattern()
 std::optional<std::u16string> resolveShortPreposition(const RuleMatch& match, const PassInputs& inputs)
 {
     static const std::u16string sentenceEnd = uR"re([.!?]\s*$)re";
-    const std::u16string_view prefix = match.prefix();
-    if (isLiteralContext(prefix) || !closesPhrase(match.after(), true))
+    if (!closesPhrase(match.after(), true))
         return std::nullopt;
-    if (!allowsCorrection(prefix, match.after(), u"or"))
+    const std::u16string_view prefix = match.prefix();
+    if (!allowsCorrection(prefix, match.after(), u"or") || isLiteralContext(prefix))
         return std::nullopt;
     std::u16string preposition(match.group(4));
     if ((inputs.capitalizeFirst && prefix.empty()) || contains(sentenceEnd, prefix))
@@ -51,12 +51,10 @@ std::optional<std::u16string> resolveShortPreposition(const RuleMatch& match, co
 
 std::optional<std::u16string> resolveShortPrepositionProper(const RuleMatch& match, const PassInputs&)
 {
+    if (text::lowercased(match.group(1)) != text::lowercased(match.group(3)) || !closesPhrase(match.after(), true))
+        return std::nullopt;
     const std::u16string_view prefix = match.prefix();
-    if (isLiteralContext(prefix) || !closesPhrase(match.after(), true))
-        return std::nullopt;
-    if (text::lowercased(match.group(1)) != text::lowercased(match.group(3)))
-        return std::nullopt;
-    if (!allowsCorrection(prefix, match.after(), u"or"))
+    if (!allowsCorrection(prefix, match.after(), u"or") || isLiteralContext(prefix))
         return std::nullopt;
     return joined({match.group(1), u" ", match.group(4)});
 }

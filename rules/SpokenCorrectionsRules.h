@@ -103,6 +103,9 @@ const std::u16string& questionLeadPattern();
 // Whether the compiled pattern finds a match in the text; false when it is absent.
 bool finds(const icu::RegexPattern* pattern, std::u16string_view text);
 
+// False only when the text certainly has no protected span (a cheap test before computing them).
+bool mayHaveProtectedSpans(std::u16string_view text);
+
 // Concatenation helper for replacements.
 std::u16string joined(std::initializer_list<std::u16string_view> pieces);
 

@@ -110,9 +110,7 @@ std::optional<std::u16string> resolveTyped(const RuleMatch& match, const PassInp
     const bool firmCue = inputs.strongCueRegex && finds(inputs.strongCueRegex, match.group(cue));
     const bool hasQuestion = match.participated(question);
 
-    if (isLiteralContext(prefix))
-        return std::nullopt;
-
+    // Every test is pure, so the sentence-wide literal and ratio tests run last.
     if (inputs.run == timeWordRun) {
         if (isAdverbialNow(oldText, prefix))
             return std::nullopt;
@@ -160,9 +158,6 @@ std::optional<std::u16string> resolveTyped(const RuleMatch& match, const PassInp
         if (hasQuestion || !contains(sentenceEndAfter, after))
             return std::nullopt;
     }
-
-    if ((inputs.run == amountRun || inputs.run == spokenNumberRun) && endsInRatioLead(prefix))
-        return std::nullopt;
 
     const std::u16string_view correctionPreposition = text::trimmedSpacesAndTabsView(match.group(preposition));
     if (!correctionPreposition.empty()) {
@@ -222,6 +217,11 @@ std::optional<std::u16string> resolveTyped(const RuleMatch& match, const PassInp
     default:
         break;
     }
+
+    if ((inputs.run == amountRun || inputs.run == spokenNumberRun) && endsInRatioLead(prefix))
+        return std::nullopt;
+    if (isLiteralContext(prefix))
+        return std::nullopt;
 
     std::u16string replacement = joined({newText, match.group(dayTail)});
     if (hasQuestion) {

@@ -43,12 +43,13 @@ std::u16string nounKey(std::u16string_view noun)
 
 std::optional<std::u16string> resolveCountUnit(const RuleMatch& match, const PassInputs& inputs)
 {
-    const std::u16string_view prefix = match.prefix();
-    if (isLiteralContext(prefix) || endsInRatioLead(prefix) || !closesPhrase(match.after(), true))
+    // Every test is pure: the cheap ones go first, the sentence-wide ones last.
+    if (nounKey(match.group(2)) != nounKey(match.group(5)) || !closesPhrase(match.after(), true))
         return std::nullopt;
+    const std::u16string_view prefix = match.prefix();
     if (!passesCueTest(match.group(3), prefix, match.after(), inputs))
         return std::nullopt;
-    if (nounKey(match.group(2)) != nounKey(match.group(5)))
+    if (isLiteralContext(prefix) || endsInRatioLead(prefix))
         return std::nullopt;
     return joined({match.group(4), u" ", match.group(5)});
 }
@@ -57,12 +58,13 @@ std::optional<std::u16string> resolveCountUnit(const RuleMatch& match, const Pas
 std::optional<std::u16string> resolveUnitNumber(const RuleMatch& match, int oldGroup, int newGroup,
     std::u16string_view replacementFirst, std::u16string_view replacementSecond)
 {
-    const std::u16string_view prefix = match.prefix();
-    if (isLiteralContext(prefix) || endsInRatioLead(prefix))
-        return std::nullopt;
+    // Every test is pure: the cheap ones go first, the sentence-wide ones last.
     if (!parseNumber(match.group(oldGroup)) || !parseNumber(match.group(newGroup)))
         return std::nullopt;
-    if (!allowsCorrection(prefix, match.after(), u"or") || !closesPhrase(match.after(), true))
+    if (!closesPhrase(match.after(), true))
+        return std::nullopt;
+    const std::u16string_view prefix = match.prefix();
+    if (!allowsCorrection(prefix, match.after(), u"or") || isLiteralContext(prefix) || endsInRatioLead(prefix))
         return std::nullopt;
     return joined({replacementFirst, u" ", replacementSecond});
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "format/DictationTextSafety.h"
+#include "format/TokenTests.h"
 #include "format/Text.h"
 #include "rules/SpokenCorrectionsRegex.h"
 #include "rules/SpokenCorrectionsRules.h"
@@ -93,6 +95,35 @@ TEST(SpokenCorrectionsResolver, SkipsMatchesThatShareAUnitWithProtectedText)
         {"See https://example.com/a Tuesday at 3, no wait, Wednesday at four",
             "See https://example.com/a Wednesday at 4"},
     });
+}
+
+TEST(SpokenCorrectionsResolver, FastSpanTestNeverMissesAProtectedSpan)
+{
+    // Every combination of these pieces: whenever the fast test says "none", there is none.
+    const std::vector<std::string> pieces{"Meet me", " at 3,", " no wait,", " Let's go.", " it's", " 'quoted'",
+        " \"q\"", " `code`", " www.example.com", " example.com/path", " mail a@b.co", " https://x.org",
+        " the word um", " the words are um", " 2.5 cups", " 3:30 PM", " end.", " \u2018hi\u2019",
+        " \u201Chi\u201D", " Sound", " names are Ann", " x.Y", " Dr. Who", " ok:", " a.io", " 3 p.m.", " forward"};
+    int checked = 0;
+    for (std::size_t a = 0; a < pieces.size(); ++a)
+        for (std::size_t b = 0; b < pieces.size(); ++b)
+            for (std::size_t c = 0; c < pieces.size(); c += 3) {
+                const std::u16string text = u(pieces[a] + pieces[b] + pieces[c]);
+                if (!SpokenCorrections::mayHaveProtectedSpans(text)) {
+                    ++checked;
+                    EXPECT_TRUE(DictationTextSafety::computeProtectedRanges(text).empty()) << text::toUtf8(text);
+                }
+            }
+    EXPECT_GT(checked, 0);
+    // The fast test looks for a dot before two letters: every known top-level domain has them.
+    for (const auto& domain : DeterministicFormat::topLevelDomains().entries()) {
+        ASSERT_GE(domain.size(), 2u);
+        EXPECT_TRUE(text::isLetter(domain[0]) && text::isAlphanumeric(domain[1])) << text::toUtf8(domain);
+    }
+    EXPECT_TRUE(SpokenCorrections::mayHaveProtectedSpans(u"say \"hi\""));
+    EXPECT_TRUE(SpokenCorrections::mayHaveProtectedSpans(u"go to example.com now"));
+    EXPECT_FALSE(SpokenCorrections::mayHaveProtectedSpans(u"Use version 2.1 at 3:30 p.m. on Monday."));
+    EXPECT_FALSE(SpokenCorrections::mayHaveProtectedSpans(u"Let's meet at 3, no wait, 4."));
 }
 
 TEST(SpokenCorrectionsResolver, SearchesOnAfterASkippedProtectedMatch)
