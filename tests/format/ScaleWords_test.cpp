@@ -8,11 +8,11 @@ namespace sayloft {
 namespace {
 
 using namespace DeterministicFormat;
-using testing::LiteralCase;
+using literaltest::LiteralCase;
 
 std::string vagueScale(std::string_view input)
 {
-    return testing::walked(
+    return literaltest::walked(
         [](const Tokens& t, std::size_t at, const Tokens& out) { return convertVagueScale(t, at, out); }, input);
 }
 
@@ -52,13 +52,13 @@ TEST(VagueScale, ScaleNumberAfterVagueQuantity)
         {"100 people", nullptr},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(vagueScale(c.input), testing::expectedOf(c)) << c.input;
+        EXPECT_EQ(vagueScale(c.input), literaltest::expectedOf(c)) << c.input;
 }
 
 TEST(VagueScale, TwoScaleWordsAreTwoTokens)
 {
     const Tokens output{u"a", u"few"};
-    auto match = convertVagueScale(testing::tokensOf("100,000."), 0, output);
+    auto match = convertVagueScale(literaltest::tokensOf("100,000."), 0, output);
     ASSERT_TRUE(match);
     EXPECT_EQ(match->tokens, (Tokens{u"hundred", u"thousand."}));
     EXPECT_EQ(match->consumed, 1u);

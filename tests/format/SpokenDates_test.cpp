@@ -8,16 +8,16 @@ namespace sayloft {
 namespace {
 
 using namespace DeterministicFormat;
-using testing::LiteralCase;
+using literaltest::LiteralCase;
 
 std::string isoDate(std::string_view input)
 {
-    return testing::walked([](const Tokens& t, std::size_t at, const Tokens&) { return convertSpokenISODate(t, at); }, input);
+    return literaltest::walked([](const Tokens& t, std::size_t at, const Tokens&) { return convertSpokenISODate(t, at); }, input);
 }
 
 std::string monthOrdinal(std::string_view input)
 {
-    return testing::walked(
+    return literaltest::walked(
         [](const Tokens& t, std::size_t at, const Tokens& out) {
             return convertMonthOrdinal(t, at, out.empty() ? nullptr : &out.back());
         },
@@ -26,7 +26,7 @@ std::string monthOrdinal(std::string_view input)
 
 std::string ordinalOfMonth(std::string_view input)
 {
-    return testing::walked(
+    return literaltest::walked(
         [](const Tokens& t, std::size_t at, const Tokens& out) {
             return convertOrdinalOfMonth(t, at, out.empty() ? nullptr : &out.back());
         },
@@ -35,7 +35,7 @@ std::string ordinalOfMonth(std::string_view input)
 
 std::string birthDate(std::string_view input)
 {
-    return testing::walked(
+    return literaltest::walked(
         [](const Tokens& t, std::size_t at, const Tokens& out) {
             return convertBirthDate(t, at, out.empty() ? nullptr : &out.back());
         },
@@ -70,12 +70,12 @@ TEST(SpokenISODate, YearWithSpokenDashes)
         {"99999999999999999999 dash 5 dash 10", nullptr},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(isoDate(c.input), testing::expectedOf(c)) << c.input;
+        EXPECT_EQ(isoDate(c.input), literaltest::expectedOf(c)) << c.input;
 }
 
 TEST(SpokenISODate, ReplacementIsOneToken)
 {
-    auto match = convertSpokenISODate(testing::tokensOf("2024 dash oh five dash 10."), 0);
+    auto match = convertSpokenISODate(literaltest::tokensOf("2024 dash oh five dash 10."), 0);
     ASSERT_TRUE(match);
     EXPECT_EQ(match->tokens, Tokens{u"2024-05-10."});
     EXPECT_EQ(match->consumed, 6u);
@@ -103,12 +103,12 @@ TEST(MonthOrdinal, MonthAndOrdinalWord)
         {"january", nullptr},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(monthOrdinal(c.input), testing::expectedOf(c)) << c.input;
+        EXPECT_EQ(monthOrdinal(c.input), literaltest::expectedOf(c)) << c.input;
 }
 
 TEST(MonthOrdinal, ReplacementKeepsItsSpaceInOneToken)
 {
-    auto match = convertMonthOrdinal(testing::tokensOf("january fifth"), 0, nullptr);
+    auto match = convertMonthOrdinal(literaltest::tokensOf("january fifth"), 0, nullptr);
     ASSERT_TRUE(match);
     EXPECT_EQ(match->tokens, Tokens{u"January 5th"});
     EXPECT_EQ(match->consumed, 2u);
@@ -139,7 +139,7 @@ TEST(OrdinalOfMonth, DayOfMonth)
         {"fifth of", nullptr},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ordinalOfMonth(c.input), testing::expectedOf(c)) << c.input;
+        EXPECT_EQ(ordinalOfMonth(c.input), literaltest::expectedOf(c)) << c.input;
 }
 
 TEST(BirthDate, MonthDayGroupAndYearAfterBorn)
@@ -157,7 +157,7 @@ TEST(BirthDate, MonthDayGroupAndYearAfterBorn)
         {"born 0514", nullptr},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(birthDate(c.input), testing::expectedOf(c)) << c.input;
+        EXPECT_EQ(birthDate(c.input), literaltest::expectedOf(c)) << c.input;
 }
 
 TEST(DateHelpers, OrdinalString)
@@ -186,7 +186,7 @@ TEST(DateHelpers, SuffixedOrdinal)
 
 TEST(DateHelpers, DateNumberAdvancesPastWhatItRead)
 {
-    const Tokens tokens = testing::tokensOf("oh five twelfth thirty 7 oh banana");
+    const Tokens tokens = literaltest::tokensOf("oh five twelfth thirty 7 oh banana");
     std::size_t index = 0;
     EXPECT_EQ(parseDateNumber(tokens, index), 5);
     EXPECT_EQ(index, 2u);

@@ -8,11 +8,11 @@ namespace sayloft {
 namespace {
 
 using namespace DeterministicFormat;
-using testing::LiteralCase;
+using literaltest::LiteralCase;
 
 std::string email(std::string_view input)
 {
-    return testing::walked([](const Tokens& t, std::size_t at, const Tokens&) { return convertSpokenEmail(t, at); }, input);
+    return literaltest::walked([](const Tokens& t, std::size_t at, const Tokens&) { return convertSpokenEmail(t, at); }, input);
 }
 
 TEST(SpokenEmail, SpokenAddresses)
@@ -46,7 +46,7 @@ TEST(SpokenEmail, SpokenAddresses)
         {"sam at example. com", nullptr},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(email(c.input), testing::expectedOf(c)) << c.input;
+        EXPECT_EQ(email(c.input), literaltest::expectedOf(c)) << c.input;
 }
 
 // A sentence mark after the address survives when the text goes on; at the very end the
@@ -61,7 +61,7 @@ TEST(SpokenEmail, ClosingMarksWhenTextFollows)
         {"mail sam at example dot com.", "mail sam@example.com"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(email(c.input), testing::expectedOf(c)) << c.input;
+        EXPECT_EQ(email(c.input), literaltest::expectedOf(c)) << c.input;
 }
 
 TEST(SpokenEmail, BreakTokensEndAnAddress)
@@ -80,26 +80,26 @@ TEST(SpokenEmail, Pieces)
     EXPECT_FALSE(emailPart(u"it's"));
     EXPECT_FALSE(emailPart(u"..."));
 
-    auto local = spokenEmailLocalPart(testing::tokensOf("sam dot lee underscore x at"), 0);
+    auto local = spokenEmailLocalPart(literaltest::tokensOf("sam dot lee underscore x at"), 0);
     ASSERT_TRUE(local);
     EXPECT_EQ(local->text, u"sam.lee_x");
     EXPECT_EQ(local->consumed, 5u);
 
-    auto domain = spokenEmailDomain(testing::tokensOf("mail dot Example dot org."), 0);
+    auto domain = spokenEmailDomain(literaltest::tokensOf("mail dot Example dot org."), 0);
     ASSERT_TRUE(domain);
     EXPECT_EQ(domain->text, u"mail.Example.org");
     EXPECT_EQ(domain->consumed, 5u);
 
-    auto written = spokenEmailDomain(testing::tokensOf("Example.com."), 0);
+    auto written = spokenEmailDomain(literaltest::tokensOf("Example.com."), 0);
     ASSERT_TRUE(written);
     EXPECT_EQ(written->text, u"Example.com");
 
-    auto joined = joinedEmailDomain(testing::tokensOf("our shop example.com"), 0);
+    auto joined = joinedEmailDomain(literaltest::tokensOf("our shop example.com"), 0);
     ASSERT_TRUE(joined);
     EXPECT_EQ(joined->text, u"shopexample.com");
     EXPECT_EQ(joined->consumed, 3u);
-    EXPECT_FALSE(joinedEmailDomain(testing::tokensOf("shop, example.com"), 0));
-    EXPECT_FALSE(joinedEmailDomain(testing::tokensOf("x b c example.com"), 0));
+    EXPECT_FALSE(joinedEmailDomain(literaltest::tokensOf("shop, example.com"), 0));
+    EXPECT_FALSE(joinedEmailDomain(literaltest::tokensOf("x b c example.com"), 0));
 }
 
 TEST(SpokenEmail, StopWordTable)

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace sayloft::testing {
+namespace sayloft::literaltest {
 
 inline Tokens tokensOf(std::string_view utf8)
 {
@@ -61,4 +61,4 @@ inline std::string expectedOf(const LiteralCase& c)
     return c.expected ? std::string(c.expected) : std::string(c.input);
 }
 
-} // namespace sayloft::testing
+} // namespace sayloft::literaltest

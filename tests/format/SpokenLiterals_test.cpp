@@ -10,11 +10,11 @@ namespace sayloft {
 namespace {
 
 using namespace DeterministicFormat;
-using testing::LiteralCase;
+using literaltest::LiteralCase;
 
 std::string literals(std::string_view input)
 {
-    return testing::shown(convertSpokenLiterals(testing::tokensOf(input)));
+    return literaltest::shown(convertSpokenLiterals(literaltest::tokensOf(input)));
 }
 
 TEST(SpokenLiterals, ConvertersInTheirOrder)
@@ -32,13 +32,13 @@ TEST(SpokenLiterals, ConvertersInTheirOrder)
         {"nothing to see here, really.", nullptr},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(literals(c.input), testing::expectedOf(c)) << c.input;
+        EXPECT_EQ(literals(c.input), literaltest::expectedOf(c)) << c.input;
 }
 
 TEST(SpokenLiterals, EmptyAndUnchangedArrays)
 {
     EXPECT_EQ(convertSpokenLiterals({}), Tokens{});
-    const Tokens plain = testing::tokensOf("Hello there, how are you?");
+    const Tokens plain = literaltest::tokensOf("Hello there, how are you?");
     EXPECT_EQ(convertSpokenLiterals(plain), plain);
 }
 
@@ -55,7 +55,7 @@ TEST(SpokenLiterals, ProtectedSpans)
 
 TEST(SpokenLiterals, BreakTokensPassThroughAndBound)
 {
-    Tokens tokens = testing::tokensOf("call x five five five one two three four five six seven x a few 100 x");
+    Tokens tokens = literaltest::tokensOf("call x five five five one two three four five six seven x a few 100 x");
     tokens[1] = lineBreakToken;
     tokens[12] = paragraphBreakToken;
     tokens[16] = lineBreakToken;

@@ -7,13 +7,13 @@
 namespace sayloft {
 namespace {
 
-using testing::LiteralCase;
+using literaltest::LiteralCase;
 using DeterministicFormat::lineBreakToken;
 using DeterministicFormat::paragraphBreakToken;
 
 std::string times(std::string_view input)
 {
-    return testing::shown(formatSpokenTimes(testing::tokensOf(input)));
+    return literaltest::shown(formatSpokenTimes(literaltest::tokensOf(input)));
 }
 
 TEST(SpokenTimes, SpokenWordsAfterATimePreposition)
@@ -41,7 +41,7 @@ TEST(SpokenTimes, SpokenWordsAfterATimePreposition)
         {"at five (thirty", nullptr},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(times(c.input), testing::expectedOf(c)) << c.input;
+        EXPECT_EQ(times(c.input), literaltest::expectedOf(c)) << c.input;
 }
 
 TEST(SpokenTimes, Meridiem)
@@ -62,7 +62,7 @@ TEST(SpokenTimes, Meridiem)
         {"at 5:30 pm", nullptr},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(times(c.input), testing::expectedOf(c)) << c.input;
+        EXPECT_EQ(times(c.input), literaltest::expectedOf(c)) << c.input;
 }
 
 TEST(SpokenTimes, SettingsAndMeasuresAreNotTimes)
@@ -78,7 +78,7 @@ TEST(SpokenTimes, SettingsAndMeasuresAreNotTimes)
         {"keep it at five thirty", "keep it at 5:30"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(times(c.input), testing::expectedOf(c)) << c.input;
+        EXPECT_EQ(times(c.input), literaltest::expectedOf(c)) << c.input;
 }
 
 TEST(SpokenTimes, CompactDigitsNeedAnAppointmentOnANamedDay)
@@ -104,16 +104,16 @@ TEST(SpokenTimes, CompactDigitsNeedAnAppointmentOnANamedDay)
         {"meet at 99999999999999999999 on Monday", nullptr},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(times(c.input), testing::expectedOf(c)) << c.input;
+        EXPECT_EQ(times(c.input), literaltest::expectedOf(c)) << c.input;
 }
 
 TEST(SpokenTimes, BreakTokensEndTheSentence)
 {
-    Tokens tokens = testing::tokensOf("Monday x meet at 530");
+    Tokens tokens = literaltest::tokensOf("Monday x meet at 530");
     tokens[1] = lineBreakToken;
     EXPECT_EQ(formatSpokenTimes(tokens), tokens);
 
-    Tokens across = testing::tokensOf("meet at 530 x Monday");
+    Tokens across = literaltest::tokensOf("meet at 530 x Monday");
     across[3] = paragraphBreakToken;
     EXPECT_EQ(formatSpokenTimes(across), across);
 }
@@ -139,17 +139,17 @@ TEST(SpokenTimes, CompactTime)
 TEST(SpokenTimes, ShapesOfASpokenTime)
 {
     using Kind = SpokenTimeMatch::Kind;
-    const Tokens tokens = testing::tokensOf("seven oh five five forty-five six forty two nine fifteen");
+    const Tokens tokens = literaltest::tokensOf("seven oh five five forty-five six forty two nine fifteen");
     EXPECT_EQ(matchSpokenTime(tokens, 0), (SpokenTimeMatch{7, 5, 3, Kind::spokenWords}));
     EXPECT_EQ(matchSpokenTime(tokens, 3), (SpokenTimeMatch{5, 45, 2, Kind::spokenWords}));
     EXPECT_EQ(matchSpokenTime(tokens, 5), (SpokenTimeMatch{6, 42, 3, Kind::spokenWords}));
     EXPECT_EQ(matchSpokenTime(tokens, 8), (SpokenTimeMatch{9, 15, 2, Kind::spokenWords}));
     EXPECT_FALSE(matchSpokenTime(tokens, 9));
-    EXPECT_EQ(matchSpokenTime(testing::tokensOf("530"), 0), (SpokenTimeMatch{5, 30, 1, Kind::compactDigits}));
+    EXPECT_EQ(matchSpokenTime(literaltest::tokensOf("530"), 0), (SpokenTimeMatch{5, 30, 1, Kind::compactDigits}));
     // "forty" with no digit after it is a minute word.
-    EXPECT_EQ(matchSpokenTime(testing::tokensOf("six forty"), 0), (SpokenTimeMatch{6, 40, 2, Kind::spokenWords}));
-    EXPECT_EQ(matchSpokenTime(testing::tokensOf("six forty,"), 0), (SpokenTimeMatch{6, 40, 2, Kind::spokenWords}));
-    EXPECT_EQ(matchSpokenTime(testing::tokensOf("six forty, two"), 0), (SpokenTimeMatch{6, 40, 2, Kind::spokenWords}));
+    EXPECT_EQ(matchSpokenTime(literaltest::tokensOf("six forty"), 0), (SpokenTimeMatch{6, 40, 2, Kind::spokenWords}));
+    EXPECT_EQ(matchSpokenTime(literaltest::tokensOf("six forty,"), 0), (SpokenTimeMatch{6, 40, 2, Kind::spokenWords}));
+    EXPECT_EQ(matchSpokenTime(literaltest::tokensOf("six forty, two"), 0), (SpokenTimeMatch{6, 40, 2, Kind::spokenWords}));
 }
 
 } // namespace

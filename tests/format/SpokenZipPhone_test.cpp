@@ -8,11 +8,11 @@ namespace sayloft {
 namespace {
 
 using namespace DeterministicFormat;
-using testing::LiteralCase;
+using literaltest::LiteralCase;
 
 std::string zipCode(std::string_view input)
 {
-    return testing::walked(
+    return literaltest::walked(
         [](const Tokens& t, std::size_t at, const Tokens& out) {
             const Tokens context(out.size() > 2 ? out.end() - 2 : out.begin(), out.end());
             return convertSpokenZipCode(t, at, context);
@@ -22,7 +22,7 @@ std::string zipCode(std::string_view input)
 
 std::string phoneNumber(std::string_view input)
 {
-    return testing::walked(
+    return literaltest::walked(
         [](const Tokens& t, std::size_t at, const Tokens& out) { return convertSpokenPhoneNumber(t, at, out); }, input);
 }
 
@@ -43,7 +43,7 @@ TEST(SpokenZipCode, FiveDigitsAfterTheCue)
         {"zip code 12 0 2 1 0", nullptr},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(zipCode(c.input), testing::expectedOf(c)) << c.input;
+        EXPECT_EQ(zipCode(c.input), literaltest::expectedOf(c)) << c.input;
 }
 
 TEST(SpokenPhoneNumber, DigitsAfterAPhoneCue)
@@ -73,14 +73,14 @@ TEST(SpokenPhoneNumber, DigitsAfterAPhoneCue)
         {"call 99999999999999999999 five", nullptr},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(phoneNumber(c.input), testing::expectedOf(c)) << c.input;
+        EXPECT_EQ(phoneNumber(c.input), literaltest::expectedOf(c)) << c.input;
 }
 
 TEST(SpokenPhoneNumber, CueDoesNotReachAcrossABreak)
 {
-    Tokens tokens = testing::tokensOf("call x five five five one two three four five six seven");
+    Tokens tokens = literaltest::tokensOf("call x five five five one two three four five six seven");
     tokens[1] = paragraphBreakToken;
-    EXPECT_EQ(testing::walkWith(
+    EXPECT_EQ(literaltest::walkWith(
                   [](const Tokens& t, std::size_t at, const Tokens& out) { return convertSpokenPhoneNumber(t, at, out); },
                   tokens),
         tokens);
@@ -88,13 +88,13 @@ TEST(SpokenPhoneNumber, CueDoesNotReachAcrossABreak)
 
 TEST(SpokenPhoneNumber, PhoneContext)
 {
-    EXPECT_TRUE(hasPhoneContext(testing::tokensOf("please phone")));
-    EXPECT_TRUE(hasPhoneContext(testing::tokensOf("the area code is")));
-    EXPECT_TRUE(hasPhoneContext(testing::tokensOf("and my number is")));
-    EXPECT_FALSE(hasPhoneContext(testing::tokensOf("code area")));
-    EXPECT_FALSE(hasPhoneContext(testing::tokensOf("number my")));
-    EXPECT_FALSE(hasPhoneContext(testing::tokensOf("call a b c d e f")));
-    EXPECT_TRUE(hasPhoneContext(testing::tokensOf("call b c d e f")));
+    EXPECT_TRUE(hasPhoneContext(literaltest::tokensOf("please phone")));
+    EXPECT_TRUE(hasPhoneContext(literaltest::tokensOf("the area code is")));
+    EXPECT_TRUE(hasPhoneContext(literaltest::tokensOf("and my number is")));
+    EXPECT_FALSE(hasPhoneContext(literaltest::tokensOf("code area")));
+    EXPECT_FALSE(hasPhoneContext(literaltest::tokensOf("number my")));
+    EXPECT_FALSE(hasPhoneContext(literaltest::tokensOf("call a b c d e f")));
+    EXPECT_TRUE(hasPhoneContext(literaltest::tokensOf("call b c d e f")));
     EXPECT_FALSE(hasPhoneContext({}));
 }
 

@@ -8,11 +8,11 @@ namespace sayloft {
 namespace {
 
 using namespace DeterministicFormat;
-using testing::LiteralCase;
+using literaltest::LiteralCase;
 
 std::string stateAndZip(std::string_view input)
 {
-    return testing::walked([](const Tokens& t, std::size_t at, const Tokens&) { return convertStateAndZip(t, at); }, input);
+    return literaltest::walked([](const Tokens& t, std::size_t at, const Tokens&) { return convertStateAndZip(t, at); }, input);
 }
 
 TEST(StateAndZip, StateNameAndZipCode)
@@ -36,12 +36,12 @@ TEST(StateAndZip, StateNameAndZipCode)
         {"california ,", nullptr},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(stateAndZip(c.input), testing::expectedOf(c)) << c.input;
+        EXPECT_EQ(stateAndZip(c.input), literaltest::expectedOf(c)) << c.input;
 }
 
 TEST(StateAndZip, TwoTokensAbbreviationAndCode)
 {
-    auto match = convertStateAndZip(testing::tokensOf("west virginia , 24701 is"), 0);
+    auto match = convertStateAndZip(literaltest::tokensOf("west virginia , 24701 is"), 0);
     ASSERT_TRUE(match);
     EXPECT_EQ(match->tokens, (Tokens{u"WV", u"24701"}));
     EXPECT_EQ(match->consumed, 4u);
@@ -60,9 +60,9 @@ TEST(StateAndZip, ClosingMarksOfTheCodeWhenTextFollows)
         {"ohio 43004?", "OH 43004"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(stateAndZip(c.input), testing::expectedOf(c)) << c.input;
+        EXPECT_EQ(stateAndZip(c.input), literaltest::expectedOf(c)) << c.input;
 
-    Tokens tokens = testing::tokensOf("ohio 43004. x");
+    Tokens tokens = literaltest::tokensOf("ohio 43004. x");
     tokens[2] = lineBreakToken;
     EXPECT_EQ(convertStateAndZip(tokens, 0)->tokens, (Tokens{u"OH", u"43004"}));
 }
