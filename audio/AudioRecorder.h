@@ -92,8 +92,10 @@ public:
 
     // Starts a recording. `requestedAt` is the uptime (seconds) at which the user asked
     // for it; `onFirstAudio` is called once, on the capture thread, right after the first
-    // buffer of real sound was kept and yielded. May block up to 2 s while a previous stop
-    // is still in flight.
+    // buffer of real sound was kept and yielded: it must only post work elsewhere (the
+    // sound server waits for it). The returned stream carries every kept buffer and its
+    // format. Blocks for a bounded time: up to 2 s while a previous stop is still in
+    // flight, and the sound server's answers, each limited to a few seconds.
     StartResult start(double requestedAt, std::function<void()> onFirstAudio = {});
     // Begins a stop and returns at once. The live stream ends now, or 0.3 s later with
     // false (buffers of those 0.3 s still reach it).

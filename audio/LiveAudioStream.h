@@ -37,8 +37,9 @@ public:
     std::vector<AudioBufferPtr> takeAvailable();
     // True once finished and drained.
     bool isFinished() const;
-    // Called (on the producer's thread) after each yield and at the finish, so a consumer
-    // on an event loop can be woken instead of blocking. Set it before reading.
+    // Called (on the producer's thread: the capture thread) after each yield and at the
+    // finish, so a consumer on an event loop can be woken instead of blocking. It must only
+    // post work elsewhere. Set it before reading.
     void setWakeHandler(std::function<void()> handler);
 
 private:
