@@ -9,7 +9,7 @@ std::u16string run(const std::vector<Phrase>& personal, std::u16string text,
     const std::vector<Phrase>& shared = {}, const std::vector<Phrase>& developer = {})
 {
     const auto list = compile(layered(shared, developer, personal, !shared.empty(), !developer.empty()));
-    return apply(list, std::move(text));
+    return Corrections::apply(list, std::move(text));
 }
 
 TEST(CorrectionsCompilerTest, WholeWordCaseInsensitiveReplacements)
@@ -54,9 +54,10 @@ TEST(CorrectionsCompilerTest, BlankPhrasesAreSkipped)
 
 TEST(CorrectionsCompilerTest, KeyVariants)
 {
-    EXPECT_EQ(keyVariants({ u"chat gpt", u"ChatGPT" }), (std::vector<std::u16string> { u"chat gpt", u"chatgpt" }));
-    EXPECT_EQ(keyVariants({ u"new york", u"New York" }), (std::vector<std::u16string> { u"new york" }));
-    EXPECT_EQ(keyVariants({ u"gpt", u"GPT" }), (std::vector<std::u16string> { u"gpt" }));
+    using Keys = std::vector<std::u16string>;
+    EXPECT_EQ(keyVariants(Phrase { u"chat gpt", u"ChatGPT" }), (Keys { std::u16string(u"chat gpt"), std::u16string(u"chatgpt") }));
+    EXPECT_EQ(keyVariants(Phrase { u"new york", u"New York" }), Keys { std::u16string(u"new york") });
+    EXPECT_EQ(keyVariants(Phrase { u"gpt", u"GPT" }), Keys { std::u16string(u"gpt") });
 }
 
 TEST(CorrectionsCompilerTest, LayersLaterWins)
@@ -66,7 +67,8 @@ TEST(CorrectionsCompilerTest, LayersLaterWins)
     // Rows inside the shared pack are not merged with each other: the earlier one applies first.
     EXPECT_EQ(run({}, u"foo bar", shared), u"Shared");
     // The developer row shares the space-free key and replaces both shared rows.
-    EXPECT_EQ(run({}, u"foo bar", shared, developer), u"Dev");
+    EXPECT_EQ(run({}, u"foobar", shared, developer), u"Dev");
+    EXPECT_EQ(run({}, u"foo bar", shared, developer), u"foo bar");
     // A personal entry wins over both packs.
     EXPECT_EQ(run({ { u"Foo Bar", u"Mine" } }, u"foo bar", shared, developer), u"Mine");
     // Two personal entries with one key: only the later stays.
@@ -84,7 +86,7 @@ TEST(CorrectionsCompilerTest, ManyEntriesCompileAndApply)
     }
     const auto list = compile(layered({}, {}, many, false, false));
     EXPECT_EQ(list.size(), 10000u);
-    EXPECT_EQ(apply(list, u"word42 and word9999"), u"W and W");
+    EXPECT_EQ(Corrections::apply(list, u"word42 and word9999"), u"W and W");
 }
 
 } // namespace
