@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds Sayloft and runs the whole test suite, twice: a normal build (build/) and one with
+# AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/). Unit tests run directly and in
+# parallel; tests labelled "desktop" run one at a time inside scripts/desktop-rig.sh.
+# Installs the Debian packages first (scripts/install-deps.sh).
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+
+scripts/install-deps.sh
+
+jobs="$(nproc)"
+export CTEST_OUTPUT_ON_FAILURE=1
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0"
+export LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+suite() { # suite <build dir> <cmake options...>
+  local dir="$1"
+  shift
+  echo "== $dir: configure and build"
+  cmake -S "$root" -B "$dir" -G Ninja "$@"
+  cmake --build "$dir" -j "$jobs"
+  echo "== $dir: unit tests"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" -LE desktop
+  echo "== $dir: desktop tests"
+  scripts/desktop-rig.sh ctest --test-dir "$dir" --output-on-failure -L desktop
+}
+
+suite "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DSAYLOFT_SANITIZE=ON -DSAYLOFT_BENCHMARKS=OFF
+
+echo "== all tests passed in both builds"
