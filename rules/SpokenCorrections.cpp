@@ -164,7 +164,9 @@ bool runRule(const Rule& rule, const icu::RegexPattern& pattern, const PassInput
     return budget > 0;
 }
 
-std::u16string applyPass(std::u16string_view input, bool capitalizeFirst, FormatEdits& edits)
+} // namespace
+
+std::u16string applyPass(std::u16string_view input, bool capitalizeFirst, FormatEdits& edits, int budget)
 {
     std::u16string text(input);
     PassInputs inputs;
@@ -173,7 +175,6 @@ std::u16string applyPass(std::u16string_view input, bool capitalizeFirst, Format
     inputs.strongCueRegex = regex(strongCueRegexPattern());
     inputs.wholeTextIsLiteral = wholeTextIsLiteral(text);
 
-    int budget = passMatchBudget;
     for (const Rule& rule : rules()) {
         for (std::size_t run = 0; run < rule.patterns.size(); ++run) {
             if (budget <= 0)
@@ -187,6 +188,8 @@ std::u16string applyPass(std::u16string_view input, bool capitalizeFirst, Format
     }
     return text;
 }
+
+namespace {
 
 bool startsUppercase(std::u16string_view text)
 {
@@ -228,7 +231,7 @@ std::u16string apply(std::u16string_view text, bool capitalizeFirst, FormatEdits
 
     std::u16string current = input;
     for (int pass = 0; pass < maximumPasses; ++pass) {
-        std::u16string next = applyPass(current, capitalizeFirst, edits);
+        std::u16string next = applyPass(current, capitalizeFirst, edits, passMatchBudget);
         if (next == current)
             break;
         current = std::move(next);

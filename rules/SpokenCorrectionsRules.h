@@ -10,6 +10,8 @@
 
 #include <unicode/regex.h>
 
+#include "rules/FormatEdit.h"
+
 namespace sayloft::SpokenCorrections {
 
 // One match of a rule pattern in the current text. Views stay valid while the handler runs.
@@ -55,6 +57,11 @@ struct Rule {
     std::vector<std::u16string> patterns;
     Handler handler;
 };
+
+// One pass of all rules over the text, sharing `budget` match attempts (each search for a
+// next match costs one, the last, unsuccessful one too); a rule that finds the budget spent
+// ends the pass.
+std::u16string applyPass(std::u16string_view text, bool capitalizeFirst, FormatEdits& edits, int budget);
 
 // The seventeen rules in pass order.
 const std::vector<Rule>& rules();

@@ -133,6 +133,21 @@ TEST(SpokenCorrectionsResolver, SearchesOnAfterASkippedProtectedMatch)
         "Note 'Tuesday at 3, no wait, Wednesday at four' and Saturday at 5");
 }
 
+TEST(SpokenCorrectionsResolver, ASpentBudgetEndsThePass)
+{
+    const std::u16string text = u"Meet me Monday. No wait, meet me Tuesday. Send it to Anna, sorry, Maria.";
+    FormatEdits edits;
+    EXPECT_EQ(SpokenCorrections::applyPass(text, true, edits, 3000), u"Meet me Tuesday. Send it to Maria.");
+    EXPECT_EQ(edits.size(), 2u);
+    // The first attempt finds and resolves the repeated lead; nothing is left for the name rule.
+    edits.clear();
+    EXPECT_EQ(SpokenCorrections::applyPass(text, true, edits, 1), u"Meet me Tuesday. Send it to Anna, sorry, Maria.");
+    EXPECT_EQ(edits.size(), 1u);
+    edits.clear();
+    EXPECT_EQ(SpokenCorrections::applyPass(text, true, edits, 0), text);
+    EXPECT_TRUE(edits.empty());
+}
+
 TEST(SpokenCorrectionsResolver, RecapitalisesOnlyWhenAskedAndTheInputHadACapital)
 {
     // Rule 2 drops a capitalised "Tuesday" at the start and leaves the new day as spoken.
