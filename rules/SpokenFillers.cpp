@@ -1,0 +1,119 @@
+// The filler remover's entry: its limits, the conjunction pass ("but like, ..."), the token
+// passes until the text settles, the two-word guard and the one edit record.
+#include "rules/SpokenFillers.h"
+
+#include "format/DictationTextSafety.h"
+#include "format/RegexMatch.h"
+#include "format/Text.h"
+#include "rules/SpokenFillerWords.h"
+#include "rules/SpokenFillersPatterns.h"
+#include "rules/SpokenFillersProbes.h"
+
+namespace sayloft::SpokenFillers {
+namespace {
+
+// The quantity test reads this many units after a conjunction run, whatever follows.
+constexpr std::size_t quantityWindow = 40;
+
+constexpr std::u16string_view nextWordTrimCharacters = u".,!?;:\u2026\"\u201C\u201D";
+
+bool isInterjectionLead(std::u16string_view lead)
+{
+    const std::u16string key = text::lowercased(lead);
+    return key == u"yeah" || key == u"okay" || key == u"ok" || key == u"well";
+}
+
+bool isOverLimit(std::u16string_view text)
+{
+    // Every character takes at least one unit, so a short text cannot pass the limit.
+    return text.size() > maximumCharacters && text::graphemeCount(text) > maximumCharacters;
+}
+
+// The next word after a removed "so like," is lower-cased when it took a capital only because
+// the recogniser started a sentence there ("so like, We should" -> "so we should"); names and
+// acronyms keep theirs.
+bool takesLowercaseAfterConjunction(std::u16string_view word)
+{
+    const std::size_t first = word.find_first_not_of(nextWordTrimCharacters);
+    if (first == std::u16string_view::npos)
+        return false;
+    const std::u16string_view trimmed = word.substr(first, word.find_last_not_of(nextWordTrimCharacters) - first + 1);
+    const std::u16string normalized = text::replacingAll(trimmed, u"\u2019", u"'");
+    if (!text::isUppercase(text::codePointAt(normalized, 0)))
+        return false;
+    for (std::size_t index = text::nextCodePointIndex(normalized, 0); index < normalized.size();
+         index = text::nextCodePointIndex(normalized, index)) {
+        if (text::isUppercase(text::codePointAt(normalized, index)))
+            return false;
+    }
+    return lowercaseAfterConjunctionWords().contains(text::lowercased(normalized));
+}
+
+// "It was fine but like, you know, we left" -> "It was fine but we left"; "Okay like, so" ->
+// "Okay, so". Runs back to front over the input's matches so earlier positions stay valid.
+std::u16string removeConjunctionRuns(std::u16string_view input)
+{
+    std::u16string working(input);
+    const std::vector<RegexMatch> matches = regex::allMatches(conjunctionLikeRegex(), input);
+    if (matches.empty())
+        return working;
+    const TextRanges spans = DictationTextSafety::protectedRanges(input);
+    for (auto match = matches.rbegin(); match != matches.rend(); ++match) {
+        const TextRange range = match->range();
+        const std::u16string_view lead = match->groupText(input, 1);
+        const std::u16string_view next = match->groupText(input, 2);
+        if (lead.empty())
+            continue;
+        if (regex::hasMatch(quantityStartRegex(), windowAfter(input, range.end(), quantityWindow)))
+            continue;
+        if (!isOutsideProtectedRanges(range, spans))
+            continue;
+        const bool interjection = isInterjectionLead(lead);
+        working.replace(range.location, range.length, std::u16string(lead) + (interjection ? u", " : u" "));
+        if (interjection || !takesLowercaseAfterConjunction(next))
+            continue;
+        const std::size_t position = range.location + lead.size() + 1;
+        if (position < working.size() && !U16_IS_SURROGATE(working[position]))
+            working.replace(position, 1, text::lowercased(std::u16string_view(&working[position], 1)));
+    }
+    return working;
+}
+
+std::size_t wordCount(std::u16string_view text)
+{
+    std::size_t count = 0;
+    bool inWord = false;
+    for (char16_t c : text) {
+        const bool separator = c == u' ' || c == u'\t' || c == u'\n';
+        if (!separator && !inWord)
+            ++count;
+        inWord = !separator;
+    }
+    return count;
+}
+
+} // namespace
+
+std::u16string remove(std::u16string_view text, bool capitalizeFirst, FormatEdits& edits)
+{
+    if (isOverLimit(text))
+        return std::u16string(text);
+    if (regex::numberOfMatches(fillerCueRegex(), text, maximumCues) > maximumCues)
+        return std::u16string(text);
+
+    std::u16string result = removeConjunctionRuns(text);
+    for (int pass = 0; pass < maximumTokenPasses; ++pass) {
+        std::u16string next = removeTokenFillers(result, capitalizeFirst);
+        const bool settled = next == result;
+        result = std::move(next);
+        if (settled)
+            break;
+    }
+
+    if (result == text || wordCount(result) < 2)
+        return std::u16string(text);
+    edits.push_back(FormatEdit{std::u16string(ruleIdentifier), std::u16string(text), result});
+    return result;
+}
+
+} // namespace sayloft::SpokenFillers
