@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <unordered_map>
 
 namespace sayloft::Corrections {
 namespace {
@@ -45,18 +47,6 @@ std::u16string folded(std::u16string_view s)
     return std::u16string(copy.getBuffer(), static_cast<size_t>(copy.length()));
 }
 
-bool sharesKey(const Phrase& a, const Phrase& b)
-{
-    for (const auto& ka : keyVariants(a)) {
-        const auto fa = folded(ka);
-        for (const auto& kb : keyVariants(b)) {
-            if (fa == folded(kb))
-                return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 std::vector<std::u16string> keyVariants(const Phrase& phrase)
@@ -70,11 +60,39 @@ std::vector<std::u16string> keyVariants(const Phrase& phrase)
 
 std::vector<Phrase> merge(std::vector<Phrase> base, const std::vector<Phrase>& later)
 {
+    if (later.empty())
+        return base;
+    // Index of folded key -> positions holding it, so each later phrase finds the earlier
+    // phrases it replaces without scanning the whole list.
+    std::vector<std::optional<Phrase>> slots;
+    slots.reserve(base.size() + later.size());
+    std::unordered_map<std::u16string, std::vector<size_t>> positions;
+    auto add = [&](const Phrase& phrase) {
+        const size_t index = slots.size();
+        slots.emplace_back(phrase);
+        for (const auto& key : keyVariants(phrase))
+            positions[folded(key)].push_back(index);
+    };
+    for (const auto& phrase : base)
+        add(phrase);
     for (const auto& phrase : later) {
-        std::erase_if(base, [&](const Phrase& earlier) { return sharesKey(earlier, phrase); });
-        base.push_back(phrase);
+        for (const auto& key : keyVariants(phrase)) {
+            auto it = positions.find(folded(key));
+            if (it == positions.end())
+                continue;
+            for (size_t index : it->second)
+                slots[index].reset();
+            it->second.clear();
+        }
+        add(phrase);
     }
-    return base;
+    std::vector<Phrase> merged;
+    merged.reserve(slots.size());
+    for (auto& slot : slots) {
+        if (slot)
+            merged.push_back(std::move(*slot));
+    }
+    return merged;
 }
 
 std::vector<Phrase> layered(const std::vector<Phrase>& shared, const std::vector<Phrase>& developer,
