@@ -75,6 +75,7 @@ TEST(SpokenFillersRemove, ConjunctionRunsBeforeAQuantityKeepTheirLike)
     expectUnchanged({
         "We waited and like, five minutes later it came",
         "It costs so like, $20 now",
+        "It costs so like, \u20AC20 or so like, \u00A315",
         "We need and like, 3 more chairs",
         "We walked and like, a couple of miles",
         "We ate then like, a dozen eggs",
