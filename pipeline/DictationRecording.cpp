@@ -1,0 +1,234 @@
+// Recording lifecycle: begin requests and their deferral, the microphone start, first audio,
+// the no-audio watchdog, and the key-up that ignores a short tap or starts a run.
+#include "pipeline/DictationController.h"
+
+#include "app/AppSettings.h"
+#include "audio/TranscriptionEngine.h"
+#include "feedback/FeedbackAudioStore.h"
+#include "platform/Log.h"
+
+#include <cmath>
+
+namespace sayloft {
+namespace {
+
+int64_t selectionKindValue(const MicrophoneSelection& selection)
+{
+    switch (selection.kind()) {
+    case MicrophoneSelection::Kind::builtIn: return 0;
+    case MicrophoneSelection::Kind::systemDefault: return 1;
+    case MicrophoneSelection::Kind::device: return 2;
+    }
+    return 0;
+}
+
+} // namespace
+
+void DictationController::beginRecording()
+{
+    record(SupportDiagnostics::Event::recordRequested);
+    if (status_.is(DictationStatus::Kind::recording))
+        return;
+    if (!recordStartPending_)
+        pendingRequestedAt_ = clock().uptime();
+    if (!sttHeld_ && inflightRuns_.size() < 2) {
+        startRecording();
+        return;
+    }
+    recordStartPending_ = true;
+    record(SupportDiagnostics::Event::recordDeferred);
+    applog::info(std::string("beginRecording deferred sttHeld=") + applog::boolText(sttHeld_)
+        + " inflight=" + std::to_string(inflightRuns_.size()));
+}
+
+void DictationController::startRecording()
+{
+    recordStartPending_ = false;
+    const double requestedAt = pendingRequestedAt_.value_or(clock().uptime());
+    pendingRequestedAt_.reset();
+
+    const uint64_t generation = microphoneReadiness_.generation + 1;
+    setReadiness({ generation, true, false });
+
+    const bool authorized = services_.microphoneAuthorized ? services_.microphoneAuthorized() : true;
+    record(SupportDiagnostics::Event::microphonePermission, std::nullopt, std::nullopt, authorized ? 1 : 0);
+    record(SupportDiagnostics::Event::microphoneRequested, std::nullopt, std::nullopt,
+        selectionKindValue(services_.settings->microphoneSelection()));
+    applog::info(std::string("beginRecording micAuthorized=") + applog::boolText(authorized)
+        + " inflight=" + std::to_string(inflightRuns_.size()));
+
+    FeedbackAudioStore& feedback = *services_.feedback;
+    feedback.clear();
+    feedback.generation += 1; // wraps
+    feedbackCaptureGeneration_ = feedback.generation;
+
+    AudioRecorder& rec = recorder();
+    rec.microphoneSelection = services_.settings->microphoneSelection();
+    setStatus(DictationStatus::recording());
+
+    std::weak_ptr<bool> alive = alive_;
+    auto started = rec.start(requestedAt, [this, alive, generation, requestedAt] {
+        // Capture thread: hop to the main thread.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [this, alive, generation, requestedAt] {
+            if (!alive.expired())
+                onFirstAudio(generation, requestedAt);
+        }, Qt::QueuedConnection);
+    });
+
+    if (!started) {
+        setReadiness({ generation, false, false });
+        sttHeld_ = false;
+        const auto& error = started.error;
+        const std::string description = error && !error->description.empty() ? error->description
+                                                                              : "recorder error " + std::to_string(error ? error->code : 0);
+        applog::error("mic start FAILED: " + description);
+        record(SupportDiagnostics::Event::microphoneFailed, std::nullopt, std::nullopt, error ? error->code : 0);
+        if (services_.settings->microphoneSelection().kind() == MicrophoneSelection::Kind::device)
+            flash(DictationTexts::selectedMicrophoneUnavailable, 6);
+        else
+            flash(DictationTexts::microphoneUnreachable, 2.2);
+        return;
+    }
+
+    recordingStartedAt_ = requestedAt;
+    record(SupportDiagnostics::Event::microphoneFallback, std::nullopt, std::nullopt, rec.didSubstituteBuiltInMic() ? 1 : 0);
+    sttHeld_ = true;
+    settleHoldRun_.reset();
+    startTask([this, generation] { noAudioWatchdog(generation); });
+    applog::info("recording started");
+    if (auto format = rec.hardwareFormat())
+        startTask([this, stream = started.stream, format = *format] { startStreaming(stream, format); });
+    prewarmCorrections();
+}
+
+QCoro::Task<void> DictationController::startStreaming(std::shared_ptr<LiveAudioStream> stream, AudioFormat format)
+{
+    co_await services_.stt->startStreaming(std::move(stream), format);
+}
+
+void DictationController::onFirstAudio(uint64_t generation, double requestedAt)
+{
+    if (!status_.is(DictationStatus::Kind::recording))
+        return;
+    const MicrophoneReadiness before = microphoneReadiness_;
+    if (before.active && before.generation == generation) {
+        setReadiness({ generation, true, true });
+        if (!before.isReady) {
+            const double ms = std::floor((clock().uptime() - requestedAt) * 1000.0);
+            record(SupportDiagnostics::Event::microphoneReady, std::nullopt, static_cast<int64_t>(std::max(0.0, ms)));
+        }
+    } else {
+        // In-place updates notify even when nothing changed.
+        emit microphoneReadinessChanged();
+    }
+}
+
+void DictationController::stopRecorderAndSettle()
+{
+    AudioRecorder& rec = recorder();
+    rec.stop(false);
+    if (!rec.stopInFlight())
+        return;
+    // Bounded: the stop's blocking part normally ends within milliseconds.
+    if (rec.waitForStop(2.0)) {
+        rec.settleStop();
+        return;
+    }
+    applog::error("recorder stop still in flight after 2 s; settling later");
+    std::weak_ptr<bool> alive = alive_;
+    [](DictationController* self, std::weak_ptr<bool> alive) -> QCoro::Task<void> {
+        co_await self->recorder().awaitStop();
+        if (!alive.expired())
+            self->recorder().settleStop();
+    }(this, alive);
+}
+
+QCoro::Task<void> DictationController::noAudioWatchdog(uint64_t generation)
+{
+    std::weak_ptr<bool> alive = alive_;
+    co_await sleepFor(noAudioSeconds);
+    if (alive.expired() || !status_.is(DictationStatus::Kind::recording))
+        co_return;
+    const MicrophoneReadiness expected { generation, true, false };
+    if (!(microphoneReadiness_ == expected))
+        co_return;
+    AudioRecorder& rec = recorder();
+    if (rec.capturedBufferCount() > 0) {
+        setReadiness({ generation, true, true });
+        co_return;
+    }
+    record(SupportDiagnostics::Event::microphoneNoAudio);
+    setReadiness({ generation, false, false });
+    stopRecorderAndSettle();
+    if (rec.capturedBufferCount() > 0) {
+        endRecording();
+        co_return;
+    }
+    flash(DictationTexts::noMicrophoneAudio, 6);
+    co_await finishStreamingThenConsume();
+}
+
+QCoro::Task<void> DictationController::finishStreamingThenConsume()
+{
+    std::weak_ptr<bool> alive = alive_;
+    co_await services_.stt->finishStreaming();
+    if (!alive.expired())
+        consumeDeferredBegin();
+}
+
+void DictationController::endRecording()
+{
+    if (!status_.is(DictationStatus::Kind::recording)) {
+        cancelDeferredBegin();
+        return;
+    }
+    setReadiness({ microphoneReadiness_.generation, false, false });
+    const double held = clock().uptime() - recordingStartedAt_.value_or(clock().uptime());
+
+    if (held < shortTapSeconds) {
+        stopRecorderAndSettle();
+        services_.settings->recordMicrophoneStartup(recorder().startupMs(), recorder().deviceID());
+        startTask([this] { finishStreamingThenConsume(); });
+        setStatus(inflightRuns_.empty() ? DictationStatus::idle() : DictationStatus::transcribing());
+        applog::info("ignored short tap (" + std::to_string(static_cast<int64_t>(held * 1000)) + "ms)");
+        return;
+    }
+
+    setProcessing(true);
+    setStatus(DictationStatus::transcribing());
+    const int run = ++runID_;
+    const uint64_t generation = feedbackCaptureGeneration_;
+    inflightRuns_.insert(run);
+    recordStage("begin", run);
+    CancelToken token;
+    startTask([this, run, held, generation, token] { runPipeline(run, held, generation, token); });
+    startTask([this, run, token] { pipelineWatchdogTask(run, token, runWatchdogSeconds); });
+}
+
+void DictationController::cancelDeferredBegin()
+{
+    if (!recordStartPending_)
+        return;
+    recordStartPending_ = false;
+    pendingRequestedAt_.reset();
+    applog::info("deferred begin cancelled \u2014 key up before mic free");
+}
+
+void DictationController::consumeDeferredBegin()
+{
+    sttHeld_ = false;
+    if (!recordStartPending_)
+        return;
+    if (isTalkKeyDown && isTalkKeyDown()) {
+        if (inflightRuns_.size() >= 2)
+            return;
+        applog::info("deferred begin consuming \u2014 key still down");
+        startRecording();
+        return;
+    }
+    recordStartPending_ = false;
+    pendingRequestedAt_.reset();
+    applog::info("deferred begin dropped \u2014 key already up when mic freed");
+}
+
+} // namespace sayloft

@@ -1,0 +1,240 @@
+// One run: from key-up to text at the cursor. Tail capture, stop, final transcript (or the
+// WAV fallback), settle hold, cursor context, cleanup, corrections, paste, history, flash.
+#include "pipeline/DictationController.h"
+
+#include "app/AppSettings.h"
+#include "app/CorrectionsDictionary.h"
+#include "audio/TranscriptionEngine.h"
+#include "feedback/FeedbackAudioStore.h"
+#include "format/Text.h"
+#include "pipeline/HistoryStore.h"
+#include "pipeline/TranscriptCleanup.h"
+#include "platform/Log.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace sayloft {
+namespace {
+
+constexpr double tailLimitMs = 400;
+constexpr double tailMinimumMs = 25;
+constexpr double settleHoldSeconds = 3;
+
+QString trimmedText(const QString& s)
+{
+    // White space and line breaks at both ends (Unicode White_Space).
+    qsizetype start = 0;
+    qsizetype end = s.size();
+    while (start < end && s.at(start).isSpace())
+        ++start;
+    while (end > start && s.at(end - 1).isSpace())
+        --end;
+    return s.mid(start, end - start);
+}
+
+int64_t wordCount(const QString& s)
+{
+    static const QRegularExpression whiteSpace(QStringLiteral("[\\p{White_Space}]+"));
+    return s.split(whiteSpace, Qt::SkipEmptyParts).size();
+}
+
+int64_t characterCount(const QString& s)
+{
+    return static_cast<int64_t>(text::graphemeCount(std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<size_t>(s.size()))));
+}
+
+} // namespace
+
+QCoro::Task<void> DictationController::runPipeline(int run, double heldSeconds, uint64_t feedbackGeneration, CancelToken token)
+{
+    const double keyUpTime = clock().uptime();
+    const CleanupLevel level = services_.settings->cleanupLevel();
+    std::optional<QCoro::Task<CursorContext>> contextTask;
+    if (services_.settings->autoPaste() && services_.mayReadCursorContext && services_.mayReadCursorContext())
+        contextTask.emplace(services_.captureCursorContext());
+
+    // Tail: keep recording until the speaker is quiet, at most 400 ms.
+    AudioRecorder& rec = recorder();
+    bool finishStreamNow = false;
+    {
+        const double t0 = clock().uptime();
+        auto elapsedMs = [t0] { return (clock().uptime() - t0) * 1000.0; };
+        bool previousQuiet = false;
+        double quietSince = 0;
+        for (;;) {
+            if (elapsedMs() >= tailLimitMs)
+                break;
+            if (cancelledRuns_.contains(run) || token.isCancelled())
+                break;
+            const auto levels = rec.levels();
+            const bool quiet = levels.peak > 0.0f && levels.recent < levels.peak * 0.15f;
+            if (quiet && !previousQuiet)
+                quietSince = elapsedMs();
+            previousQuiet = quiet;
+            const double now = elapsedMs();
+            if (now >= tailMinimumMs && quiet) {
+                finishStreamNow = now - quietSince >= 10;
+                break;
+            }
+            const double d = tailMinimumMs - elapsedMs();
+            const double sleepMs = d > 0 ? std::clamp(d, 1.0, 10.0) : 10.0;
+            co_await sleepFor(sleepMs / 1000.0, token);
+        }
+    }
+
+    // Stop and hand over the recording, with no suspension in between.
+    rec.stop(finishStreamNow);
+    services_.settings->recordMicrophoneStartup(rec.startupMs(), rec.deviceID());
+    const std::optional<Notice> notice = bluetoothNotice(rec.didSubstituteBuiltInMic(), rec.bypassedDeviceName(),
+        rec.didRecordViaBluetooth(), rec.deviceName());
+    SharedValue<std::optional<CapturedAudio>> capture;
+    feedbackCaptureTask(rec.captureGeneration(), feedbackGeneration, capture);
+
+    // Finalisation.
+    recordStage("finalize", run);
+    const StreamingFinish finish = co_await services_.stt->finishStreaming();
+    if (finish.kind == StreamingFinish::Kind::timedOut)
+        recordStage("finalize-timeout", run);
+    QString raw;
+    if (finish.kind == StreamingFinish::Kind::text)
+        raw = trimmedText(QString::fromStdString(finish.text));
+    if (raw.isEmpty())
+        raw = co_await wavFallback(run, capture, token);
+
+    // Settle hold: the next recording may start once this capture has settled, or 3 s on.
+    if (isRunActive(run, token))
+        settleHoldRun_ = run;
+    startTask([this, run, capture] { settleHoldCaptureTask(run, capture); });
+    startTask([this, run] { settleHoldTimerTask(run); });
+
+    applog::info("raw transcript len=" + std::to_string(characterCount(raw)));
+    if (raw.isEmpty()) {
+        noWordsEnding(run, feedbackGeneration, notice);
+        co_return;
+    }
+    const int64_t spokenWordCount = wordCount(raw);
+    if (!isRunActive(run, token)) {
+        applog::info("run " + std::to_string(run) + " abandoned pre-cleanup");
+        finishRun(feedbackGeneration, run);
+        co_return;
+    }
+
+    recordStage("context", run);
+    const CursorContext context = contextTask ? co_await std::move(*contextTask) : CursorContext {};
+
+    recordStage("cleanup", run);
+    const bool atLineEnd = !context.available || !context.followingChar || *context.followingChar == u"\n";
+    const QString cleaned = TranscriptCleanup::clean(raw, level, context.isSentenceStart(), atLineEnd);
+
+    const bool packs = level != CleanupLevel::none;
+    const auto corrections = services_.dictionary->compiledCorrections(
+        packs, packs && services_.settings->developerToolsVocabularyEnabled());
+    const QString finalText = CorrectionsDictionary::apply(corrections, cleaned);
+
+    if (!isRunActive(run, token)) {
+        applog::info("run " + std::to_string(run) + " abandoned pre-insert");
+        finishRun(feedbackGeneration, run);
+        co_return;
+    }
+    const QString leading = context.needsLeadingSpace() ? QStringLiteral(" ") : QString();
+    QString trailing = QStringLiteral(" ");
+    if (context.available && context.followingChar && !context.followingChar->empty()
+        && text::isWhitespace(text::codePointAt(*context.followingChar, 0)))
+        trailing.clear();
+    else if (finalText.endsWith(QLatin1Char('\n')))
+        trailing.clear();
+    recordStage("insert", run);
+    const std::optional<Outcome> outcome = co_await enqueuePaste(run, leading + finalText + trailing, services_.settings->autoPaste());
+
+    if (!outcome) {
+        // Abandoned while queued and never inserted: nothing was placed anywhere.
+        applog::info("run " + std::to_string(run) + " abandoned in the paste queue");
+        finishRun(feedbackGeneration, run);
+        co_return;
+    }
+    applog::info("insert outcome=" + std::string(TextInserter::outcomeName(*outcome)) + " rawLen=" + std::to_string(characterCount(raw))
+        + " finalLen=" + std::to_string(characterCount(finalText)));
+    setLastOutcome(*outcome);
+
+    const QString trimmed = trimmedText(finalText);
+    if (!trimmed.isEmpty()) {
+        HistoryStore::Item item;
+        item.id = QUuid::createUuid();
+        item.text = trimmed;
+        item.date = clock().now();
+        item.speechSeconds = heldSeconds;
+        item.processingSeconds = clock().uptime() - keyUpTime;
+        item.cleanup = QString::fromLatin1(rawValue(level).data(), static_cast<qsizetype>(rawValue(level).size()));
+        item.spokenWordCount = spokenWordCount;
+        services_.history->add(item);
+        services_.feedback->attach(item.id, feedbackGeneration);
+        startTask([this, capture, id = item.id, feedbackGeneration] { feedbackAttachTask(capture, id, feedbackGeneration); });
+    }
+    recordStage("done", run);
+
+    if (!status_.is(DictationStatus::Kind::recording)) {
+        if (*outcome == Outcome::copiedToClipboard) {
+            flash(DictationTexts::copied, 8.0);
+            if (notice) {
+                const int epoch = flashEpoch_;
+                startTask([this, epoch, notice = *notice] { delayedNoticeTask(epoch, DictationTexts::copied, notice); });
+            }
+        } else if (!(notice && showBluetoothNoticeIfNeeded(*notice))) {
+            flash(DictationTexts::typing, 0.45);
+        }
+    }
+    finishRun(feedbackGeneration, run);
+}
+
+QCoro::Task<void> DictationController::feedbackCaptureTask(int captureGeneration, uint64_t feedbackGeneration,
+    SharedValue<std::optional<CapturedAudio>> result)
+{
+    AudioRecorder& rec = recorder();
+    if (rec.stopInFlight()) {
+        co_await rec.awaitStop();
+        rec.settleStop();
+    }
+    if (rec.captureGeneration() == captureGeneration) {
+        CapturedAudio audio = rec.capturedAudio();
+        services_.feedback->remember(audio, feedbackGeneration);
+        applog::info("capture settled stop=" + std::to_string(rec.lastStopMs()) + "ms");
+        result.set(std::move(audio));
+    } else {
+        applog::error("capture settled after a newer start \u2014 snapshot skipped");
+        result.set(std::nullopt);
+    }
+}
+
+QCoro::Task<void> DictationController::settleHoldCaptureTask(int run, SharedValue<std::optional<CapturedAudio>> capture)
+{
+    std::weak_ptr<bool> alive = alive_;
+    co_await capture.wait();
+    if (!alive.expired())
+        releaseSettleHold(run);
+}
+
+QCoro::Task<void> DictationController::settleHoldTimerTask(int run)
+{
+    std::weak_ptr<bool> alive = alive_;
+    co_await sleepFor(settleHoldSeconds);
+    if (!alive.expired())
+        releaseSettleHold(run);
+}
+
+void DictationController::releaseSettleHold(int run)
+{
+    if (settleHoldRun_ != run)
+        return;
+    settleHoldRun_.reset();
+    consumeDeferredBegin();
+}
+
+QCoro::Task<void> DictationController::feedbackAttachTask(SharedValue<std::optional<CapturedAudio>> capture, QUuid id, uint64_t generation)
+{
+    co_await capture.wait();
+    services_.feedback->attach(id, generation);
+}
+
+} // namespace sayloft

@@ -1,0 +1,110 @@
+// The WAV fallback of a run: when live recognition gave no words, transcribe the recording
+// itself from a temporary 16 kHz WAV file, within 7 s.
+#include "pipeline/DictationController.h"
+
+#include "audio/TranscriptionEngine.h"
+#include "platform/Log.h"
+
+
+#include <filesystem>
+#include <system_error>
+
+namespace sayloft {
+namespace {
+
+constexpr double transcribeLimitSeconds = 7.0;
+
+void removeTemporaryFile(const std::filesystem::path& path)
+{
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+}
+
+// The transcription raced against 7 s: the first to finish decides, the other is cancelled
+// and awaited. A cancelled run cancels the timer, so the race ends at once unless the
+// transcription has already finished.
+QCoro::Task<std::optional<std::string>> transcribeRace(TranscriptionEngine& stt, std::filesystem::path path, CancelToken runToken)
+{
+    struct Race {
+        bool decided = false;
+        std::optional<std::string> result;
+        int running = 2;
+        CancelToken workToken;
+        CancelToken sleepToken;
+        SharedValue<bool> done;
+        void finishedOne()
+        {
+            if (--running == 0)
+                done.set(true);
+        }
+    };
+    auto race = std::make_shared<Race>();
+    const int callback = runToken.onCancel([race] { race->sleepToken.cancel(); });
+    [](std::shared_ptr<Race> r, TranscriptionEngine& engine, std::filesystem::path file) -> QCoro::Task<void> {
+        // The engine stops analysing a file on its own within its limit; the result of a failed
+        // transcription is the empty text.
+        const FileTranscription result = co_await engine.transcribe(file.string());
+        std::string text = result.error ? std::string() : result.text;
+        if (!r->decided) {
+            r->decided = true;
+            r->result = std::move(text);
+            r->sleepToken.cancel();
+        }
+        r->finishedOne();
+    }(race, stt, path);
+    [](std::shared_ptr<Race> r) -> QCoro::Task<void> {
+        co_await sleepFor(transcribeLimitSeconds, r->sleepToken);
+        if (!r->decided) {
+            r->decided = true;
+            r->workToken.cancel();
+        }
+        r->finishedOne();
+    }(race);
+    co_await race->done.wait();
+    runToken.removeCallback(callback);
+    co_return race->result;
+}
+
+} // namespace
+
+QCoro::Task<QString> DictationController::wavFallback(int run, SharedValue<std::optional<CapturedAudio>> capture, CancelToken token)
+{
+    recordStage("wav-write", run);
+    const std::optional<CapturedAudio> audio = co_await capture.wait();
+    std::optional<std::filesystem::path> file;
+    if (audio) {
+        // Encoding runs off the main thread and is not cancelled with the run.
+        static SerialQueue writer("com.sayloft.wav-write");
+        const auto result = co_await writer.run<AudioRecorder::WavResult>([buffers = audio->buffers, format = audio->inputFormat] {
+            return AudioRecorder::writeWAV(buffers, format);
+        });
+        file = result.file;
+    }
+    if (!file)
+        co_return QString();
+
+    applog::info("streaming empty \u2192 WAV fallback " + file->filename().string());
+    recordStage("wav-transcribe", run);
+    const std::optional<std::string> text = co_await transcribeRace(*services_.stt, *file, token);
+    QString transcript;
+    if (!text)
+        applog::error("WAV transcribe timed out after " + std::to_string(static_cast<int>(transcribeLimitSeconds)) + "s");
+    else
+        transcript = QString::fromStdString(*text).trimmed();
+    removeTemporaryFile(*file);
+    co_return transcript;
+}
+
+void DictationController::noWordsEnding(int run, uint64_t feedbackGeneration, const std::optional<Notice>& notice)
+{
+    // An abandoned run has had the watchdog's flash; its late ending shows nothing more.
+    const bool abandoned = cancelledRuns_.contains(run);
+    if (!abandoned && !status_.is(DictationStatus::Kind::recording) && inflightRuns_.size() < 2) {
+        setStatus(DictationStatus::idle());
+        if (!(notice && showBluetoothNoticeIfNeeded(*notice)))
+            flash(DictationTexts::noWords, 2.2);
+    }
+    finishRun(feedbackGeneration, run);
+}
+
+} // namespace sayloft

@@ -1,0 +1,13 @@
+#pragma once
+// Cleans a raw transcript by the chosen cleanup level.
+#include "app/CleanupLevel.h"
+
+#include <QString>
+
+namespace sayloft::TranscriptCleanup {
+
+// `capitalizeFirst`: the text starts a sentence; `atLineEnd`: nothing or a line break follows
+// the insertion point. Never fails: every level gives a text.
+QString clean(const QString& raw, CleanupLevel level, bool capitalizeFirst, bool atLineEnd);
+
+} // namespace sayloft::TranscriptCleanup
