@@ -1,4 +1,5 @@
 #include "format/SpokenLiterals.h"
+#include "format/SpokenTimes.h"
 
 #include "SpokenLiteralTestSupport.h"
 
@@ -74,6 +75,21 @@ TEST(SpokenLiterals, ConsumedTokensAreNotReadAgain)
     // Fourteen digits are no phone number, and none is read from inside the run either.
     EXPECT_EQ(literals("call five five five one two three four five six seven 1234"),
         "call five five five one two three four five six seven 1234");
+}
+
+// The tidy pass writes clock times first and the literals on its result.
+TEST(SpokenLiterals, AfterTheClockTimes)
+{
+    const LiteralCase cases[] = {
+        {"call me at five five five one two three four five six seven", "call me at 555-123-4567"},
+        {"meet at 530 on Monday or call me at five thirty pm about zip code nine oh two one oh",
+            "meet at 5:30 on Monday or call me at 5:30 pm about zip code 90210"},
+        {"due on may fifth at ten fifteen", "due on May 5th at 10:15"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(literaltest::shown(convertSpokenLiterals(formatSpokenTimes(literaltest::tokensOf(c.input)))),
+            literaltest::expectedOf(c))
+            << c.input;
 }
 
 TEST(SpokenLiterals, TokenForms)
