@@ -17,10 +17,9 @@ void BM_RecordSteady(benchmark::State& state)
     SupportDiagnostics log(dir.filePath("SupportDiagnostics").toStdString());
     for (auto _ : state)
         log.record(SupportDiagnostics::Event::talkDown, 1, 2, 3);
-    state.PauseTiming();
+    // After the loop: not timed.
     log.flush(30);
     state.counters["dropped"] = static_cast<double>(log.droppedCount());
-    state.ResumeTiming();
 }
 BENCHMARK(BM_RecordSteady)->Iterations(20000)->Repetitions(9)->ReportAggregatesOnly(true);
 
@@ -39,10 +38,9 @@ void BM_RecordQueued(benchmark::State& state)
             state.ResumeTiming();
         }
     }
-    state.PauseTiming();
+    // After the loop: not timed.
     log.flush(30);
     state.counters["dropped"] = static_cast<double>(log.droppedCount());
-    state.ResumeTiming();
 }
 BENCHMARK(BM_RecordQueued)->Iterations(4000)->Repetitions(9)->ReportAggregatesOnly(true);
 
