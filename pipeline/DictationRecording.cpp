@@ -12,6 +12,13 @@
 namespace sayloft {
 namespace {
 
+// Durations between two uptime readings, computed as the difference of whole nanoseconds
+// so that boundaries such as the 0.18 s short tap compare exactly.
+int64_t nanoseconds(double seconds)
+{
+    return static_cast<int64_t>(std::llround(seconds * 1e9));
+}
+
 int64_t selectionKindValue(const MicrophoneSelection& selection)
 {
     switch (selection.kind()) {
@@ -114,8 +121,8 @@ void DictationController::onFirstAudio(uint64_t generation, double requestedAt)
     if (before.active && before.generation == generation) {
         setReadiness({ generation, true, true });
         if (!before.isReady) {
-            const double ms = std::floor((clock().uptime() - requestedAt) * 1000.0);
-            record(SupportDiagnostics::Event::microphoneReady, std::nullopt, static_cast<int64_t>(std::max(0.0, ms)));
+            const int64_t ms = (nanoseconds(clock().uptime()) - nanoseconds(requestedAt)) / 1000000;
+            record(SupportDiagnostics::Event::microphoneReady, std::nullopt, std::max<int64_t>(0, ms));
         }
     } else {
         // In-place updates notify even when nothing changed.
@@ -183,14 +190,16 @@ void DictationController::endRecording()
         return;
     }
     setReadiness({ microphoneReadiness_.generation, false, false });
-    const double held = clock().uptime() - recordingStartedAt_.value_or(clock().uptime());
+    const double now = clock().uptime();
+    const int64_t heldNs = nanoseconds(now) - nanoseconds(recordingStartedAt_.value_or(now));
+    const double held = static_cast<double>(heldNs) / 1e9;
 
-    if (held < shortTapSeconds) {
+    if (heldNs < nanoseconds(shortTapSeconds)) {
         stopRecorderAndSettle();
         services_.settings->recordMicrophoneStartup(recorder().startupMs(), recorder().deviceID());
         startTask([this] { finishStreamingThenConsume(); });
         setStatus(inflightRuns_.empty() ? DictationStatus::idle() : DictationStatus::transcribing());
-        applog::info("ignored short tap (" + std::to_string(static_cast<int64_t>(held * 1000)) + "ms)");
+        applog::info("ignored short tap (" + std::to_string(heldNs / 1000000) + "ms)");
         return;
     }
 

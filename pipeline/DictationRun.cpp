@@ -122,7 +122,10 @@ QCoro::Task<void> DictationController::runPipeline(int run, double heldSeconds, 
     }
 
     recordStage("context", run);
-    const CursorContext context = contextTask ? co_await std::move(*contextTask) : CursorContext {};
+    // (No co_await inside a conditional expression: GCC 12 mishandles its temporaries.)
+    CursorContext context;
+    if (contextTask)
+        context = co_await std::move(*contextTask);
 
     recordStage("cleanup", run);
     const bool atLineEnd = !context.available || !context.followingChar || *context.followingChar == u"\n";

@@ -75,9 +75,12 @@ QCoro::Task<QString> DictationController::wavFallback(int run, SharedValue<std::
     if (audio) {
         // Encoding runs off the main thread and is not cancelled with the run.
         static SerialQueue writer("com.sayloft.wav-write");
-        const auto result = co_await writer.run<AudioRecorder::WavResult>([buffers = audio->buffers, format = audio->inputFormat] {
+        // Named, not a temporary inside the co_await (GCC 12 destroys such temporaries twice).
+        std::function<AudioRecorder::WavResult()> write = [buffers = audio->buffers, format = audio->inputFormat] {
             return AudioRecorder::writeWAV(buffers, format);
-        });
+        };
+        auto writing = writer.run<AudioRecorder::WavResult>(std::move(write));
+        const auto result = co_await std::move(writing);
         file = result.file;
     }
     if (!file)

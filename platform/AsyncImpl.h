@@ -78,38 +78,55 @@ QCoro::Task<std::optional<T>> raceWithTimeout(double seconds, std::function<QCor
     co_return std::move(race->result);
 }
 
+namespace async_detail {
+
 template <typename T>
-QCoro::Task<T> SerialQueue::run(std::function<T()> job)
+struct QueuedJob {
+    std::function<T()> job;
+    std::optional<T> value;
+    std::exception_ptr error;
+};
+
+// The coroutine half of SerialQueue::run. It takes only pointers, and its awaiter is a named
+// local: GCC 12 mishandles non-trivial coroutine parameters and temporaries inside co_await.
+template <typename T>
+QCoro::Task<T> runQueued(SerialQueue* queue, std::shared_ptr<QueuedJob<T>> state, QObject* context)
 {
-    struct Shared {
-        std::optional<T> value;
-        std::exception_ptr error;
-    };
-    auto shared = std::make_shared<Shared>();
-    QObject* context = async_detail::threadContext();
     struct Awaiter {
         SerialQueue* queue;
-        std::shared_ptr<Shared> shared;
-        std::function<T()> job;
+        QueuedJob<T>* state;
+        std::shared_ptr<QueuedJob<T>> keep;
         QObject* context;
         bool await_ready() const noexcept { return false; }
         void await_suspend(std::coroutine_handle<> h)
         {
-            queue->post([shared = shared, job = std::move(job), context = context, h] {
+            queue->post([keep = keep, context = context, h] {
                 try {
-                    shared->value.emplace(job());
+                    keep->value.emplace(keep->job());
                 } catch (...) {
-                    shared->error = std::current_exception();
+                    keep->error = std::current_exception();
                 }
-                async_detail::resumeOn(context, h);
+                keep->job = nullptr; // release what the job holds on the worker
+                resumeOn(context, h);
             });
         }
         void await_resume() const noexcept {}
     };
-    co_await Awaiter { this, shared, std::move(job), context };
-    if (shared->error)
-        std::rethrow_exception(shared->error);
-    co_return std::move(*shared->value);
+    Awaiter awaiter { queue, state.get(), state, context };
+    co_await awaiter;
+    if (state->error)
+        std::rethrow_exception(state->error);
+    co_return std::move(*state->value);
+}
+
+} // namespace async_detail
+
+template <typename T>
+QCoro::Task<T> SerialQueue::run(std::function<T()> job)
+{
+    auto state = std::make_shared<async_detail::QueuedJob<T>>();
+    state->job = std::move(job);
+    return async_detail::runQueued<T>(this, std::move(state), async_detail::threadContext());
 }
 
 } // namespace sayloft

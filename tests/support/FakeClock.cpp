@@ -1,7 +1,9 @@
 #include "support/FakeClock.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QThread>
 #include <cmath>
 
 namespace sayloft::testing {
@@ -65,6 +67,19 @@ void processEvents()
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
+}
+
+bool processEventsUntil(const std::function<bool()>& done, double realSeconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > static_cast<qint64>(realSeconds * 1000))
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
 }
 
 } // namespace sayloft::testing

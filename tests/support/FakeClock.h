@@ -37,4 +37,8 @@ private:
 // Runs queued Qt events until none are left (bounded).
 void processEvents();
 
+// Processes Qt events until `done` holds or `realSeconds` of real time passed (for work that
+// runs on real worker threads). True when `done` held.
+bool processEventsUntil(const std::function<bool()>& done, double realSeconds = 5.0);
+
 } // namespace sayloft::testing

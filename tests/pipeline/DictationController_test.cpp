@@ -1,0 +1,468 @@
+#include "pipeline/DictationController.h"
+
+#include "app/AppSettings.h"
+#include "app/CorrectionsDictionary.h"
+#include "feedback/FeedbackAudioStore.h"
+#include "pipeline/HistoryStore.h"
+#include "platform/Log.h"
+#include "platform/UserDefaults.h"
+#include "support/FakeAudioSystem.h"
+#include "support/FakeClock.h"
+#include "support/FakeTranscriptionEngine.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace sayloft {
+namespace {
+
+using Event = SupportDiagnostics::Event;
+using testing::FakeAudioSystem;
+using testing::FakeClock;
+using testing::FakeTranscriptionEngine;
+using testing::processEvents;
+
+// Runs the blocking part of a stop at once, as a fast sound server would.
+class ImmediateStopQueue final : public AudioRecorder::StopQueue {
+public:
+    void post(std::function<void()> job) override { job(); }
+    bool drain(double) override { return true; }
+};
+
+std::vector<std::string>* gLog = nullptr;
+void captureLog(applog::Level, std::string_view line)
+{
+    if (gLog)
+        gLog->emplace_back(line);
+}
+
+struct Inserted {
+    QString text;
+    bool allowPaste;
+    std::optional<int> run;
+};
+
+class DictationControllerTest : public ::testing::Test {
+protected:
+    DictationControllerTest()
+        : defaults(home.configHome() + "/defaults.json"), settings(defaults, [](bool) {}), dictionary(defaults),
+          history(defaults)
+    {
+        gLog = &log;
+        applog::setSinkForTesting(&captureLog);
+        audio.list.sources = { FakeAudioSystem::builtInMic(16000) };
+        audio.list.defaultName = FakeAudioSystem::builtInMic(16000).name;
+    }
+    ~DictationControllerTest() override
+    {
+        controller.reset();
+        applog::setSinkForTesting(nullptr);
+        gLog = nullptr;
+    }
+
+    void makeController()
+    {
+        DictationController::Services services;
+        services.recorder = std::make_unique<AudioRecorder>(audio, std::make_unique<ImmediateStopQueue>());
+        device = audio.lastCapture;
+        services.stt = &engine;
+        services.settings = &settings;
+        services.dictionary = &dictionary;
+        services.history = &history;
+        services.feedback = &feedback;
+        services.defaults = &defaults;
+        services.insertText = [this](const QString& text, bool allowPaste, std::optional<int> run) {
+            inserted.push_back({ text, allowPaste, run });
+            return allowPaste ? TextInserter::Outcome::pastedAtCursor : TextInserter::Outcome::copiedToClipboard;
+        };
+        services.captureCursorContext = [this]() -> QCoro::Task<CursorContext> { co_return context; };
+        services.mayReadCursorContext = [] { return true; };
+        services.microphoneAuthorized = [] { return true; };
+        services.recordEvent = [this](Event e, std::optional<int> run, std::optional<int64_t> ms, std::optional<int64_t> value) {
+            events.push_back({ e, run, ms, value });
+        };
+        controller = std::make_unique<DictationController>(std::move(services));
+        controller->isTalkKeyDown = [this] { return keyDown; };
+    }
+
+    // Holds the key for `seconds` while the microphone delivers speech, then lets go.
+    void dictate(double seconds = 1.0)
+    {
+        keyDown = true;
+        controller->beginRecording();
+        processEvents();
+        device->deliverTone(8000); // half a second of speech: long enough for a WAV file
+        processEvents();
+        clock.advance(seconds);
+        device->deliverTone(160, 0.01f); // the speaker has gone quiet
+        keyDown = false;
+        controller->endRecording();
+    }
+
+    std::vector<Event> eventNames() const
+    {
+        std::vector<Event> names;
+        for (const auto& e : events)
+            names.push_back(e.event);
+        return names;
+    }
+    int count(Event e) const
+    {
+        const auto names = eventNames();
+        return static_cast<int>(std::count(names.begin(), names.end(), e));
+    }
+    // Lets real worker threads (WAV writing) finish until no run is in flight.
+    void settle()
+    {
+        clock.advance(1);
+        EXPECT_TRUE(testing::processEventsUntil([&] {
+            clock.advance(0.01);
+            return controller->inflightRuns().empty();
+        }));
+    }
+
+    bool logged(const std::string& text) const
+    {
+        return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    }
+
+    struct Recorded {
+        Event event;
+        std::optional<int> run;
+        std::optional<int64_t> ms;
+        std::optional<int64_t> value;
+    };
+
+    testing::TempHome home;
+    FakeClock clock;
+    UserDefaults defaults;
+    AppSettings settings;
+    CorrectionsDictionary dictionary;
+    HistoryStore history;
+    FeedbackAudioStore feedback;
+    FakeAudioSystem audio;
+    testing::FakeCaptureDevice* device = nullptr;
+    FakeTranscriptionEngine engine;
+    CursorContext context; // empty: a new sentence at the end of a line
+    std::vector<Inserted> inserted;
+    std::vector<Recorded> events;
+    std::vector<std::string> log;
+    bool keyDown = false;
+    std::unique_ptr<DictationController> controller;
+};
+
+TEST_F(DictationControllerTest, DictationIsPastedKeptInHistoryAndFlashed)
+{
+    makeController();
+    dictate();
+    clock.advance(0.5);
+    ASSERT_EQ(inserted.size(), 1u);
+    EXPECT_EQ(inserted[0].text, "hello world "); // empty context: no leading space, a trailing one
+    EXPECT_TRUE(inserted[0].allowPaste);
+    EXPECT_EQ(inserted[0].run, 1);
+    ASSERT_EQ(history.items().size(), 1u);
+    EXPECT_EQ(history.items()[0].text, "hello world");
+    EXPECT_EQ(history.items()[0].spokenWordCount, 2);
+    EXPECT_EQ(history.items()[0].cleanup, "light");
+    EXPECT_NEAR(*history.items()[0].speechSeconds, 1.0, 0.01);
+    EXPECT_TRUE(controller->status().isMessage(DictationTexts::typing) || controller->status().is(DictationStatus::Kind::idle));
+    clock.advance(0.5);
+    EXPECT_EQ(controller->status(), DictationStatus::idle());
+    EXPECT_FALSE(controller->processing());
+    EXPECT_TRUE(controller->inflightRuns().empty());
+
+    // The stages in order.
+    std::vector<Event> stages;
+    for (auto e : eventNames()) {
+        if (e == Event::pipelineBegin || e == Event::finalize || e == Event::context || e == Event::cleanup
+            || e == Event::insert || e == Event::pasteQueued || e == Event::done)
+            stages.push_back(e);
+    }
+    EXPECT_EQ(stages, (std::vector<Event> { Event::pipelineBegin, Event::finalize, Event::context, Event::cleanup,
+                          Event::insert, Event::pasteQueued, Event::done }));
+    EXPECT_EQ(count(Event::microphoneReady), 1);
+}
+
+TEST_F(DictationControllerTest, ShortTapStartsNoRun)
+{
+    makeController();
+    controller->beginRecording();
+    processEvents();
+    clock.advance(0.17);
+    controller->endRecording();
+    clock.advance(1);
+    EXPECT_EQ(controller->runID(), 0);
+    EXPECT_EQ(count(Event::pipelineBegin), 0);
+    EXPECT_EQ(controller->status(), DictationStatus::idle());
+    EXPECT_TRUE(logged("ignored short tap (170ms)"));
+    EXPECT_FALSE(controller->sttHeld()); // released once the finish call returned
+}
+
+TEST_F(DictationControllerTest, PressOfExactlyTheLimitStartsARun)
+{
+    makeController();
+    controller->beginRecording();
+    processEvents();
+    device->deliverTone(1600);
+    clock.advance(0.18);
+    controller->endRecording();
+    EXPECT_EQ(controller->runID(), 1);
+}
+
+TEST_F(DictationControllerTest, AutoPasteOffLeavesTextOnClipboardWithHint)
+{
+    settings.setAutoPaste(false);
+    makeController();
+    dictate();
+    clock.advance(0.5);
+    ASSERT_EQ(inserted.size(), 1u);
+    EXPECT_FALSE(inserted[0].allowPaste);
+    EXPECT_EQ(controller->status(), DictationStatus::message(DictationTexts::copied));
+    clock.advance(7.9);
+    EXPECT_EQ(controller->status(), DictationStatus::idle());
+}
+
+TEST_F(DictationControllerTest, CursorContextGivesSpacesAroundText)
+{
+    context = CursorContext::fromText(u"said Hello", CursorContext::Character(u"x"), false);
+    makeController();
+    dictate();
+    clock.advance(0.5);
+    ASSERT_EQ(inserted.size(), 1u);
+    EXPECT_EQ(inserted[0].text, " hello world ");
+}
+
+TEST_F(DictationControllerTest, EmptyStreamFallsBackToTheRecording)
+{
+    engine.finishResult = StreamingFinish::timedOutWith(false);
+    engine.fileResult.text = "from the file";
+    makeController();
+    dictate();
+    settle();
+    ASSERT_EQ(engine.transcribedFiles.size(), 1u);
+    ASSERT_EQ(inserted.size(), 1u);
+    EXPECT_EQ(inserted[0].text, "from the file ");
+    const auto names = eventNames();
+    const auto timeout = std::find(names.begin(), names.end(), Event::finalizeTimeout);
+    const auto wav = std::find(names.begin(), names.end(), Event::wavWrite);
+    ASSERT_NE(timeout, names.end());
+    EXPECT_LT(timeout, wav);
+    EXPECT_EQ(count(Event::wavTranscribe), 1);
+    EXPECT_FALSE(std::filesystem::exists(engine.transcribedFiles[0])); // removed after use
+}
+
+TEST_F(DictationControllerTest, NoWordsAnywhereFlashesTryAgain)
+{
+    engine.finishResult = StreamingFinish::withText("  \n");
+    makeController();
+    dictate();
+    settle();
+    EXPECT_TRUE(inserted.empty());
+    EXPECT_TRUE(history.items().empty());
+    EXPECT_EQ(controller->status(), DictationStatus::message(DictationTexts::noWords));
+    EXPECT_EQ(count(Event::done), 0);
+    EXPECT_TRUE(controller->inflightRuns().empty());
+}
+
+TEST_F(DictationControllerTest, SlowFileTranscriptionTimesOutAfterSevenSeconds)
+{
+    engine.finishResult = StreamingFinish::noResultYet();
+    engine.heldTranscription.emplace();
+    makeController();
+    dictate();
+    clock.advance(0.5);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !engine.transcribedFiles.empty(); }));
+    clock.advance(6.9);
+    EXPECT_FALSE(logged("WAV transcribe timed out after 7s"));
+    clock.advance(0.2);
+    EXPECT_FALSE(logged("WAV transcribe timed out after 7s")); // the loser is awaited first
+    engine.heldTranscription->set(FileTranscription { "late", std::nullopt });
+    clock.advance(0.5);
+    EXPECT_TRUE(logged("WAV transcribe timed out after 7s"));
+    EXPECT_TRUE(inserted.empty());
+    EXPECT_EQ(controller->status(), DictationStatus::message(DictationTexts::noWords));
+}
+
+TEST_F(DictationControllerTest, StuckRunIsAbandonedAfterEighteenSecondsAndStaysQuiet)
+{
+    engine.heldFinish.emplace();
+    makeController();
+    dictate();
+    clock.advance(17.9);
+    EXPECT_EQ(count(Event::pipelineStalled), 0);
+    clock.advance(0.2);
+    EXPECT_EQ(count(Event::pipelineStalled), 1);
+    const auto stalled = std::find_if(events.begin(), events.end(), [](const auto& e) { return e.event == Event::pipelineStalled; });
+    EXPECT_EQ(stalled->run, 1);
+    EXPECT_EQ(stalled->ms, 18000);
+    EXPECT_EQ(controller->status(), DictationStatus::message(DictationTexts::stuck));
+    EXPECT_FALSE(controller->processing());
+    EXPECT_FALSE(controller->sttHeld());
+
+    // The recogniser comes back late with words: nothing is pasted or kept, no new flash.
+    engine.heldFinish->set(StreamingFinish::withText("too late"));
+    clock.advance(0.5);
+    EXPECT_TRUE(inserted.empty());
+    EXPECT_TRUE(history.items().empty());
+    EXPECT_EQ(controller->status(), DictationStatus::message(DictationTexts::stuck));
+    EXPECT_TRUE(controller->cancelledRuns().empty());
+    EXPECT_TRUE(logged("run 1 abandoned pre-cleanup"));
+}
+
+TEST_F(DictationControllerTest, StuckRunThatComesBackWithoutWordsShowsOnlyTheWatchdogFlash)
+{
+    engine.heldFinish.emplace();
+    makeController();
+    dictate();
+    clock.advance(18.1);
+    engine.heldFinish->set(StreamingFinish::withText(""));
+    clock.advance(0.5);
+    EXPECT_EQ(controller->status(), DictationStatus::message(DictationTexts::stuck));
+}
+
+TEST_F(DictationControllerTest, BeginWhileEngineHeldIsDeferredAndStartsWhenReleasedWithKeyDown)
+{
+    engine.heldFinish.emplace();
+    makeController();
+    dictate();
+    EXPECT_TRUE(controller->sttHeld());
+    keyDown = true;
+    controller->beginRecording();
+    EXPECT_TRUE(controller->recordStartPending());
+    EXPECT_EQ(count(Event::recordDeferred), 1);
+    engine.heldFinish->set(StreamingFinish::withText("first"));
+    clock.advance(0.1); // the capture has settled: the engine hold is released
+    EXPECT_TRUE(logged("deferred begin consuming \u2014 key still down"));
+    EXPECT_EQ(controller->status(), DictationStatus::recording());
+    ASSERT_EQ(inserted.size(), 1u);
+    EXPECT_EQ(inserted[0].text, "first ");
+}
+
+TEST_F(DictationControllerTest, DeferredBeginIsCancelledByKeyUpInHoldMode)
+{
+    engine.heldFinish.emplace();
+    makeController();
+    dictate();
+    controller->beginRecording();
+    controller->endRecording();
+    EXPECT_FALSE(controller->recordStartPending());
+    EXPECT_TRUE(logged("deferred begin cancelled \u2014 key up before mic free"));
+}
+
+TEST_F(DictationControllerTest, FailedStartFlashesByMicrophoneKind)
+{
+    struct Case {
+        MicrophoneSelection selection;
+        QString flash;
+        double seconds;
+    };
+    const std::vector<Case> cases = {
+        { MicrophoneSelection::builtIn(), DictationTexts::microphoneUnreachable, 2.2 },
+        { MicrophoneSelection::device("usb-gone"), DictationTexts::selectedMicrophoneUnavailable, 6 },
+    };
+    for (const auto& c : cases) {
+        audio.list.sources.clear();
+        settings.setMicrophoneSelection(c.selection);
+        makeController();
+        controller->beginRecording();
+        EXPECT_EQ(controller->status(), DictationStatus::message(c.flash));
+        EXPECT_FALSE(controller->sttHeld());
+        EXPECT_EQ(count(Event::microphoneFailed), 1);
+        clock.advance(c.seconds + 0.01);
+        EXPECT_EQ(controller->status(), DictationStatus::idle());
+        events.clear();
+    }
+}
+
+TEST_F(DictationControllerTest, SilentMicrophoneEndsWithNoAudioFlash)
+{
+    makeController();
+    keyDown = true;
+    controller->beginRecording();
+    clock.advance(5.01);
+    EXPECT_EQ(count(Event::microphoneNoAudio), 1);
+    EXPECT_EQ(controller->status(), DictationStatus::message(DictationTexts::noMicrophoneAudio));
+    EXPECT_FALSE(controller->microphoneReadiness().active);
+    EXPECT_FALSE(controller->sttHeld());
+}
+
+TEST_F(DictationControllerTest, NewerFlashWinsOverOlderClear)
+{
+    makeController();
+    controller->flash("first", 1.0);
+    clock.advance(0.5);
+    controller->flash("second", 1.0);
+    clock.advance(0.6); // the first flash's time is over
+    EXPECT_EQ(controller->status(), DictationStatus::message("second"));
+    clock.advance(0.5);
+    EXPECT_EQ(controller->status(), DictationStatus::idle());
+
+    controller->flash("same", 1.0);
+    clock.advance(0.5);
+    controller->flash("same", 1.0);
+    clock.advance(0.6);
+    EXPECT_EQ(controller->status(), DictationStatus::message("same"));
+}
+
+TEST_F(DictationControllerTest, UnknownStageRecordsNothing)
+{
+    makeController();
+    controller->recordStage("Begin", 1);
+    controller->recordStage("begin", 1);
+    EXPECT_EQ(eventNames(), std::vector<Event> { Event::pipelineBegin });
+}
+
+TEST_F(DictationControllerTest, TwoRunsInFlightEachGetTheirOwnOutcome)
+{
+    // The first run waits for its cursor context; meanwhile a second dictation runs to the end.
+    std::optional<SharedValue<CursorContext>> slowContext;
+    slowContext.emplace();
+    makeController();
+    int contextCalls = 0;
+    // Replace the context reader: the first run's reading is slow.
+    controller.reset();
+    DictationController::Services services;
+    services.recorder = std::make_unique<AudioRecorder>(audio, std::make_unique<ImmediateStopQueue>());
+    device = audio.lastCapture;
+    services.stt = &engine;
+    services.settings = &settings;
+    services.dictionary = &dictionary;
+    services.history = &history;
+    services.feedback = &feedback;
+    services.defaults = &defaults;
+    services.insertText = [this](const QString& text, bool allowPaste, std::optional<int> run) {
+        inserted.push_back({ text, allowPaste, run });
+        return TextInserter::Outcome::pastedAtCursor;
+    };
+    services.captureCursorContext = [&]() -> QCoro::Task<CursorContext> {
+        if (++contextCalls == 1)
+            co_return co_await slowContext->wait();
+        co_return CursorContext {};
+    };
+    services.mayReadCursorContext = [] { return true; };
+    services.recordEvent = [](Event, std::optional<int>, std::optional<int64_t>, std::optional<int64_t>) {};
+    controller = std::make_unique<DictationController>(std::move(services));
+
+    engine.finishResult = StreamingFinish::withText("first");
+    dictate();
+    clock.advance(0.5);
+    EXPECT_TRUE(controller->processing());
+    EXPECT_FALSE(controller->sttHeld()); // the capture settled: the engine is free
+    engine.finishResult = StreamingFinish::withText("second");
+    dictate();
+    clock.advance(0.5);
+    ASSERT_EQ(inserted.size(), 1u);
+    EXPECT_EQ(inserted[0].text, "second ");
+    EXPECT_TRUE(controller->processing()); // the first run is still in flight
+    slowContext->set(CursorContext {});
+    clock.advance(0.5);
+    ASSERT_EQ(inserted.size(), 2u);
+    EXPECT_EQ(inserted[1].text, "first ");
+    EXPECT_EQ(history.items().size(), 2u);
+    EXPECT_FALSE(controller->processing());
+}
+
+} // namespace
+} // namespace sayloft

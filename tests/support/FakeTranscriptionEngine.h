@@ -1,0 +1,52 @@
+#pragma once
+// A scripted speech engine: the test decides what finishing a live recognition and
+// transcribing a file give, and can hold either call until it lets it go.
+#include "audio/TranscriptionEngine.h"
+#include "platform/SharedValue.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sayloft::testing {
+
+class FakeTranscriptionEngine final : public TranscriptionEngine {
+public:
+    StreamingFinish finishResult = StreamingFinish::withText("hello world");
+    FileTranscription fileResult;
+    // When set, finishStreaming / transcribe wait until the test sets the value.
+    std::optional<SharedValue<StreamingFinish>> heldFinish;
+    std::optional<SharedValue<FileTranscription>> heldTranscription;
+
+    int prewarmCount = 0;
+    int startCount = 0;
+    int finishCount = 0;
+    std::vector<std::string> transcribedFiles;
+
+    QCoro::Task<void> prewarm() override
+    {
+        ++prewarmCount;
+        co_return;
+    }
+    QCoro::Task<FileTranscription> transcribe(std::string filePath) override
+    {
+        transcribedFiles.push_back(filePath);
+        if (heldTranscription)
+            co_return co_await heldTranscription->wait();
+        co_return fileResult;
+    }
+    QCoro::Task<void> startStreaming(std::shared_ptr<LiveAudioStream>, AudioFormat) override
+    {
+        ++startCount;
+        co_return;
+    }
+    QCoro::Task<StreamingFinish> finishStreaming() override
+    {
+        ++finishCount;
+        if (heldFinish)
+            co_return co_await heldFinish->wait();
+        co_return finishResult;
+    }
+};
+
+} // namespace sayloft::testing
