@@ -30,6 +30,13 @@ inline const QString noWords = QStringLiteral("Didn't catch any words \u2014 try
 inline const QString stuck = QStringLiteral("That one got stuck \u2014 give it another go");
 inline const QString typing = QStringLiteral("Typing it out\u2026");
 inline const QString copied = QStringLiteral("Copied \u2014 press Ctrl+V to paste");
+// The keys that paste: the recording indicator treats any flash naming them as the paste hint.
+inline const QString pasteKeys = QStringLiteral("Ctrl+V");
+// How the one-time microphone notices begin or what they contain, for the recording indicator.
+inline const QString builtInMicNoticeStart = QStringLiteral("Using this computer's mic");
+inline const QString slowMicNoticeMark = QStringLiteral("needs a second");
+inline const QString selectedMicrophoneUnavailableStart = QStringLiteral("Selected microphone unavailable");
+inline const QString noMicrophoneAudioStart = QStringLiteral("No microphone audio");
 } // namespace DictationTexts
 
 } // namespace sayloft

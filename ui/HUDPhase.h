@@ -1,0 +1,30 @@
+#pragma once
+// What the recording indicator shows: one phase of a dictation, or a microphone notice.
+#include "pipeline/DictationStatus.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace sayloft {
+
+struct HUDPhase {
+    enum class Kind { notice, starting, recording, transcribing, cleaning, typing, pasteHint };
+
+    Kind kind = Kind::recording;
+    QString text; // the notice's own text; empty for the other kinds
+
+    static HUDPhase notice(QString text) { return { Kind::notice, std::move(text) }; }
+    static HUDPhase of(Kind kind) { return { kind, {} }; }
+
+    // Same kind and, for a notice, canonically equivalent texts (a composed and a decomposed
+    // accent are one text; case and spaces still count).
+    bool operator==(const HUDPhase& other) const;
+};
+
+// The phase for a dictation status and the current recording's microphone readiness, or
+// nothing when the indicator should hide. Only the paste hint, the typing flash and the
+// microphone notices reach the indicator; every other flash is the menu's alone.
+std::optional<HUDPhase> hudPhase(const DictationStatus& status, bool microphoneReady);
+
+} // namespace sayloft
