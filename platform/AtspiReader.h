@@ -21,10 +21,19 @@ public:
     template <typename T>
     QCoro::Task<T> run(std::function<T(FocusedTextSource&)> job)
     {
-        return queue_.run<T>([this, job = std::move(job)]() -> T {
-            prepare();
-            T result = job(*this);
-            settle();
+        // The job travels as one plain pointer, owned by the call that runs it: a functor
+        // that fits std::function's inline buffer stays clear of GCC 12's double destruction
+        // of a coroutine's moved-from function argument.
+        struct Call {
+            AtspiReader* reader;
+            std::function<T(FocusedTextSource&)> job;
+        };
+        auto* call = new Call { this, std::move(job) };
+        return queue_.run<T>([call]() -> T {
+            std::unique_ptr<Call> owned(call);
+            owned->reader->prepare();
+            T result = owned->job(*owned->reader);
+            owned->reader->settle();
             return result;
         });
     }
