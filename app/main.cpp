@@ -1,8 +1,36 @@
-// Process entry of Sayloft.
+// Process entry of Sayloft: a tray application with no taskbar entry of its own.
+#include "app/AppEnvironment.h"
+#include "app/AppLaunch.h"
+#include "pipeline/DictationController.h"
+#include "platform/Log.h"
+#include "ui/TrayIcon.h"
+
 #include <QApplication>
+
+#include <memory>
+
+using namespace sayloft;
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Sayloft"));
+    QApplication::setDesktopFileName(QStringLiteral("sayloft"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    AppLaunch::Hooks hooks;
+    hooks.showOnboardingWindow = [] { applog::info("first-run setup requested"); };
+    if (!AppLaunch::launch(hooks)) {
+        AppLaunch::recordTerminating();
+        return 0;
+    }
+
+    std::unique_ptr<TrayIcon> tray;
+    if (TrayIcon::isAvailable())
+        tray = std::make_unique<TrayIcon>(AppEnvironment::shared().dictation());
+    else
+        applog::info("no system tray host: running without a tray icon");
+
+    QObject::connect(&app, &QApplication::aboutToQuit, [] { AppLaunch::recordTerminating(); });
+    return QApplication::exec();
 }

@@ -1,0 +1,204 @@
+#include "app/AppEnvironment.h"
+
+#include "app/AppSettings.h"
+#include "app/CorrectionsDictionary.h"
+#include "app/LaunchKeys.h"
+#include "audio/AppleSpeechEngine.h"
+#include "pipeline/DictationController.h"
+#include "pipeline/HistoryStore.h"
+#include "pipeline/HotkeyListener.h"
+#include "platform/Async.h"
+#include "platform/Log.h"
+#include "platform/Permissions.h"
+#include "platform/UserDefaults.h"
+
+#include <unistd.h>
+
+namespace sayloft {
+
+AppEnvironment& AppEnvironment::shared()
+{
+    static AppEnvironment* environment = new AppEnvironment; // lives until exit
+    return *environment;
+}
+
+AppEnvironment::AppEnvironment()
+{
+    settings_ = std::make_unique<AppSettings>();
+    dictionary_ = std::make_unique<CorrectionsDictionary>();
+    history_ = std::make_unique<HistoryStore>();
+    hotkey_ = std::make_unique<HotkeyListener>();
+    engine_ = std::make_unique<AppleSpeechEngine>();
+    dictation_ = std::make_unique<DictationController>(
+        DictationController::standardServices(*engine_, *settings_, *dictionary_, *history_));
+    dictation_->prewarmCorrections();
+
+    std::weak_ptr<bool> alive = alive_;
+    dictation_->isTalkKeyDown = [this, alive] { return !alive.expired() && hotkey_->keyDown(); };
+    hotkey_->onStart = [this, alive] {
+        if (!alive.expired())
+            talkKeyPressed();
+    };
+    hotkey_->onStop = [this, alive] {
+        if (!alive.expired())
+            talkKeyReleased();
+    };
+    if (settings_->onboardingComplete())
+        startListening();
+}
+
+AppEnvironment::~AppEnvironment()
+{
+    *alive_ = false;
+}
+
+void AppEnvironment::talkKeyPressed()
+{
+    if (settings_->recordingMode() == RecordingMode::toggle && dictation_->status().is(DictationStatus::Kind::recording))
+        dictation_->endRecording();
+    else
+        dictation_->beginRecording();
+}
+
+void AppEnvironment::talkKeyReleased()
+{
+    if (settings_->recordingMode() == RecordingMode::hold)
+        dictation_->endRecording();
+}
+
+void AppEnvironment::setListening(bool value)
+{
+    if (value == listening_)
+        return;
+    listening_ = value;
+    emit listeningChanged();
+}
+
+bool AppEnvironment::talkKeyLive() const
+{
+    return hotkey_->isLive();
+}
+
+void AppEnvironment::startListening()
+{
+    hotkey_->stop();
+    hotkey_->hotkey = settings_->hotkey();
+    setListening(hotkey_->start());
+    applog::info("startListening hotkey=" + std::string(rawValue(settings_->hotkey())) + " inputMonitoring="
+        + applog::boolText(permissions::listen()) + " tapCreated=" + applog::boolText(listening_));
+    if (!didPrewarm_) {
+        didPrewarm_ = true;
+        QMetaObject::invokeMethod(this, [this] { dictation_->prewarm(); }, Qt::QueuedConnection);
+    }
+}
+
+void AppEnvironment::stopArmWatchdog()
+{
+    if (armWatchdogCancelled_)
+        *armWatchdogCancelled_ = true;
+    armWatchdogCancelled_.reset();
+}
+
+void AppEnvironment::registerForInputMonitoring()
+{
+    stopArmWatchdog();
+    ++registrationGeneration_;
+    hotkey_->stop();
+    hotkey_->hotkey = settings_->hotkey();
+    const bool created = hotkey_->start();
+    applog::info(std::string("registerForInputMonitoring tapCreated=") + applog::boolText(created) + " armed="
+        + applog::boolText(talkKeyLive()) + " inputMonitoring=" + applog::boolText(permissions::listen())
+        + " pid=" + std::to_string(::getpid()));
+}
+
+QCoro::Task<bool> AppEnvironment::verifyInputMonitoringLive()
+{
+    registerForInputMonitoring();
+    const int64_t generation = registrationGeneration_;
+    co_await sleepFor(1.0);
+    if (registrationGeneration_ != generation) {
+        applog::info("verifyInputMonitoringLive superseded gen=" + std::to_string(generation)
+            + " now=" + std::to_string(registrationGeneration_));
+        co_return false;
+    }
+    const bool live = talkKeyLive();
+    applog::info(std::string("verifyInputMonitoringLive armed=") + applog::boolText(live)
+        + " preflight=" + applog::boolText(permissions::listen()));
+    if (live)
+        LaunchKeys::confirmInputMonitoring();
+    co_return live;
+}
+
+void AppEnvironment::armWatchdog(int seconds, std::function<void()> onRevoked)
+{
+    if (!settings_->onboardingComplete())
+        settings_->setOnboardingComplete(true);
+    if (armWatchdogCancelled_)
+        *armWatchdogCancelled_ = true; // the old loop ends at its next pass
+    armWatchdogCancelled_ = std::make_shared<bool>(false);
+    auto cancelled = armWatchdogCancelled_;
+    QMetaObject::invokeMethod(this, [this, seconds, onRevoked = std::move(onRevoked), cancelled]() mutable {
+        armWatchdogLoop(seconds, std::move(onRevoked), cancelled);
+    }, Qt::QueuedConnection);
+}
+
+QCoro::Task<void> AppEnvironment::armWatchdogLoop(int seconds, std::function<void()> onRevoked, std::shared_ptr<bool> cancelled)
+{
+    int elapsed = 0;
+    while (elapsed < seconds) {
+        if (*cancelled)
+            co_return;
+        if (!hotkey_->keyDown())
+            startListening();
+        co_await sleepFor(1.0);
+        if (talkKeyLive()) {
+            LaunchKeys::confirmInputMonitoring();
+            applog::info("armWatchdog: talk key live after ~" + std::to_string(elapsed) + "s");
+            if (!settings_->onboardingFinished() && showOnboardingWindow)
+                showOnboardingWindow();
+            co_return;
+        }
+        co_await sleepFor(1.0);
+        elapsed += 2;
+    }
+    applog::info("armWatchdog: never armed in " + std::to_string(seconds) + "s \u2014 treating as revoked");
+    if (onRevoked)
+        onRevoked();
+}
+
+void AppEnvironment::pauseHotkey()
+{
+    stopArmWatchdog();
+    hotkey_->stop();
+    setListening(false);
+    applog::info("hotkey paused");
+}
+
+void AppEnvironment::resumeHotkey()
+{
+    if (!settings_->onboardingComplete())
+        return;
+    std::weak_ptr<bool> alive = alive_;
+    armWatchdog(45, [this, alive] {
+        if (!alive.expired() && showOnboardingWindow)
+            showOnboardingWindow();
+    });
+    applog::info("hotkey resumed");
+}
+
+void AppEnvironment::prepareForRelaunch()
+{
+    hotkey_->stop();
+    setListening(false);
+    if (releaseInstanceLock)
+        releaseInstanceLock();
+}
+
+void AppEnvironment::completeOnboarding()
+{
+    if (!settings_->onboardingFinished())
+        settings_->setOnboardingFinished(true);
+    // The autostart entry never needs the user's approval on Linux: no login-item alert.
+}
+
+} // namespace sayloft

@@ -1,0 +1,74 @@
+#pragma once
+// The composition root: creates every long-lived service once, in order, wires the talk key
+// to the dictation controller and keeps the talk-key listener alive. Main thread only.
+#include <QCoroTask>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace sayloft {
+
+class AppSettings;
+class AppleSpeechEngine;
+class CorrectionsDictionary;
+class DictationController;
+class HistoryStore;
+class HotkeyListener;
+
+class AppEnvironment : public QObject {
+    Q_OBJECT
+public:
+    static AppEnvironment& shared();
+    ~AppEnvironment() override;
+
+    AppSettings& settings() { return *settings_; }
+    CorrectionsDictionary& dictionary() { return *dictionary_; }
+    HistoryStore& history() { return *history_; }
+    HotkeyListener& hotkey() { return *hotkey_; }
+    DictationController& dictation() { return *dictation_; }
+    bool listening() const { return listening_; }
+
+    // Windows live in the UI layer; it installs how to open the first-run setup.
+    std::function<void()> showOnboardingWindow;
+    // The single-instance guard installs how to give up its lock before a relaunch.
+    std::function<void()> releaseInstanceLock;
+
+    void startListening();
+    void registerForInputMonitoring();
+    QCoro::Task<bool> verifyInputMonitoringLive();
+    void armWatchdog(int seconds, std::function<void()> onRevoked);
+    void pauseHotkey();
+    void resumeHotkey();
+    void prepareForRelaunch();
+    void completeOnboarding();
+
+    // The talk key is live: a key source exists and its connection is up.
+    bool talkKeyLive() const;
+
+signals:
+    void listeningChanged();
+
+private:
+    AppEnvironment();
+    void talkKeyPressed();
+    void talkKeyReleased();
+    void setListening(bool value);
+    void stopArmWatchdog();
+    QCoro::Task<void> armWatchdogLoop(int seconds, std::function<void()> onRevoked, std::shared_ptr<bool> cancelled);
+
+    std::unique_ptr<AppSettings> settings_;
+    std::unique_ptr<CorrectionsDictionary> dictionary_;
+    std::unique_ptr<HistoryStore> history_;
+    std::unique_ptr<HotkeyListener> hotkey_;
+    std::unique_ptr<AppleSpeechEngine> engine_;
+    std::unique_ptr<DictationController> dictation_;
+    bool listening_ = false;
+    int64_t registrationGeneration_ = 0;
+    std::shared_ptr<bool> armWatchdogCancelled_; // the running watchdog's cancel flag
+    bool didPrewarm_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+} // namespace sayloft

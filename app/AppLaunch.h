@@ -1,0 +1,25 @@
+#pragma once
+// The launch sequence: claims the single instance, builds the services, writes the launch
+// line, applies the login item and routes by permissions to listening or to the first-run setup.
+#include <functional>
+
+namespace sayloft::AppLaunch {
+
+// What the launch needs from parts that live elsewhere (the instance guard, the windows).
+struct Hooks {
+    // Claims the single instance; false when another copy holds it (this copy must quit).
+    std::function<bool()> acquireInstance = [] { return true; };
+    // Asks the running copy to come forward.
+    std::function<void()> activateExistingInstance = [] {};
+    std::function<void()> showOnboardingWindow = [] {};
+    std::function<void()> showSettingsWindow = [] {};
+};
+
+// Runs the launch sequence. False when this copy must terminate (another copy runs).
+bool launch(const Hooks& hooks);
+// The user launched the application again while it runs.
+void handleReopen(const Hooks& hooks);
+// The application is about to quit: records it and flushes the support log (bounded).
+void recordTerminating();
+
+} // namespace sayloft::AppLaunch
