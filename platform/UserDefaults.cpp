@@ -225,7 +225,12 @@ void UserDefaults::update(const QString& key, const std::optional<QJsonValue>& v
     // Start from what is on disk now, so keys written by other processes survive.
     FileIdentity identity;
     const auto bytes = readFile(native, identity);
-    std::optional<QJsonObject> object = bytes ? parse(*bytes) : std::nullopt;
+    if (!bytes) {
+        // Not readable now (an I/O error, not a file, far too large): leave it as it is.
+        applog::error("defaults write failed key=" + key.toStdString() + ": settings file cannot be read");
+        return;
+    }
+    std::optional<QJsonObject> object = parse(*bytes);
     if (!object) {
         // Keep the unreadable file aside instead of silently replacing it.
         const QByteArray aside = native + QFile::encodeName(unreadableSuffix());

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -195,6 +196,24 @@ TEST(XdgPaths, RelativeOrEmptyVariablesFallBackToHome)
     EXPECT_EQ(xdg::configHome(), QString::fromLocal8Bit(qgetenv("HOME")) + "/.config");
     ::setenv("XDG_CONFIG_HOME", "", 1);
     EXPECT_EQ(xdg::configHome(), QString::fromLocal8Bit(qgetenv("HOME")) + "/.config");
+}
+
+} // namespace
+} // namespace sayloft
+
+namespace sayloft {
+namespace {
+
+TEST(UserDefaultsUnreadable, AFileThatCannotBeReadIsNeitherReplacedNorMovedAside)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("defaults.json");
+    ASSERT_TRUE(QDir().mkpath(path)); // a folder where the file should be
+    UserDefaults defaults(path);
+    EXPECT_TRUE(defaults.keys().isEmpty());
+    defaults.setBool("autoPaste", false);
+    EXPECT_TRUE(QFileInfo(path).isDir());
+    EXPECT_FALSE(QFile::exists(path + UserDefaults::unreadableSuffix()));
 }
 
 } // namespace
