@@ -118,6 +118,18 @@ void BM_OverTheCueLimit(benchmark::State& state)
     runResolver(state, cueDenseText(resolvable, 81));
 }
 
+// An ordinary long dictation: a few paragraphs with two corrections.
+void BM_TypicalDictation(benchmark::State& state)
+{
+    std::string text;
+    for (int i = 0; i < 6; ++i)
+        text += "Thanks for the notes on the launch plan. I went through the budget and the schedule with the "
+                "team this morning and we agreed on the next steps for the design review. ";
+    text += "Let's meet on Monday at 3, no wait, Tuesday at 4. Bring the red folder, sorry, the blue folder.";
+    runResolver(state, text::fromUtf8(text));
+}
+
+BENCHMARK(BM_TypicalDictation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResolvableCorrections)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RejectedNearMisses)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MixedCueDense)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 #include "rules/SpokenCorrections.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +147,31 @@ TEST(SpokenCorrectionsResolver, ASpentBudgetEndsThePass)
     edits.clear();
     EXPECT_EQ(SpokenCorrections::applyPass(text, true, edits, 0), text);
     EXPECT_TRUE(edits.empty());
+}
+
+TEST(SpokenCorrectionsResolver, SurvivesCueDenseAndMalformedText)
+{
+    // Pieces that start many partial matches: cues, numbers, names, quotes that never close,
+    // surrogate pairs and combining marks next to cue words.
+    const std::vector<std::string> pieces{"no", "wait", "sorry,", "I mean,", "make it", "3", "twenty",
+        "dollars,", "Anna", "the", "in", "at", "Monday.", "\"", "'", "`", "\xF0\x9F\x98\x80", "e\xCC\x81",
+        "gate", "12", "B,", "?", "scratch that.", "or", "let me correct that,", "\n", "version 2.1", "3:30"};
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 40; ++round) {
+        std::string text;
+        const std::size_t words = 20 + next() % 400;
+        for (std::size_t i = 0; i < words; ++i)
+            text += pieces[next() % pieces.size()] + (next() % 5 == 0 ? "" : " ");
+        FormatEdits edits;
+        const std::u16string result = SpokenCorrections::apply(u(text), next() % 2 == 0, edits);
+        EXPECT_LE(result.size(), u(text).size() + 8) << text;
+        for (const FormatEdit& edit : edits)
+            EXPECT_FALSE(edit.before.empty());
+    }
 }
 
 TEST(SpokenCorrectionsResolver, RecapitalisesOnlyWhenAskedAndTheInputHadACapital)
