@@ -1,0 +1,225 @@
+// A whole dictation through the real application on the desktop rig: the talk key held with
+// XTest, a recording fed into the virtual microphone, the words pasted into another
+// application's text field, the user's clipboard restored, the history and the support log
+// written.
+#include "pipeline/HistoryStore.h"
+#include "platform/UserDefaults.h"
+#include "platform/X11Connection.h"
+
+#include "TextTarget.h"
+#include "support/TempHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <cstdlib>
+
+namespace sayloft {
+namespace {
+
+using testing::pumpFor;
+using testing::pumpUntil;
+
+const QString goForward = QStringLiteral("/usr/share/pocketsphinx/test/data/goforward.raw");
+
+class DictationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("SAYLOFT_RIG_FEED") || QGuiApplication::platformName() != "xcb")
+            GTEST_SKIP() << "runs inside scripts/desktop-rig.sh";
+        ASSERT_TRUE(QFile::exists(goForward));
+        keyboard = X11Connection::open();
+        ASSERT_TRUE(keyboard);
+        target = std::make_unique<testing::TextTarget>();
+        ASSERT_TRUE(target->started());
+        pngMd5 = target->send("pngmd5").value_or("");
+    }
+
+    void TearDown() override
+    {
+        if (app.state() == QProcess::Running) {
+            app.terminate();
+            pumpUntil([this] { return app.state() != QProcess::Running; }, 5);
+            app.kill();
+            app.waitForFinished(3000);
+        }
+    }
+
+    QString defaultsPath() const { return home.configHome() + "/sayloft/defaults.json"; }
+
+    // Setup finished, the given key and mode, auto-paste as asked, the recogniser's own text.
+    void configure(const QString& hotkey, const QString& mode, bool autoPaste)
+    {
+        QDir().mkpath(home.configHome() + "/sayloft");
+        UserDefaults defaults(defaultsPath());
+        defaults.setBool("onboardingComplete", true);
+        defaults.setBool("onboardingFinished", true);
+        defaults.setBool("openAtLogin", false);
+        defaults.setBool("autoPaste", autoPaste);
+        defaults.setString("hotkey", hotkey);
+        defaults.setString("recordingMode", mode);
+        defaults.setString("cleanupLevel", "none");
+        defaults.setString("dictationMicrophoneSelection", "system");
+    }
+
+    bool startApp()
+    {
+        app.setProgram(QCoreApplication::applicationDirPath() + "/../sayloft");
+        app.setProcessChannelMode(QProcess::SeparateChannels);
+        QObject::connect(&app, &QProcess::readyReadStandardError, [this] { appLog += QString::fromUtf8(app.readAllStandardError()); });
+        app.start();
+        if (!app.waitForStarted(10000))
+            return false;
+        // Listening, and the recogniser warmed up.
+        return pumpUntil([this] { return appLog.contains("tapCreated=true"); }, 20);
+    }
+
+    void key(KeySym sym, bool down)
+    {
+        XTestFakeKeyEvent(keyboard->display(), XKeysymToKeycode(keyboard->display(), sym), down ? True : False, CurrentTime);
+        XSync(keyboard->display(), False);
+    }
+
+    bool feed(const QString& file)
+    {
+        QProcess feeder;
+        feeder.start(QString::fromLocal8Bit(std::getenv("SAYLOFT_RIG_FEED")), { "--wait", file });
+        return feeder.waitForStarted(5000)
+            && pumpUntil([&] { return feeder.state() != QProcess::Running; }, 30) && feeder.exitCode() == 0;
+    }
+
+    std::vector<HistoryStore::Item> history()
+    {
+        UserDefaults defaults(defaultsPath());
+        auto data = defaults.dataValue("recentHistory");
+        return data ? HistoryStore::decode(*data).value_or(std::vector<HistoryStore::Item> {}) : std::vector<HistoryStore::Item> {};
+    }
+
+    std::vector<QString> supportEvents()
+    {
+        QFile file(home.dataHome() + "/Sayloft/SupportDiagnostics/current.jsonl");
+        std::vector<QString> events;
+        if (!file.open(QIODevice::ReadOnly))
+            return events;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const auto object = QJsonDocument::fromJson(line).object();
+            if (!object.isEmpty())
+                events.push_back(object.value("event").toString());
+        }
+        return events;
+    }
+
+    QString clipboardSeenByTarget() { return target->send("clipboard").value_or("no answer"); }
+    QString userClipboard() const { return "text=user text png=" + pngMd5; }
+
+    testing::TempHome home;
+    std::unique_ptr<X11Connection> keyboard;
+    std::unique_ptr<testing::TextTarget> target;
+    QString pngMd5;
+    QProcess app;
+    QString appLog;
+};
+
+TEST_F(DictationTest, HeldTalkKeyPastesTheWordsAndRestoresTheClipboard)
+{
+    configure("rightControl", "hold", true);
+    ASSERT_EQ(target->send("copy"), "ok");
+    ASSERT_TRUE(target->focus("text"));
+    ASSERT_TRUE(startApp()) << appLog.toStdString();
+
+    key(XK_Control_R, true);
+    ASSERT_TRUE(feed(goForward));
+    key(XK_Control_R, false);
+
+    ASSERT_TRUE(pumpUntil([this] { return target->text("text").value_or("").contains("go forward"); }, 20))
+        << "field: " << target->text("text").value_or("").toStdString() << "\nlog:\n" << appLog.toStdString();
+    EXPECT_TRUE(pumpUntil([this] { return clipboardSeenByTarget().endsWith(userClipboard()); }, 6))
+        << clipboardSeenByTarget().toStdString();
+
+    ASSERT_TRUE(pumpUntil([this] { return !history().empty(); }, 5));
+    EXPECT_TRUE(history()[0].text.contains("go forward"));
+
+    // The stages in order in the support log.
+    ASSERT_TRUE(pumpUntil([this] {
+        const auto events = supportEvents();
+        return std::find(events.begin(), events.end(), "done") != events.end();
+    }, 5));
+    const auto events = supportEvents();
+    std::vector<QString> stages;
+    const std::vector<QString> wanted { "talkDown", "recordRequested", "microphoneRequested", "talkUp", "pipelineBegin",
+        "finalize", "context", "cleanup", "insert", "pasteQueued", "pasteRequested", "commandVPosted", "done" };
+    for (const auto& e : events) {
+        if (std::find(wanted.begin(), wanted.end(), e) != wanted.end())
+            stages.push_back(e);
+    }
+    EXPECT_EQ(stages, wanted);
+}
+
+TEST_F(DictationTest, ToggleModeWithoutAutoPasteLeavesTheTextOnTheClipboard)
+{
+    configure("rightControl", "toggle", false);
+    ASSERT_TRUE(target->focus("text"));
+    ASSERT_TRUE(startApp()) << appLog.toStdString();
+
+    key(XK_Control_R, true);
+    key(XK_Control_R, false);
+    ASSERT_TRUE(feed(goForward));
+    key(XK_Control_R, true);
+    key(XK_Control_R, false);
+
+    EXPECT_TRUE(pumpUntil([this] { return clipboardSeenByTarget().contains("go forward"); }, 20))
+        << clipboardSeenByTarget().toStdString() << "\nlog:\n" << appLog.toStdString();
+    EXPECT_EQ(target->text("text").value_or("?"), "");
+    EXPECT_TRUE(pumpUntil([this] { return !history().empty(); }, 5));
+}
+
+TEST_F(DictationTest, ShortTapDoesNothing)
+{
+    configure("rightControl", "hold", true);
+    ASSERT_TRUE(target->focus("text"));
+    ASSERT_TRUE(startApp()) << appLog.toStdString();
+    key(XK_Control_R, true);
+    key(XK_Control_R, false);
+    pumpFor(2);
+    EXPECT_TRUE(appLog.contains("ignored short tap")) << appLog.toStdString();
+    EXPECT_TRUE(history().empty());
+    EXPECT_EQ(target->text("text").value_or("?"), "");
+}
+
+TEST_F(DictationTest, SilentMicrophoneTakesTheNoAudioRoad)
+{
+    configure("rightControl", "hold", true);
+    ASSERT_TRUE(target->focus("text"));
+    ASSERT_TRUE(startApp()) << appLog.toStdString();
+    key(XK_Control_R, true);
+    pumpFor(1.5); // the rig's microphone delivers digital silence only
+    key(XK_Control_R, false);
+    ASSERT_TRUE(pumpUntil([this] { return appLog.contains("raw transcript len=0"); }, 20)) << appLog.toStdString();
+    EXPECT_TRUE(history().empty());
+    EXPECT_EQ(target->text("text").value_or("?"), "");
+}
+
+TEST_F(DictationTest, UnknownDeviceFailsTheStartWithoutACrash)
+{
+    configure("rightControl", "hold", true);
+    UserDefaults(defaultsPath()).setString("dictationMicrophoneSelection", "device:no-such-source");
+    ASSERT_TRUE(startApp()) << appLog.toStdString();
+    key(XK_Control_R, true);
+    pumpFor(0.5);
+    key(XK_Control_R, false);
+    EXPECT_TRUE(pumpUntil([this] { return appLog.contains("mic start FAILED"); }, 5)) << appLog.toStdString();
+    pumpFor(0.5);
+    EXPECT_EQ(app.state(), QProcess::Running);
+}
+
+} // namespace
+} // namespace sayloft
