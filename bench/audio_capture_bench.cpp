@@ -1,5 +1,6 @@
 // Time from starting a capture to its first buffer, against the sound server of the
-// environment (run inside scripts/desktop-rig.sh; skipped without a microphone).
+// environment (run inside scripts/desktop-rig.sh; skipped without a microphone). Measures
+// the default source, or the source named by SAYLOFT_BENCH_SOURCE.
 #include "platform/AudioCaptureDevice.h"
 #include "platform/PulseAudioSystem.h"
 
@@ -8,6 +9,8 @@
 #include <QCoreApplication>
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <condition_variable>
 #include <mutex>
 
@@ -54,15 +57,18 @@ void BM_StartToFirstBuffer(benchmark::State& state)
 {
     AudioSystem& system = AudioSystem::shared();
     const AudioSourceList list = system.sources();
-    if (!list.defaultName) {
+    const char* chosen = std::getenv("SAYLOFT_BENCH_SOURCE");
+    const std::string wanted = chosen && *chosen ? chosen : list.defaultName.value_or("");
+    AudioSourceInfo source;
+    for (const auto& s : list.sources) {
+        if (s.name == wanted)
+            source = s;
+    }
+    if (source.name.empty()) {
         state.SkipWithError("no microphone (run inside scripts/desktop-rig.sh)");
         return;
     }
-    AudioSourceInfo source;
-    for (const auto& s : list.sources) {
-        if (s.name == *list.defaultName)
-            source = s;
-    }
+    state.SetLabel(source.name);
     auto capture = system.makeCaptureDevice();
     FirstBufferSink sink;
     capture->setSink(&sink);
