@@ -16,35 +16,6 @@ namespace {
 // How long a live session waits for the next buffer before it looks at its cancellation again.
 constexpr double bufferPollSeconds = 0.05;
 
-// Runs `job` on `queue` and resumes on the calling thread with its result. (The awaiter is a
-// named local: GCC 12 destroys a braced temporary awaiter twice.)
-template <typename T>
-QCoro::Task<T> onWorker(SerialQueue& queue, std::function<T()> job)
-{
-    struct Handoff {
-        std::optional<T> value;
-    };
-    struct Awaiter {
-        SerialQueue& queue;
-        std::shared_ptr<Handoff> handoff;
-        std::function<T()> job;
-        QObject* context;
-        bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> handle)
-        {
-            queue.post([handoff = handoff, job = std::move(job), context = context, handle] {
-                handoff->value.emplace(job());
-                async_detail::resumeOn(context, handle);
-            });
-        }
-        void await_resume() const noexcept {}
-    };
-    auto handoff = std::make_shared<Handoff>();
-    Awaiter awaiter { queue, handoff, std::move(job), async_detail::threadContext() };
-    co_await awaiter;
-    co_return std::move(*handoff->value);
-}
-
 std::string trimmed(const std::string& text)
 {
     constexpr const char* space = " \t\n\r\f\v";
@@ -107,7 +78,7 @@ QCoro::Task<std::optional<std::string>> AppleSpeechEngine::ensureAssets(SerialQu
         co_return std::nullopt;
     auto recognizer = recognizer_;
     std::function<std::optional<std::string>()> check = [recognizer] { return recognizer->ensureAssets(); };
-    const auto error = co_await onWorker<std::optional<std::string>>(queue, std::move(check));
+    const auto error = co_await queue.run<std::optional<std::string>>(std::move(check));
     if (!error)
         assetsReady_ = true;
     co_return error;
@@ -126,7 +97,7 @@ QCoro::Task<void> AppleSpeechEngine::prewarm()
     const auto assetsError = co_await ensureAssets(*fileQueue_);
     (void)assetsError; // a failed check is tried again by the next dictation
     std::function<std::optional<std::string>()> write = [] { return makeSilentWAV(); };
-    const auto path = co_await onWorker<std::optional<std::string>>(*fileQueue_, std::move(write));
+    const auto path = co_await fileQueue_->run<std::optional<std::string>>(std::move(write));
     if (!path)
         co_return;
     const auto ignored = co_await transcribe(*path);
@@ -155,7 +126,7 @@ QCoro::Task<FileTranscription> AppleSpeechEngine::transcribe(std::string filePat
     auto recognizer = recognizer_;
     SerialQueue* queue = fileQueue_.get();
     std::function<QCoro::Task<FileDecode>(CancelToken)> analysis = [recognizer, queue, filePath](CancelToken token) {
-        return onWorker<FileDecode>(*queue, [recognizer, filePath, token] { return recognizer->decodeFile(filePath, token); });
+        return queue->run<FileDecode>([recognizer, filePath, token] { return recognizer->decodeFile(filePath, token); });
     };
     const auto decoded = co_await raceWithTimeout<FileDecode>(fileAnalysisTimeout, std::move(analysis));
     if (!decoded)
