@@ -1,0 +1,129 @@
+// The cursor context read through AT-SPI from a Qt window of another process.
+#include "pipeline/CursorContext.h"
+#include "platform/AtspiReader.h"
+
+#include "TextTarget.h"
+
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace sayloft {
+namespace {
+
+using testing::pumpUntil;
+
+// Reads the context on the AT-SPI thread and waits for it with the event loop running.
+std::optional<CursorContext> readContext()
+{
+    std::optional<CursorContext> result;
+    auto read = [&]() -> QCoro::Task<void> {
+        result = co_await AtspiReader::shared().run<CursorContext>(
+            [](FocusedTextSource& source) { return CursorContext::capture(source); });
+    };
+    read();
+    pumpUntil([&] { return result.has_value(); }, 10);
+    return result;
+}
+
+class CursorContextDesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("SAYLOFT_RIG_FIFO") == nullptr || QGuiApplication::platformName() != "xcb")
+            GTEST_SKIP() << "runs inside scripts/desktop-rig.sh";
+        ASSERT_TRUE(target.started());
+    }
+    testing::TextTarget target;
+};
+
+TEST_F(CursorContextDesktopTest, FlagsFollowTheTextBeforeTheCaret)
+{
+    struct Case {
+        const char* name;
+        const char* field;
+        QString text;
+        bool atStart;
+        bool sentenceStart;
+        bool leadingSpace;
+        std::optional<std::u16string> predecessor;
+    };
+    const Case cases[] = {
+        { "empty field", "line", "", true, true, false, std::nullopt },
+        { "after Hello", "line", "Hello", false, false, true, u"o" },
+        { "after Hello and a full stop", "line", "Hello. ", false, true, false, u"." },
+        { "after a line feed", "text", "Hello\n", false, true, false, u"\n" },
+        { "after a word on a second line", "text", "First line.\nand then", false, false, true, u"n" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(target.set(c.field, c.text));
+        ASSERT_TRUE(target.focus(c.field));
+        // Accessibility updates travel asynchronously: wait until the reading sees this case.
+        std::optional<CursorContext> context;
+        pumpUntil(
+            [&] {
+                context = readContext();
+                return context && context->available && context->atStart == c.atStart
+                    && context->sentencePredecessor == c.predecessor;
+            },
+            5);
+        ASSERT_TRUE(context);
+        EXPECT_TRUE(context->available);
+        EXPECT_EQ(context->atStart, c.atStart);
+        EXPECT_EQ(context->sentencePredecessor, c.predecessor);
+        EXPECT_EQ(context->isSentenceStart(), c.sentenceStart);
+        EXPECT_EQ(context->needsLeadingSpace(), c.leadingSpace);
+        EXPECT_FALSE(context->followingChar) << "the caret is at the end";
+    }
+}
+
+TEST_F(CursorContextDesktopTest, CaretInsideTheTextSeesTheFollowingCharacter)
+{
+    ASSERT_TRUE(target.set("line", "Hello world"));
+    ASSERT_TRUE(target.focus("line"));
+    ASSERT_EQ(target.send("caret line 5"), "ok");
+    std::optional<CursorContext> context;
+    pumpUntil(
+        [&] {
+            context = readContext();
+            return context && context->followingChar == u" ";
+        },
+        5);
+    ASSERT_TRUE(context);
+    EXPECT_EQ(context->precedingChar, u"o");
+    EXPECT_EQ(context->followingChar, u" ");
+}
+
+TEST_F(CursorContextDesktopTest, APasswordFieldGivesTheEmptyContext)
+{
+    ASSERT_TRUE(target.set("line", "Hello"));
+    ASSERT_TRUE(target.focus("line"));
+    std::optional<CursorContext> before;
+    pumpUntil([&] { return (before = readContext()) && before->available; }, 5);
+    ASSERT_TRUE(before && before->available) << "the window is readable at all";
+
+    ASSERT_TRUE(target.set("password", "secret"));
+    ASSERT_TRUE(target.focus("password"));
+    std::optional<CursorContext> context;
+    pumpUntil([&] { return (context = readContext()) && !context->available; }, 5);
+    ASSERT_TRUE(context);
+    EXPECT_EQ(*context, CursorContext::empty());
+}
+
+TEST_F(CursorContextDesktopTest, TheRacedTaskDeliversAContext)
+{
+    ASSERT_TRUE(target.set("line", "Hello"));
+    ASSERT_TRUE(target.focus("line"));
+    readContext(); // the first reading connects to the accessibility bus
+    std::optional<CursorContext> result;
+    auto run = [&]() -> QCoro::Task<void> { result = co_await captureCursorContext(); };
+    run();
+    ASSERT_TRUE(pumpUntil([&] { return result.has_value(); }, 5));
+    EXPECT_TRUE(result->available);
+    EXPECT_EQ(result->precedingChar, u"o");
+}
+
+} // namespace
+} // namespace sayloft
