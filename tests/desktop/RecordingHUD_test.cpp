@@ -1,0 +1,287 @@
+// The recording indicator on a real X server without a compositor: every phase drawn (saved
+// as PNG screenshots), and the keyboard focus left with the user's window while a whole
+// dictation runs and its text is pasted there.
+#include "ui/RecordingHUD.h"
+
+#include "app/AppSettings.h"
+#include "app/CorrectionsDictionary.h"
+#include "feedback/FeedbackAudioStore.h"
+#include "pipeline/DictationController.h"
+#include "pipeline/HistoryStore.h"
+#include "platform/UserDefaults.h"
+#include "platform/X11Connection.h"
+#include "ui/HUDContent.h"
+#include "ui/PulsingDot.h"
+
+#include "TextTarget.h"
+#include "support/FakeAudioSystem.h"
+#include "support/FakeTranscriptionEngine.h"
+#include "support/TempHome.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QImage>
+#include <QPalette>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include <cstdlib>
+
+namespace sayloft {
+namespace {
+
+using Kind = HUDPhase::Kind;
+using testing::pumpFor;
+using testing::pumpUntil;
+
+QString artifactsDir()
+{
+    const QByteArray fromEnv = qgetenv("SAYLOFT_ARTIFACTS_DIR");
+    const QString dir = fromEnv.isEmpty() ? QCoreApplication::applicationDirPath() + "/../artifacts/hud"
+                                          : QString::fromLocal8Bit(fromEnv);
+    QDir().mkpath(dir);
+    return QDir(dir).absolutePath();
+}
+
+QPalette darkPalette()
+{
+    QPalette p;
+    p.setColor(QPalette::Window, QColor(30, 30, 32));
+    p.setColor(QPalette::WindowText, QColor(235, 235, 235));
+    p.setColor(QPalette::Base, QColor(22, 22, 24));
+    p.setColor(QPalette::Text, QColor(235, 235, 235));
+    p.setColor(QPalette::Button, QColor(45, 45, 48));
+    p.setColor(QPalette::ButtonText, QColor(235, 235, 235));
+    return p;
+}
+
+// Hue distance in degrees, for telling the dot's colours apart in a screenshot.
+int hueDistance(const QColor& a, const QColor& b)
+{
+    const int d = std::abs(a.hsvHue() - b.hsvHue());
+    return std::min(d, 360 - d);
+}
+
+class RecordingHUDDesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("SAYLOFT_RIG_FIFO") == nullptr || QGuiApplication::platformName() != "xcb")
+            GTEST_SKIP() << "runs inside scripts/desktop-rig.sh";
+        x11 = X11Connection::open();
+        ASSERT_NE(x11, nullptr);
+        // The pointer in the middle of the screen, as a user's would be.
+        QCursor::setPos(QGuiApplication::primaryScreen()->geometry().center());
+    }
+    void TearDown() override { QApplication::setPalette(QPalette()); }
+
+    // The window holding the keyboard focus, as the X server says.
+    unsigned long inputFocus()
+    {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(x11->display(), &focus, &revert);
+        return focus;
+    }
+
+    // Waits until the window is mapped and painted on the server.
+    static bool settled(RecordingHUD& hud)
+    {
+        return pumpUntil([&] { return hud.panel()->windowHandle() && hud.panel()->windowHandle()->isExposed(); }, 5);
+    }
+
+    testing::TempHome home;
+    std::unique_ptr<X11Connection> x11;
+};
+
+TEST_F(RecordingHUDDesktopTest, EveryPhaseIsDrawnOnTheScreenAndSavedAsAScreenshot)
+{
+    struct Shot {
+        const char* name;
+        HUDPhase phase;
+        QColor dot; // light variant; the hue is what is checked
+    };
+    const Shot shots[] = {
+        { "starting", HUDPhase::of(Kind::starting), QColor(255, 149, 0) },
+        { "recording", HUDPhase::of(Kind::recording), QColor(255, 59, 48) },
+        { "transcribing", HUDPhase::of(Kind::transcribing), QColor(255, 204, 0) },
+        { "cleaning", HUDPhase::of(Kind::cleaning), QColor(255, 204, 0) },
+        { "typing", HUDPhase::of(Kind::typing), QColor(40, 205, 65) },
+        { "paste-hint", HUDPhase::of(Kind::pasteHint), QColor(40, 205, 65) },
+        { "notice-built-in-mic",
+            HUDPhase::notice(QStringLiteral("Using this computer's mic \u2014 Jabra Evolve2 wakes slowly")),
+            QColor(0, 122, 255) },
+        { "notice-slow-mic", HUDPhase::notice(QStringLiteral("AirPods Pro needs a second \u2014 hold, then speak")),
+            QColor(0, 122, 255) },
+        { "notice-selected-mic-unavailable", HUDPhase::notice(DictationTexts::selectedMicrophoneUnavailable),
+            QColor(0, 122, 255) },
+        { "notice-no-audio", HUDPhase::notice(DictationTexts::noMicrophoneAudio), QColor(0, 122, 255) },
+    };
+    const QString dir = artifactsDir();
+
+    for (const bool dark : { false, true }) {
+        QApplication::setPalette(dark ? darkPalette() : QPalette(QColor(239, 239, 239)));
+        // A desktop backdrop of the same appearance under the indicator.
+        QWidget backdrop(nullptr, Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+        backdrop.setAttribute(Qt::WA_ShowWithoutActivating);
+        backdrop.setAutoFillBackground(true);
+        QPalette bp;
+        bp.setColor(QPalette::Window, dark ? QColor(58, 64, 78) : QColor(196, 210, 226));
+        backdrop.setPalette(bp);
+        backdrop.setGeometry(QGuiApplication::primaryScreen()->geometry());
+        backdrop.show();
+        ASSERT_TRUE(pumpUntil([&] { return backdrop.windowHandle()->isExposed(); }, 5));
+
+        RecordingHUD hud;
+        for (const auto& shot : shots) {
+            hud.show(shot.phase);
+            ASSERT_TRUE(settled(hud)) << shot.name;
+            // Let a pulsing dot swing up to its full size.
+            pumpFor(PulsingDot::halfSwingMs / 1000.0 + 0.05);
+            QWidget* panel = hud.panel();
+            const QRect frame = panel->geometry();
+            const QPixmap grabbed = QGuiApplication::primaryScreen()->grabWindow(
+                0, frame.x() - 16, frame.y() - 12, frame.width() + 32, frame.height() + 24);
+            const QImage image = grabbed.toImage();
+            const QString file = QStringLiteral("%1/hud-%2-%3.png").arg(dir, dark ? "dark" : "light", shot.name);
+            ASSERT_TRUE(image.save(file)) << file.toStdString();
+
+            // At the top centre of the screen under the pointer.
+            const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+            EXPECT_EQ(frame.top(), area.top() + RecordingHUD::topMargin) << shot.name;
+            EXPECT_LE(std::abs(frame.center().x() - area.center().x()), 1) << shot.name;
+
+            // The dot in its colour, left in the pill.
+            const QRectF pill = hud.content()->pillRect();
+            const QPoint dotCentre(16 + qRound(pill.left()) + HUDContent::horizontalPadding + PulsingDot::diameter / 2,
+                12 + qRound(pill.center().y()));
+            const QColor dot = image.pixelColor(dotCentre);
+            EXPECT_LT(hueDistance(dot, shot.dot), 12) << shot.name << " dot " << dot.name().toStdString();
+            EXPECT_GT(dot.saturation(), 90) << shot.name; // even at the dim end of a pulse
+
+            // No compositor here: outside the capsule the desktop shows through the window.
+            const QColor corner = image.pixelColor(16 + 1, 12 + 1);
+            EXPECT_EQ(corner, bp.color(QPalette::Window)) << shot.name << " corner " << corner.name().toStdString();
+            // And the pill itself is light or dark with the desktop.
+            const QColor middle = image.pixelColor(16 + qRound(pill.right()) - 6, 12 + qRound(pill.center().y()) - 6);
+            EXPECT_EQ(middle.lightness() < 128, dark) << shot.name << " pill " << middle.name().toStdString();
+        }
+        hud.hide();
+        pumpFor(0.05);
+    }
+}
+
+// Runs each recording-stop job at once, as a fast sound server would.
+class ImmediateStopQueue final : public AudioRecorder::StopQueue {
+public:
+    void post(std::function<void()> job) override { job(); }
+    bool drain(double) override { return true; }
+};
+
+TEST_F(RecordingHUDDesktopTest, FocusStaysWithTheUsersWindowWhileADictationRunsAndThePasteLandsThere)
+{
+    testing::TextTarget target;
+    ASSERT_TRUE(target.started());
+    ASSERT_TRUE(target.focus("line"));
+    const unsigned long focused = inputFocus();
+    ASSERT_NE(focused, 0u);
+
+    UserDefaults defaults(home.configHome() + "/defaults.json");
+    AppSettings settings(defaults, [](bool) {});
+    CorrectionsDictionary dictionary(defaults);
+    HistoryStore history(defaults);
+    FeedbackAudioStore feedback;
+    testing::FakeAudioSystem audio;
+    audio.list.sources = { testing::FakeAudioSystem::builtInMic(16000) };
+    audio.list.defaultName = testing::FakeAudioSystem::builtInMic(16000).name;
+    testing::FakeTranscriptionEngine engine;
+    engine.finishResult = StreamingFinish::withText("hello from the indicator test");
+
+    DictationController::Services services;
+    services.recorder = std::make_unique<AudioRecorder>(audio, std::make_unique<ImmediateStopQueue>());
+    testing::FakeCaptureDevice* device = audio.lastCapture;
+    services.stt = &engine;
+    services.settings = &settings;
+    services.dictionary = &dictionary;
+    services.history = &history;
+    services.feedback = &feedback;
+    services.defaults = &defaults;
+    services.insertText = [](const QString& text, bool allowPaste, std::optional<int> run) {
+        return TextInserter::insert(text.toStdU16String(), allowPaste, run);
+    };
+    services.captureCursorContext = []() -> QCoro::Task<CursorContext> { co_return CursorContext {}; };
+    services.mayReadCursorContext = [] { return false; };
+    services.microphoneAuthorized = [] { return true; };
+    services.recordEvent = [](auto...) {};
+    DictationController controller(std::move(services));
+    bool keyDown = false;
+    controller.isTalkKeyDown = [&] { return keyDown; };
+
+    RecordingHUD hud;
+    hud.observe(controller);
+
+    // After every indicator update (queued behind it): what it shows and who has the keyboard.
+    QStringList shown;
+    std::vector<unsigned long> focusSeen;
+    int activations = 0;
+    auto sample = [&] {
+        if (hud.panel() && hud.panel()->isVisible() && (shown.isEmpty() || shown.back() != hud.content()->text()))
+            shown << hud.content()->text();
+        focusSeen.push_back(inputFocus());
+        if (QApplication::activeWindow() != nullptr || QApplication::focusWidget() != nullptr)
+            ++activations;
+    };
+    QObject::connect(&controller, &DictationController::statusChanged, &controller, sample, Qt::QueuedConnection);
+    QObject::connect(
+        &controller, &DictationController::microphoneReadinessChanged, &controller, sample, Qt::QueuedConnection);
+
+    // Hold the talk key while the microphone comes up and speech arrives, then let go.
+    keyDown = true;
+    controller.beginRecording();
+    pumpFor(0.2);
+    ASSERT_TRUE(hud.panel() && hud.panel()->isVisible());
+    device->deliverTone(1600);
+    pumpFor(0.5);
+    device->deliverTone(160, 0.01f);
+    keyDown = false;
+    controller.endRecording();
+
+    const QString expected = "hello from the indicator test";
+    EXPECT_TRUE(pumpUntil([&] { return target.text("line").value_or("").trimmed() == expected; }, 15))
+        << target.text("line").value_or("no answer").toStdString();
+    EXPECT_TRUE(pumpUntil([&] { return controller.status().is(DictationStatus::Kind::idle); }, 10));
+    pumpFor(0.1);
+    EXPECT_FALSE(hud.panel()->isVisible());
+
+    // Then the phases a dictation can end in, shown over the same window.
+    for (const QString& flash : { DictationTexts::copied, DictationTexts::noMicrophoneAudio,
+             DictationTexts::selectedMicrophoneUnavailable,
+             QStringLiteral("AirPods Pro needs a second \u2014 hold, then speak") }) {
+        hud.update(DictationStatus::message(flash), false);
+        pumpFor(0.15);
+        sample();
+    }
+    hud.update(DictationStatus::idle(), false);
+    pumpFor(0.1);
+
+    EXPECT_TRUE(shown.contains(HUDTexts::starting)) << shown.join(" | ").toStdString();
+    EXPECT_TRUE(shown.contains(HUDTexts::listening)) << shown.join(" | ").toStdString();
+    EXPECT_TRUE(shown.contains(HUDTexts::cleaningUp)) << shown.join(" | ").toStdString();
+    EXPECT_TRUE(shown.contains(DictationTexts::typing)) << shown.join(" | ").toStdString();
+    EXPECT_TRUE(shown.contains(HUDTexts::pasteHint)) << shown.join(" | ").toStdString();
+    EXPECT_TRUE(shown.contains(DictationTexts::noMicrophoneAudio)) << shown.join(" | ").toStdString();
+    ASSERT_FALSE(focusSeen.empty());
+    for (unsigned long f : focusSeen)
+        EXPECT_EQ(f, focused);
+    EXPECT_EQ(inputFocus(), focused);
+    EXPECT_EQ(activations, 0);
+}
+
+} // namespace
+} // namespace sayloft
