@@ -105,8 +105,8 @@ std::size_t positionAfter(std::u16string_view text, std::size_t start)
     return next;
 }
 
-// One rule (one pattern of it) over the current text. Returns false once the budget is spent.
-bool runRule(const Rule& rule, const icu::RegexPattern& pattern, const PassInputs& inputs,
+// One rule (one pattern of it) over the current text, spending budget on every search.
+void runRule(const Rule& rule, const icu::RegexPattern& pattern, const PassInputs& inputs,
     std::u16string& text, int& budget, FormatEdits& edits)
 {
     // The spans are computed when a match first needs them and again after each replacement.
@@ -116,7 +116,7 @@ bool runRule(const Rule& rule, const icu::RegexPattern& pattern, const PassInput
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(input, status));
     if (U_FAILURE(status) || !matcher)
-        return budget > 0;
+        return;
     const int32_t groups = matcher->groupCount();
 
     while (true) {
@@ -161,7 +161,6 @@ bool runRule(const Rule& rule, const icu::RegexPattern& pattern, const PassInput
         if (budget <= 0)
             break;
     }
-    return budget > 0;
 }
 
 } // namespace
