@@ -164,6 +164,20 @@ TEST_F(DictationTest, HeldTalkKeyPastesTheWordsAndRestoresTheClipboard)
     EXPECT_EQ(stages, wanted);
 }
 
+TEST_F(DictationTest, MyWordsFixARecognisedPhraseBeforeItIsPasted)
+{
+    configure("rightControl", "hold", true);
+    UserDefaults(defaultsPath()).setData("correctionsDictionary",
+        R"([{"id":"0F5D3F4B-6C44-4E0B-9E55-1C1D0C6A8F10","wrong":"forward","right":"FORWARD"}])");
+    ASSERT_TRUE(target->focus("text"));
+    ASSERT_TRUE(startApp()) << appLog.toStdString();
+    key(XK_Control_R, true);
+    ASSERT_TRUE(feed(goForward));
+    key(XK_Control_R, false);
+    EXPECT_TRUE(pumpUntil([this] { return target->text("text").value_or("").contains("go FORWARD"); }, 20))
+        << "field: " << target->text("text").value_or("").toStdString();
+}
+
 TEST_F(DictationTest, ToggleModeWithoutAutoPasteLeavesTheTextOnTheClipboard)
 {
     configure("rightControl", "toggle", false);
