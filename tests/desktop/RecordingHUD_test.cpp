@@ -10,6 +10,7 @@
 #include "pipeline/HistoryStore.h"
 #include "platform/UserDefaults.h"
 #include "platform/X11Connection.h"
+#include "ui/DesktopHints.h"
 #include "ui/HUDContent.h"
 #include "ui/PulsingDot.h"
 
@@ -281,6 +282,80 @@ TEST_F(RecordingHUDDesktopTest, FocusStaysWithTheUsersWindowWhileADictationRunsA
         EXPECT_EQ(f, focused);
     EXPECT_EQ(inputFocus(), focused);
     EXPECT_EQ(activations, 0);
+}
+
+// An XSETTINGS blob (least significant byte first) holding one integer setting.
+QByteArray xsettingsWithInteger(const QByteArray& name, int32_t value)
+{
+    QByteArray blob;
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            blob.append(static_cast<char>((v >> (8 * i)) & 0xff));
+    };
+    blob.append('\0').append(3, '\0');
+    put32(1); // serial
+    put32(1); // one setting
+    blob.append('\0').append('\0');
+    blob.append(static_cast<char>(name.size() & 0xff)).append(static_cast<char>(name.size() >> 8));
+    blob.append(name);
+    while (blob.size() % 4 != 0)
+        blob.append('\0');
+    put32(0); // last change
+    put32(static_cast<uint32_t>(value));
+    return blob;
+}
+
+TEST_F(RecordingHUDDesktopTest, TheDesktopsCompositorAndReducedMotionAreReadFromTheServer)
+{
+    Display* display = x11->display();
+    const Window owner = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    auto claim = [&](const char* selection) {
+        XSetSelectionOwner(display, XInternAtom(display, selection, False), owner, CurrentTime);
+        XSync(display, False);
+    };
+    auto publish = [&](int32_t enableAnimations) {
+        const Atom property = XInternAtom(display, "_XSETTINGS_SETTINGS", False);
+        const QByteArray blob = xsettingsWithInteger("Gtk/EnableAnimations", enableAnimations);
+        XChangeProperty(display, owner, property, property, 8, PropModeReplace,
+            reinterpret_cast<const unsigned char*>(blob.constData()), static_cast<int>(blob.size()));
+        XSync(display, False);
+    };
+
+    DesktopHints hints;
+    EXPECT_FALSE(hints.compositing()); // the rig runs no compositor
+    EXPECT_FALSE(hints.reduceMotion());
+
+    // A settings manager that turns animations off, then on again.
+    publish(0);
+    claim("_XSETTINGS_S0");
+    EXPECT_TRUE(hints.reduceMotion());
+    {
+        RecordingHUD hud;
+        hud.update(DictationStatus::recording(), true);
+        EXPECT_TRUE(hud.content()->reduceMotion());
+        EXPECT_FALSE(hud.content()->dot().animating());
+        publish(1);
+        hud.update(DictationStatus::transcribing(), true);
+        EXPECT_FALSE(hud.content()->reduceMotion());
+        EXPECT_TRUE(hud.content()->dot().animating());
+    }
+
+    // A compositor: the window is see-through instead of masked.
+    claim("_NET_WM_CM_S0");
+    EXPECT_TRUE(hints.compositing());
+    {
+        RecordingHUD hud;
+        hud.update(DictationStatus::recording(), true);
+        ASSERT_TRUE(settled(hud));
+        EXPECT_TRUE(hud.panel()->testAttribute(Qt::WA_TranslucentBackground));
+        EXPECT_TRUE(hud.panel()->mask().isEmpty());
+    }
+
+    // The managers go away: back to the plain answers, no error.
+    XDestroyWindow(display, owner);
+    XSync(display, False);
+    EXPECT_FALSE(hints.compositing());
+    EXPECT_FALSE(hints.reduceMotion());
 }
 
 } // namespace

@@ -1,5 +1,14 @@
 #include "ui/DesktopHints.h"
 
+#include "support/TempHome.h"
+#include "ui/HUDContent.h"
+#include "ui/PulsingDot.h"
+#include "ui/RecordingHUD.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -140,6 +149,28 @@ TEST(DesktopHintsTest, GtkSettingsFileSaysWhetherAnimationsAreOn)
     };
     for (const auto& c : cases)
         EXPECT_EQ(DesktopHints::gtkEnableAnimations(QString::fromUtf8(c.ini)), c.expected) << c.ini;
+}
+
+TEST(DesktopHintsTest, TheGtkSettingsFileTurnsThePulseOffWhereNoSettingsManagerAnswers)
+{
+    if (QGuiApplication::platformName() == "xcb")
+        GTEST_SKIP() << "a settings manager on the display would answer first";
+    testing::TempHome home;
+    DesktopHints hints;
+    EXPECT_FALSE(hints.reduceMotion()); // the desktop says nothing
+
+    ASSERT_TRUE(QDir().mkpath(home.configHome() + "/gtk-3.0"));
+    QFile ini(home.configHome() + "/gtk-3.0/settings.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Settings]\ngtk-enable-animations=false\n");
+    ini.close();
+    EXPECT_TRUE(hints.reduceMotion());
+
+    // Read at every show: the indicator follows the change without a restart.
+    RecordingHUD hud;
+    hud.update(DictationStatus::recording(), true);
+    EXPECT_TRUE(hud.content()->reduceMotion());
+    EXPECT_FALSE(hud.content()->dot().animating());
 }
 
 } // namespace
