@@ -20,7 +20,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool dbus dbus-x11 at-spi2-core
   pulseaudio pulseaudio-utils pocketsphinx-testdata sox
-  openbox time
+  openbox time x11-xserver-utils
 )
 
 missing=()

@@ -25,6 +25,8 @@
 #include <QImage>
 #include <QPalette>
 #include <QPixmap>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -356,6 +358,73 @@ TEST_F(RecordingHUDDesktopTest, TheDesktopsCompositorAndReducedMotionAreReadFrom
     XSync(display, False);
     EXPECT_FALSE(hints.compositing());
     EXPECT_FALSE(hints.reduceMotion());
+}
+
+// Splits the rig's one screen into two side-by-side monitors (RandR), and puts it back.
+class SplitScreen {
+public:
+    SplitScreen()
+    {
+        available_ = !QStandardPaths::findExecutable("xrandr").isEmpty();
+        if (available_)
+            split_ = xrandr({ "--setmonitor", "left", "640/169x1024/270+0+0", "screen" })
+                && xrandr({ "--setmonitor", "right", "640/169x1024/270+640+0", "none" });
+    }
+    ~SplitScreen()
+    {
+        if (available_) {
+            xrandr({ "--delmonitor", "right" });
+            xrandr({ "--delmonitor", "left" });
+            pumpUntil([] { return QGuiApplication::screens().size() == 1; }, 5);
+        }
+    }
+    bool available() const { return available_; }
+    bool split() const { return split_; }
+    static bool unplugRight() { return xrandr({ "--delmonitor", "right" }); }
+
+private:
+    static bool xrandr(const QStringList& args)
+    {
+        QProcess p;
+        p.start("xrandr", args);
+        return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+    bool available_ = false;
+    bool split_ = false;
+};
+
+TEST_F(RecordingHUDDesktopTest, ThePillFollowsThePointerBetweenScreensAndSurvivesOneBeingUnplugged)
+{
+    SplitScreen screens;
+    if (!screens.available())
+        GTEST_SKIP() << "needs xrandr";
+    ASSERT_TRUE(screens.split());
+    ASSERT_TRUE(pumpUntil([] { return QGuiApplication::screens().size() == 2; }, 5));
+
+    auto centreX = [](RecordingHUD& hud) { return hud.panel()->geometry().center().x(); };
+    QCursor::setPos(960, 500);
+    RecordingHUD hud;
+    hud.update(DictationStatus::recording(), true);
+    ASSERT_TRUE(settled(hud));
+    EXPECT_NEAR(centreX(hud), 960, 1);
+    EXPECT_EQ(hud.panel()->geometry().top(), RecordingHUD::topMargin);
+
+    // Over to the left screen: the pill is there at the next ticks.
+    QCursor::setPos(100, 700);
+    EXPECT_TRUE(pumpUntil([&] { return std::abs(centreX(hud) - 320) <= 1; }, 1)) << centreX(hud);
+
+    // Back to the right one, which is then unplugged under the pill.
+    QCursor::setPos(1200, 300);
+    EXPECT_TRUE(pumpUntil([&] { return std::abs(centreX(hud) - 960) <= 1; }, 1)) << centreX(hud);
+    ASSERT_TRUE(SplitScreen::unplugRight());
+    EXPECT_TRUE(pumpUntil([] { return QGuiApplication::screens().size() == 1; }, 5));
+    // The pointer is now off every screen: the pill goes to the primary screen's top centre
+    // and keeps showing the newest phase.
+    hud.update(DictationStatus::transcribing(), true);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(pumpUntil([&] { return std::abs(centreX(hud) - area.center().x()) <= 1; }, 1)) << centreX(hud);
+    EXPECT_TRUE(hud.panel()->isVisible());
+    EXPECT_EQ(hud.content()->text(), HUDTexts::cleaningUp);
 }
 
 } // namespace
