@@ -2,7 +2,11 @@
 // passes until the text settles, the two-word guard and the one edit record.
 #include "rules/SpokenFillers.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "format/DictationTextSafety.h"
+#include "format/RegexCache.h"
 #include "format/RegexMatch.h"
 #include "format/Text.h"
 #include "rules/SpokenFillerWords.h"
@@ -79,6 +83,23 @@ std::u16string removeConjunctionRuns(std::u16string_view input)
     return working;
 }
 
+// "like," or "you know," in any case, right at the position.
+std::optional<std::size_t> cueWordEnd(std::u16string_view text, std::size_t position)
+{
+    // Case-insensitive matching may fold a character to several, so the window is generous.
+    static const icu::RegexPattern* const cueWord = DeterministicFormat::regex(u"(?i)^(?:like|you know),");
+    const TextRange window{position, std::min<std::size_t>(32, text.size() - position)};
+    const std::optional<RegexMatch> match = regex::firstMatch(cueWord, text, window);
+    if (!match)
+        return std::nullopt;
+    return match->range().end();
+}
+
+bool isCueMark(char16_t c)
+{
+    return c == u',' || c == u'.' || c == u'!' || c == u'?' || c == u'\u2026' || c == u'\n';
+}
+
 std::size_t wordCount(std::u16string_view text)
 {
     std::size_t count = 0;
@@ -94,11 +115,40 @@ std::size_t wordCount(std::u16string_view text)
 
 } // namespace
 
+std::size_t fillerCueCount(std::u16string_view text, std::size_t stopAfter)
+{
+    // The pattern matches a cue word at the text start, or a mark, the white space after it and
+    // a cue word; each match goes on after the comma that ends it.
+    std::size_t count = 0;
+    std::size_t position = 0;
+    if (const std::optional<std::size_t> end = cueWordEnd(text, 0)) {
+        ++count;
+        position = *end;
+    }
+    while (position < text.size() && count <= stopAfter) {
+        if (!isCueMark(text[position])) {
+            ++position;
+            continue;
+        }
+        std::size_t wordStart = position + 1;
+        while (wordStart < text.size() && text::isWhitespace(text::codePointAt(text, wordStart)))
+            wordStart = text::nextCodePointIndex(text, wordStart);
+        if (const std::optional<std::size_t> end = cueWordEnd(text, wordStart)) {
+            ++count;
+            position = *end;
+        } else {
+            // A newline inside the white space would reach the same word and fail the same way.
+            position = wordStart;
+        }
+    }
+    return count;
+}
+
 std::u16string remove(std::u16string_view text, bool capitalizeFirst, FormatEdits& edits)
 {
     if (isOverLimit(text))
         return std::u16string(text);
-    if (regex::numberOfMatches(fillerCueRegex(), text, maximumCues) > maximumCues)
+    if (fillerCueCount(text, maximumCues) > maximumCues)
         return std::u16string(text);
 
     std::u16string result = removeConjunctionRuns(text);

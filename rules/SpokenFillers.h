@@ -28,6 +28,11 @@ inline constexpr std::u16string_view ruleIdentifier = u"spokenFiller";
 // the input comes back unchanged and nothing is recorded.
 std::u16string remove(std::u16string_view text, bool capitalizeFirst, FormatEdits& edits);
 
+// The number of matches of the filler-cue pattern (fillerCueRegex), counted in one linear scan;
+// counting stops once it passes stopAfter. The pattern itself would rescan a run of white space
+// from each newline in it.
+std::size_t fillerCueCount(std::u16string_view text, std::size_t stopAfter);
+
 // One planned change of a token pass, in UTF-16 units of the pass input.
 struct Replacement {
     TextRange range;

@@ -38,14 +38,18 @@ std::u16string_view leadingFillerRegexPattern()
     return u"(?:^|(?<=[.!?\u2026][ \\t])|(?<=\\n))(?:Like|You know)(?:,[ \\t]+(?i:like|you know))*,[ \\t]+(?=(\\S+))";
 }
 
+// The interjected and trailing patterns start a match only where a word starts or where the
+// previous match ended: a match that fails at a word's start fails inside the word too, so the
+// matches are the same, and one long word is not rescanned from each of its units.
 std::u16string_view interjectedFillerRegexPattern()
 {
-    return u"([^\\s,]+)(,[ \\t]+(?i:(?:like|you know)(?:,[ \\t]+(?:like|you know))*)),[ \\t]+(?=(\\S+)([ \\t]*))";
+    return u"(?:(?<![^\\s,])|\\G)"
+           u"([^\\s,]+)(,[ \\t]+(?i:(?:like|you know)(?:,[ \\t]+(?:like|you know))*)),[ \\t]+(?=(\\S+)([ \\t]*))";
 }
 
 std::u16string_view trailingFillerRegexPattern()
 {
-    return u"([^\\s,]+),[ \\t]+(?i:(?:like|you know)(?:,[ \\t]+(?:like|you know))*)(?=[.!\u2026])";
+    return u"(?:(?<![^\\s,])|\\G)([^\\s,]+),[ \\t]+(?i:(?:like|you know)(?:,[ \\t]+(?:like|you know))*)(?=[.!\u2026])";
 }
 
 std::u16string_view romanNumeralRegexPattern()

@@ -68,6 +68,8 @@ TEST(SpokenFillersTokenPass, TrailingFillers)
         // After a function word the filler closes the clause and stays.
         {"That's what it's for, like.", "That's what it's for, like."},
         {"It was what it was, you know.", "It was what it was, you know."},
+        // A match may start right where the previous one ended.
+        {"It was great, you know.Great, like.", "It was great.Great."},
         // Not before a question mark.
         {"Is it, like?", "Is it, like?"},
     });

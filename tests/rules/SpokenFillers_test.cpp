@@ -1,10 +1,14 @@
 #include "rules/SpokenFillers.h"
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "format/RegexMatch.h"
 #include "format/Text.h"
+#include "rules/SpokenFillersPatterns.h"
 #include "tests/rules/SpokenFillersTestSupport.h"
 
 namespace sayloft {
@@ -265,6 +269,33 @@ TEST(SpokenFillersRemove, CueLimit)
     expectUnchanged({text + "The thing, like, is broken."});
     // Cues are counted after punctuation too, in any case.
     expectUnchanged({text + "It works. LIKE, it does."});
+}
+
+TEST(SpokenFillersCues, CountingAgreesWithTheCuePattern)
+{
+    const std::vector<std::u16string> pieces{u"like,", u"LIKE,", u"Like", u"you know,", u"You Know,", u"you  know,",
+        u",", u".", u"!", u"?", u"\u2026", u"\n", u" ", u"\t", u"\r", u"\u00A0", u"\u2028", u"x", u"e,", u"\u212Aike,"};
+    std::mt19937 random(12);
+    std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+    std::uniform_int_distribution<int> length(0, 24);
+    for (int round = 0; round < 4000; ++round) {
+        std::u16string text;
+        for (int i = length(random); i > 0; --i)
+            text += pieces[pick(random)];
+        ASSERT_EQ(SpokenFillers::fillerCueCount(text, 1000), regex::numberOfMatches(SpokenFillers::fillerCueRegex(), text))
+            << text::toUtf8(text);
+    }
+}
+
+TEST(SpokenFillersCues, CountingStopsOncePastTheLimit)
+{
+    std::u16string text;
+    for (int i = 0; i < 200; ++i)
+        text += u"so, like, ";
+    EXPECT_EQ(SpokenFillers::fillerCueCount(text, 80), 81u);
+    // The comma that ends a cue is not the mark of the next one.
+    EXPECT_EQ(SpokenFillers::fillerCueCount(u"like, like, like,", 80), 2u);
+    EXPECT_EQ(SpokenFillers::fillerCueCount(u"\n\n\n \nyou know, ok", 80), 1u);
 }
 
 TEST(SpokenFillersRemove, TokenPassesRunUntilTheTextSettles)
