@@ -1,0 +1,35 @@
+#include "format/TidyLevel.h"
+
+#include "format/DictationTextSafety.h"
+#include "format/RegexMatch.h"
+#include "format/Text.h"
+#include "format/TidyPass.h"
+#include "rules/FormatEdit.h"
+#include "rules/SpokenCorrections.h"
+#include "rules/SpokenFillers.h"
+
+namespace sayloft::DeterministicFormat {
+
+bool dropsAddedPeriodOfUnfinishedEnding(std::u16string_view raw, std::u16string_view cleaned)
+{
+    if (cleaned.empty() || cleaned.back() != u'.')
+        return false;
+    const std::u16string_view trimmed = text::trimmedWhitespaceView(raw);
+    if (!trimmed.empty() && trimmed.back() == u'.')
+        return false;
+    return regex::hasMatch(unfinishedEndingPattern, raw);
+}
+
+std::u16string tidyLevel(std::u16string_view raw, bool capitalizeFirst, bool finalPeriodAllowed)
+{
+    const std::u16string original = text::nfc(raw);
+    std::u16string cleaned = tidy(original, capitalizeFirst, finalPeriodAllowed, true);
+    FormatEdits edits; // the Tidy level keeps no record of the rules' changes
+    cleaned = SpokenFillers::remove(cleaned, capitalizeFirst, edits);
+    cleaned = SpokenCorrections::apply(cleaned, capitalizeFirst, edits);
+    if (dropsAddedPeriodOfUnfinishedEnding(original, cleaned))
+        cleaned.pop_back();
+    return DictationTextSafety::safeFormattedText(cleaned, original);
+}
+
+} // namespace sayloft::DeterministicFormat
