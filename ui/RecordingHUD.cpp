@@ -42,7 +42,12 @@ void RecordingHUD::update(const DictationStatus& status, bool microphoneReady)
 
 void RecordingHUD::observe(DictationController& controller)
 {
-    auto refresh = [this, &controller] { update(controller.status(), controller.microphoneReadiness().isReady); };
+    // Queued on the controller, so a call never outlives it; the indicator is held weakly.
+    std::weak_ptr<RecordingHUD*> weak = self_;
+    auto refresh = [weak, &controller] {
+        if (const auto self = weak.lock())
+            (*self)->update(controller.status(), controller.microphoneReadiness().isReady);
+    };
     QObject::connect(&controller, &DictationController::statusChanged, &controller, refresh, Qt::QueuedConnection);
     QObject::connect(
         &controller, &DictationController::microphoneReadinessChanged, &controller, refresh, Qt::QueuedConnection);

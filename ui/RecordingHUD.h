@@ -46,7 +46,7 @@ public:
 
     // Calls update() with the controller's current status and microphone readiness after
     // every change of either (queued, so a burst of changes ends in the newest pair; not when
-    // the observation is set up). The observation ends with the controller.
+    // the observation is set up). The observation ends with the controller or the indicator.
     void observe(DictationController& controller);
 
     const HUDModel& model() const { return model_; }
