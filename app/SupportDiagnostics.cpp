@@ -522,7 +522,9 @@ void SupportDiagnostics::withDirectoryLock(const std::function<void()>& body)
 
 void SupportDiagnostics::appendEntry(const Entry& entry)
 {
-    const double now = clock().now();
+    // "Now" is the wall clock read by `record`: the worker never reads a clock that a test
+    // may be replacing on another thread, and an entry rotates into the day it was recorded.
+    const double now = entry.time;
     const std::string current = filePath(currentName);
     const std::string previous = filePath(previousName);
 
