@@ -1,18 +1,24 @@
 #include "pipeline/TranscriptCleanup.h"
 
+#include "format/TidyLevel.h"
+
+#include <string_view>
+
 namespace sayloft::TranscriptCleanup {
 
 QString clean(const QString& raw, CleanupLevel level, bool capitalizeFirst, bool atLineEnd)
 {
-    (void)capitalizeFirst;
-    (void)atLineEnd;
     switch (level) {
     case CleanupLevel::none:
-    case CleanupLevel::light:
+        return raw;
+    case CleanupLevel::light: {
+        const std::u16string_view text(reinterpret_cast<const char16_t*>(raw.utf16()), static_cast<std::size_t>(raw.size()));
+        // The final period belongs only where nothing but a line break follows the cursor.
+        return QString::fromStdU16String(DeterministicFormat::tidyLevel(text, capitalizeFirst, atLineEnd));
+    }
     case CleanupLevel::format:
     case CleanupLevel::medium:
-        // The formatter's levels are wired in as they land; until then every level inserts
-        // the recogniser's text as it came.
+        // The Format level is wired in when it lands; until then it inserts the recogniser's text.
         return raw;
     }
     return raw;

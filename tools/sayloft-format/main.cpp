@@ -7,6 +7,7 @@
 #include "Json.h"
 
 #include "format/Text.h"
+#include "format/TidyLevel.h"
 
 #include <iostream>
 #include <optional>
@@ -72,7 +73,9 @@ std::optional<Response> run(const Request& request, std::string& error)
 {
     if (request.level == u"off")
         return Response{request.text, std::nullopt};
-    if (request.level == u"tidy" || request.level == u"format") {
+    if (request.level == u"tidy")
+        return Response{sayloft::DeterministicFormat::tidyLevel(request.text, request.capitalizeFirst, request.atLineStart), std::nullopt};
+    if (request.level == u"format") {
         error = "level \"" + sayloft::text::toUtf8(request.level) + "\" is not available yet";
         return std::nullopt;
     }
