@@ -2,6 +2,7 @@
 
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -296,6 +297,35 @@ TEST(SpokenFillersCues, CountingStopsOncePastTheLimit)
     // The comma that ends a cue is not the mark of the next one.
     EXPECT_EQ(SpokenFillers::fillerCueCount(u"like, like, like,", 80), 2u);
     EXPECT_EQ(SpokenFillers::fillerCueCount(u"\n\n\n \nyou know, ok", 80), 1u);
+}
+
+TEST(SpokenFillersRemove, SafeFromManyThreadsAtOnce)
+{
+    const std::vector<std::string> inputs{
+        "It was fine but like, you know, we left",
+        "I went to the, you know, the store.",
+        "So, you know, is he coming?",
+        "She wrote \"the thing, like, is broken\" on the board.",
+        "It works. Like, iPhone sales grew.",
+    };
+    std::vector<std::string> expected;
+    for (const std::string& input : inputs)
+        expected.push_back(withoutFillers(input));
+
+    std::vector<std::thread> threads;
+    std::vector<int> mismatches(4, 0);
+    for (std::size_t t = 0; t < mismatches.size(); ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 50; ++round) {
+                for (std::size_t i = 0; i < inputs.size(); ++i)
+                    mismatches[t] += withoutFillers(inputs[(i + t) % inputs.size()]) != expected[(i + t) % inputs.size()];
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int count : mismatches)
+        EXPECT_EQ(count, 0);
 }
 
 TEST(SpokenFillersRemove, TokenPassesRunUntilTheTextSettles)
