@@ -1,12 +1,9 @@
 #include "format/ScaleWords.h"
 
-#include "format/SpokenLiteralText.h"
 #include "format/Text.h"
 #include "format/TokenTests.h"
 
 namespace sayloft::DeterministicFormat {
-
-using namespace SpokenLiteralText;
 
 namespace {
 

@@ -1,12 +1,9 @@
 #include "format/SpokenDates.h"
 
-#include "format/SpokenLiteralText.h"
 #include "format/Text.h"
 #include "format/TokenTests.h"
 
 namespace sayloft::DeterministicFormat {
-
-using namespace SpokenLiteralText;
 
 namespace {
 
@@ -290,7 +287,7 @@ LiteralMatch convertBirthDate(const Tokens& tokens, std::size_t at, const std::u
     if (previous == nullptr || at + 1 >= tokens.size())
         return std::nullopt;
     std::u16string group = bareForm(tokens[at]);
-    if (codePointCount(group) != 4 || !isAllNumeric(group) || group.size() != 4)
+    if (text::codePointCount(group) != 4 || !text::isAllNumeric(group) || group.size() != 4)
         return std::nullopt;
     if (wordForm(*previous) != u"born")
         return std::nullopt;
@@ -299,7 +296,7 @@ LiteralMatch convertBirthDate(const Tokens& tokens, std::size_t at, const std::u
     if (!month || !day)
         return std::nullopt;
     std::u16string yearText = bareForm(tokens[at + 1]);
-    if (codePointCount(yearText) != 4)
+    if (text::codePointCount(yearText) != 4)
         return std::nullopt;
     auto year = valueInRange(yearText, 1900, 2100);
     if (!year)

@@ -1,14 +1,11 @@
 #include "format/SpokenEmail.h"
 
-#include "format/SpokenLiteralText.h"
 #include "format/Text.h"
 #include "format/TokenTests.h"
 
 #include <vector>
 
 namespace sayloft::DeterministicFormat {
-
-using namespace SpokenLiteralText;
 
 namespace {
 

@@ -1,6 +1,5 @@
 #include "format/SpokenTimes.h"
 
-#include "format/SpokenLiteralText.h"
 #include "format/Text.h"
 #include "format/TokenTests.h"
 #include "format/WordSet.h"
@@ -247,7 +246,7 @@ std::optional<int> lookup(const Table& table, const std::u16string& word)
 // Base-10 ASCII digits within int range.
 std::optional<int> smallInteger(std::u16string_view digits)
 {
-    if (!SpokenLiteralText::isAllAsciiDigits(digits))
+    if (!text::isAllAsciiDigits(digits))
         return std::nullopt;
     int value = 0;
     for (char16_t c : digits) {
@@ -270,7 +269,7 @@ bool shouldConvertCompactTime(const Tokens& tokens, std::size_t at, int hour, co
     if (text::lowercased(out.back()) != u"at")
         return false;
     const std::u16string& token = tokens[at];
-    if (!leadingMarks(token).empty() || !SpokenLiteralText::isAllAsciiDigits(bareForm(token)))
+    if (!leadingMarks(token).empty() || !text::isAllAsciiDigits(bareForm(token)))
         return false;
     for (char16_t c : trailingMarks(token))
         if (c != u',' && c != u'.' && c != u'?' && c != u'!')
@@ -319,7 +318,7 @@ std::optional<ClockTime> parseCompactTime(std::u16string_view token)
         hour = smallInteger(pieces[0]);
         minute = smallInteger(pieces[1]);
     } else {
-        if ((bare.size() != 3 && bare.size() != 4) || !SpokenLiteralText::isAllAsciiDigits(bare))
+        if ((bare.size() != 3 && bare.size() != 4) || !text::isAllAsciiDigits(bare))
             return std::nullopt;
         std::u16string_view digits = bare;
         hour = smallInteger(digits.substr(0, digits.size() - 2));

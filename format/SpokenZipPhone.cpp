@@ -1,14 +1,11 @@
 #include "format/SpokenZipPhone.h"
 
-#include "format/SpokenLiteralText.h"
 #include "format/Text.h"
 #include "format/TokenTests.h"
 
 #include <algorithm>
 
 namespace sayloft::DeterministicFormat {
-
-using namespace SpokenLiteralText;
 
 namespace {
 
@@ -27,7 +24,7 @@ bool isPhoneDigitToken(const std::u16string& token)
     if (singleSpokenDigit(token))
         return true;
     const std::u16string word = wordForm(token);
-    return word.size() <= 4 && isAllAsciiDigits(word);
+    return word.size() <= 4 && text::isAllAsciiDigits(word);
 }
 
 // The output ends inside a run of phone digits (dashes aside): a number read from here would
@@ -59,7 +56,7 @@ LiteralMatch convertSpokenZipCode(const Tokens& tokens, std::size_t at, const To
     if (!cue)
         return std::nullopt;
     std::u16string bare = bareForm(tokens[at]);
-    if (codePointCount(bare) == zipDigits && isAllNumeric(bare))
+    if (text::codePointCount(bare) == zipDigits && text::isAllNumeric(bare))
         return std::nullopt;
 
     std::u16string digits;
@@ -160,7 +157,7 @@ LiteralMatch convertSpokenPhoneNumber(const Tokens& tokens, std::size_t at, cons
         }
         if (auto digit = singleSpokenDigit(tokens[index])) {
             digits.push_back(*digit);
-        } else if (word.size() <= 4 && isAllAsciiDigits(word)) {
+        } else if (word.size() <= 4 && text::isAllAsciiDigits(word)) {
             for (char16_t c : word)
                 digits.push_back(c - u'0');
         } else {

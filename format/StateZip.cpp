@@ -1,14 +1,11 @@
 #include "format/StateZip.h"
 
-#include "format/SpokenLiteralText.h"
 #include "format/Text.h"
 #include "format/TokenTests.h"
 
 #include <array>
 
 namespace sayloft::DeterministicFormat {
-
-using namespace SpokenLiteralText;
 
 namespace {
 
@@ -81,14 +78,14 @@ const WordSet& usStateAbbreviations()
 std::optional<std::u16string> zipCodeToken(std::u16string_view token)
 {
     std::u16string bare = bareForm(token);
-    if (codePointCount(bare) == 5 && isAllNumeric(bare))
+    if (text::codePointCount(bare) == 5 && text::isAllNumeric(bare))
         return bare;
     std::size_t hyphen = bare.find(u'-');
     if (hyphen == std::u16string::npos || bare.find(u'-', hyphen + 1) != std::u16string::npos)
         return std::nullopt;
     std::u16string_view first = std::u16string_view(bare).substr(0, hyphen);
     std::u16string_view second = std::u16string_view(bare).substr(hyphen + 1);
-    if (codePointCount(first) == 5 && isAllNumeric(first) && codePointCount(second) == 4 && isAllNumeric(second))
+    if (text::codePointCount(first) == 5 && text::isAllNumeric(first) && text::codePointCount(second) == 4 && text::isAllNumeric(second))
         return bare;
     return std::nullopt;
 }

@@ -243,6 +243,14 @@ std::vector<char32_t> codePoints(std::u16string_view text)
     return result;
 }
 
+std::size_t codePointCount(std::u16string_view text)
+{
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); i = nextCodePointIndex(text, i))
+        ++count;
+    return count;
+}
+
 void appendCodePoint(std::u16string& text, char32_t c)
 {
     if (c > 0x10FFFF) {
@@ -417,6 +425,16 @@ bool containsWhitespace(std::u16string_view text)
 bool isAllWhitespace(std::u16string_view text)
 {
     return !anyCodePoint(text, [](char32_t c) { return !isWhitespace(c); });
+}
+
+bool isAllNumeric(std::u16string_view text)
+{
+    return !text.empty() && !anyCodePoint(text, [](char32_t c) { return !isNumber(c); });
+}
+
+bool isAllAsciiDigits(std::u16string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char16_t unit) { return unit >= u'0' && unit <= u'9'; });
 }
 
 std::u16string trimmedWhitespace(std::u16string_view text)

@@ -43,6 +43,7 @@ std::size_t previousCodePointIndex(std::u16string_view text, std::size_t index);
 // Number of UTF-16 units that encode c (1 or 2).
 std::size_t utf16Length(char32_t c);
 std::vector<char32_t> codePoints(std::u16string_view text);
+std::size_t codePointCount(std::u16string_view text);
 void appendCodePoint(std::u16string& text, char32_t c);
 std::u16string fromCodePoint(char32_t c);
 
@@ -83,6 +84,10 @@ bool containsAlphanumeric(std::u16string_view text);
 bool containsUppercase(std::u16string_view text);
 bool containsWhitespace(std::u16string_view text);
 bool isAllWhitespace(std::u16string_view text); // true for empty text
+// Every code point is a Unicode number (category N); false for empty text.
+bool isAllNumeric(std::u16string_view text);
+// Every unit is an ASCII digit; false for empty text.
+bool isAllAsciiDigits(std::u16string_view text);
 
 // --- Trimming and splitting --------------------------------------------------------------
 
