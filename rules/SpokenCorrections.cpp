@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "format/DictationTextSafety.h"
+#include "format/RegexMatch.h"
 #include "format/Text.h"
 #include "format/TextRange.h"
 #include "rules/SpokenCorrectionsRegex.h"
@@ -55,20 +56,6 @@ bool mayHaveProtectedSpans(std::u16string_view text)
 }
 
 namespace {
-
-// Counts matches of the pattern, stopping once the count passes limit.
-int countMatches(const icu::RegexPattern& pattern, std::u16string_view text, int limit)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString input = icuView(text);
-    std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(input, status));
-    if (U_FAILURE(status) || !matcher)
-        return 0;
-    int count = 0;
-    while (count <= limit && matcher->find(status) && U_SUCCESS(status))
-        ++count;
-    return count;
-}
 
 bool wholeTextIsLiteral(std::u16string_view text)
 {
@@ -221,9 +208,9 @@ std::u16string apply(std::u16string_view text, bool capitalizeFirst, FormatEdits
     const std::u16string input(text);
     if (text.size() > maximumCharacters && text::graphemeCount(text) > maximumCharacters)
         return input;
-    if (const icu::RegexPattern* cues = regex(cuePattern()))
-        if (countMatches(*cues, text, maximumCues) > maximumCues)
-            return input;
+    constexpr auto cueLimit = static_cast<std::size_t>(maximumCues);
+    if (regex::numberOfMatches(regex(cuePattern()), text, cueLimit) > cueLimit)
+        return input;
     if (const icu::RegexPattern* prefilter = regex(cuePrefilterPattern()))
         if (!finds(prefilter, text))
             return input;

@@ -1,5 +1,6 @@
 // Rules 7 to 9: a count corrected with "make it" at the end, a numbered place with a letter,
 // and a short noun phrase after a determiner corrected by another.
+#include "format/RegexMatch.h"
 #include "format/Text.h"
 #include "rules/SpokenCorrections.h"
 #include "rules/SpokenCorrectionsRegex.h"
@@ -91,13 +92,8 @@ std::optional<std::u16string> resolveShortNoun(const RuleMatch& match, const Pas
 
     const std::u16string_view after = match.after();
     std::size_t tailLength = 0;
-    if (const icu::RegexPattern* tail = regex(tailWords)) {
-        UErrorCode status = U_ZERO_ERROR;
-        const icu::UnicodeString input = icuView(after);
-        std::unique_ptr<icu::RegexMatcher> matcher(tail->matcher(input, status));
-        if (U_SUCCESS(status) && matcher && matcher->find(status) && U_SUCCESS(status))
-            tailLength = static_cast<std::size_t>(matcher->end(status));
-    }
+    if (const std::optional<RegexMatch> tail = regex::firstMatch(regex(tailWords), after))
+        tailLength = tail->range().end();
     const std::u16string_view tail = after.substr(0, tailLength);
     const std::u16string_view rest = after.substr(tailLength);
 

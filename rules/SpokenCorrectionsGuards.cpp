@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "format/RegexMatch.h"
 #include "format/Text.h"
 #include "rules/SpokenCorrections.h"
 #include "rules/SpokenCorrectionsRegex.h"
@@ -173,17 +174,10 @@ const std::u16string keepTheWordPattern =
 // End of the first match, or nothing.
 std::optional<std::size_t> firstMatchEnd(const icu::RegexPattern* pattern, std::u16string_view text)
 {
-    if (!pattern)
+    const std::optional<RegexMatch> match = regex::firstMatch(pattern, text);
+    if (!match)
         return std::nullopt;
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString input = icuView(text);
-    std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(input, status));
-    if (U_FAILURE(status) || !matcher || !matcher->find(status) || U_FAILURE(status))
-        return std::nullopt;
-    const int32_t end = matcher->end(status);
-    if (U_FAILURE(status))
-        return std::nullopt;
-    return static_cast<std::size_t>(end);
+    return match->range().end();
 }
 
 } // namespace

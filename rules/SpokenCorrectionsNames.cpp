@@ -2,6 +2,7 @@
 // start) corrected by another ("Send it to Anna, sorry, Maria." -> "Send it to Maria.").
 #include <unordered_set>
 
+#include "format/RegexMatch.h"
 #include "format/Text.h"
 #include "rules/SpokenCorrections.h"
 #include "rules/SpokenCorrectionsRegex.h"
@@ -51,21 +52,12 @@ std::vector<std::u16string> nameWords(std::u16string_view name)
 std::u16string nameKey(std::u16string_view name)
 {
     static const std::u16string possessiveEnding = uR"re(['’]s\b)re";
-    std::u16string key = text::lowercased(name);
-    const icu::RegexPattern* pattern = regex(possessiveEnding);
-    if (!pattern)
-        return key;
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString input = icuView(key);
-    std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(input, status));
-    if (U_FAILURE(status) || !matcher)
-        return key;
+    const std::u16string key = text::lowercased(name);
     std::u16string stripped;
     std::size_t kept = 0;
-    while (matcher->find(status) && U_SUCCESS(status)) {
-        const auto start = static_cast<std::size_t>(matcher->start(status));
-        stripped.append(key, kept, start - kept);
-        kept = static_cast<std::size_t>(matcher->end(status));
+    for (const RegexMatch& ending : regex::allMatches(regex(possessiveEnding), key)) {
+        stripped.append(key, kept, ending.range().location - kept);
+        kept = ending.range().end();
     }
     stripped.append(key, kept);
     return stripped;

@@ -1,6 +1,5 @@
 #pragma once
-// The self-correction rules' shared cache of compiled patterns, keyed by pattern text.
-#include <string>
+// The self-correction rules' names for the formatter's shared pattern cache and matching.
 #include <string_view>
 
 #include <unicode/regex.h>
@@ -8,10 +7,10 @@
 
 namespace sayloft::SpokenCorrections {
 
-// The compiled pattern (no flags), or nullptr when it does not compile. Compiled patterns
-// live until the process ends; a failure is not remembered, so the next call tries again.
-// Safe from any thread; the returned pattern is shared, its matchers never are.
-const icu::RegexPattern* regex(const std::u16string& pattern);
+// The compiled pattern (no flags), or nullptr when it does not compile: the formatter's
+// process-wide cache (DeterministicFormat::regex), so safe from any thread; the returned
+// pattern is shared, its matchers never are.
+const icu::RegexPattern* regex(std::u16string_view pattern);
 
 // A read-only ICU view of UTF-16 text; the text must outlive the view.
 inline icu::UnicodeString icuView(std::u16string_view text)
@@ -22,6 +21,6 @@ inline icu::UnicodeString icuView(std::u16string_view text)
 // Whether the pattern finds a match anywhere in the text; false for a missing pattern.
 bool contains(const icu::RegexPattern* pattern, std::u16string_view text);
 // The same, compiling the pattern through the cache.
-bool contains(const std::u16string& pattern, std::u16string_view text);
+bool contains(std::u16string_view pattern, std::u16string_view text);
 
 } // namespace sayloft::SpokenCorrections

@@ -2,6 +2,7 @@
 // value; a correction is accepted only when the old and the new value are of the run's kind.
 #include <array>
 
+#include "format/RegexMatch.h"
 #include "format/Text.h"
 #include "rules/SpokenCorrections.h"
 #include "rules/SpokenCorrectionsRegex.h"
@@ -137,20 +138,10 @@ std::optional<std::u16string> resolveTyped(const RuleMatch& match, const PassInp
         if (!firmCue)
             return std::nullopt;
         const std::u16string_view trimmed = text::trimmedSpacesAndTabsView(prefix);
-        std::size_t clauseEnd = 0;
-        bool clauseFound = false;
-        if (const icu::RegexPattern* pattern = regex(proposalClause)) {
-            UErrorCode status = U_ZERO_ERROR;
-            const icu::UnicodeString input = icuView(trimmed);
-            std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(input, status));
-            if (U_SUCCESS(status) && matcher && matcher->find(status) && U_SUCCESS(status)) {
-                clauseFound = true;
-                clauseEnd = static_cast<std::size_t>(matcher->end(status));
-            }
-        }
-        if (!clauseFound)
+        const std::optional<RegexMatch> clause = regex::firstMatch(regex(proposalClause), trimmed);
+        if (!clause)
             return std::nullopt;
-        const std::u16string_view rest = trimmed.substr(clauseEnd);
+        const std::u16string_view rest = trimmed.substr(clause->range().end());
         if (contains(clauseJoiner, rest) || !contains(shortVerbPhrase, rest))
             return std::nullopt;
         if (contains(negationOrLimit, prefix) || contains(rangeEnd, prefix))
