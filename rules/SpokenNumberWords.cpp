@@ -1,15 +1,10 @@
 #include "rules/SpokenNumberWords.h"
 
 #include <array>
-#include <memory>
 #include <utility>
 #include <vector>
 
-#include <unicode/brkiter.h>
-#include <unicode/locid.h>
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
-
+#include "format/Text.h"
 #include "rules/SpokenCorrectionsRegex.h"
 
 namespace sayloft::SpokenCorrections {
@@ -60,57 +55,6 @@ std::optional<int64_t> parseDigits(std::u16string_view text)
     return value;
 }
 
-std::u16string lowercased(std::u16string_view text)
-{
-    icu::UnicodeString s(text.data(), static_cast<int32_t>(text.size()));
-    s.toLower(icu::Locale::getRoot());
-    return std::u16string(s.getBuffer(), static_cast<size_t>(s.length()));
-}
-
-// Words separated by White_Space, empty pieces dropped.
-std::vector<std::u16string> splitAtWhiteSpace(std::u16string_view text)
-{
-    std::vector<std::u16string> words;
-    std::u16string current;
-    size_t index = 0;
-    while (index < text.size()) {
-        const size_t start = index;
-        UChar32 c = text[index++];
-        if (U16_IS_LEAD(c) && index < text.size() && U16_IS_TRAIL(text[index]))
-            c = U16_GET_SUPPLEMENTARY(c, text[index++]);
-        if (u_hasBinaryProperty(c, UCHAR_WHITE_SPACE)) {
-            if (!current.empty())
-                words.push_back(std::move(current));
-            current.clear();
-        } else {
-            current.append(text.substr(start, index - start));
-        }
-    }
-    if (!current.empty())
-        words.push_back(std::move(current));
-    return words;
-}
-
-size_t graphemeCount(std::u16string_view text)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(
-        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    if (U_FAILURE(status) || !it)
-        return text.size();
-    const icu::UnicodeString s = icuView(text);
-    it->setText(s);
-    size_t count = 0;
-    for (int32_t pos = it->next(); pos != icu::BreakIterator::DONE; pos = it->next())
-        ++count;
-    return count;
-}
-
-bool endsWith(std::u16string_view text, std::u16string_view suffix)
-{
-    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
 std::u16string buildSpokenNumberPattern()
 {
     const std::u16string units = u"(?:one|two|three|four|five|six|seven|eight|nine)";
@@ -140,11 +84,11 @@ std::optional<int64_t> parseNumber(std::u16string_view text)
         if (auto value = parseDigits(digits))
             return value;
 
-    std::u16string lower = lowercased(text);
+    std::u16string lower = text::lowercased(text);
     for (char16_t& c : lower)
         if (c == u'-')
             c = u' ';
-    const std::vector<std::u16string> words = splitAtWhiteSpace(lower);
+    const std::vector<std::u16string> words = text::splitAtWhitespace(lower);
     if (words.empty())
         return std::nullopt;
 
@@ -177,16 +121,16 @@ std::optional<int64_t> parseNumber(std::u16string_view text)
 
 std::u16string unitKey(std::u16string_view phrase)
 {
-    const std::vector<std::u16string> words = splitAtWhiteSpace(phrase);
+    const std::vector<std::u16string> words = text::splitAtWhitespace(phrase);
     if (words.empty())
         return {};
-    std::u16string word = lowercased(words.back());
-    if (endsWith(word, u"ies") && graphemeCount(word) >= 4) {
+    std::u16string word = text::lowercased(words.back());
+    if (word.ends_with(u"ies") && text::graphemeCount(word) >= 4) {
         word.resize(word.size() - 3);
         word += u"y";
-    } else if (endsWith(word, u"es") && graphemeCount(word) >= 4) {
+    } else if (word.ends_with(u"es") && text::graphemeCount(word) >= 4) {
         word.resize(word.size() - 2);
-    } else if (endsWith(word, u"s") && graphemeCount(word) >= 3) {
+    } else if (word.ends_with(u"s") && text::graphemeCount(word) >= 3) {
         word.resize(word.size() - 1);
     }
     return word;
