@@ -1,6 +1,7 @@
 #include "rules/SentenceRepairWordClasses.h"
 
 #include "format/Text.h"
+#include "format/TokenTests.h"
 
 namespace sayloft::SentenceRepair {
 namespace {
@@ -23,21 +24,7 @@ bool isAscii(std::u16string_view text)
 
 std::u16string normalizedWord(std::u16string_view token)
 {
-    std::size_t start = 0;
-    while (start < token.size()) {
-        const char32_t c = text::codePointAt(token, start);
-        if (text::isAlphanumeric(c))
-            break;
-        start += text::utf16Length(c);
-    }
-    std::size_t end = token.size();
-    while (end > start) {
-        const char32_t c = text::codePointBefore(token, end);
-        if (text::isAlphanumeric(c))
-            break;
-        end -= text::utf16Length(c);
-    }
-    std::u16string key(token.substr(start, end - start));
+    std::u16string key = DeterministicFormat::bareForm(token);
     for (char16_t& unit : key) {
         if (unit == u'\u2019')
             unit = u'\'';

@@ -1,6 +1,7 @@
 #include "rules/SpokenPunctuation.h"
 
 #include "format/Text.h"
+#include "format/TokenTests.h"
 
 namespace sayloft::SpokenPunctuation {
 namespace {
@@ -41,21 +42,7 @@ void attachMarkTo(std::u16string& token, std::u16string_view mark)
 
 std::u16string tokenKey(std::u16string_view token)
 {
-    std::size_t start = 0;
-    while (start < token.size()) {
-        const char32_t c = text::codePointAt(token, start);
-        if (text::isAlphanumeric(c))
-            break;
-        start += text::utf16Length(c);
-    }
-    std::size_t end = token.size();
-    while (end > start) {
-        const char32_t c = text::codePointBefore(token, end);
-        if (text::isAlphanumeric(c))
-            break;
-        end -= text::utf16Length(c);
-    }
-    return text::lowercased(token.substr(start, end - start));
+    return DeterministicFormat::wordForm(token);
 }
 
 const std::unordered_map<std::u16string, std::u16string>& markWords()
