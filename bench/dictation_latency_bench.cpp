@@ -101,6 +101,17 @@ Rig& rig()
     return *instance;
 }
 
+void BM_IdleResidentMemory(benchmark::State& state)
+{
+    Rig& r = rig();
+    pumpFor(2.0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(r.app.processId());
+    state.counters["rss_MB"] = r.residentMegabytes();
+}
+// Measured first, before any dictation has run.
+BENCHMARK(BM_IdleResidentMemory)->Iterations(1);
+
 void BM_KeyUpToTextInField(benchmark::State& state)
 {
     Rig& r = rig();
@@ -119,16 +130,6 @@ void BM_KeyUpToTextInField(benchmark::State& state)
     }
 }
 BENCHMARK(BM_KeyUpToTextInField)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-
-void BM_IdleResidentMemory(benchmark::State& state)
-{
-    Rig& r = rig();
-    pumpFor(2.0);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(r.app.processId());
-    state.counters["rss_MB"] = r.residentMegabytes();
-}
-BENCHMARK(BM_IdleResidentMemory)->Iterations(1);
 
 } // namespace
 } // namespace sayloft
