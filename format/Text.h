@@ -47,6 +47,17 @@ std::size_t codePointCount(std::u16string_view text);
 void appendCodePoint(std::u16string& text, char32_t c);
 std::u16string fromCodePoint(char32_t c);
 
+// Whether predicate(code point) holds for every code point of the text; true for empty text.
+template <typename Predicate>
+bool allCodePoints(std::u16string_view text, Predicate predicate)
+{
+    for (std::size_t i = 0; i < text.size(); i = nextCodePointIndex(text, i)) {
+        if (!predicate(codePointAt(text, i)))
+            return false;
+    }
+    return true;
+}
+
 // --- Characters (extended grapheme clusters) -------------------------------------------------
 
 std::size_t graphemeCount(std::u16string_view text);

@@ -11,28 +11,13 @@
 namespace sayloft::SentenceRepair {
 namespace {
 
-template <typename Predicate>
-bool allCodePoints(std::u16string_view word, Predicate predicate)
-{
-    for (std::size_t i = 0; i < word.size(); i = text::nextCodePointIndex(word, i)) {
-        if (!predicate(text::codePointAt(word, i)))
-            return false;
-    }
-    return true;
-}
-
-std::u16string lowercasedBare(std::u16string_view token)
-{
-    return text::lowercased(DeterministicFormat::bareForm(token));
-}
-
 // A real sentence end for the later-sentence test: a single period that is no abbreviation's.
 bool isLaterSentenceEnd(std::u16string_view token)
 {
     if (!endsWithSingleFullStop(token))
         return false;
     const std::u16string_view stem = token.substr(0, token.size() - 1);
-    return stem.find(u'.') == std::u16string_view::npos && !abbreviationWords().contains(lowercasedBare(stem));
+    return stem.find(u'.') == std::u16string_view::npos && !abbreviationWords().contains(DeterministicFormat::wordForm(stem));
 }
 
 // Where a walk from k for the later-sentence test stops: a break or a sentence end, or the
@@ -105,8 +90,8 @@ private:
                 stem.pop_back();
             if (stem.empty())
                 return;
-            const std::u16string a = lowercasedBare(stem);
-            const std::u16string b = lowercasedBare(next);
+            const std::u16string a = DeterministicFormat::wordForm(stem);
+            const std::u16string b = DeterministicFormat::wordForm(next);
             if (a == b && (text::isUppercase(c) || b == u"you" || b == u"it"))
                 return; // "I... I don't know."
             join(i, std::move(stem));
@@ -120,7 +105,7 @@ private:
         if (ts.empty())
             return;
         const std::u16string lowerTs = text::lowercased(ts);
-        if ((lowerTs == u"you" || lowerTs == u"it") && lowercasedBare(next) == lowerTs)
+        if ((lowerTs == u"you" || lowerTs == u"it") && DeterministicFormat::wordForm(next) == lowerTs)
             return; // "Thank you. You too."
         const std::u16string pw = normalizedWord(ts);
         const std::u16string nw = normalizedWord(next);
@@ -161,7 +146,7 @@ private:
     static bool hasUppercaseAfterFirst(std::u16string_view word)
     {
         const std::size_t first = text::nextCodePointIndex(word, 0);
-        return !allCodePoints(word.substr(first), [](char32_t c) { return !text::isUppercase(c); });
+        return !text::allCodePoints(word.substr(first), [](char32_t c) { return !text::isUppercase(c); });
     }
 
     void drop(Index i, std::u16string stem)
@@ -234,7 +219,7 @@ bool isHouseNumber(std::u16string_view word)
     if (!word.empty() && text::isLetter(text::codePointBefore(word, word.size())))
         word = word.substr(0, text::previousCodePointIndex(word, word.size()));
     const std::size_t length = text::graphemeCount(word);
-    return length >= 3 && length <= 6 && allCodePoints(word, [](char32_t c) { return text::isNumber(c); });
+    return length >= 3 && length <= 6 && text::allCodePoints(word, [](char32_t c) { return text::isNumber(c); });
 }
 
 bool isStreetNameWord(std::u16string_view token)
@@ -244,7 +229,7 @@ bool isStreetNameWord(std::u16string_view token)
     const std::u16string bare = DeterministicFormat::bareForm(token);
     if (bare.empty() || personalPronounWords().contains(text::lowercased(bare)))
         return false;
-    return allCodePoints(bare, [](char32_t c) { return text::isLetter(c) || c == U'-'; });
+    return text::allCodePoints(bare, [](char32_t c) { return text::isLetter(c) || c == U'-'; });
 }
 
 bool isPlaceAfterComma(Index index, const Tokens& tokens)
@@ -253,7 +238,7 @@ bool isPlaceAfterComma(Index index, const Tokens& tokens)
         return false;
     const std::u16string_view next = tokenAt(index + 1, tokens);
     const std::u16string bare = DeterministicFormat::bareForm(next);
-    if (text::graphemeCount(bare) == 5 && allCodePoints(bare, [](char32_t c) { return text::isNumber(c); }))
+    if (text::graphemeCount(bare) == 5 && text::allCodePoints(bare, [](char32_t c) { return text::isNumber(c); }))
         return true; // a ZIP code
     const char32_t first = firstCodePoint(next);
     if (!text::isLetter(first))
@@ -279,7 +264,7 @@ bool startsStreetName(Index k, const Tokens& tokens)
         const std::u16string_view token = tokenAt(p, tokens);
         if (isBreak(token))
             return false;
-        if (streetTypeWords().contains(lowercasedBare(token))) {
+        if (streetTypeWords().contains(DeterministicFormat::wordForm(token))) {
             if (!startsWithUppercaseLetter(token))
                 return false;
             return nameWords == 0 ? isPlaceAfterComma(p, tokens) : endsAddressLine(p, tokens);

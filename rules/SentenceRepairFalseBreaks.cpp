@@ -132,7 +132,7 @@ Tokens repairFalseSentenceBreaks(const Tokens& input)
         }
         // B: "You know, at lunch."
         if (nw == u"you" && i + 3 < count && text::lowercased(tokenAt(i + 2, tokens)) == u"know,"
-            && prepositionWords().contains(text::lowercased(DeterministicFormat::bareForm(tokenAt(i + 3, tokens))))
+            && prepositionWords().contains(DeterministicFormat::wordForm(tokenAt(i + 3, tokens)))
             && isPrepositionalFragment(i + 3, tokens)) {
             set(i, stem + u",");
             lowerFirst(i + 1);

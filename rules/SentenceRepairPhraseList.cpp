@@ -90,24 +90,14 @@ bool isGerundAdverb(std::u16string_view word)
     return endsWith(word, u"ly") || gerundAdverbWords().contains(word);
 }
 
-template <typename Predicate>
-bool allCodePoints(std::u16string_view word, Predicate predicate)
-{
-    for (std::size_t i = 0; i < word.size(); i = text::nextCodePointIndex(word, i)) {
-        if (!predicate(text::codePointAt(word, i)))
-            return false;
-    }
-    return true;
-}
-
 bool isAllUppercase(std::u16string_view word)
 {
-    return allCodePoints(word, [](char32_t c) { return text::isUppercase(c); });
+    return text::allCodePoints(word, [](char32_t c) { return text::isUppercase(c); });
 }
 
 bool containsLowercase(std::u16string_view word)
 {
-    return !allCodePoints(word, [](char32_t c) { return !text::isLowercase(c); });
+    return !text::allCodePoints(word, [](char32_t c) { return !text::isLowercase(c); });
 }
 
 Words slice(const Words& words, std::size_t from, std::size_t to)
@@ -181,12 +171,12 @@ bool isSpokenDomainName(const Words& lowercasedWords)
         return false;
     const std::u16string& ending = words.back();
     const std::size_t length = text::graphemeCount(ending);
-    if (length < 2 || length > 24 || !allCodePoints(ending, [](char32_t c) { return text::isLetter(c); }))
+    if (length < 2 || length > 24 || !text::allCodePoints(ending, [](char32_t c) { return text::isLetter(c); }))
         return false;
     for (std::size_t k = 0; k + 2 < words.size(); ++k) {
         if (words[k].empty())
             return false;
-        if (!allCodePoints(words[k], [](char32_t c) { return text::isLetter(c) || text::isNumber(c) || c == U'-'; }))
+        if (!text::allCodePoints(words[k], [](char32_t c) { return text::isLetter(c) || text::isNumber(c) || c == U'-'; }))
             return false;
     }
     return true;

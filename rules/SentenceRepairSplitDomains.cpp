@@ -15,22 +15,12 @@ bool isCheckVerb(std::u16string_view word)
     return word == u"check" || word == u"checking" || word == u"checked";
 }
 
-template <typename Predicate>
-bool allCodePoints(std::u16string_view word, Predicate predicate)
-{
-    for (std::size_t i = 0; i < word.size(); i = text::nextCodePointIndex(word, i)) {
-        if (!predicate(text::codePointAt(word, i)))
-            return false;
-    }
-    return true;
-}
-
 // At least three characters, each a lower-case letter, a number or "-", starting with a letter.
 bool isDomainNameWord(std::u16string_view name)
 {
     if (text::graphemeCount(name) < 3 || !startsWithLetter(name))
         return false;
-    return allCodePoints(name, [](char32_t c) {
+    return text::allCodePoints(name, [](char32_t c) {
         return (text::isLetter(c) && text::isLowercase(c)) || text::isNumber(c) || c == U'-';
     });
 }
@@ -77,8 +67,8 @@ std::optional<std::u16string> spokenDomainEnding(std::u16string_view token, bool
     std::u16string lower = text::lowercased(letters);
     if (!spokenDomainEndings().contains(lower))
         return std::nullopt;
-    const bool allLower = allCodePoints(letters, [](char32_t c) { return text::isLowercase(c); });
-    const bool allUpper = allCodePoints(letters, [](char32_t c) { return text::isUppercase(c); });
+    const bool allLower = text::allCodePoints(letters, [](char32_t c) { return text::isLowercase(c); });
+    const bool allUpper = text::allCodePoints(letters, [](char32_t c) { return text::isUppercase(c); });
     if (!allLower && !allUpper)
         return std::nullopt; // "Com"
     if (rest == u"." || rest == u"?" || rest == u"!" || (allowBare && rest.empty()))
@@ -99,7 +89,7 @@ bool hasWebAddressCue(Index j, const Tokens& tokens)
         return false;
     // One plain word may stand between the cue and the name.
     const std::u16string_view raw = tokenAt(j - 1, tokens);
-    if (raw.empty() || !allCodePoints(raw, [](char32_t c) { return text::isLetter(c) && text::isLowercase(c); })
+    if (raw.empty() || !text::allCodePoints(raw, [](char32_t c) { return text::isLetter(c) && text::isLowercase(c); })
         || nonNameWords().contains(w))
         return false;
     if (webAddressCueWords().contains(lowercasedAt(j - 2, tokens)))

@@ -2,14 +2,10 @@
 
 #include "format/Text.h"
 #include "format/TokenTests.h"
+#include "rules/SentenceRepairHelpers.h"
 
 namespace sayloft::SentenceRepair {
 namespace {
-
-bool endsWith(std::u16string_view text, std::u16string_view suffix)
-{
-    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
 
 bool isAscii(std::u16string_view text)
 {
