@@ -2,6 +2,7 @@
 // process, and the user's clipboard (owned by that process) restored afterwards.
 #include "pipeline/ClipboardRestorer.h"
 #include "pipeline/TextInserter.h"
+#include "platform/X11Connection.h"
 #include "platform/X11Pasteboard.h"
 
 #include "TextTarget.h"
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+#include <X11/Xlib.h>
 
 namespace sayloft {
 namespace {
@@ -138,6 +141,26 @@ TEST_F(TextInsertionTest, HugeClipboardIsReadInPiecesWithinItsBudget)
         }
     }
     EXPECT_TRUE(sawText);
+}
+
+TEST_F(TextInsertionTest, AnOwnerThatNeverAnswersCostsOnlyTheUsersClipboard)
+{
+    // A client that takes the clipboard and then ignores every request for it.
+    auto silent = X11Connection::open();
+    ASSERT_TRUE(silent);
+    Display* display = silent->display();
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(display, silent->atom("CLIPBOARD"), window, CurrentTime);
+    XSync(display, False);
+    ASSERT_EQ(XGetSelectionOwner(display, silent->atom("CLIPBOARD")), window);
+
+    ASSERT_TRUE(target->focus("line"));
+    EXPECT_EQ(TextInserter::insert(u"still pasted", true, 1), Outcome::pastedAtCursor);
+    ASSERT_TRUE(ClipboardRestorer::shared().pending());
+    EXPECT_TRUE(ClipboardRestorer::shared().pending()->snapshot.isEmpty()) << "nothing could be preserved";
+    EXPECT_TRUE(pumpUntil([&] { return target->text("line") == "still pasted"; }, 10));
+    pumpFor(1.0);
+    EXPECT_TRUE(clipboardSeenByTarget().contains("text=still pasted")) << "the transcript stays";
 }
 
 } // namespace
