@@ -13,18 +13,6 @@ const WordSet& objectPronounWords()
     return set;
 }
 
-constexpr std::u16string_view contractionEndings[] = {u"'re", u"'ll", u"'ve", u"'d", u"'m", u"n't"};
-
-// "we're", "don't"; and "'s" after a subject lead ("it's", "that's", "let's").
-bool endsWithContraction(std::u16string_view word)
-{
-    for (const std::u16string_view ending : contractionEndings) {
-        if (endsWith(word, ending))
-            return true;
-    }
-    return endsWith(word, u"'s") && subjectLeadWords().contains(word.substr(0, word.size() - 2));
-}
-
 const std::u16string& wordAt(Index index, const Words& words)
 {
     static const std::u16string empty;

@@ -8,17 +8,6 @@
 namespace sayloft::SentenceRepair {
 namespace {
 
-constexpr std::u16string_view contractionEndings[] = {u"'re", u"'ll", u"'ve", u"'d", u"'m", u"n't"};
-
-bool endsWithContraction(std::u16string_view word)
-{
-    for (const std::u16string_view ending : contractionEndings) {
-        if (endsWith(word, ending))
-            return true;
-    }
-    return endsWith(word, u"'s") && subjectLeadWords().contains(word.substr(0, word.size() - 2));
-}
-
 // isGreetingLead from the start of the sentence holding end, to end. A comma after the greeting
 // word cancels the greeting, so the walk back to the sentence start gives up two tokens before
 // the nearest comma instead of crossing a long run of commas for every candidate.

@@ -175,4 +175,14 @@ bool isPastTenseVerb(std::ptrdiff_t k, const std::vector<std::u16string>& lowerc
     return endsWith(word, u"ed") || irregularPastWords().contains(word);
 }
 
+bool endsWithContraction(std::u16string_view word)
+{
+    static constexpr std::u16string_view contractionEndings[] = {u"'re", u"'ll", u"'ve", u"'d", u"'m", u"n't"};
+    for (const std::u16string_view ending : contractionEndings) {
+        if (endsWith(word, ending))
+            return true;
+    }
+    return endsWith(word, u"'s") && subjectLeadWords().contains(word.substr(0, word.size() - 2));
+}
+
 } // namespace sayloft::SentenceRepair

@@ -44,5 +44,9 @@ const WordSet& irregularPastWords();
 // ("the scheduled call", "recently updated"). An index out of range gives false.
 bool isPastTenseVerb(std::ptrdiff_t k, const std::vector<std::u16string>& lowercasedWords);
 
+// A word ending in a contraction: "we're", "don't"; and "'s" after a subject lead
+// ("it's", "that's", "let's").
+bool endsWithContraction(std::u16string_view word);
+
 } // namespace SentenceRepair
 } // namespace sayloft
