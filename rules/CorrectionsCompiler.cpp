@@ -1,5 +1,6 @@
 #include "rules/CorrectionsCompiler.h"
 
+#include "format/RegexMatch.h"
 #include "format/Text.h"
 
 #include <algorithm>
@@ -156,26 +157,18 @@ std::vector<CompiledCorrection> compile(const std::vector<Phrase>& layeredPhrase
 std::u16string apply(const std::vector<CompiledCorrection>& corrections, std::u16string text)
 {
     for (const auto& correction : corrections) {
-        UErrorCode status = U_ZERO_ERROR;
-        const icu::UnicodeString input(false, text.data(), static_cast<int32_t>(text.size()));
-        std::unique_ptr<icu::RegexMatcher> matcher(correction.regex->matcher(input, status));
-        if (U_FAILURE(status))
+        const std::vector<RegexMatch> matches = regex::allMatches(correction.regex.get(), text);
+        if (matches.empty())
             continue;
         std::u16string out;
-        int32_t last = 0;
-        bool changed = false;
-        while (matcher->find(status) && U_SUCCESS(status)) {
-            const int32_t start = matcher->start(status);
-            const int32_t end = matcher->end(status);
-            out.append(text, static_cast<size_t>(last), static_cast<size_t>(start - last));
+        std::size_t last = 0;
+        for (const RegexMatch& match : matches) {
+            out.append(text, last, match.range().location - last);
             out += correction.replacement; // literal: "$1" and "\" stay as written
-            last = end;
-            changed = true;
+            last = match.range().end();
         }
-        if (changed) {
-            out.append(text, static_cast<size_t>(last), std::u16string::npos);
-            text = std::move(out);
-        }
+        out.append(text, last, std::u16string::npos);
+        text = std::move(out);
     }
     return text;
 }
