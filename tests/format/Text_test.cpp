@@ -64,6 +64,36 @@ TEST(Text, CodePointAccessHandlesSurrogates)
     EXPECT_EQ(fromCodePoint(U'\U0001F600'), u"\U0001F600");
 }
 
+TEST(Text, NumberTestsOverWholeTextsGoByCodePoint)
+{
+    struct Case {
+        std::u16string text;
+        std::size_t codePoints;
+        bool allNumeric;
+        bool allAsciiDigits;
+    };
+    const Case cases[] = {
+        {u"", 0, false, false},
+        {u"90210", 5, true, true},
+        {u"٣٤", 2, true, false}, // Arabic-Indic digits are numbers, not ASCII digits
+        {u"½7", 2, true, false},      // so is a vulgar fraction
+        {u"1́", 2, false, false},     // a combining mark is no number
+        {u"12a", 3, false, false},
+        {u"𝟙𝟚", 2, true, false}, // mathematical digits outside the BMP
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(codePointCount(c.text), c.codePoints) << toUtf8(c.text);
+        EXPECT_EQ(isAllNumeric(c.text), c.allNumeric) << toUtf8(c.text);
+        EXPECT_EQ(isAllAsciiDigits(c.text), c.allAsciiDigits) << toUtf8(c.text);
+    }
+    const char16_t lone[] = {u'1', 0xD800};
+    EXPECT_EQ(codePointCount(std::u16string_view(lone, 2)), 2u);
+    EXPECT_FALSE(isAllAsciiDigits(std::u16string_view(lone, 2)));
+    EXPECT_TRUE(allCodePoints(u"", isLetter));
+    EXPECT_TRUE(allCodePoints(u"a𝐀", isLetter));
+    EXPECT_FALSE(allCodePoints(u"ab1", isLetter));
+}
+
 TEST(Text, GraphemeCountCountsClusters)
 {
     struct Case {
