@@ -188,11 +188,6 @@ std::u16string_view trailingMarks(std::u16string_view token)
     return token.substr(end);
 }
 
-bool isClosingMark(char16_t c)
-{
-    return c == u'"' || c == u'\'' || c == u'\u201D' || c == u'\u2019' || c == u')' || c == u']' || c == u'}';
-}
-
 bool isSentenceMark(char16_t c)
 {
     return c == u'.' || c == u'?' || c == u'!';
@@ -203,9 +198,9 @@ bool isSentenceEndToken(const std::u16string& token)
     if (DeterministicFormat::isBreakToken(token))
         return true;
     std::u16string_view rest = token;
-    while (!rest.empty() && isClosingMark(rest.front()))
+    while (!rest.empty() && DeterministicFormat::isCloser(rest.front()))
         rest.remove_prefix(1);
-    while (!rest.empty() && isClosingMark(rest.back()))
+    while (!rest.empty() && DeterministicFormat::isCloser(rest.back()))
         rest.remove_suffix(1);
     return !rest.empty() && isSentenceMark(rest.back());
 }

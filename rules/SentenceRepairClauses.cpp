@@ -75,12 +75,6 @@ const WordSet& comparisonWordsWithTo()
     return set;
 }
 
-const WordSet& orderAdjectiveWords()
-{
-    static const WordSet set = WordSet{u"new", u"old", u"same", u"other", u"whole", u"first", u"last", u"next", u"previous"};
-    return set;
-}
-
 constexpr std::u16string_view subjectContractionEndings[] = {u"'ll", u"'d", u"'re", u"'ve", u"'m", u"'s"};
 
 // The part of a word before its first apostrophe ("we'll" gives "we").
@@ -92,14 +86,6 @@ std::u16string_view beforeApostrophe(std::u16string_view word)
 bool isNegated(std::u16string_view word)
 {
     return endsWith(word, u"n't");
-}
-
-const std::u16string& wordAt(Index index, const Words& words)
-{
-    static const std::u16string empty;
-    if (index < 0 || index >= static_cast<Index>(words.size()))
-        return empty;
-    return words[static_cast<std::size_t>(index)];
 }
 
 // A word that shows a finite verb before a command (step 6 of the command test); future

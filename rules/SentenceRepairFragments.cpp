@@ -13,14 +13,6 @@ const WordSet& objectPronounWords()
     return set;
 }
 
-const std::u16string& wordAt(Index index, const Words& words)
-{
-    static const std::u16string empty;
-    if (index < 0 || index >= static_cast<Index>(words.size()))
-        return empty;
-    return words[static_cast<std::size_t>(index)];
-}
-
 struct Phrase {
     Words keys; // word keys
     Words raw;  // tokens trimmed of non-alphanumerics, case kept

@@ -18,6 +18,14 @@ std::u16string_view tokenAt(Index index, const Tokens& tokens)
     return tokens[static_cast<std::size_t>(index)];
 }
 
+const std::u16string& wordAt(Index index, const Words& words)
+{
+    static const std::u16string empty;
+    if (index < 0 || index >= static_cast<Index>(words.size()))
+        return empty;
+    return words[static_cast<std::size_t>(index)];
+}
+
 std::u16string keyAt(Index index, const Tokens& tokens)
 {
     return normalizedWord(tokenAt(index, tokens));

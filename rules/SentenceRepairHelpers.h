@@ -20,6 +20,8 @@ using Index = std::ptrdiff_t;
 
 Index tokenCount(const Tokens& tokens);
 std::u16string_view tokenAt(Index index, const Tokens& tokens);
+// The word at index of a word list; the empty word out of range.
+const std::u16string& wordAt(Index index, const Words& words);
 // normalizedWord of the token at index; the empty word out of range.
 std::u16string keyAt(Index index, const Tokens& tokens);
 bool isBreakAt(Index index, const Tokens& tokens);

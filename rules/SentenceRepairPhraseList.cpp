@@ -31,12 +31,6 @@ const WordSet& quantityWords()
     return set;
 }
 
-const WordSet& orderAdjectiveWords()
-{
-    static const WordSet set = WordSet{u"new", u"old", u"same", u"other", u"whole", u"first", u"last", u"next", u"previous"};
-    return set;
-}
-
 const WordSet& hedgeWords()
 {
     static const WordSet set = WordSet{u"maybe", u"perhaps", u"specifically", u"particularly",

@@ -163,6 +163,12 @@ const WordSet& irregularPastWords()
     return set;
 }
 
+const WordSet& orderAdjectiveWords()
+{
+    static const WordSet set = WordSet{u"new", u"old", u"same", u"other", u"whole", u"first", u"last", u"next", u"previous"};
+    return set;
+}
+
 bool isPastTenseVerb(std::ptrdiff_t k, const std::vector<std::u16string>& lowercasedWords)
 {
     if (k < 1 || k >= static_cast<std::ptrdiff_t>(lowercasedWords.size()))

@@ -38,6 +38,8 @@ const WordSet& pronounWords();
 const WordSet& determinerWords();
 const WordSet& quantifierLinkWords();
 const WordSet& irregularPastWords();
+// Adjectives of order and sameness ("new", "same", "next").
+const WordSet& orderAdjectiveWords();
 
 // Whether word k of already lower-cased words reads as a finished past-tense verb. The first
 // word never does, nor one after a determiner, preposition, linking word, adjective or -ly word
