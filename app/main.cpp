@@ -1,8 +1,10 @@
 // Process entry of Sayloft: a tray application with no taskbar entry of its own.
 #include "app/AppEnvironment.h"
 #include "app/AppLaunch.h"
+#include "app/SingleInstanceGuard.h"
 #include "pipeline/DictationController.h"
 #include "platform/Log.h"
+#include "ui/OnboardingWindow.h"
 #include "ui/TrayIcon.h"
 
 #include <QApplication>
@@ -19,11 +21,16 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     AppLaunch::Hooks hooks;
-    hooks.showOnboardingWindow = [] { applog::info("first-run setup requested"); };
+    hooks.acquireInstance = [] { return SingleInstanceGuard::shared().acquire(); };
+    hooks.activateExistingInstance = [] { SingleInstanceGuard::shared().activateExistingInstance(); };
+    hooks.showOnboardingWindow = [] { OnboardingWindow::showOnboardingWindow(); };
     if (!AppLaunch::launch(hooks)) {
         AppLaunch::recordTerminating();
         return 0;
     }
+    AppEnvironment::shared().releaseInstanceLock = [] { SingleInstanceGuard::shared().release(); };
+    // Launching again while we run is how a user reopens the application.
+    SingleInstanceGuard::shared().listenForReopen([hooks] { AppLaunch::handleReopen(hooks); });
 
     std::unique_ptr<TrayIcon> tray;
     if (TrayIcon::isAvailable())

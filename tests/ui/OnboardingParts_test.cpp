@@ -1,0 +1,111 @@
+// The setup's building blocks and the talk-key picture's presentation.
+#include "ui/KeyboardHintPresentation.h"
+#include "ui/OnboardingParts.h"
+#include "ui/OnboardingView.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace sayloft {
+namespace {
+
+TEST(KeyboardHintPresentationTest, CapsAndHighlightPerTalkKey)
+{
+    struct Case {
+        HotkeyChoice key;
+        std::vector<QString> names; // "" for the arrow cluster
+        int highlighted;
+        QString accessibility;
+    };
+    const Case cases[] = {
+        { HotkeyChoice::rightOption, { "command", "option", "" }, 1, "Hold the right option key, at the bottom right of your keyboard." },
+        { HotkeyChoice::rightCommand, { "command", "option", "" }, 0, "Hold the right command key, at the bottom right of your keyboard." },
+        { HotkeyChoice::rightControl, { "command", "option", "control", "" }, 2, "Hold the right control key, at the bottom right of your keyboard." },
+        { HotkeyChoice::fn, { "fn", "control", "option" }, 0, "Hold the fn key, usually at the bottom left of your keyboard." },
+    };
+    for (const Case& c : cases) {
+        const auto hint = KeyboardHintPresentation::forKey(c.key);
+        std::vector<QString> names;
+        for (const auto& cap : hint.caps)
+            names.push_back(cap.arrows ? QString() : cap.name);
+        EXPECT_EQ(names, c.names) << rawValue(c.key);
+        EXPECT_EQ(hint.highlighted, c.highlighted);
+        EXPECT_FALSE(hint.caps[size_t(hint.highlighted)].arrows);
+        EXPECT_EQ(hint.accessibilityLabel, c.accessibility);
+    }
+    EXPECT_EQ(KeyboardHintPresentation::forKey(HotkeyChoice::fn).caps[0].glyph, QString::fromUtf8("\U0001F310"));
+}
+
+TEST(KeyboardHintPresentationTest, CaptionBoldMarksBecomeBoldAndTextIsEscaped)
+{
+    const std::pair<QString, QString> cases[] = {
+        { "Hold the **option** key", "Hold the <b>option</b> key" },
+        { "a <b> & **c**", "a &lt;b&gt; &amp; <b>c</b>" },
+        { "unmatched **mark", "unmatched **mark" },
+        { "**", "**" },
+    };
+    for (const auto& [input, expected] : cases)
+        EXPECT_EQ(KeyboardHintPresentation::sentenceHtml(input), expected) << input.toStdString();
+}
+
+TEST(OnboardingPartsTest, ProgressDotsLightTheCurrentStepAndThoseBefore)
+{
+    OnboardingParts::ProgressDots first(6, 0);
+    EXPECT_TRUE(first.isLit(0));
+    EXPECT_FALSE(first.isLit(1));
+    OnboardingParts::ProgressDots last(6, 5);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(last.isLit(i));
+    OnboardingParts::ProgressDots none(0, 0);
+    EXPECT_EQ(none.sizeHint().width(), 0);
+}
+
+TEST(OnboardingPartsTest, NotInListHelpDisclosesItsStepsAndRegistersAgain)
+{
+    int registered = 0;
+    OnboardingParts::NotInListHelp help([&] { ++registered; });
+    help.show();
+    auto buttons = help.findChildren<QPushButton*>();
+    ASSERT_EQ(buttons.size(), 2);
+    QPushButton* disclosure = buttons[0];
+    QPushButton* again = buttons[1];
+    EXPECT_EQ(disclosure->property("chevron").toString(), "chevron.right");
+    EXPECT_FALSE(again->isVisible());
+    disclosure->click();
+    EXPECT_TRUE(help.expanded());
+    EXPECT_TRUE(again->isVisible());
+    EXPECT_EQ(disclosure->property("chevron").toString(), "chevron.down");
+    again->click();
+    EXPECT_EQ(registered, 1);
+    EXPECT_TRUE(help.expanded()) << "registering again leaves the list open";
+    disclosure->click();
+    EXPECT_FALSE(again->isVisible());
+}
+
+TEST(OnboardingPartsTest, ManualHelpGoBackCallsBackForBothReasons)
+{
+    for (auto reason : { OnboardingModel::ManualReason::moveToApplications, OnboardingModel::ManualReason::checkTheSwitch }) {
+        int opened = 0, retried = 0, back = 0;
+        std::unique_ptr<QWidget> view(OnboardingParts::manualRelaunchView(reason, false, [&] { ++opened; }, [&] { ++retried; }, [&] { ++back; }));
+        QPushButton* goBack = nullptr;
+        for (QPushButton* button : view->findChildren<QPushButton*>())
+            if (button->text() == "Go back")
+                goBack = button;
+        ASSERT_NE(goBack, nullptr);
+        goBack->click();
+        EXPECT_EQ(back, 1);
+        EXPECT_EQ(opened + retried, 0);
+        const bool guide = view->findChild<QWidget*>("SettingsTargetGuide") != nullptr;
+        EXPECT_EQ(guide, reason == OnboardingModel::ManualReason::checkTheSwitch);
+    }
+}
+
+TEST(OnboardingPartsTest, TestSentenceKeyLabels)
+{
+    EXPECT_EQ(OnboardingView::keyLabel(HotkeyChoice::rightOption), QString::fromUtf8("Right Option key ( \u2325 )"));
+    EXPECT_EQ(OnboardingView::keyLabel(HotkeyChoice::fn), QString::fromUtf8("Fn / \U0001F310 key"));
+}
+
+} // namespace
+} // namespace sayloft

@@ -1,0 +1,170 @@
+#include "ui/KeyboardHintView.h"
+
+#include "platform/Clock.h"
+#include "ui/SetupSymbol.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <numbers>
+
+namespace sayloft {
+namespace {
+
+constexpr int capWidth = 64;
+constexpr int capHeight = 56;
+constexpr int spacing = 7;
+constexpr int pointerHeight = 34;
+constexpr int rowGap = 14;
+constexpr double halfPeriod = 0.85;
+
+QColor accent(const QWidget* widget) { return widget->palette().color(QPalette::Highlight); }
+
+} // namespace
+
+KeyboardHintPicture::KeyboardHintPicture(KeyboardHintPresentation hint, bool animate, QWidget* parent)
+    : QWidget(parent)
+    , hint_(std::move(hint))
+    , animate_(animate)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFixedSize(sizeHint());
+}
+
+QSize KeyboardHintPicture::sizeHint() const
+{
+    const int count = int(hint_.caps.size());
+    const int width = count * capWidth + std::max(0, count - 1) * spacing + 12;
+    return { width, pointerHeight + 8 + rowGap + capHeight + 8 };
+}
+
+void KeyboardHintPicture::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    startPulsing();
+}
+
+void KeyboardHintPicture::startPulsing()
+{
+    if (!animate_ || timer_)
+        return;
+    startedAt_ = clock().uptime();
+    timer_ = new QTimer(this);
+    timer_->setInterval(33);
+    connect(timer_, &QTimer::timeout, this, [this] {
+        const double phase = std::fmod(clock().uptime() - startedAt_, 2 * halfPeriod) / halfPeriod; // 0…2
+        const double t = phase <= 1 ? phase : 2 - phase; // reverses on each repeat
+        pulse_ = 0.5 - 0.5 * std::cos(t * std::numbers::pi); // ease in and out
+        update();
+    });
+    timer_->start();
+}
+
+void KeyboardHintPicture::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor accentColor = accent(this);
+    QColor secondary = palette().color(QPalette::PlaceholderText);
+    const QColor primary = palette().color(QPalette::WindowText);
+    const int count = int(hint_.caps.size());
+    const double left = (width() - (count * capWidth + std::max(0, count - 1) * spacing)) / 2.0;
+    // The hand stands 4 above its place at rest and 3 below it at the swell.
+    const double pointerOffset = -4 + 7 * pulse_;
+    const double capTop = pointerHeight + 8 + rowGap;
+
+    for (int i = 0; i < count; ++i) {
+        const QRectF cell(left + i * (capWidth + spacing), capTop, capWidth, capHeight);
+        if (i == hint_.highlighted) {
+            const QRectF hand(cell.center().x() - 15, 4 + pointerOffset + 4, 30, 30);
+            SetupSymbol::paint(p, QStringLiteral("hand.point.down.fill"), hand, accentColor);
+        }
+        const auto& cap = hint_.caps[size_t(i)];
+        const bool highlighted = i == hint_.highlighted && !cap.arrows;
+        p.save();
+        if (highlighted) {
+            const double scale = 1.0 + 0.07 * pulse_;
+            p.translate(cell.center());
+            p.scale(scale, scale);
+            p.translate(-cell.center());
+        }
+        QColor fill = secondary;
+        fill.setAlphaF(0.16);
+        p.setPen(Qt::NoPen);
+        p.setBrush(highlighted ? accentColor : fill);
+        p.drawRoundedRect(cell, 10, 10);
+        if (highlighted) {
+            const double line = 2 + 3 * pulse_;
+            if (pulse_ > 0.01) {
+                QColor glow = accentColor;
+                glow.setAlphaF(0.35 * pulse_);
+                p.setPen(QPen(glow, line + 4));
+                p.setBrush(Qt::NoBrush);
+                p.drawRoundedRect(cell, 10, 10);
+            }
+            p.setPen(QPen(accentColor.darker(130), line));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(cell.adjusted(line / 2, line / 2, -line / 2, -line / 2), 10, 10);
+        }
+        if (cap.arrows) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(secondary);
+            const auto triangle = [&](QPointF centre, int rotation) {
+                QPolygonF shape;
+                shape << QPointF(0, -4) << QPointF(4.5, 3.5) << QPointF(-4.5, 3.5);
+                p.save();
+                p.translate(centre);
+                p.rotate(rotation);
+                p.drawPolygon(shape);
+                p.restore();
+            };
+            const QPointF c = cell.center();
+            triangle(c + QPointF(0, -7), 0);
+            triangle(c + QPointF(-11, 6), -90);
+            triangle(c + QPointF(0, 6), 180);
+            triangle(c + QPointF(11, 6), 90);
+        } else {
+            p.setPen(highlighted ? Qt::white : primary);
+            QFont glyphFont = font();
+            glyphFont.setPixelSize(22);
+            glyphFont.setWeight(QFont::Medium);
+            p.setFont(glyphFont);
+            p.drawText(QRectF(cell.left(), cell.top() + 4, cell.width(), 30), Qt::AlignCenter, cap.glyph);
+            QFont nameFont = font();
+            nameFont.setPixelSize(10);
+            p.setFont(nameFont);
+            p.drawText(QRectF(cell.left(), cell.top() + 34, cell.width(), 16), Qt::AlignCenter, cap.name);
+        }
+        p.restore();
+    }
+}
+
+KeyboardHintView::KeyboardHintView(HotkeyChoice key, bool reduceMotion, QWidget* parent)
+    : QWidget(parent)
+    , key_(key)
+{
+    const KeyboardHintPresentation hint = KeyboardHintPresentation::forKey(key);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(14);
+    auto* picture = new KeyboardHintPicture(hint, !reduceMotion, this);
+    picture->setObjectName(QStringLiteral("%1|%2").arg(QString::fromLatin1(rawValue(key)), reduceMotion ? "true" : "false"));
+    layout->addWidget(picture, 0, Qt::AlignHCenter);
+    auto* caption = new QLabel(KeyboardHintPresentation::sentenceHtml(hint.sentence), this);
+    caption->setTextFormat(Qt::RichText);
+    caption->setWordWrap(true);
+    caption->setAlignment(Qt::AlignHCenter);
+    QFont font = caption->font();
+    font.setPointSizeF(font.pointSizeF() * 1.25);
+    caption->setFont(font);
+    layout->addWidget(caption);
+    setAccessibleName(hint.accessibilityLabel);
+    picture->setAccessibleName(hint.accessibilityLabel);
+    caption->setAccessibleName(hint.accessibilityLabel);
+}
+
+} // namespace sayloft

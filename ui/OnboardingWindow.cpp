@@ -1,0 +1,110 @@
+#include "ui/OnboardingWindow.h"
+
+#include "app/AppEnvironment.h"
+#include "app/AppSettings.h"
+#include "app/WindowPresence.h"
+#include "platform/Log.h"
+#include "platform/Permissions.h"
+#include "ui/AppOnboardingSystem.h"
+#include "ui/DesktopHints.h"
+#include "ui/OnboardingModel.h"
+#include "ui/OnboardingTexts.h"
+#include "ui/OnboardingView.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace sayloft {
+namespace {
+
+OnboardingWindow* theWindow = nullptr;
+
+} // namespace
+
+OnboardingWindow* OnboardingWindow::existing() { return theWindow; }
+
+void OnboardingWindow::showOnboardingWindow()
+{
+    WindowPresence::openWindowKeys().insert(WindowPresence::onboardingKey);
+    setActivationPolicy(ActivationPolicy::regular);
+    if (!theWindow) {
+        theWindow = new OnboardingWindow; // kept until the process ends
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            theWindow->move(area.center() - QPoint(theWindow->width() / 2, theWindow->height() / 2));
+        }
+    }
+    theWindow->bringToFront();
+}
+
+OnboardingWindow::OnboardingWindow()
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
+    , system_(std::make_unique<AppOnboardingSystem>())
+{
+    setObjectName(QStringLiteral("OnboardingWindow"));
+    setWindowTitle(OnboardingTexts::windowTitle);
+    setFixedSize(480, 600);
+    model_ = std::make_unique<OnboardingModel>(*system_, [this] { close(); });
+    const bool reduceMotion = DesktopHints().reduceMotion();
+    view_ = new OnboardingView(*model_, reduceMotion);
+    // A tall card on a small font scale scrolls instead of being cut off.
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(view_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+    // The talk-key pictures follow a change of the setting while shown.
+    connect(&AppEnvironment::shared().settings(), &AppSettings::hotkeyChanged, view_, &OnboardingView::refresh);
+}
+
+OnboardingWindow::~OnboardingWindow() = default;
+
+void OnboardingWindow::bringToFront()
+{
+    const auto forward = [this] {
+        show();
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        raise();
+        activateWindow();
+    };
+    forward();
+    QTimer::singleShot(0, this, forward); // once more on the next turn, after the window manager mapped it
+}
+
+void OnboardingWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!model_->isPolling())
+        model_->startPolling();
+}
+
+void OnboardingWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // A minimised window stays "shown" for the setup; only a hidden one stops polling.
+    if (!isVisible())
+        model_->stopPolling();
+}
+
+void OnboardingWindow::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    WindowPresence::windowClosed(WindowPresence::onboardingKey);
+    AppEnvironment& environment = AppEnvironment::shared();
+    if (permissions::microphone() && environment.talkKeyLive())
+        return;
+    // Without a live talk key the watchdog keeps trying in the background.
+    environment.armWatchdog(45, [] {});
+    applog::info("setup window closed without a live talk key: watchdog armed");
+}
+
+} // namespace sayloft
