@@ -8,12 +8,6 @@
 namespace sayloft::DeterministicFormat {
 namespace {
 
-bool endsWithAny(std::u16string_view token, std::u16string_view units)
-{
-    const std::u16string_view last = text::lastCharacter(token);
-    return last.size() == 1 && units.find(last[0]) != std::u16string_view::npos;
-}
-
 bool lastCharacterIsLetter(std::u16string_view token)
 {
     return !token.empty() && text::isLetter(text::firstCodePoint(text::lastCharacter(token)));
@@ -119,7 +113,7 @@ bool continuesCapitalizedTitle(std::size_t k, const Tokens& tokens)
     while (k < tokens.size()) {
         const std::u16string& t = tokens[k];
         if (wordForm(t) == u"please") {
-            if (endsWithAny(t, u",;:"))
+            if (endsWithCharacterIn(t, u",;:"))
                 return false;
             if (k + 1 < tokens.size() && bareForm(tokens[k + 1]).empty())
                 return false;
@@ -193,13 +187,13 @@ bool shouldLowercaseCommandVerb(std::size_t k, const Tokens& tokens)
     const std::u16string& p = tokens[k - 1];
     const std::u16string pb = bareForm(p);
     const std::u16string pWord = text::lowercased(pb);
-    if (!endsWithAny(p, u",;\u2014") && p != u"-" && !commandLeadWords().contains(pWord))
+    if (!endsWithCharacterIn(p, u",;\u2014") && p != u"-" && !commandLeadWords().contains(pWord))
         return false;
     if (isCapitalizedWord(pb) && lastCharacterIsLetter(p) && !(functionWords().contains(pWord) && pWord != u"please"))
         return false;
-    if (endsWithAny(p, u":"))
+    if (endsWithCharacterIn(p, u":"))
         return false;
-    if (!endsWithAny(p, u","))
+    if (!endsWithCharacterIn(p, u","))
         return true;
     return !speechVerbs().contains(pWord);
 }

@@ -7,12 +7,6 @@
 namespace sayloft::DeterministicFormat {
 namespace {
 
-bool endsWithAny(std::u16string_view token, std::u16string_view units)
-{
-    const std::u16string_view last = text::lastCharacter(token);
-    return last.size() == 1 && units.find(last[0]) != std::u16string_view::npos;
-}
-
 bool startsUppercase(std::u16string_view text)
 {
     return !text.empty() && text::isUppercase(text::firstCodePoint(text::firstCharacter(text)));
@@ -140,9 +134,9 @@ std::u16string capitalizedNameEnd(const Tokens& tokens, std::size_t j)
                 break;
         }
         result = std::u16string(trimmingTrailingClosers(tokens[m]));
-        if (endsWithAny(result, u",?!\u2026"))
+        if (endsWithCharacterIn(result, u",?!\u2026"))
             return result;
-        if (endsWithAny(result, u".") && !personalTitles().contains(bWord) && text::graphemeCount(b) != 1)
+        if (endsWithCharacterIn(result, u".") && !personalTitles().contains(bWord) && text::graphemeCount(b) != 1)
             break;
     }
     return result;
@@ -197,9 +191,9 @@ bool keepsCommaBeforeHesitation(const Tokens& tokens, std::size_t i, std::u16str
         return fillerOrCorrectionFollows();
 
     const std::u16string e = capitalizedNameEnd(tokens, j);
-    if ((endsWithAny(e, u"?") || endsWithAny(e, u"!")) && sentenceOpensWithQuestionWord(tokens, i))
+    if ((endsWithCharacterIn(e, u"?") || endsWithCharacterIn(e, u"!")) && sentenceOpensWithQuestionWord(tokens, i))
         return true;
-    if (p == u"to" && endsWithAny(e, u",") && toComplementWords().contains(pp))
+    if (p == u"to" && endsWithCharacterIn(e, u",") && toComplementWords().contains(pp))
         return true;
     return fillerOrCorrectionFollows();
 }

@@ -134,6 +134,12 @@ bool isDomainName(std::u16string_view host)
     });
 }
 
+bool endsWithCharacterIn(std::u16string_view token, std::u16string_view units)
+{
+    const std::u16string_view last = text::lastCharacter(token);
+    return last.size() == 1 && units.find(last[0]) != std::u16string_view::npos;
+}
+
 bool endsWithTerminalPunctuation(std::u16string_view token)
 {
     const std::u16string_view last = text::lastCharacter(trimmingTrailingClosers(token));

@@ -38,6 +38,8 @@ const WordSet& tidyAbbreviations();
 bool isWebAddress(std::u16string_view token);
 // Dot-separated labels of letters, numbers and "-", the last a known (lower-case) top-level domain.
 bool isDomainName(std::u16string_view host);
+// The last character is a single unit among units ("," is; "," with a mark combined on it is not).
+bool endsWithCharacterIn(std::u16string_view token, std::u16string_view units);
 // After its trailing closers, the token ends with ".", "?", "!" or "…".
 bool endsWithTerminalPunctuation(std::u16string_view token);
 // After its trailing closers, the token ends with ".." or "…".

@@ -15,11 +15,6 @@ namespace {
 constexpr std::size_t enumerationWindow = 40;
 constexpr std::size_t questionWordsWindow = 60;
 
-bool endsWithAny(std::u16string_view word, std::u16string_view marks)
-{
-    return !word.empty() && marks.find(word.back()) != std::u16string_view::npos;
-}
-
 bool startsWithNumber(std::u16string_view word)
 {
     return !word.empty() && text::isNumber(text::codePointAt(word, 0));

@@ -22,11 +22,6 @@ bool isWordSeparator(char16_t c)
     return c == u' ' || c == u'\t' || text::isNewline(c);
 }
 
-bool endsWithAny(std::u16string_view word, std::u16string_view marks)
-{
-    return !word.empty() && marks.find(word.back()) != std::u16string_view::npos;
-}
-
 std::u16string_view trimmed(std::u16string_view word, std::u16string_view characters)
 {
     const std::size_t first = word.find_first_not_of(characters);
@@ -93,6 +88,11 @@ std::vector<std::u16string_view> lastWordsBefore(std::u16string_view text, std::
 }
 
 } // namespace
+
+bool endsWithAny(std::u16string_view word, std::u16string_view marks)
+{
+    return !word.empty() && marks.find(word.back()) != std::u16string_view::npos;
+}
 
 std::u16string wordKey(std::u16string_view word)
 {

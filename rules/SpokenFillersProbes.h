@@ -16,6 +16,9 @@ namespace sayloft::SpokenFillers {
 // from both ends ("It’s," gives "it's").
 std::u16string wordKey(std::u16string_view word);
 
+// The word's last UTF-16 unit is one of marks (every mark tested is a single unit).
+bool endsWithAny(std::u16string_view word, std::u16string_view marks);
+
 // The window of at most `units` before / from a position, cut at the ends of the text.
 std::u16string_view windowBefore(std::u16string_view text, std::size_t position, std::size_t units);
 std::u16string_view windowAfter(std::u16string_view text, std::size_t position, std::size_t units);
