@@ -59,8 +59,12 @@ void OnboardingView::refresh()
         return;
     shownKey_ = key;
     while (QLayoutItem* item = layout_->takeAt(0)) {
-        if (QWidget* widget = item->widget())
+        // Deleted later: the click that changed the screen may still be running in it.
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr);
             widget->deleteLater();
+        }
         delete item;
     }
     header_ = nullptr;

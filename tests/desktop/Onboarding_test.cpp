@@ -1,0 +1,323 @@
+// The first-run setup on the desktop rig: every card drawn on the X server and saved as a
+// screenshot; and the real application's first launch with an empty configuration: the
+// setup window, the test step reached at once, a second launch handing over to the first
+// copy, and a spoken test dictation that completes the setup.
+#include "pipeline/HistoryStore.h"
+#include "platform/UserDefaults.h"
+#include "platform/X11Connection.h"
+#include "support/FakeClock.h"
+#include "support/FakeOnboardingSystem.h"
+#include "support/TempHome.h"
+#include "ui/OnboardingView.h"
+
+#include "TextTarget.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProcess>
+#include <QScreen>
+#include <QScrollArea>
+#include <QWindow>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <cstdlib>
+
+namespace sayloft {
+namespace {
+
+using testing::pumpFor;
+using testing::pumpUntil;
+using Card = OnboardingModel::Card;
+using Step = OnboardingModel::Step;
+
+const QString goForward = QStringLiteral("/usr/share/pocketsphinx/test/data/goforward.raw");
+
+QString artifactsDir()
+{
+    const QByteArray fromEnv = qgetenv("SAYLOFT_ARTIFACTS_DIR");
+    const QString dir = fromEnv.isEmpty() ? QCoreApplication::applicationDirPath() + "/../artifacts/onboarding"
+                                          : QString::fromLocal8Bit(fromEnv);
+    QDir().mkpath(dir);
+    return QDir(dir).absolutePath();
+}
+
+bool onRig() { return QGuiApplication::platformName() == "xcb"; }
+
+TEST(OnboardingCardsTest, EveryCardIsDrawnAndSaved)
+{
+    if (!onRig())
+        GTEST_SKIP() << "runs inside scripts/desktop-rig.sh";
+    testing::TempHome home;
+    testing::FakeClock clock; // animations hold still: every picture at rest
+    UserDefaults defaults(home.configHome() + "/sayloft/defaults.json");
+
+    struct Shot {
+        const char* name;
+        Card expected;
+        QString title;
+        std::function<void(testing::FakeOnboardingSystem&, OnboardingModel&)> arrange;
+    };
+    const auto grant = [](testing::FakeOnboardingSystem& s, OnboardingModel& m, bool mic, bool listen, bool post) {
+        s.mic = mic;
+        s.listen = listen;
+        s.post = post;
+        m.refreshPermissions();
+    };
+    const Shot shots[] = {
+        { "01-welcome", Card::welcome, "Let's get you talking", [](auto&, auto&) {} },
+        { "02-microphone-request", Card::microphoneRequest, "Let me hear you", [](auto& s, auto& m) {
+            s.paneExists = false;
+            m.setStep(Step::microphone);
+            m.turnOnMicrophone();
+        } },
+        { "03-microphone-on", Card::microphoneOn, "Microphone is on", [&](auto& s, auto& m) { grant(s, m, true, false, false); m.setStep(Step::microphone); } },
+        { "04-talk-key-request", Card::talkKeyRequest, "Now, your talk key", [&](auto& s, auto& m) { grant(s, m, true, false, false); m.setStep(Step::hotkey); } },
+        { "05-talk-key-switch", Card::talkKeySwitch, "Find this switch and turn it on", [&](auto& s, auto& m) {
+            grant(s, m, true, false, false);
+            s.paneExists = false;
+            m.setStep(Step::hotkey);
+            m.openInputMonitoringSettings();
+        } },
+        { "06-talk-key-ready", Card::talkKeyReady, "Talk key is ready", [&](auto& s, auto& m) { grant(s, m, true, true, false); m.setStep(Step::hotkey); } },
+        { "07-auto-paste-request", Card::autoPasteRequest, "Last one: let me type for you", [&](auto& s, auto& m) { grant(s, m, true, true, false); m.setStep(Step::autopaste); } },
+        { "08-auto-paste-switch", Card::autoPasteSwitch, "Find this switch and turn it on", [&](auto& s, auto& m) {
+            grant(s, m, true, true, false);
+            s.paneExists = false;
+            m.setStep(Step::autopaste);
+            m.openAccessibilitySettings();
+        } },
+        { "09-auto-paste-ready", Card::autoPasteReady, "All set to type for you", [&](auto& s, auto& m) { grant(s, m, true, true, true); m.setStep(Step::autopaste); } },
+        { "10-test-waiting", Card::testWaiting, "Let's make sure it works", [&](auto& s, auto& m) { grant(s, m, true, true, true); m.setStep(Step::test); } },
+        { "11-test-result-typed", Card::testResult, QString::fromUtf8("It works! \U0001F389"), [&](auto& s, auto& m) {
+            grant(s, m, true, true, true);
+            m.setStep(Step::test);
+            m.captureTestBaseline();
+            s.dictate("go forward ten meters");
+            m.advanceIfGranted();
+        } },
+        { "12-test-result-copied", Card::testResult, QString::fromUtf8("It works! \U0001F389"), [&](auto& s, auto& m) {
+            grant(s, m, true, true, false);
+            m.setStep(Step::test);
+            m.captureTestBaseline();
+            s.dictate("go forward ten meters", TextInserter::Outcome::copiedToClipboard);
+            m.advanceIfGranted();
+        } },
+        { "13-ready", Card::ready, "You're all set!", [&](auto& s, auto& m) { grant(s, m, true, true, true); m.setStep(Step::ready); } },
+        { "14-relaunch", Card::relaunch, QString::fromUtf8("Got it \u2014 switching it on"), [&](auto& s, auto& m) {
+            grant(s, m, true, true, false);
+            m.setStep(Step::autopaste);
+            s.relaunchStarts = false;
+            m.relaunchToApply();
+        } },
+        { "15-manual-help", Card::manualHelp, "Almost there", [&](auto& s, auto& m) {
+            grant(s, m, true, true, false);
+            m.setStep(Step::autopaste);
+            s.relaunchStarts = false;
+            m.relaunchToApply();
+            clock.advance(OnboardingModel::relaunchDelay);
+        } },
+    };
+
+    const QString dir = artifactsDir();
+    for (const Shot& shot : shots) {
+        defaults.remove("ZNQ.relaunchCount");
+        defaults.remove("ZNQ.lastRelaunchEpoch");
+        testing::FakeOnboardingSystem system(defaults);
+        system.key = HotkeyChoice::rightOption;
+        OnboardingModel model(system, [] {});
+        QWidget window;
+        window.setWindowTitle("Set up Sayloft");
+        window.setFixedSize(480, 600);
+        auto* scroll = new QScrollArea(&window);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto* view = new OnboardingView(model, false);
+        scroll->setWidget(view);
+        (new QVBoxLayout(&window))->setContentsMargins(0, 0, 0, 0);
+        window.layout()->addWidget(scroll);
+        shot.arrange(system, model);
+        window.show();
+        ASSERT_TRUE(pumpUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, 5)) << shot.name;
+        pumpFor(0.2);
+
+        EXPECT_EQ(model.card(), shot.expected) << shot.name;
+        bool titled = false;
+        for (QLabel* label : view->findChildren<QLabel*>())
+            titled = titled || (label->text() == shot.title && label->isVisible());
+        EXPECT_TRUE(titled) << shot.name << ": no visible title " << shot.title.toStdString();
+        const bool dots = view->findChild<QWidget*>("ProgressDots") != nullptr;
+        EXPECT_EQ(dots, shot.expected != Card::relaunch && shot.expected != Card::manualHelp) << shot.name;
+
+        const QString file = QStringLiteral("%1/onboarding-%2.png").arg(dir, QString::fromLatin1(shot.name));
+        ASSERT_TRUE(window.grab().save(file)) << file.toStdString();
+        window.hide();
+    }
+}
+
+// Finds a top-level client window by its title (_NET_WM_NAME or WM_NAME).
+Window findWindow(X11Connection& x, const QString& title)
+{
+    Display* display = x.display();
+    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    std::function<Window(Window, int)> search = [&](Window window, int depth) -> Window {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, window, netName, 0, 256, False, utf8, &type, &format, &count, &after, &data) == Success && data) {
+            const QString name = QString::fromUtf8(reinterpret_cast<char*>(data), int(count));
+            XFree(data);
+            if (name == title)
+                return window;
+        }
+        if (depth > 3)
+            return 0;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int n = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &n))
+            return 0;
+        Window found = 0;
+        for (unsigned int i = 0; i < n && !found; ++i)
+            found = search(children[i], depth + 1);
+        if (children)
+            XFree(children);
+        return found;
+    };
+    return search(DefaultRootWindow(display), 0);
+}
+
+bool viewable(X11Connection& x, Window window)
+{
+    XWindowAttributes attributes {};
+    return XGetWindowAttributes(x.display(), window, &attributes) && attributes.map_state == IsViewable;
+}
+
+class FirstLaunchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("SAYLOFT_RIG_FEED") || !onRig())
+            GTEST_SKIP() << "runs inside scripts/desktop-rig.sh";
+        ASSERT_TRUE(QFile::exists(goForward));
+        x = X11Connection::open();
+        ASSERT_TRUE(x);
+    }
+
+    void TearDown() override
+    {
+        for (QProcess* process : { &app, &second }) {
+            if (process->state() == QProcess::Running) {
+                process->terminate();
+                pumpUntil([process] { return process->state() != QProcess::Running; }, 5);
+                process->kill();
+                process->waitForFinished(3000);
+            }
+        }
+    }
+
+    void start(QProcess& process, QString& log)
+    {
+        process.setProgram(QCoreApplication::applicationDirPath() + "/../sayloft");
+        process.setProcessChannelMode(QProcess::SeparateChannels);
+        QObject::connect(&process, &QProcess::readyReadStandardError, [&] { log += QString::fromUtf8(process.readAllStandardError()); });
+        process.start();
+    }
+
+    void key(KeySym sym, bool down)
+    {
+        XTestFakeKeyEvent(x->display(), XKeysymToKeycode(x->display(), sym), down ? True : False, CurrentTime);
+        XSync(x->display(), False);
+    }
+
+    bool feed(const QString& file)
+    {
+        QProcess feeder;
+        feeder.start(QString::fromLocal8Bit(std::getenv("SAYLOFT_RIG_FEED")), { "--wait", file });
+        return feeder.waitForStarted(5000) && pumpUntil([&] { return feeder.state() != QProcess::Running; }, 30)
+            && feeder.exitCode() == 0;
+    }
+
+    void screenshot(Window window, const QString& name)
+    {
+        const QPixmap grabbed = QGuiApplication::primaryScreen()->grabWindow(window);
+        EXPECT_TRUE(grabbed.save(QStringLiteral("%1/first-launch-%2.png").arg(artifactsDir(), name)));
+    }
+
+    std::optional<bool> storedBool(const QString& key)
+    {
+        return UserDefaults(home.configHome() + "/sayloft/defaults.json").boolValue(key);
+    }
+
+    testing::TempHome home;
+    std::unique_ptr<X11Connection> x;
+    QProcess app, second;
+    QString appLog, secondLog;
+};
+
+TEST_F(FirstLaunchTest, SetupReachesTheTestStepHandsOverASecondLaunchAndATestDictationCompletesIt)
+{
+    start(app, appLog);
+    ASSERT_TRUE(app.waitForStarted(10000));
+    Window window = 0;
+    ASSERT_TRUE(pumpUntil([&] { return (window = findWindow(*x, "Set up Sayloft")) != 0 && viewable(*x, window); }, 20)) << appLog.toStdString();
+
+    // X11 with XInput2, XTest and a microphone: straight to the test step.
+    ASSERT_TRUE(pumpUntil([&] { return appLog.contains("setup step=test"); }, 10)) << appLog.toStdString();
+    EXPECT_FALSE(appLog.contains("setup step=microphone"));
+    // Both permissions are there: the talk key already listens and setup counts as complete.
+    ASSERT_TRUE(pumpUntil([&] { return appLog.contains("tapCreated=true"); }, 20)) << appLog.toStdString();
+    EXPECT_EQ(storedBool("onboardingComplete"), true);
+    EXPECT_NE(storedBool("onboardingFinished"), true);
+    pumpFor(0.5);
+    screenshot(window, "test-step");
+
+    // A second launch asks this copy to come forward and exits.
+    XIconifyWindow(x->display(), window, DefaultScreen(x->display()));
+    XSync(x->display(), False);
+    ASSERT_TRUE(pumpUntil([&] { return !viewable(*x, window); }, 5));
+    start(second, secondLog);
+    ASSERT_TRUE(second.waitForStarted(10000));
+    ASSERT_TRUE(pumpUntil([&] { return second.state() != QProcess::Running; }, 15)) << secondLog.toStdString();
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(pumpUntil([&] { return viewable(*x, window); }, 5)) << "the first copy's window came back";
+    EXPECT_EQ(findWindow(*x, "Set up Sayloft"), window) << "the same window, not a second one";
+    QFile lock(home.dataHome() + "/Sayloft/instance.lock");
+    ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lock.readAll(), QByteArray::number(app.processId()) + "\n");
+
+    // A real dictation with the talk key (right Option = Alt_R) completes the test step.
+    XSetInputFocus(x->display(), window, RevertToParent, CurrentTime);
+    XSync(x->display(), False);
+    pumpFor(0.3);
+    key(XK_Alt_R, true);
+    ASSERT_TRUE(feed(goForward));
+    key(XK_Alt_R, false);
+    ASSERT_TRUE(pumpUntil([&] { return appLog.contains("setup test dictation heard"); }, 30)) << appLog.toStdString();
+    pumpFor(0.5);
+    screenshot(window, "test-result");
+
+    // "Start using Sayloft" holds the focus: Space finishes the setup and closes the window.
+    XSetInputFocus(x->display(), window, RevertToParent, CurrentTime);
+    XSync(x->display(), False);
+    pumpFor(0.3);
+    key(XK_space, true);
+    key(XK_space, false);
+    ASSERT_TRUE(pumpUntil([&] { return appLog.contains("setup finished"); }, 10)) << appLog.toStdString();
+    EXPECT_TRUE(pumpUntil([&] { return !viewable(*x, window); }, 5));
+    EXPECT_EQ(storedBool("onboardingFinished"), true);
+    EXPECT_EQ(app.state(), QProcess::Running) << "closing the setup leaves the application running";
+}
+
+} // namespace
+} // namespace sayloft
