@@ -256,7 +256,9 @@ TEST_F(RecordingHUDDesktopTest, FocusStaysWithTheUsersWindowWhileADictationRunsA
     controller.endRecording();
 
     const QString expected = "hello from the indicator test";
-    EXPECT_TRUE(pumpUntil([&] { return target.text("line").value_or("").trimmed() == expected; }, 15))
+    // Whatever the cleanup level makes of the words (capital, full stop), they are there.
+    auto landed = [&] { return target.text("line").value_or("").toLower().remove('.').trimmed() == expected; };
+    EXPECT_TRUE(pumpUntil(landed, 15))
         << target.text("line").value_or("no answer").toStdString();
     EXPECT_TRUE(pumpUntil([&] { return controller.status().is(DictationStatus::Kind::idle); }, 10));
     pumpFor(0.1);
