@@ -161,6 +161,8 @@ KeyboardHintView::KeyboardHintView(HotkeyChoice key, bool reduceMotion, QWidget*
     QFont font = caption->font();
     font.setPointSizeF(font.pointSizeF() * 1.25);
     caption->setFont(font);
+    caption->setFixedWidth(360);
+    caption->setMinimumHeight(caption->heightForWidth(360));
     layout->addWidget(caption);
     setAccessibleName(hint.accessibilityLabel);
     picture->setAccessibleName(hint.accessibilityLabel);

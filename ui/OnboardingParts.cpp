@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -43,6 +44,13 @@ double wave(double startedAt, double half)
     const double phase = std::fmod(clock().uptime() - startedAt, 2 * half) / half;
     const double t = phase <= 1 ? phase : 2 - phase;
     return 0.5 - 0.5 * std::cos(t * std::numbers::pi);
+}
+
+// A wrapping label laid out at a known width takes its full height (never cut off).
+void fitWidth(QLabel* label, int width)
+{
+    label->setFixedWidth(width);
+    label->setMinimumHeight(label->heightForWidth(width));
 }
 
 QTimer* animationTimer(QWidget* owner, std::function<void()> tick)
@@ -106,6 +114,7 @@ QWidget* bulletList(std::span<const QString> lines, QWidget* parent)
         row->addLayout(bulletBox);
         QLabel* label = text(line, "title3", list);
         label->setAlignment(Qt::AlignLeft);
+        fitWidth(label, 360 - 6 - 12);
         row->addWidget(label, 1);
         layout->addLayout(row);
     }
@@ -170,6 +179,8 @@ QWidget* column(std::initializer_list<QWidget*> children, int spacing, int maxWi
         if (!child)
             continue;
         child->setParent(box);
+        if (auto* label = qobject_cast<QLabel*>(child); label && label->wordWrap())
+            fitWidth(label, std::min({ label->maximumWidth(), maxWidth > 0 ? maxWidth : 360, 400 }));
         const bool fill = child->maximumWidth() > 2000 || qobject_cast<QLabel*>(child) || qobject_cast<QPushButton*>(child);
         layout->addWidget(child, 0, fill ? Qt::Alignment() : Qt::AlignHCenter);
     }

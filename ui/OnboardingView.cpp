@@ -187,6 +187,7 @@ QWidget* OnboardingView::buildCard()
             row->addStretch();
             row->addWidget(new SetupSymbol(QStringLiteral("exclamationmark.triangle.fill"), 16, orangeColor()));
             QLabel* label = text(T::hadToCopy, "callout");
+            label->setWordWrap(false); // one short line beside its symbol
             QPalette palette = label->palette();
             palette.setColor(QPalette::WindowText, orangeColor().darker(115));
             label->setPalette(palette);
