@@ -7,11 +7,6 @@
 namespace sayloft::DeterministicFormat {
 namespace {
 
-bool startsUppercase(std::u16string_view text)
-{
-    return !text.empty() && text::isUppercase(text::firstCodePoint(text::firstCharacter(text)));
-}
-
 // The name-preceding words that are prepositions rather than determiners.
 bool isNamePreposition(std::u16string_view word)
 {
@@ -125,12 +120,12 @@ std::u16string capitalizedNameEnd(const Tokens& tokens, std::size_t j)
         const std::u16string b = bareForm(tokens[m]);
         const std::u16string bWord = text::lowercased(b);
         if (m == j) {
-            if (!startsUppercase(b))
+            if (!text::startsWithUppercase(b))
                 break;
         } else {
             const bool particle = surnameParticles().contains(bWord) && m + 1 < tokens.size()
-                && !isBreakToken(tokens[m + 1]) && startsUppercase(bareForm(tokens[m + 1]));
-            if (!startsUppercase(b) && !particle)
+                && !isBreakToken(tokens[m + 1]) && text::startsWithUppercase(bareForm(tokens[m + 1]));
+            if (!text::startsWithUppercase(b) && !particle)
                 break;
         }
         result = std::u16string(trimmingTrailingClosers(tokens[m]));

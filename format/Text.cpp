@@ -427,6 +427,21 @@ bool isAllWhitespace(std::u16string_view text)
     return !anyCodePoint(text, [](char32_t c) { return !isWhitespace(c); });
 }
 
+bool startsWithUppercase(std::u16string_view text)
+{
+    return !text.empty() && isUppercase(codePointAt(text, 0));
+}
+
+bool startsWithLowercase(std::u16string_view text)
+{
+    return !text.empty() && isLowercase(codePointAt(text, 0));
+}
+
+bool startsWithNumber(std::u16string_view text)
+{
+    return !text.empty() && isNumber(codePointAt(text, 0));
+}
+
 bool isAllNumeric(std::u16string_view text)
 {
     return !text.empty() && !anyCodePoint(text, [](char32_t c) { return !isNumber(c); });

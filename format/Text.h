@@ -95,6 +95,10 @@ bool containsAlphanumeric(std::u16string_view text);
 bool containsUppercase(std::u16string_view text);
 bool containsWhitespace(std::u16string_view text);
 bool isAllWhitespace(std::u16string_view text); // true for empty text
+// The first code point is upper-case / lower-case / a number; false for empty text.
+bool startsWithUppercase(std::u16string_view text);
+bool startsWithLowercase(std::u16string_view text);
+bool startsWithNumber(std::u16string_view text);
 // Every code point is a Unicode number (category N); false for empty text.
 bool isAllNumeric(std::u16string_view text);
 // Every unit is an ASCII digit; false for empty text.

@@ -81,17 +81,17 @@ bool endsSentence(std::u16string_view token)
 
 bool startsWithUppercaseLetter(std::u16string_view word)
 {
-    return !word.empty() && text::isUppercase(firstCodePoint(word));
+    return text::startsWithUppercase(word);
 }
 
 bool startsWithLowercaseLetter(std::u16string_view word)
 {
-    return !word.empty() && text::isLowercase(firstCodePoint(word));
+    return text::startsWithLowercase(word);
 }
 
 bool startsWithNumber(std::u16string_view word)
 {
-    return !word.empty() && text::isNumber(firstCodePoint(word));
+    return text::startsWithNumber(word);
 }
 
 bool startsWithLetter(std::u16string_view word)

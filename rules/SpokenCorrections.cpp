@@ -175,20 +175,6 @@ std::u16string applyPass(std::u16string_view input, bool capitalizeFirst, Format
     return text;
 }
 
-namespace {
-
-bool startsUppercase(std::u16string_view text)
-{
-    return !text.empty() && text::isUppercase(text::codePointAt(text, 0));
-}
-
-bool startsLowercase(std::u16string_view text)
-{
-    return !text.empty() && text::isLowercase(text::codePointAt(text, 0));
-}
-
-} // namespace
-
 const std::vector<Rule>& rules()
 {
     static const std::vector<Rule> all = [] {
@@ -223,7 +209,7 @@ std::u16string apply(std::u16string_view text, bool capitalizeFirst, FormatEdits
         current = std::move(next);
     }
 
-    if (capitalizeFirst && current != input && startsUppercase(input) && startsLowercase(current))
+    if (capitalizeFirst && current != input && text::startsWithUppercase(input) && text::startsWithLowercase(current))
         current = text::capitalizedFirstLetter(current);
     return current;
 }

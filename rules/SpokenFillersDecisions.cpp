@@ -15,16 +15,6 @@ namespace {
 constexpr std::size_t enumerationWindow = 40;
 constexpr std::size_t questionWordsWindow = 60;
 
-bool startsWithNumber(std::u16string_view word)
-{
-    return !word.empty() && text::isNumber(text::codePointAt(word, 0));
-}
-
-bool startsUppercase(std::u16string_view word)
-{
-    return !word.empty() && text::isUppercase(text::codePointAt(word, 0));
-}
-
 bool isAsciiUpper(char16_t c)
 {
     return c >= u'A' && c <= u'Z';
@@ -86,7 +76,7 @@ private:
     // 3. "like" before a number approximates, after "like" repeats, and before a list enumerates.
     InterjectedDecision meaningfulLike()
     {
-        if (single_ && startsWithNumber(n_))
+        if (single_ && text::startsWithNumber(n_))
             return outcome(InterjectedOutcome::keep);
         if (pk_ == u"like")
             return outcome(InterjectedOutcome::keep);
@@ -238,7 +228,7 @@ private:
     // 12. After a content word: a capitalised name is an example ("a city, like, Paris").
     InterjectedDecision afterContentWord()
     {
-        if (hasLike_ && startsUppercase(n_) && !subjectWords().contains(nk_) && !demonstrativeWords().contains(nk_)
+        if (hasLike_ && text::startsWithUppercase(n_) && !subjectWords().contains(nk_) && !demonstrativeWords().contains(nk_)
             && n_.size() >= 2 && isAsciiUpper(n_[0]) && isAsciiLower(n_[1]) && !finiteVerbs().contains(nk_)
             && !conjunctionWords().contains(nk_))
             return outcome(InterjectedOutcome::keep);
@@ -247,7 +237,7 @@ private:
         if (single_ && !subjectWords().contains(nk_) && !questionWords().contains(nk_)
             && !finiteVerbAhead(text_, filler_.next.location) && verbBefore(text_, filler_.previous.end()))
             return outcome(InterjectedOutcome::join);
-        return outcome(startsWithNumber(n_) ? InterjectedOutcome::join : InterjectedOutcome::commaJoin);
+        return outcome(text::startsWithNumber(n_) ? InterjectedOutcome::join : InterjectedOutcome::commaJoin);
     }
 
     // The filler run without the commas, blanks and tabs around it.

@@ -94,6 +94,16 @@ TEST(Text, NumberTestsOverWholeTextsGoByCodePoint)
     EXPECT_FALSE(allCodePoints(u"ab1", isLetter));
 }
 
+TEST(Text, StartTestsReadTheFirstCodePoint)
+{
+    EXPECT_TRUE(startsWithUppercase(u"\U0001D400bc")); // a capital outside the BMP
+    EXPECT_FALSE(startsWithUppercase(u"\"Hello"));
+    EXPECT_TRUE(startsWithLowercase(u"\u00DFe"));
+    EXPECT_FALSE(startsWithLowercase(u"3pm"));
+    EXPECT_TRUE(startsWithNumber(u"\u00BD cup"));
+    EXPECT_FALSE(startsWithUppercase(u"") || startsWithLowercase(u"") || startsWithNumber(u""));
+}
+
 TEST(Text, GraphemeCountCountsClusters)
 {
     struct Case {
