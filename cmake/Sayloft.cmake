@@ -1,6 +1,11 @@
 # Shared build settings and helpers.
 
 set(SAYLOFT_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-error=deprecated-declarations)
+# GCC 12 at -O3 reports -Wrestrict inside std::basic_string's own copies (a known false positive
+# of its optimiser); keep it visible, but not fatal.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND SAYLOFT_WARNINGS -Wno-error=restrict)
+endif()
 
 if(SAYLOFT_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
