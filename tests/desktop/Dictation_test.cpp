@@ -56,8 +56,9 @@ protected:
 
     QString defaultsPath() const { return home.configHome() + "/sayloft/defaults.json"; }
 
-    // Setup finished, the given key and mode, auto-paste as asked, the recogniser's own text.
-    void configure(const QString& hotkey, const QString& mode, bool autoPaste)
+    // Setup finished, the given key and mode, auto-paste as asked, the recogniser's own text
+    // unless another cleanup level is asked for.
+    void configure(const QString& hotkey, const QString& mode, bool autoPaste, const QString& cleanupLevel = "none")
     {
         QDir().mkpath(home.configHome() + "/sayloft");
         UserDefaults defaults(defaultsPath());
@@ -67,7 +68,7 @@ protected:
         defaults.setBool("autoPaste", autoPaste);
         defaults.setString("hotkey", hotkey);
         defaults.setString("recordingMode", mode);
-        defaults.setString("cleanupLevel", "none");
+        defaults.setString("cleanupLevel", cleanupLevel);
         defaults.setString("dictationMicrophoneSelection", "system");
     }
 
@@ -162,6 +163,30 @@ TEST_F(DictationTest, HeldTalkKeyPastesTheWordsAndRestoresTheClipboard)
             stages.push_back(e);
     }
     EXPECT_EQ(stages, wanted);
+}
+
+TEST_F(DictationTest, TidyLevelPastesCapitalisedPunctuatedText)
+{
+    configure("rightControl", "hold", true, "light");
+    ASSERT_EQ(target->send("copy"), "ok");
+    ASSERT_TRUE(target->focus("text"));
+    ASSERT_TRUE(startApp()) << appLog.toStdString();
+
+    key(XK_Control_R, true);
+    ASSERT_TRUE(feed(goForward));
+    key(XK_Control_R, false);
+
+    // An empty field: the words start a sentence at the end of a line, so they get a capital
+    // and a final period, and a trailing space follows.
+    ASSERT_TRUE(pumpUntil([this] { return target->text("text").value_or("").contains("Go forward"); }, 20))
+        << "field: " << target->text("text").value_or("").toStdString() << "\nlog:\n" << appLog.toStdString();
+    EXPECT_EQ(target->text("text").value_or(""), "Go forward ten meters. ");
+    EXPECT_TRUE(pumpUntil([this] { return clipboardSeenByTarget().endsWith(userClipboard()); }, 6))
+        << clipboardSeenByTarget().toStdString();
+
+    ASSERT_TRUE(pumpUntil([this] { return !history().empty(); }, 5));
+    EXPECT_EQ(history()[0].text, "Go forward ten meters.");
+    EXPECT_EQ(history()[0].cleanup.value_or(""), "light");
 }
 
 TEST_F(DictationTest, MyWordsFixARecognisedPhraseBeforeItIsPasted)
