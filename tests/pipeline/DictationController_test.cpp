@@ -52,6 +52,9 @@ protected:
     {
         gLog = &log;
         applog::setSinkForTesting(&captureLog);
+        // The recogniser's own text, so the tables show what the controller does; one test
+        // below checks the Tidy level in the road.
+        settings.setCleanupLevel(CleanupLevel::none);
         audio.list.sources = { FakeAudioSystem::builtInMic(16000) };
         audio.list.defaultName = FakeAudioSystem::builtInMic(16000).name;
     }
@@ -165,7 +168,7 @@ TEST_F(DictationControllerTest, DictationIsPastedKeptInHistoryAndFlashed)
     ASSERT_EQ(history.items().size(), 1u);
     EXPECT_EQ(history.items()[0].text, "hello world");
     EXPECT_EQ(history.items()[0].spokenWordCount, 2);
-    EXPECT_EQ(history.items()[0].cleanup, "light");
+    EXPECT_EQ(history.items()[0].cleanup, "none");
     EXPECT_NEAR(*history.items()[0].speechSeconds, 1.0, 0.01);
     EXPECT_TRUE(controller->status().isMessage(DictationTexts::typing) || controller->status().is(DictationStatus::Kind::idle));
     clock.advance(0.5);
@@ -183,6 +186,18 @@ TEST_F(DictationControllerTest, DictationIsPastedKeptInHistoryAndFlashed)
     EXPECT_EQ(stages, (std::vector<Event> { Event::pipelineBegin, Event::finalize, Event::context, Event::cleanup,
                           Event::insert, Event::pasteQueued, Event::done }));
     EXPECT_EQ(count(Event::microphoneReady), 1);
+}
+
+TEST_F(DictationControllerTest, TidyLevelCleansTheTranscriptBeforeItIsPasted)
+{
+    settings.setCleanupLevel(CleanupLevel::light);
+    makeController();
+    dictate();
+    clock.advance(0.5);
+    ASSERT_EQ(inserted.size(), 1u);
+    EXPECT_EQ(inserted[0].text, "Hello world. "); // a new sentence at the end of a line
+    ASSERT_EQ(history.items().size(), 1u);
+    EXPECT_EQ(history.items()[0].cleanup, "light");
 }
 
 TEST_F(DictationControllerTest, ShortTapStartsNoRun)
