@@ -5,6 +5,7 @@
 #include "pipeline/DictationController.h"
 #include "platform/Log.h"
 #include "ui/OnboardingWindow.h"
+#include "ui/RecordingHUD.h"
 #include "ui/TrayIcon.h"
 
 #include <QApplication>
@@ -31,6 +32,9 @@ int main(int argc, char** argv)
     AppEnvironment::shared().releaseInstanceLock = [] { SingleInstanceGuard::shared().release(); };
     // Launching again while we run is how a user reopens the application.
     SingleInstanceGuard::shared().listenForReopen([hooks] { AppLaunch::handleReopen(hooks); });
+
+    // The floating indicator follows every change of the dictation status and microphone readiness.
+    RecordingHUD::shared().observe(AppEnvironment::shared().dictation());
 
     std::unique_ptr<TrayIcon> tray;
     if (TrayIcon::isAvailable())
