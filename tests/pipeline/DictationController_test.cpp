@@ -80,7 +80,7 @@ protected:
             inserted.push_back({ text, allowPaste, run });
             return allowPaste ? TextInserter::Outcome::pastedAtCursor : TextInserter::Outcome::copiedToClipboard;
         };
-        services.captureCursorContext = [this]() -> QCoro::Task<CursorContext> { co_return context; };
+        services.captureCursorContext = contextReader ? contextReader : [this]() -> QCoro::Task<CursorContext> { co_return context; };
         services.mayReadCursorContext = [] { return true; };
         services.microphoneAuthorized = [] { return true; };
         services.recordEvent = [this](Event e, std::optional<int> run, std::optional<int64_t> ms, std::optional<int64_t> value) {
@@ -149,6 +149,7 @@ protected:
     testing::FakeCaptureDevice* device = nullptr;
     FakeTranscriptionEngine engine;
     CursorContext context; // empty: a new sentence at the end of a line
+    std::function<QCoro::Task<CursorContext>()> contextReader; // replaces `context` when set
     std::vector<Inserted> inserted;
     std::vector<Recorded> events;
     std::vector<std::string> log;
@@ -434,31 +435,13 @@ TEST_F(DictationControllerTest, TwoRunsInFlightEachGetTheirOwnOutcome)
     // The first run waits for its cursor context; meanwhile a second dictation runs to the end.
     std::optional<SharedValue<CursorContext>> slowContext;
     slowContext.emplace();
-    makeController();
     int contextCalls = 0;
-    // Replace the context reader: the first run's reading is slow.
-    controller.reset();
-    DictationController::Services services;
-    services.recorder = std::make_unique<AudioRecorder>(audio, std::make_unique<ImmediateStopQueue>());
-    device = audio.lastCapture;
-    services.stt = &engine;
-    services.settings = &settings;
-    services.dictionary = &dictionary;
-    services.history = &history;
-    services.feedback = &feedback;
-    services.defaults = &defaults;
-    services.insertText = [this](const QString& text, bool allowPaste, std::optional<int> run) {
-        inserted.push_back({ text, allowPaste, run });
-        return TextInserter::Outcome::pastedAtCursor;
-    };
-    services.captureCursorContext = [&]() -> QCoro::Task<CursorContext> {
+    contextReader = [&]() -> QCoro::Task<CursorContext> {
         if (++contextCalls == 1)
             co_return co_await slowContext->wait();
         co_return CursorContext {};
     };
-    services.mayReadCursorContext = [] { return true; };
-    services.recordEvent = [](Event, std::optional<int>, std::optional<int64_t>, std::optional<int64_t>) {};
-    controller = std::make_unique<DictationController>(std::move(services));
+    makeController();
 
     engine.finishResult = StreamingFinish::withText("first");
     dictate();
