@@ -60,6 +60,20 @@ protected:
     }
     ~DictationControllerTest() override
     {
+        // Let every waiting task finish (held engine calls, watchdogs, flashes), so no
+        // coroutine is left suspended when the fakes go away.
+        if (engine.heldFinish && !engine.heldFinish->isSet())
+            engine.heldFinish->set(StreamingFinish::noResultYet());
+        if (engine.heldTranscription && !engine.heldTranscription->isSet())
+            engine.heldTranscription->set(FileTranscription {});
+        if (controller) {
+            clock.advance(60);
+            testing::processEventsUntil([this] {
+                clock.advance(0.05);
+                return controller->inflightRuns().empty() && controller->cancelledRuns().empty();
+            }, 5);
+            clock.advance(60);
+        }
         controller.reset();
         applog::setSinkForTesting(nullptr);
         gLog = nullptr;
