@@ -98,6 +98,15 @@ protected:
             && pumpUntil([&] { return feeder.state() != QProcess::Running; }, 30) && feeder.exitCode() == 0;
     }
 
+    // Holds right Control while the recording plays into the microphone, then lets go.
+    bool holdTalkKeyWhileSpeaking()
+    {
+        key(XK_Control_R, true);
+        const bool fed = feed(goForward);
+        key(XK_Control_R, false);
+        return fed;
+    }
+
     std::vector<HistoryStore::Item> history()
     {
         UserDefaults defaults(defaultsPath());
@@ -137,9 +146,7 @@ TEST_F(DictationTest, HeldTalkKeyPastesTheWordsAndRestoresTheClipboard)
     ASSERT_TRUE(target->focus("text"));
     ASSERT_TRUE(startApp()) << appLog.toStdString();
 
-    key(XK_Control_R, true);
-    ASSERT_TRUE(feed(goForward));
-    key(XK_Control_R, false);
+    ASSERT_TRUE(holdTalkKeyWhileSpeaking());
 
     ASSERT_TRUE(pumpUntil([this] { return target->text("text").value_or("").contains("go forward"); }, 20))
         << "field: " << target->text("text").value_or("").toStdString() << "\nlog:\n" << appLog.toStdString();
@@ -172,9 +179,7 @@ TEST_F(DictationTest, TidyLevelPastesCapitalisedPunctuatedText)
     ASSERT_TRUE(target->focus("text"));
     ASSERT_TRUE(startApp()) << appLog.toStdString();
 
-    key(XK_Control_R, true);
-    ASSERT_TRUE(feed(goForward));
-    key(XK_Control_R, false);
+    ASSERT_TRUE(holdTalkKeyWhileSpeaking());
 
     // An empty field: the words start a sentence at the end of a line, so they get a capital
     // and a final period, and a trailing space follows.
@@ -196,9 +201,7 @@ TEST_F(DictationTest, MyWordsFixARecognisedPhraseBeforeItIsPasted)
         R"([{"id":"0F5D3F4B-6C44-4E0B-9E55-1C1D0C6A8F10","wrong":"forward","right":"FORWARD"}])");
     ASSERT_TRUE(target->focus("text"));
     ASSERT_TRUE(startApp()) << appLog.toStdString();
-    key(XK_Control_R, true);
-    ASSERT_TRUE(feed(goForward));
-    key(XK_Control_R, false);
+    ASSERT_TRUE(holdTalkKeyWhileSpeaking());
     EXPECT_TRUE(pumpUntil([this] { return target->text("text").value_or("").contains("go FORWARD"); }, 20))
         << "field: " << target->text("text").value_or("").toStdString();
 }
