@@ -80,7 +80,14 @@ protected:
         std::lock_guard lock(logMutex);
         logLines.clear();
     }
-    ~SpeechEngineTest() override { applog::setSinkForTesting(nullptr); }
+    ~SpeechEngineTest() override
+    {
+        // A finished finalisation cancels its timer through a queued call: let it run, or the
+        // timer's coroutine is still waiting when the test ends.
+        for (int i = 0; i < 3; ++i)
+            processEvents();
+        applog::setSinkForTesting(nullptr);
+    }
 
     bool logged(const std::string& line)
     {

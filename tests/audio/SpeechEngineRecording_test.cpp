@@ -32,6 +32,10 @@ bool pumpUntil(Pred done, int seconds = 60)
         processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    // Work finished may have left queued calls behind (a finalisation cancels its timer
+    // through one): run them so nothing is still waiting when the test ends.
+    for (int i = 0; i < 3; ++i)
+        processEvents();
     return true;
 }
 
