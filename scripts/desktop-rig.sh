@@ -118,7 +118,7 @@ wait_for 20 "PulseAudio" pactl info || exit 1
 wait_for 10 "the microphone fifo" test -p "$SAYLOFT_RIG_FIFO" || exit 1
 
 # The feeder: silence, or the next queued recording, paced at real time (32000 bytes a second,
-# kept 100 ms ahead). A recording is raw s16le 16 kHz mono; rig-feed.sh converts and queues
+# kept 100 ms ahead, never more). A recording is raw s16le 16 kHz mono; rig-feed.sh converts and queues
 # it, and its ".done" marker appears once it has been played.
 feeder() {
   local rate=32000 lead=3200 sent=0 start now due n current="" size=0 offset=0
@@ -128,6 +128,10 @@ feeder() {
   while true; do
     now=${EPOCHREALTIME/./}
     due=$(( (now - start) * rate / 1000000 + lead ))
+    # The sound server reads the fifo only while something records, so the feeder sits blocked
+    # between recordings. Never make up for that time in a burst: a recording queued meanwhile
+    # must still play at real-time pace.
+    [ $((due - sent)) -gt $((2 * lead)) ] && sent=$((due - lead))
     while [ "$sent" -lt "$due" ]; do
       if [ -z "$current" ]; then
         local queued=("$SAYLOFT_RIG_QUEUE"/*.raw)

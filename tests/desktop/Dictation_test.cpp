@@ -103,6 +103,7 @@ protected:
     {
         key(XK_Control_R, true);
         const bool fed = feed(goForward);
+        pumpFor(0.3); // the last written audio may still sit in the microphone's fifo
         key(XK_Control_R, false);
         return fed;
     }
@@ -215,6 +216,7 @@ TEST_F(DictationTest, ToggleModeWithoutAutoPasteLeavesTheTextOnTheClipboard)
     key(XK_Control_R, true);
     key(XK_Control_R, false);
     ASSERT_TRUE(feed(goForward));
+    pumpFor(0.3);
     key(XK_Control_R, true);
     key(XK_Control_R, false);
 

@@ -301,8 +301,10 @@ TEST_F(FirstLaunchTest, SetupReachesTheTestStepHandsOverASecondLaunchAndATestDic
     XSync(x->display(), False);
     pumpFor(0.3);
     key(XK_Alt_R, true);
-    ASSERT_TRUE(feed(goForward));
+    const bool fed = feed(goForward);
+    pumpFor(0.3); // the last written audio may still sit in the microphone's fifo
     key(XK_Alt_R, false);
+    ASSERT_TRUE(fed);
     ASSERT_TRUE(pumpUntil([&] { return appLog.contains("setup test dictation heard"); }, 30)) << appLog.toStdString();
     pumpFor(0.5);
     screenshot(window, "test-result");
