@@ -4,6 +4,7 @@
 #include "app/SingleInstanceGuard.h"
 #include "pipeline/DictationController.h"
 #include "platform/Log.h"
+#include "platform/TerminationSignals.h"
 #include "ui/OnboardingWindow.h"
 #include "ui/RecordingHUD.h"
 #include "ui/TrayIcon.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 
 #include <memory>
+#include <string>
 
 using namespace sayloft;
 
@@ -20,6 +22,11 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Sayloft"));
     QApplication::setDesktopFileName(QStringLiteral("sayloft"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Logging out ends us with SIGTERM: quit through the event loop so the exit work still runs.
+    terminationSignals::install([](int signal) {
+        applog::info("quit on signal " + std::to_string(signal));
+        QApplication::quit();
+    });
 
     AppLaunch::Hooks hooks;
     hooks.acquireInstance = [] { return SingleInstanceGuard::shared().acquire(); };

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds Sayloft and runs the whole test suite, twice: a normal build (build/) and one with
 # AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/). Unit tests run directly and in
-# parallel; tests labelled "desktop" run one at a time inside scripts/desktop-rig.sh.
+# parallel; tests labelled "desktop" run one at a time inside scripts/desktop-rig.sh. The
+# formatter library, whose compiled patterns are shared between threads, also runs its tests
+# under ThreadSanitizer (build-tsan/).
 # Installs the Debian packages first (scripts/install-deps.sh).
 set -euo pipefail
 
@@ -31,4 +33,10 @@ suite() { # suite <build dir> <cmake options...>
 suite "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DSAYLOFT_SANITIZE=ON -DSAYLOFT_BENCHMARKS=OFF
 
-echo "== all tests passed in both builds"
+echo "== $root/build-tsan: formatter tests under ThreadSanitizer"
+cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSAYLOFT_TSAN=ON \
+  -DSAYLOFT_BENCHMARKS=OFF
+cmake --build "$root/build-tsan" -j "$jobs" --target text_tests
+TSAN_OPTIONS="halt_on_error=1" "$root/build-tsan/tests/text_tests" --gtest_brief=1
+
+echo "== all tests passed"

@@ -173,6 +173,20 @@ TEST_F(DictationTest, HeldTalkKeyPastesTheWordsAndRestoresTheClipboard)
     EXPECT_EQ(stages, wanted);
 }
 
+TEST_F(DictationTest, EndingTheSessionQuitsNormallyAndTheSupportLogKeepsTheExit)
+{
+    configure("rightControl", "hold", true);
+    ASSERT_TRUE(startApp()) << appLog.toStdString();
+
+    app.terminate(); // SIGTERM, as the session manager sends at logout
+    ASSERT_TRUE(pumpUntil([this] { return app.state() != QProcess::Running; }, 10)) << appLog.toStdString();
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0);
+    const auto events = supportEvents();
+    EXPECT_NE(std::find(events.begin(), events.end(), "terminating"), events.end());
+    EXPECT_TRUE(appLog.contains("quit on signal 15")) << appLog.toStdString();
+}
+
 TEST_F(DictationTest, TidyLevelPastesCapitalisedPunctuatedText)
 {
     configure("rightControl", "hold", true, "light");
