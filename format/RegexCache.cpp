@@ -2,7 +2,9 @@
 
 #include <climits>
 #include <mutex>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace sayloft {
@@ -23,9 +25,15 @@ std::unique_ptr<icu::RegexPattern> compilePattern(std::u16string_view pattern)
 namespace DeterministicFormat {
 namespace {
 
+// Looked up by view, so a hit copies no pattern text (some patterns run to thousands of units).
+struct PatternHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view pattern) const { return std::hash<std::u16string_view>{}(pattern); }
+};
+
 struct RegexCache {
     std::mutex lock;
-    std::unordered_map<std::u16string, std::unique_ptr<icu::RegexPattern>> patterns;
+    std::unordered_map<std::u16string, std::unique_ptr<icu::RegexPattern>, PatternHash, std::equal_to<>> patterns;
 };
 
 RegexCache& regexCache()
@@ -40,15 +48,14 @@ RegexCache& regexCache()
 const icu::RegexPattern* regex(std::u16string_view pattern)
 {
     RegexCache& cache = regexCache();
-    std::u16string key(pattern);
     const std::lock_guard guard(cache.lock);
-    if (auto found = cache.patterns.find(key); found != cache.patterns.end())
+    if (auto found = cache.patterns.find(pattern); found != cache.patterns.end())
         return found->second.get();
     std::unique_ptr<icu::RegexPattern> compiled = compilePattern(pattern);
     if (compiled == nullptr)
         return nullptr;
     const icu::RegexPattern* result = compiled.get();
-    cache.patterns.emplace(std::move(key), std::move(compiled));
+    cache.patterns.emplace(std::u16string(pattern), std::move(compiled));
     return result;
 }
 

@@ -83,6 +83,38 @@ TextRanges protectedSpans(std::u16string_view text)
     return DictationTextSafety::protectedRanges(text);
 }
 
+// Every rule pattern holds a cue (soft, firm, pause, bare "no", or a rule's own "make it",
+// "wait, I mean", ". actually") and each of them puts one of the prefilter's words, with the
+// edges it asks for, into the match. So while a text has no prefilter match, no rule can match
+// it: a pass over it changes nothing and records nothing.
+bool hasCueWord(std::u16string_view text)
+{
+    const icu::RegexPattern* prefilter = regex(cuePrefilterPattern());
+    return !prefilter || finds(prefilter, text);
+}
+
+// The current text of a pass and what is known about it; both facts change only when a
+// replacement changes the text.
+struct PassText {
+    std::u16string text;
+    std::optional<TextRanges> spans; // computed when a match first needs them
+    bool hasCue = true;
+
+    const TextRanges& protectedRanges()
+    {
+        if (!spans)
+            spans = protectedSpans(text);
+        return *spans;
+    }
+
+    void replace(std::size_t start, std::size_t length, std::u16string_view replacement)
+    {
+        text.replace(start, length, replacement);
+        spans.reset();
+        hasCue = hasCueWord(text);
+    }
+};
+
 // The next search position after a skipped match: one code point on, never inside a pair.
 std::size_t positionAfter(std::u16string_view text, std::size_t start)
 {
@@ -93,11 +125,10 @@ std::size_t positionAfter(std::u16string_view text, std::size_t start)
 }
 
 // One rule (one pattern of it) over the current text, spending budget on every search.
-void runRule(const Rule& rule, const icu::RegexPattern& pattern, const PassInputs& inputs,
-    std::u16string& text, int& budget, FormatEdits& edits)
+void runRule(const Rule& rule, const icu::RegexPattern& pattern, const PassInputs& inputs, PassText& current,
+    int& budget, FormatEdits& edits)
 {
-    // The spans are computed when a match first needs them and again after each replacement.
-    std::optional<TextRanges> spans;
+    std::u16string& text = current.text;
     std::size_t position = 0;
     icu::UnicodeString input(false, text.data(), static_cast<int32_t>(text.size()));
     UErrorCode status = U_ZERO_ERROR;
@@ -110,6 +141,9 @@ void runRule(const Rule& rule, const icu::RegexPattern& pattern, const PassInput
         --budget;
         if (position > text.size())
             break;
+        // Without a cue word the search below finds nothing; it still costs its unit.
+        if (!current.hasCue)
+            break;
         if (!matcher->find(static_cast<int64_t>(position), status) || U_FAILURE(status))
             break;
         const auto start = static_cast<std::size_t>(matcher->start(status));
@@ -118,9 +152,7 @@ void runRule(const Rule& rule, const icu::RegexPattern& pattern, const PassInput
             break;
 
         std::optional<std::u16string> replacement;
-        if (!spans)
-            spans = protectedSpans(text);
-        if (!intersectsAny(TextRange{start, end - start}, *spans)) {
+        if (!intersectsAny(TextRange{start, end - start}, current.protectedRanges())) {
             std::vector<std::ptrdiff_t> bounds;
             bounds.reserve(static_cast<std::size_t>(groups + 1) * 2);
             for (int32_t group = 0; group <= groups; ++group) {
@@ -139,9 +171,8 @@ void runRule(const Rule& rule, const icu::RegexPattern& pattern, const PassInput
             position = positionAfter(text, start);
         } else {
             edits.push_back(FormatEdit{rule.identifier, text.substr(start, end - start), *replacement});
-            text.replace(start, end - start, *replacement);
+            current.replace(start, end - start, *replacement);
             position = start + replacement->size();
-            spans.reset();
             input.setTo(false, text.data(), static_cast<int32_t>(text.size()));
             matcher->reset(input);
         }
@@ -150,29 +181,56 @@ void runRule(const Rule& rule, const icu::RegexPattern& pattern, const PassInput
     }
 }
 
+// The compiled patterns of every rule, in table order, looked up once: a pass would otherwise
+// hash each long pattern text again. An absent pattern is looked up again on every pass.
+const std::vector<std::vector<const icu::RegexPattern*>>& rulePatterns()
+{
+    static const std::vector<std::vector<const icu::RegexPattern*>> compiled = [] {
+        std::vector<std::vector<const icu::RegexPattern*>> table;
+        for (const Rule& rule : rules()) {
+            std::vector<const icu::RegexPattern*> patterns;
+            for (const std::u16string& pattern : rule.patterns)
+                patterns.push_back(regex(pattern));
+            table.push_back(std::move(patterns));
+        }
+        return table;
+    }();
+    return compiled;
+}
+
 } // namespace
 
 std::u16string applyPass(std::u16string_view input, bool capitalizeFirst, FormatEdits& edits, int budget)
 {
-    std::u16string text(input);
+    PassText current;
+    current.text = input;
+    current.hasCue = hasCueWord(current.text);
+    if (!current.hasCue)
+        return current.text;
     PassInputs inputs;
     inputs.capitalizeFirst = capitalizeFirst;
     inputs.commaCueRegex = regex(commaCueRegexPattern());
     inputs.strongCueRegex = regex(strongCueRegexPattern());
-    inputs.wholeTextIsLiteral = wholeTextIsLiteral(text);
+    inputs.wholeTextIsLiteral = wholeTextIsLiteral(current.text);
 
-    for (const Rule& rule : rules()) {
+    const std::vector<Rule>& table = rules();
+    const auto& compiled = rulePatterns();
+    for (std::size_t index = 0; index < table.size(); ++index) {
+        const Rule& rule = table[index];
         for (std::size_t run = 0; run < rule.patterns.size(); ++run) {
-            if (budget <= 0)
-                return text;
-            const icu::RegexPattern* pattern = regex(rule.patterns[run]);
+            // Once no cue word is left, every remaining search would find nothing.
+            if (budget <= 0 || !current.hasCue)
+                return current.text;
+            const icu::RegexPattern* pattern = compiled[index][run];
+            if (!pattern)
+                pattern = regex(rule.patterns[run]);
             if (!pattern)
                 continue;
             inputs.run = run;
-            runRule(rule, *pattern, inputs, text, budget, edits);
+            runRule(rule, *pattern, inputs, current, budget, edits);
         }
     }
-    return text;
+    return current.text;
 }
 
 const std::vector<Rule>& rules()
