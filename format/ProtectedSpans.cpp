@@ -56,6 +56,14 @@ const icu::RegexPattern* domainPathRegex()
     return pattern;
 }
 
+// Each alternative of the literal pattern holds one of these characters or a scheme's "://";
+// without them its search over the whole text cannot match.
+bool mayHoldLiteral(std::u16string_view text)
+{
+    return text.find_first_of(u"`\"\u201C\u2018'@") != std::u16string_view::npos
+        || text.find(u"://") != std::u16string_view::npos;
+}
+
 // Above this many UTF-16 units, a text holding a backslash is protected as a whole.
 constexpr std::size_t longEscapedTextLimit = 4096;
 
@@ -92,8 +100,10 @@ TextRanges computeProtectedRanges(std::u16string_view text)
     if (text.size() > longEscapedTextLimit && text.find(u'\\') != std::u16string_view::npos)
         return TextRanges{TextRange{0, text.size()}};
     TextRanges collected;
-    for (const RegexMatch& match : regex::allMatches(literalRegex(), text))
-        collected.push_back(match.range());
+    if (mayHoldLiteral(text)) {
+        for (const RegexMatch& match : regex::allMatches(literalRegex(), text))
+            collected.push_back(match.range());
+    }
     for (const RegexMatch& match : regex::allMatches(mentionRegex(), text))
         collected.push_back(match.range());
     for (const RegexMatch& match : regex::allMatches(tokenRegex(), text)) {

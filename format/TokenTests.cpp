@@ -98,7 +98,9 @@ const WordSet& tidyAbbreviations()
 bool isWebAddress(std::u16string_view token)
 {
     const std::u16string_view trimmed = trimmingTrailing(token, addressTrailingMarks);
-    if (trimmed.empty())
+    // Every form below needs a dot (a domain) or the colon of a scheme; most words have neither,
+    // and lower-casing them is the costly part.
+    if (trimmed.find_first_of(u".:") == std::u16string_view::npos)
         return false;
     const std::u16string lower = text::lowercased(trimmed);
     const std::u16string_view l = lower;

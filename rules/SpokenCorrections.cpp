@@ -2,7 +2,10 @@
 // the rule loop every rule runs in.
 #include "rules/SpokenCorrections.h"
 
+#include <algorithm>
 #include <memory>
+
+#include <unicode/uchar.h>
 
 #include "format/DictationTextSafety.h"
 #include "format/RegexMatch.h"
@@ -76,13 +79,6 @@ bool wholeTextIsLiteral(std::u16string_view text)
     return contains(verbatim, text) || contains(announcedAfter, text) || contains(announcedBefore, text);
 }
 
-TextRanges protectedSpans(std::u16string_view text)
-{
-    if (!mayHaveProtectedSpans(text))
-        return {};
-    return DictationTextSafety::protectedRanges(text);
-}
-
 // Every rule pattern holds a cue (soft, firm, pause, bare "no", or a rule's own "make it",
 // "wait, I mean", ". actually") and each of them puts one of the prefilter's words, with the
 // edges it asks for, into the match. So while a text has no prefilter match, no rule can match
@@ -93,26 +89,82 @@ bool hasCueWord(std::u16string_view text)
     return !prefilter || finds(prefilter, text);
 }
 
-// The current text of a pass and what is known about it; both facts change only when a
-// replacement changes the text.
-struct PassText {
-    std::u16string text;
-    std::optional<TextRanges> spans; // computed when a match first needs them
-    bool hasCue = true;
+// A replacement can create a protected span only near itself: every sign that
+// mayHaveProtectedSpans looks for spans a few units (a word such as "expressions" and the
+// characters around it), well inside this margin.
+constexpr std::size_t spanSignReach = 64;
+
+// The current text of a pass and what is known about it. A replacement changes the text in one
+// place, so these facts are updated there instead of rescanning a long text after every one.
+class PassText {
+public:
+    explicit PassText(std::u16string_view input)
+        : text_(input)
+        , hasCue_(hasCueWord(text_))
+    {
+    }
+
+    const std::u16string& text() const { return text_; }
+
+    // False only when no rule can match the text. Checked again after a replacement only when
+    // asked, since a full scan per replacement would make long texts quadratic.
+    bool hasCue()
+    {
+        if (cueUnknown_) {
+            hasCue_ = hasCueWord(text_);
+            cueUnknown_ = false;
+        }
+        return hasCue_;
+    }
+    // The last answer of hasCue(), which stays true until a replacement is checked.
+    bool mayHaveCue() const { return hasCue_; }
 
     const TextRanges& protectedRanges()
     {
-        if (!spans)
-            spans = protectedSpans(text);
-        return *spans;
+        if (!spans_) {
+            if (!mayHaveSpans_)
+                mayHaveSpans_ = mayHaveProtectedSpans(text_);
+            spans_ = *mayHaveSpans_ ? DictationTextSafety::protectedRanges(text_) : TextRanges{};
+        }
+        return *spans_;
     }
 
     void replace(std::size_t start, std::size_t length, std::u16string_view replacement)
     {
-        text.replace(start, length, replacement);
-        spans.reset();
-        hasCue = hasCueWord(text);
+        text_.replace(start, length, replacement);
+        spans_.reset();
+        cueUnknown_ = true;
+        if (mayHaveSpans_ == false) {
+            // The text had no sign of a span, so a new sign must lie near the replacement, or
+            // after a run of combining marks that a word edge looks across. Edges of the window
+            // can only add a needless true.
+            const std::size_t from = start > spanSignReach ? start - spanSignReach : 0;
+            const std::size_t to = std::min(text_.size(), afterMarks(start + replacement.size()) + spanSignReach);
+            mayHaveSpans_ = mayHaveProtectedSpans(std::u16string_view(text_).substr(from, to - from));
+        } else {
+            mayHaveSpans_.reset();
+        }
     }
+
+private:
+    // The first index at or after `index` that is not a combining mark or format character.
+    std::size_t afterMarks(std::size_t index) const
+    {
+        while (index < text_.size()) {
+            const char32_t character = text::codePointAt(text_, index);
+            if (!u_hasBinaryProperty(static_cast<UChar32>(character), UCHAR_GRAPHEME_EXTEND)
+                && u_charType(static_cast<UChar32>(character)) != U_FORMAT_CHAR)
+                break;
+            index = text::nextCodePointIndex(text_, index);
+        }
+        return index;
+    }
+
+    std::u16string text_;
+    std::optional<TextRanges> spans_; // computed when a match first needs them
+    std::optional<bool> mayHaveSpans_; // unknown until spans are first needed
+    bool hasCue_;
+    bool cueUnknown_ = false;
 };
 
 // The next search position after a skipped match: one code point on, never inside a pair.
@@ -128,7 +180,7 @@ std::size_t positionAfter(std::u16string_view text, std::size_t start)
 void runRule(const Rule& rule, const icu::RegexPattern& pattern, const PassInputs& inputs, PassText& current,
     int& budget, FormatEdits& edits)
 {
-    std::u16string& text = current.text;
+    const std::u16string& text = current.text();
     std::size_t position = 0;
     icu::UnicodeString input(false, text.data(), static_cast<int32_t>(text.size()));
     UErrorCode status = U_ZERO_ERROR;
@@ -142,7 +194,7 @@ void runRule(const Rule& rule, const icu::RegexPattern& pattern, const PassInput
         if (position > text.size())
             break;
         // Without a cue word the search below finds nothing; it still costs its unit.
-        if (!current.hasCue)
+        if (!current.mayHaveCue())
             break;
         if (!matcher->find(static_cast<int64_t>(position), status) || U_FAILURE(status))
             break;
@@ -202,16 +254,14 @@ const std::vector<std::vector<const icu::RegexPattern*>>& rulePatterns()
 
 std::u16string applyPass(std::u16string_view input, bool capitalizeFirst, FormatEdits& edits, int budget)
 {
-    PassText current;
-    current.text = input;
-    current.hasCue = hasCueWord(current.text);
-    if (!current.hasCue)
-        return current.text;
+    PassText current(input);
+    if (!current.hasCue())
+        return current.text();
     PassInputs inputs;
     inputs.capitalizeFirst = capitalizeFirst;
     inputs.commaCueRegex = regex(commaCueRegexPattern());
     inputs.strongCueRegex = regex(strongCueRegexPattern());
-    inputs.wholeTextIsLiteral = wholeTextIsLiteral(current.text);
+    inputs.wholeTextIsLiteral = wholeTextIsLiteral(current.text());
 
     const std::vector<Rule>& table = rules();
     const auto& compiled = rulePatterns();
@@ -219,8 +269,8 @@ std::u16string applyPass(std::u16string_view input, bool capitalizeFirst, Format
         const Rule& rule = table[index];
         for (std::size_t run = 0; run < rule.patterns.size(); ++run) {
             // Once no cue word is left, every remaining search would find nothing.
-            if (budget <= 0 || !current.hasCue)
-                return current.text;
+            if (budget <= 0 || !current.hasCue())
+                return current.text();
             const icu::RegexPattern* pattern = compiled[index][run];
             if (!pattern)
                 pattern = regex(rule.patterns[run]);
@@ -230,7 +280,7 @@ std::u16string applyPass(std::u16string_view input, bool capitalizeFirst, Format
             runRule(rule, *pattern, inputs, current, budget, edits);
         }
     }
-    return current.text;
+    return current.text();
 }
 
 const std::vector<Rule>& rules()
