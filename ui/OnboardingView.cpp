@@ -16,6 +16,21 @@ using namespace OnboardingParts;
 namespace T = OnboardingTexts;
 using Card = OnboardingModel::Card;
 
+namespace {
+
+// What to do by hand when this desktop has no settings page to open.
+QString paneHelp(SettingsPane pane)
+{
+    switch (pane) {
+    case SettingsPane::microphone: return T::noSoundSettingsHelp;
+    case SettingsPane::listenEvent: return T::noTalkKeyHelp;
+    case SettingsPane::accessibility: return T::noAutoPasteHelp;
+    }
+    return {};
+}
+
+} // namespace
+
 OnboardingView::OnboardingView(OnboardingModel& model, bool reduceMotion, QWidget* parent)
     : QWidget(parent)
     , model_(model)
@@ -86,16 +101,21 @@ void OnboardingView::refresh()
     }
 }
 
-QWidget* OnboardingView::withNote(QWidget* card, const QString& note)
+QLabel* OnboardingView::desktopNote(const QString& note)
 {
-    if (note.isEmpty())
-        return card;
     QLabel* label = hintLine(note);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, orangeColor().darker(115));
     label->setPalette(palette);
     label->setObjectName(QStringLiteral("DesktopNote"));
-    return column({ card, label }, 14, 420);
+    return label;
+}
+
+QWidget* OnboardingView::withNote(QWidget* card, const QString& note)
+{
+    if (note.isEmpty())
+        return card;
+    return column({ card, desktopNote(note) }, 14, 420);
 }
 
 QWidget* OnboardingView::buildCard()
@@ -110,8 +130,10 @@ QWidget* OnboardingView::buildCard()
     case Card::relaunch:
         return relaunchView();
     case Card::manualHelp:
-        return manualRelaunchView(m.manualReason(), animate, [&m] { m.openSettingsFromHelp(); }, [&m] { m.retryFromHelp(); },
-            [&m] { m.backFromHelp(); });
+        // "Open the settings window" with no page to open says what to do instead.
+        return withNote(manualRelaunchView(m.manualReason(), animate, [&m] { m.openSettingsFromHelp(); },
+                            [&m] { m.retryFromHelp(); }, [&m] { m.backFromHelp(); }),
+            m.unopenedPane() ? paneHelp(*m.unopenedPane()) : QString());
     case Card::welcome:
         return stepCard("hand.wave.fill", accent, T::welcomeTitle, bulletList(T::welcomeLines),
             bigButton(T::letsGo, go(OnboardingModel::Step::microphone)));
@@ -196,7 +218,9 @@ QWidget* OnboardingView::buildCard()
             auto* turnOn = new QPushButton(T::turnOnAutoPaste);
             turnOn->setMinimumHeight(34);
             connect(turnOn, &QPushButton::clicked, this, [&m] { m.turnOnAutoPaste(); });
-            delivery = column({ warning, turnOn }, 8);
+            delivery = m.unopenedPane() == SettingsPane::accessibility
+                ? column({ warning, turnOn, desktopNote(T::noAutoPasteHelp) }, 8)
+                : column({ warning, turnOn }, 8);
         } else {
             delivery = hintLine(T::typedIt);
         }

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QVBoxLayout;
 
 namespace sayloft {
@@ -23,6 +24,7 @@ public:
 private:
     QString screenKey() const;
     QWidget* buildCard();
+    static QLabel* desktopNote(const QString& note);
     QWidget* withNote(QWidget* card, const QString& note);
 
     OnboardingModel& model_;
