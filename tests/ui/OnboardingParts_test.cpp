@@ -1,10 +1,14 @@
 // The setup's building blocks and the talk-key picture's presentation.
 #include "ui/KeyboardHintPresentation.h"
+#include "ui/KeyboardHintView.h"
 #include "ui/OnboardingParts.h"
 #include "ui/OnboardingView.h"
 
+#include "support/FakeClock.h"
+
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace sayloft {
@@ -47,6 +51,26 @@ TEST(KeyboardHintPresentationTest, CaptionBoldMarksBecomeBoldAndTextIsEscaped)
     };
     for (const auto& [input, expected] : cases)
         EXPECT_EQ(KeyboardHintPresentation::sentenceHtml(input), expected) << input.toStdString();
+}
+
+TEST(KeyboardHintViewTest, TheKeySwellsWithMotionAndStandsStillWithReducedMotion)
+{
+    testing::FakeClock clock;
+    for (const bool reduceMotion : { true, false }) {
+        KeyboardHintView view(HotkeyChoice::rightControl, reduceMotion);
+        auto* picture = view.findChild<KeyboardHintPicture*>();
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->objectName(), reduceMotion ? "rightControl|true" : "rightControl|false");
+        view.show();
+        clock.advance(0.85); // half a swing: the key at its fullest
+        const bool swelled = testing::processEventsUntil([&] { return picture->pulse() > 0.99; }, reduceMotion ? 0.2 : 5);
+        EXPECT_EQ(swelled, !reduceMotion) << reduceMotion;
+        EXPECT_EQ(picture->findChildren<QTimer*>().isEmpty(), reduceMotion) << "no timer ticks for a still picture";
+        if (reduceMotion) {
+            EXPECT_EQ(picture->pulse(), 0.0);
+        }
+        EXPECT_EQ(view.accessibleName(), "Hold the right control key, at the bottom right of your keyboard.");
+    }
 }
 
 TEST(OnboardingPartsTest, ProgressDotsLightTheCurrentStepAndThoseBefore)
