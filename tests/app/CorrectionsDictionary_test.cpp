@@ -87,6 +87,17 @@ TEST_F(CorrectionsDictionaryTest, PacksLoadFromTheResourcesAndApplyUnderPersonal
     EXPECT_EQ(CorrectionsDictionary::apply(dictionary.compiledCorrections(false, false), "watch you tube"), "watch you tube");
 }
 
+TEST_F(CorrectionsDictionaryTest, PacksLeaveEverydayWordsAlone)
+{
+    // A pack row is a whole-word replacement, and a space-free key variant is one too:
+    // no key may be a word of ordinary text, whatever its case.
+    CorrectionsDictionary dictionary(defaults);
+    const auto list = dictionary.compiledCorrections(true, true);
+    for (const QString text : { "Email me the file.", "The co pilot landed.", "I think a cat can fly.",
+             "Get the email to the pilot at nine." })
+        EXPECT_EQ(CorrectionsDictionary::apply(list, text), text);
+}
+
 TEST(CorrectionsPackTest, MalformedPacksAreEmpty)
 {
     EXPECT_TRUE(CorrectionsDictionary::decodePack("not json").empty());
