@@ -243,6 +243,37 @@ TEST_F(AudioRecorderTest, DropsLeadingDeadAirAndReportsFirstAudioOnce)
     EXPECT_EQ(recorder->startupMs(), 300);
 }
 
+TEST_F(AudioRecorderTest, EachRecordingHasItsOwnFirstAudioAndDeadAirCount)
+{
+    int firstCalls = 0;
+    startOrFail([&] { ++firstCalls; });
+    device->deliverSilence(480);
+    device->deliverTone(480);
+    device->deliverTone(480);
+    recorder->stop(true);
+    stopQueue->runAll();
+    recorder->settleStop();
+    ASSERT_EQ(firstCalls, 1);
+    ASSERT_EQ(recorder->droppedZeroMs(), 10);
+
+    // The next recording drops its own leading silence and calls only its own callback.
+    int secondCalls = 0;
+    startOrFail([&] { ++secondCalls; });
+    EXPECT_EQ(recorder->startupMs(), -1);
+    EXPECT_EQ(recorder->droppedZeroMs(), 0);
+    clock.advance(0.05);
+    device->deliverSilence(480);
+    device->deliverSilence(480);
+    EXPECT_EQ(recorder->capturedBufferCount(), 0u) << "leading silence of the new recording is dropped again";
+    device->deliverTone(480);
+    device->deliverTone(480);
+    EXPECT_EQ(firstCalls, 1);
+    EXPECT_EQ(secondCalls, 1);
+    EXPECT_EQ(recorder->droppedZeroMs(), 20);
+    EXPECT_EQ(recorder->startupMs(), 50);
+    EXPECT_EQ(recorder->capturedBufferCount(), 2u);
+}
+
 TEST_F(AudioRecorderTest, MeasuresStartupFromTheStartAndLiveTimeFromTheRequest)
 {
     const double requestedAt = clock.uptime();
