@@ -13,6 +13,7 @@
 #include "format/TextRange.h"
 #include "rules/SpokenCorrectionsRegex.h"
 #include "rules/SpokenCorrectionsRules.h"
+#include "rules/SpokenCorrectionsStarts.h"
 
 namespace sayloft::SpokenCorrections {
 
@@ -177,8 +178,8 @@ std::size_t positionAfter(std::u16string_view text, std::size_t start)
 }
 
 // One rule (one pattern of it) over the current text, spending budget on every search.
-void runRule(const Rule& rule, const icu::RegexPattern& pattern, const PassInputs& inputs, PassText& current,
-    int& budget, FormatEdits& edits)
+void runRule(const Rule& rule, const icu::RegexPattern& pattern, const StartShape* shape, const PassInputs& inputs,
+    PassText& current, int& budget, FormatEdits& edits)
 {
     const std::u16string& text = current.text();
     std::size_t position = 0;
@@ -187,6 +188,8 @@ void runRule(const Rule& rule, const icu::RegexPattern& pattern, const PassInput
     std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(input, status));
     if (U_FAILURE(status) || !matcher)
         return;
+    matcher->useTransparentBounds(true);
+    matcher->useAnchoringBounds(false);
     const int32_t groups = matcher->groupCount();
 
     while (true) {
@@ -196,7 +199,7 @@ void runRule(const Rule& rule, const icu::RegexPattern& pattern, const PassInput
         // Without a cue word the search below finds nothing; it still costs its unit.
         if (!current.mayHaveCue())
             break;
-        if (!matcher->find(static_cast<int64_t>(position), status) || U_FAILURE(status))
+        if (!findMatchFrom(*matcher, shape, text, position))
             break;
         const auto start = static_cast<std::size_t>(matcher->start(status));
         const auto end = static_cast<std::size_t>(matcher->end(status));
@@ -227,22 +230,30 @@ void runRule(const Rule& rule, const icu::RegexPattern& pattern, const PassInput
             position = start + replacement->size();
             input.setTo(false, text.data(), static_cast<int32_t>(text.size()));
             matcher->reset(input);
+            matcher->useTransparentBounds(true);
+            matcher->useAnchoringBounds(false);
         }
         if (budget <= 0)
             break;
     }
 }
 
-// The compiled patterns of every rule, in table order, looked up once: a pass would otherwise
-// hash each long pattern text again. An absent pattern is looked up again on every pass.
-const std::vector<std::vector<const icu::RegexPattern*>>& rulePatterns()
+struct CompiledPattern {
+    const icu::RegexPattern* pattern = nullptr; // absent when it did not compile
+    const StartShape* shape = nullptr;
+};
+
+// The compiled patterns of every rule with their start shapes, in table order, looked up once:
+// a pass would otherwise hash each long pattern text again. An absent pattern is looked up
+// again on every pass.
+const std::vector<std::vector<CompiledPattern>>& rulePatterns()
 {
-    static const std::vector<std::vector<const icu::RegexPattern*>> compiled = [] {
-        std::vector<std::vector<const icu::RegexPattern*>> table;
+    static const std::vector<std::vector<CompiledPattern>> compiled = [] {
+        std::vector<std::vector<CompiledPattern>> table;
         for (const Rule& rule : rules()) {
-            std::vector<const icu::RegexPattern*> patterns;
+            std::vector<CompiledPattern> patterns;
             for (const std::u16string& pattern : rule.patterns)
-                patterns.push_back(regex(pattern));
+                patterns.push_back(CompiledPattern{regex(pattern), startShapeOf(pattern)});
             table.push_back(std::move(patterns));
         }
         return table;
@@ -271,13 +282,13 @@ std::u16string applyPass(std::u16string_view input, bool capitalizeFirst, Format
             // Once no cue word is left, every remaining search would find nothing.
             if (budget <= 0 || !current.hasCue())
                 return current.text();
-            const icu::RegexPattern* pattern = compiled[index][run];
+            const icu::RegexPattern* pattern = compiled[index][run].pattern;
             if (!pattern)
                 pattern = regex(rule.patterns[run]);
             if (!pattern)
                 continue;
             inputs.run = run;
-            runRule(rule, *pattern, inputs, current, budget, edits);
+            runRule(rule, *pattern, compiled[index][run].shape, inputs, current, budget, edits);
         }
     }
     return current.text();
