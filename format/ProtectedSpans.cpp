@@ -5,6 +5,8 @@
 #include "format/TokenTests.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 #include <mutex>
 
 namespace sayloft::DictationTextSafety {
@@ -64,6 +66,26 @@ bool mayHoldLiteral(std::u16string_view text)
         || text.find(u"://") != std::u16string_view::npos;
 }
 
+// Every match of the mention pattern holds one of these words, letter case aside.
+constexpr std::array<std::u16string_view, 13> mentionWords{u"word", u"phrase", u"expression", u"label", u"command",
+    u"option", u"value", u"choice", u"name", u"button", u"term", u"token", u"sound"};
+
+// False only when the text certainly holds none of the words in any letter case. Text of ASCII
+// and general punctuation (curly quotes, dashes) folds as plain ASCII; any other character
+// might fold into the letters sought, so such text always gets the full search.
+bool mayHoldMentionWord(std::u16string_view text)
+{
+    std::u16string lower(text);
+    for (char16_t& unit : lower) {
+        if (unit >= 0x80 && !(unit >= 0x2000 && unit <= 0x206F))
+            return true;
+        if (unit >= u'A' && unit <= u'Z')
+            unit = static_cast<char16_t>(unit + (u'a' - u'A'));
+    }
+    return std::any_of(mentionWords.begin(), mentionWords.end(),
+        [&](std::u16string_view word) { return lower.find(word) != std::u16string::npos; });
+}
+
 // Above this many UTF-16 units, a text holding a backslash is protected as a whole.
 constexpr std::size_t longEscapedTextLimit = 4096;
 
@@ -104,8 +126,10 @@ TextRanges computeProtectedRanges(std::u16string_view text)
         for (const RegexMatch& match : regex::allMatches(literalRegex(), text))
             collected.push_back(match.range());
     }
-    for (const RegexMatch& match : regex::allMatches(mentionRegex(), text))
-        collected.push_back(match.range());
+    if (mayHoldMentionWord(text)) {
+        for (const RegexMatch& match : regex::allMatches(mentionRegex(), text))
+            collected.push_back(match.range());
+    }
     for (const RegexMatch& match : regex::allMatches(tokenRegex(), text)) {
         if (isProtectedToken(substring(text, match.range())))
             collected.push_back(match.range());

@@ -162,8 +162,28 @@ std::u16string nfc(std::u16string_view text)
     return fromUnicodeString(normalized);
 }
 
+namespace {
+
+bool isAscii(std::u16string_view text)
+{
+    for (const char16_t unit : text)
+        if (unit >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
 std::u16string lowercased(std::u16string_view text)
 {
+    // ASCII maps on its own in the root locale; most words are ASCII and skip ICU's case map.
+    if (isAscii(text)) {
+        std::u16string mapped(text);
+        for (char16_t& unit : mapped)
+            if (unit >= u'A' && unit <= u'Z')
+                unit = static_cast<char16_t>(unit + (u'a' - u'A'));
+        return mapped;
+    }
     icu::UnicodeString mapped = alias(text);
     mapped.toLower(icu::Locale::getRoot());
     return fromUnicodeString(mapped);
@@ -171,6 +191,13 @@ std::u16string lowercased(std::u16string_view text)
 
 std::u16string uppercased(std::u16string_view text)
 {
+    if (isAscii(text)) {
+        std::u16string mapped(text);
+        for (char16_t& unit : mapped)
+            if (unit >= u'a' && unit <= u'z')
+                unit = static_cast<char16_t>(unit - (u'a' - u'A'));
+        return mapped;
+    }
     icu::UnicodeString mapped = alias(text);
     mapped.toUpper(icu::Locale::getRoot());
     return fromUnicodeString(mapped);
