@@ -5,6 +5,7 @@
 #include "audio/AudioRecorder.h"
 #include "platform/Clock.h"
 #include "platform/SphinxRecognizer.h"
+#include "support/FakeClock.h"
 #include "support/SpeechRecording.h"
 
 #include <QCoreApplication>
@@ -116,7 +117,9 @@ TEST(SpeechEngineLive, RigMicrophoneThroughTheRecorderGivesTheWords)
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(*outcome, StreamingFinish::withText(goForwardWords));
 
-    // The same recording through the file fallback.
+    // The same recording through the file fallback. Its 6-second limit is held off here (the
+    // unit tests check it on a fake clock): on a busy machine the decode alone may take longer.
+    FakeClock noFileLimit;
     const CapturedAudio audio = recorder.capturedAudio();
     const auto exported = AudioRecorder::writeWAV(audio.buffers, audio.inputFormat);
     ASSERT_TRUE(exported.file);
