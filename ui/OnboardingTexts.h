@@ -27,7 +27,7 @@ inline const QString next = QStringLiteral("Next");
 
 inline const QString talkKeyTitle = QStringLiteral("Now, your talk key");
 inline const QString talkKeyLines[] = { QStringLiteral("To work in every app, I need to notice when you hold this key."),
-    QString::fromUtf8("your desktop will say I can \u201creceive keystrokes from any application.\u201d"),
+    QString::fromUtf8("Your desktop will say I can \u201creceive keystrokes from any application.\u201d"),
     QStringLiteral("That sounds broad, but I only watch this talk key."),
     QStringLiteral("I don't collect the words you type.") };
 inline const QString letMeNotice = QStringLiteral("Let me notice the talk key");

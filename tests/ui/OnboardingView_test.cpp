@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <span>
+
 namespace sayloft {
 namespace {
 
@@ -107,6 +109,21 @@ TEST_F(OnboardingViewTest, TurnOnAutoPasteAfterACopiedTestSaysWhatToDo)
     EXPECT_EQ(model.card(), Card::testResult);
     EXPECT_EQ(notes(), QStringList { T::noAutoPasteHelp });
     EXPECT_NE(button(T::startUsing), nullptr) << "the user can still finish";
+}
+
+TEST(OnboardingTextsTest, EveryBulletLineBeginsLikeASentence)
+{
+    // A platform word put in place of another ("your desktop" for the other system's name)
+    // still starts its sentence with a capital.
+    const std::span<const QString> lists[] = { T::welcomeLines, T::micLines, T::micOnLines, T::talkKeyLines,
+        T::switchLines, T::talkKeyReadyLines, T::autoPasteLines, T::autoPasteReadyLines, T::readyLines,
+        T::notInListLines, T::relaunchLines, T::moveLines, T::checkLines };
+    for (const auto& lines : lists) {
+        for (const QString& line : lines) {
+            ASSERT_FALSE(line.isEmpty());
+            EXPECT_FALSE(line.front().isLower()) << line.toStdString();
+        }
+    }
 }
 
 } // namespace
