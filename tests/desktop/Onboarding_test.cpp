@@ -124,6 +124,15 @@ TEST(OnboardingCardsTest, EveryCardIsDrawnAndSaved)
             m.relaunchToApply();
             clock.advance(OnboardingModel::relaunchDelay);
         } },
+        { "16-manual-help-no-settings-page", Card::manualHelp, "Almost there", [&](auto& s, auto& m) {
+            grant(s, m, true, false, false);
+            m.setStep(Step::hotkey);
+            s.relaunchStarts = false;
+            s.paneExists = false;
+            m.relaunchToApply();
+            clock.advance(OnboardingModel::relaunchDelay);
+            m.openSettingsFromHelp(); // "Open the settings window": the note says what to do
+        } },
     };
 
     const QString dir = artifactsDir();
