@@ -38,6 +38,16 @@ QString orHome(const char* name, const char* fallback)
     return home() + QLatin1Char('/') + QLatin1String(fallback);
 }
 
+// A real folder (not a link) owned by this user; one open to others is closed first.
+bool isPrivateFolder(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+        return false;
+    return (st.st_mode & 077) == 0 || ::chmod(native.constData(), 0700) == 0;
+}
+
 } // namespace
 
 QString configHome() { return orHome("XDG_CONFIG_HOME", ".config"); }
@@ -55,9 +65,16 @@ QString runtimeDir()
 {
     if (QString v = absoluteEnv("XDG_RUNTIME_DIR"); !v.isEmpty())
         return v;
-    const QString fallback = tempDir() + QStringLiteral("/sayloft-") + QString::number(::getuid());
-    makePath(fallback, 0700);
-    return fallback;
+    // The temporary folder is shared with every user: a folder of that name that someone
+    // else made (or a link to one) could let them take over our sockets, so it is used
+    // only when it is ours and private, and a folder in our own cache serves otherwise.
+    const QString shared = tempDir() + QStringLiteral("/sayloft-") + QString::number(::getuid());
+    if (makePath(shared, 0700) && isPrivateFolder(shared))
+        return shared;
+    const QString own = cacheHome() + QStringLiteral("/sayloft-runtime");
+    makePath(own, 0700);
+    isPrivateFolder(own);
+    return own;
 }
 
 QString applicationId() { return QStringLiteral("com.sayloft"); }

@@ -9,7 +9,8 @@ namespace sayloft::xdg {
 QString configHome();  // $XDG_CONFIG_HOME or ~/.config
 QString dataHome();    // $XDG_DATA_HOME or ~/.local/share
 QString cacheHome();   // $XDG_CACHE_HOME or ~/.cache
-// $XDG_RUNTIME_DIR; when unset, a private folder under the temporary folder ("sayloft-<uid>", 0700).
+// $XDG_RUNTIME_DIR; when unset, a private folder under the temporary folder ("sayloft-<uid>",
+// 0700), or "<cache>/sayloft-runtime" when that name is taken by a folder that is not ours.
 QString runtimeDir();
 QString tempDir();     // $TMPDIR or /tmp
 

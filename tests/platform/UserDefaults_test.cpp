@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace sayloft {
 namespace {
@@ -196,6 +197,45 @@ TEST(XdgPaths, RelativeOrEmptyVariablesFallBackToHome)
     EXPECT_EQ(xdg::configHome(), QString::fromLocal8Bit(qgetenv("HOME")) + "/.config");
     ::setenv("XDG_CONFIG_HOME", "", 1);
     EXPECT_EQ(xdg::configHome(), QString::fromLocal8Bit(qgetenv("HOME")) + "/.config");
+}
+
+TEST(XdgPaths, TheRuntimeFallbackInTheSharedTemporaryFolderIsUsedOnlyWhenOursAndPrivate)
+{
+    testing::TempHome home;
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const bool hadRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    ::unsetenv("XDG_RUNTIME_DIR");
+    const QString shared = home.tempDir() + "/sayloft-" + QString::number(::getuid());
+    const QString own = home.cacheHome() + "/sayloft-runtime";
+    const auto mode = [](const QString& path) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 0777) : 0u;
+    };
+
+    EXPECT_EQ(xdg::runtimeDir(), shared);
+    EXPECT_EQ(mode(shared), 0700u);
+
+    ::chmod(QFile::encodeName(shared).constData(), 0777);
+    EXPECT_EQ(xdg::runtimeDir(), shared) << "our own folder, opened to others, is closed again";
+    EXPECT_EQ(mode(shared), 0700u);
+
+    // A link planted in its place is not followed.
+    ASSERT_TRUE(QDir(shared).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(home.root() + "/elsewhere"));
+    ASSERT_EQ(::symlink(QFile::encodeName(home.root() + "/elsewhere").constData(), QFile::encodeName(shared).constData()), 0);
+    EXPECT_EQ(xdg::runtimeDir(), own);
+    EXPECT_EQ(mode(own), 0700u);
+
+    // Another user's folder of that name (only root can make one here).
+    if (::getuid() == 0) {
+        ASSERT_EQ(::unlink(QFile::encodeName(shared).constData()), 0);
+        ASSERT_EQ(::mkdir(QFile::encodeName(shared).constData(), 0777), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(shared).constData(), 65534, 65534), 0);
+        EXPECT_EQ(xdg::runtimeDir(), own);
+    }
+
+    if (hadRuntime)
+        qputenv("XDG_RUNTIME_DIR", savedRuntime);
 }
 
 } // namespace
