@@ -31,6 +31,11 @@ std::u16string lowercasedFirstLetter(std::u16string_view text);
 // The first character upper-cased and the rest lower-cased; empty stays empty.
 std::u16string capitalizedWord(std::u16string_view text);
 
+// False only when no case-insensitive match of the lower-case ASCII word can occur in the text
+// (an ICU "(?i)" literal folds fully: the long s, the Kelvin sign or a ligature may match ASCII
+// letters, so text holding such characters always may).
+bool mayContainIgnoringCase(std::u16string_view text, std::u16string_view lowerAsciiWord);
+
 // --- Code points ------------------------------------------------------------------------------
 
 // The code point starting at index (a lone surrogate is returned as itself); 0 past the end.

@@ -177,11 +177,25 @@ std::size_t positionAfter(std::u16string_view text, std::size_t start)
     return next;
 }
 
+struct CompiledPattern {
+    const icu::RegexPattern* pattern = nullptr; // absent when it did not compile
+    const StartShape* shape = nullptr;
+    std::vector<std::u16string> requiredWords;
+};
+
 // One rule (one pattern of it) over the current text, spending budget on every search.
-void runRule(const Rule& rule, const icu::RegexPattern& pattern, const StartShape* shape, const PassInputs& inputs,
-    PassText& current, int& budget, FormatEdits& edits)
+void runRule(const Rule& rule, const icu::RegexPattern& pattern, const CompiledPattern& compiled,
+    const PassInputs& inputs, PassText& current, int& budget, FormatEdits& edits)
 {
     const std::u16string& text = current.text();
+    const StartShape* shape = compiled.shape;
+    for (const std::u16string& word : compiled.requiredWords) {
+        if (!text::mayContainIgnoringCase(text, word)) {
+            // The one search would find nothing; it costs its unit all the same.
+            --budget;
+            return;
+        }
+    }
     std::size_t position = 0;
     icu::UnicodeString input(false, text.data(), static_cast<int32_t>(text.size()));
     UErrorCode status = U_ZERO_ERROR;
@@ -238,11 +252,6 @@ void runRule(const Rule& rule, const icu::RegexPattern& pattern, const StartShap
     }
 }
 
-struct CompiledPattern {
-    const icu::RegexPattern* pattern = nullptr; // absent when it did not compile
-    const StartShape* shape = nullptr;
-};
-
 // The compiled patterns of every rule with their start shapes, in table order, looked up once:
 // a pass would otherwise hash each long pattern text again. An absent pattern is looked up
 // again on every pass.
@@ -253,7 +262,7 @@ const std::vector<std::vector<CompiledPattern>>& rulePatterns()
         for (const Rule& rule : rules()) {
             std::vector<CompiledPattern> patterns;
             for (const std::u16string& pattern : rule.patterns)
-                patterns.push_back(CompiledPattern{regex(pattern), startShapeOf(pattern)});
+                patterns.push_back(CompiledPattern{regex(pattern), startShapeOf(pattern), requiredWordsOf(pattern)});
             table.push_back(std::move(patterns));
         }
         return table;
@@ -288,7 +297,7 @@ std::u16string applyPass(std::u16string_view input, bool capitalizeFirst, Format
             if (!pattern)
                 continue;
             inputs.run = run;
-            runRule(rule, *pattern, compiled[index][run].shape, inputs, current, budget, edits);
+            runRule(rule, *pattern, compiled[index][run], inputs, current, budget, edits);
         }
     }
     return current.text();

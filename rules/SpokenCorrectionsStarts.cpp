@@ -1,5 +1,7 @@
 #include "rules/SpokenCorrectionsStarts.h"
 
+#include <utility>
+
 #include "rules/SpokenCorrectionsRules.h"
 #include "rules/SpokenNumberWords.h"
 
@@ -150,12 +152,15 @@ const std::vector<StartShape>& startShapes()
 namespace {
 
 // Whether the pattern is one sequence (no "|" outside every group), so its first element must
-// match where a match begins.
-bool isOneSequence(std::u16string_view pattern)
+// match where a match begins. With `until`, only the part before that index is read, and the
+// answer says whether that part leaves no group open.
+bool isOneSequence(std::u16string_view pattern, std::size_t until = std::u16string_view::npos)
 {
     int depth = 0;
     bool inClass = false;
     for (std::size_t index = 0; index < pattern.size(); ++index) {
+        if (index == until)
+            return depth == 0 && !inClass;
         const char16_t unit = pattern[index];
         if (unit == u'\\') {
             ++index;
@@ -176,6 +181,31 @@ bool isOneSequence(std::u16string_view pattern)
 }
 
 } // namespace
+
+std::vector<std::u16string> requiredWordsOf(std::u16string_view pattern)
+{
+    // Literal groups that, standing outside every group and unquantified, put the word into
+    // every match.
+    static const std::vector<std::pair<std::u16string, std::u16string>> literals{
+        {u"(?i:make (?:it|that))", u"make"},
+    };
+    std::vector<std::u16string> words;
+    if (!isOneSequence(pattern))
+        return words;
+    for (const auto& [literal, word] : literals) {
+        for (std::size_t at = pattern.find(literal); at != std::u16string_view::npos;
+             at = pattern.find(literal, at + 1)) {
+            const std::size_t after = at + literal.size();
+            const bool quantified = after < pattern.size()
+                && std::u16string_view(u"?*+{").find(pattern[after]) != std::u16string_view::npos;
+            if (!quantified && at > 0 && pattern[at - 1] != u'\\' && isOneSequence(pattern, at)) {
+                words.push_back(word);
+                break;
+            }
+        }
+    }
+    return words;
+}
 
 const StartShape* startShapeOf(std::u16string_view pattern)
 {

@@ -33,6 +33,10 @@ const std::vector<StartShape>& startShapes();
 // The first shape whose prefix opens the pattern, or nullptr.
 const StartShape* startShapeOf(std::u16string_view pattern);
 
+// Lower-case words that every match of the pattern holds (letter case aside), from literal
+// groups that stand outside every group of a one-sequence pattern.
+std::vector<std::u16string> requiredWordsOf(std::u16string_view pattern);
+
 // False only when no match of a pattern that opens with the shape can begin at `index`.
 // Non-ASCII text is never ruled out: letter case folding may turn it into the letters sought.
 bool mayStartAt(const StartShape& shape, std::u16string_view text, std::size_t index);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
 namespace sayloft::text {
 namespace {
 
@@ -167,6 +170,42 @@ TEST(Text, TrimAndSplit)
     EXPECT_TRUE(isAllWhitespace(u""));
     EXPECT_FALSE(isAllWhitespace(u" x"));
     EXPECT_TRUE(containsUppercase(u"iPhone"));
+}
+
+// The quick test must say "may" wherever an ICU "(?i)" literal would match: ASCII in any case,
+// and any text with characters that fold into ASCII letters.
+TEST(Text, MayContainIgnoringCaseNeverMissesAFoldedMatch)
+{
+    struct Case {
+        std::u16string_view text;
+        std::u16string_view word;
+        bool expected;
+    };
+    const Case cases[] = {
+        {u"Make it four", u"make", true},
+        {u"MAKE IT FOUR", u"make", true},
+        {u"remake", u"make", true},
+        {u"mak", u"make", false},
+        {u"", u"make", false},
+        {u"take it “four” — now", u"make", false},
+        {u"maKe it", u"make", true}, // Kelvin sign folds to k
+        {u"ſorry", u"sorry", true},  // long s folds to s
+        {u"café", u"make", true},    // any other non-ASCII text may fold
+        {u"abc", u"", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mayContainIgnoringCase(c.text, c.word), c.expected) << toUtf8(c.text);
+}
+
+TEST(Text, AsciiCaseMappingMatchesIcu)
+{
+    const std::u16string ascii = u"Hello, WORLD! 12 aZ_[`{@";
+    icu::UnicodeString lower(false, ascii.data(), static_cast<int32_t>(ascii.size()));
+    icu::UnicodeString upper = lower;
+    lower.toLower(icu::Locale::getRoot());
+    upper.toUpper(icu::Locale::getRoot());
+    EXPECT_EQ(lowercased(ascii), std::u16string(lower.getBuffer(), static_cast<std::size_t>(lower.length())));
+    EXPECT_EQ(uppercased(ascii), std::u16string(upper.getBuffer(), static_cast<std::size_t>(upper.length())));
 }
 
 } // namespace

@@ -204,6 +204,8 @@ std::vector<std::string> trickyTexts()
         "I have three questions, sorry, four questions.",
         "Do 3 things, sorry, 4 things.",
         "Book 3 tickets for Friday, make it 4.",
+        "Book 3 tickets for Friday, MAKE THAT 4.",
+        "Book 3 tickets for Friday, ma\u212Ae it 4.",
         "Meet me at gate 12, sorry, gate 14.",
         "Meet me at ROOM 12, SORRY, ROOM 14.",
         "Park at gate 12 B, no wait, 14 C.",
@@ -260,6 +262,23 @@ TEST(SpokenCorrectionsStarts, ShapeNeedsTheWholeLeadAsTheFirstElement)
     EXPECT_EQ(SpokenCorrections::startShapeOf(lead + u"?[ \\t]+x"), nullptr);
     EXPECT_EQ(SpokenCorrections::startShapeOf(lead + u"[ \\t]+x|y"), nullptr);
     EXPECT_NE(SpokenCorrections::startShapeOf(lead + u"(?:x|y)[|]"), nullptr);
+}
+
+TEST(SpokenCorrectionsStarts, RequiredWordsStandOutsideEveryGroup)
+{
+    using Words = std::vector<std::u16string>;
+    const std::u16string make = u"(?i:make (?:it|that))";
+    EXPECT_EQ(SpokenCorrections::requiredWordsOf(u"\\d+," + make + u"[ \\t]+\\d+"), Words{u"make"});
+    EXPECT_EQ(SpokenCorrections::requiredWordsOf(u"\\d+(?:," + make + u")[ \\t]+\\d+"), Words{});
+    EXPECT_EQ(SpokenCorrections::requiredWordsOf(u"\\d+," + make + u"?[ \\t]+\\d+"), Words{});
+    EXPECT_EQ(SpokenCorrections::requiredWordsOf(u"\\d+," + make + u"|x"), Words{});
+    EXPECT_EQ(SpokenCorrections::requiredWordsOf(u"[(]\\d+," + make), Words{u"make"});
+
+    bool someRuleNeedsMake = false;
+    for (const Rule& rule : SpokenCorrections::rules())
+        for (const std::u16string& pattern : rule.patterns)
+            someRuleNeedsMake = someRuleNeedsMake || SpokenCorrections::requiredWordsOf(pattern) == Words{u"make"};
+    EXPECT_TRUE(someRuleNeedsMake);
 }
 
 // Every search from every position finds the same match with the shape as without it, and
