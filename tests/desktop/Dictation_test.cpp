@@ -218,7 +218,7 @@ TEST_F(DictationTest, MyWordsFixARecognisedPhraseBeforeItIsPasted)
     ASSERT_TRUE(startApp()) << appLog.toStdString();
     ASSERT_TRUE(holdTalkKeyWhileSpeaking());
     EXPECT_TRUE(pumpUntil([this] { return target->text("text").value_or("").contains("go FORWARD"); }, 20))
-        << "field: " << target->text("text").value_or("").toStdString();
+        << "field: " << target->text("text").value_or("").toStdString() << "\nlog:\n" << appLog.toStdString();
 }
 
 TEST_F(DictationTest, ToggleModeWithoutAutoPasteLeavesTheTextOnTheClipboard)
@@ -253,7 +253,7 @@ TEST_F(DictationTest, ShortTapDoesNothing)
     EXPECT_EQ(target->text("text").value_or("?"), "");
 }
 
-TEST_F(DictationTest, SilentMicrophoneTakesTheNoAudioRoad)
+TEST_F(DictationTest, ABriefSilenceEndsWithoutWords)
 {
     configure("rightControl", "hold", true);
     ASSERT_TRUE(target->focus("text"));
@@ -264,6 +264,27 @@ TEST_F(DictationTest, SilentMicrophoneTakesTheNoAudioRoad)
     ASSERT_TRUE(pumpUntil([this] { return appLog.contains("raw transcript len=0"); }, 20)) << appLog.toStdString();
     EXPECT_TRUE(history().empty());
     EXPECT_EQ(target->text("text").value_or("?"), "");
+}
+
+TEST_F(DictationTest, SilentMicrophoneTakesTheNoAudioRoad)
+{
+    // The rig's microphone delivers digital silence only, which the recorder drops as dead
+    // air: held long enough, the no-audio watchdog finds nothing captured and stops.
+    configure("rightControl", "hold", true);
+    ASSERT_TRUE(target->focus("text"));
+    ASSERT_TRUE(startApp()) << appLog.toStdString();
+    key(XK_Control_R, true);
+    const bool noAudio = pumpUntil([this] {
+        const auto events = supportEvents();
+        return std::find(events.begin(), events.end(), "microphoneNoAudio") != events.end();
+    }, 15);
+    key(XK_Control_R, false);
+    ASSERT_TRUE(noAudio) << appLog.toStdString();
+    pumpFor(1);
+    EXPECT_FALSE(appLog.contains("raw transcript")) << "the key-up after the stop starts no run";
+    EXPECT_TRUE(history().empty());
+    EXPECT_EQ(target->text("text").value_or("?"), "");
+    EXPECT_EQ(app.state(), QProcess::Running);
 }
 
 TEST_F(DictationTest, UnknownDeviceFailsTheStartWithoutACrash)
