@@ -48,10 +48,22 @@ void KeyboardHintPicture::showEvent(QShowEvent* event)
     startPulsing();
 }
 
+void KeyboardHintPicture::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Off screen (the setup window closed or minimised) the picture wakes nobody.
+    if (timer_)
+        timer_->stop();
+}
+
 void KeyboardHintPicture::startPulsing()
 {
-    if (!animate_ || timer_)
+    if (!animate_)
         return;
+    if (timer_) {
+        timer_->start();
+        return;
+    }
     startedAt_ = clock().uptime();
     timer_ = new QTimer(this);
     timer_->setInterval(33);

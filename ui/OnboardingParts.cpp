@@ -62,6 +62,14 @@ QTimer* animationTimer(QWidget* owner, std::function<void()> tick)
     return timer;
 }
 
+// A picture that is not on screen (the setup window closed or minimised) wakes nobody; it
+// takes up its swing again when shown.
+void stopAnimation(QTimer* timer)
+{
+    if (timer)
+        timer->stop();
+}
+
 QColor secondaryText(const QWidget* widget)
 {
     QColor color = widget->palette().color(QPalette::WindowText);
@@ -238,13 +246,23 @@ QSize SettingsTargetGuide::sizeHint() const { return { 360, 30 + 14 + 66 + 12 };
 void SettingsTargetGuide::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!animate_ || timer_)
+    if (!animate_)
         return;
+    if (timer_) {
+        timer_->start();
+        return;
+    }
     startedAt_ = clock().uptime();
     timer_ = animationTimer(this, [this] {
         pulse_ = wave(startedAt_, 1.0);
         update();
     });
+}
+
+void SettingsTargetGuide::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    stopAnimation(timer_);
 }
 
 void SettingsTargetGuide::paintEvent(QPaintEvent*)
@@ -384,13 +402,23 @@ UpArrowPointer::UpArrowPointer(bool animate, QWidget* parent)
 void UpArrowPointer::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!animate_ || timer_)
+    if (!animate_)
         return;
+    if (timer_) {
+        timer_->start();
+        return;
+    }
     startedAt_ = clock().uptime();
     timer_ = animationTimer(this, [this] {
         bob_ = wave(startedAt_, 0.85);
         update();
     });
+}
+
+void UpArrowPointer::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    stopAnimation(timer_);
 }
 
 void UpArrowPointer::paintEvent(QPaintEvent*)

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace sayloft {
@@ -71,6 +72,30 @@ TEST(KeyboardHintViewTest, TheKeySwellsWithMotionAndStandsStillWithReducedMotion
         }
         EXPECT_EQ(view.accessibleName(), "Hold the right control key, at the bottom right of your keyboard.");
     }
+}
+
+TEST(OnboardingPartsTest, MovingPicturesTickOnlyWhileTheirWindowIsShown)
+{
+    // The setup window is hidden, not destroyed, when closed: its pictures must not keep
+    // waking the application.
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(new KeyboardHintView(HotkeyChoice::rightOption, false));
+    layout->addWidget(new OnboardingParts::SettingsTargetGuide(true));
+    layout->addWidget(new OnboardingParts::UpArrowPointer(true));
+    const auto ticking = [&] {
+        int active = 0;
+        for (QTimer* timer : window.findChildren<QTimer*>())
+            active += timer->isActive() ? 1 : 0;
+        return active;
+    };
+    window.show();
+    EXPECT_EQ(ticking(), 3);
+    window.hide();
+    EXPECT_EQ(ticking(), 0);
+    window.show();
+    EXPECT_EQ(ticking(), 3);
+    EXPECT_EQ(window.findChildren<QTimer*>().size(), 3) << "shown again, the same timers go on";
 }
 
 TEST(OnboardingPartsTest, ProgressDotsLightTheCurrentStepAndThoseBefore)
