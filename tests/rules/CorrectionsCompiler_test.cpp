@@ -16,6 +16,7 @@ TEST(CorrectionsCompilerTest, WholeWordCaseInsensitiveReplacements)
 {
     const std::vector<Phrase> chat { { u"chat gpt", u"ChatGPT" } };
     const std::vector<Phrase> cat { { u"cat", u"dog" } };
+    const std::vector<Phrase> cafe { { u"café", u"Café" } };
     struct Case {
         const std::vector<Phrase>* entries;
         std::u16string in, out;
@@ -28,6 +29,9 @@ TEST(CorrectionsCompilerTest, WholeWordCaseInsensitiveReplacements)
         { &cat, u"concatenate cats", u"concatenate cats" },
         { &cat, u"a cat. (cat)", u"a dog. (dog)" },
         { &cat, u"CAT", u"dog" },
+        // Letters outside ASCII are escaped in the pattern and still match in any case.
+        { &cafe, u"Zum CAFÉ gehen", u"Zum Café gehen" },
+        { &cafe, u"cafés", u"cafés" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(run(*c.entries, c.in), c.out) << std::string(c.in.begin(), c.in.end());
