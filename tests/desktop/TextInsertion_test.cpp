@@ -131,7 +131,12 @@ TEST_F(TextInsertionTest, HugeClipboardIsReadInPiecesWithinItsBudget)
     // Another application offers 3 MB of text: it arrives as an INCR transfer.
     const QString big(3 * 1024 * 1024, QChar('x'));
     ASSERT_EQ(target->send("copytext " + big, 20), "ok");
-    const ClipboardSnapshot snapshot = ClipboardRestorer::shared().captureSnapshot(5);
+    // Time enough for a slow machine (a sanitizer build): this test is about the pieces and
+    // the byte budget, not the reading's time limit.
+    auto& pasteboard = *X11Pasteboard::shared();
+    pasteboard.setReadLimits({ 20.0, X11ClipboardReader::Limits {}.bytes });
+    const ClipboardSnapshot snapshot = ClipboardRestorer::shared().captureSnapshot(25);
+    pasteboard.setReadLimits({});
     ASSERT_EQ(snapshot.items.size(), 1u);
     bool sawText = false;
     for (const auto& pair : snapshot.items[0]) {
