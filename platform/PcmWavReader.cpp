@@ -1,8 +1,11 @@
 #include "platform/PcmWavReader.h"
 
 #include <array>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace sayloft {
 namespace {
@@ -44,12 +47,22 @@ bool PcmWavReader::open(const std::string& path)
 {
     if (file_)
         return fail("reader already open");
-    file_ = std::fopen(path.c_str(), "rbe");
-    if (!file_)
+    // Opened without blocking and checked before reading: a fifo or device in the file's
+    // place would otherwise hold the decoding worker until someone writes to it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return fail(std::string("cannot open: ") + std::strerror(errno));
     struct stat info {};
-    if (fstat(fileno(file_), &info) != 0 || !S_ISREG(info.st_mode))
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
         return fail("not a regular file");
+    }
+    file_ = ::fdopen(fd, "rb");
+    if (!file_) {
+        const int error = errno;
+        ::close(fd);
+        return fail(std::string("cannot open: ") + std::strerror(error));
+    }
     const uint64_t fileSize = static_cast<uint64_t>(info.st_size);
 
     uint8_t header[12];

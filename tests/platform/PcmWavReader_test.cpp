@@ -8,6 +8,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <sys/stat.h>
 
 namespace sayloft {
 namespace {
@@ -114,6 +115,13 @@ TEST_F(PcmWavReaderTest, RefusesAnythingButWholeSixteenKilohertzMonoPcm)
     PcmWavReader missing;
     EXPECT_FALSE(missing.open((dir.path() + "/absent.wav").toStdString()));
     EXPECT_NE(missing.error().find("cannot open"), std::string::npos);
+
+    // A fifo nobody writes to is refused at once instead of holding the reader.
+    const std::string fifo = (dir.path() + "/fifo.wav").toStdString();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    PcmWavReader pipe;
+    EXPECT_FALSE(pipe.open(fifo));
+    EXPECT_NE(pipe.error().find("not a regular file"), std::string::npos) << pipe.error();
 }
 
 TEST(ResamplerTest, ConvertsCaptureRatesToSixteenKilohertz)
