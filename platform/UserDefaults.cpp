@@ -57,7 +57,8 @@ std::string errnoText(int error)
 // Reads the whole file. nullopt when it cannot be read (a missing file reads as empty).
 std::optional<QByteArray> readFile(const QByteArray& path, FileIdentity& identity)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    // Never blocks: a fifo in the file's place is refused below instead of holding the caller.
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         identity = {};
         if (errno == ENOENT)

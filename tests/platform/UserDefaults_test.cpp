@@ -256,5 +256,17 @@ TEST(UserDefaultsUnreadable, AFileThatCannotBeReadIsNeitherReplacedNorMovedAside
     EXPECT_FALSE(QFile::exists(path + UserDefaults::unreadableSuffix()));
 }
 
+TEST(UserDefaultsUnreadable, AFifoInThePlaceOfTheFileNeverHoldsTheCaller)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("defaults.json");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    UserDefaults defaults(path);
+    EXPECT_TRUE(defaults.keys().isEmpty());
+    EXPECT_FALSE(defaults.boolValue("autoPaste").has_value());
+    defaults.setBool("autoPaste", false);
+    EXPECT_FALSE(QFileInfo(path).isFile()) << "left as it is";
+}
+
 } // namespace
 } // namespace sayloft
