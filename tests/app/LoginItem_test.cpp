@@ -85,6 +85,15 @@ TEST_F(LoginItemTest, StatesDecideWhatIsDone)
     }
 }
 
+TEST_F(LoginItemTest, AFifoInThePlaceOfTheEntryNeverHoldsTheLaunch)
+{
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("autostart")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(target().file).constData(), 0600), 0);
+    EXPECT_EQ(LoginItem::status(target()), Status::notFound);
+    EXPECT_FALSE(LoginItem::applyLoginItem(false, target()));
+    EXPECT_FALSE(QFileInfo::exists(target().file)) << "it starts nothing, so it goes like a broken entry";
+}
+
 TEST_F(LoginItemTest, AFailedRegistrationIsLoggedAndReturned)
 {
     static std::vector<std::string> lines;
