@@ -40,6 +40,16 @@ std::vector<Corrections::Phrase> loadPack(const QString& name)
     return phrases;
 }
 
+// A stored value that is not data, as text to keep aside: JSON for a list, the string itself.
+QByteArray storedValueText(const UserDefaults& defaults, const QString& key)
+{
+    if (auto array = defaults.arrayValue(key))
+        return QJsonDocument(*array).toJson(QJsonDocument::Compact);
+    if (auto string = defaults.stringValue(key))
+        return string->toUtf8();
+    return QByteArrayLiteral("{}");
+}
+
 } // namespace
 
 CorrectionsDictionary::CorrectionsDictionary() : CorrectionsDictionary(UserDefaults::standard()) {}
@@ -54,6 +64,10 @@ CorrectionsDictionary::CorrectionsDictionary(UserDefaults& defaults)
             entries_ = std::move(*entries);
         else
             unreadable_.noteUndecodable(key, *data);
+    } else if (defaults_.contains(key)) {
+        // Present but not data (a list written by hand, say): as unreadable as a broken
+        // document, and kept aside before the next save replaces it.
+        unreadable_.noteUndecodable(key, storedValueText(defaults_, key));
     }
 }
 

@@ -2,6 +2,8 @@
 #include "platform/UserDefaults.h"
 #include "support/FakeClock.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -54,6 +56,17 @@ TEST_F(CorrectionsDictionaryTest, UndecodableListIsSetAsideBeforeTheFirstSave)
     EXPECT_TRUE(dictionary.entries().empty());
     dictionary.add("a", "b");
     EXPECT_EQ(defaults.dataValue("correctionsDictionary.unreadable"), QByteArray("[{\"wrong\": \"no id\"}]"));
+}
+
+TEST_F(CorrectionsDictionaryTest, AListStoredAsPlainJsonIsSetAsideToo)
+{
+    // Not data at all: the list a user wrote into the settings file by hand.
+    defaults.setArray("correctionsDictionary", QJsonArray { QJsonObject { { "wrong", "a" }, { "right", "b" } } });
+    CorrectionsDictionary dictionary(defaults);
+    EXPECT_TRUE(dictionary.entries().empty());
+    dictionary.add("c", "d");
+    EXPECT_EQ(defaults.dataValue("correctionsDictionary.unreadable"), QByteArray(R"([{"right":"b","wrong":"a"}])"));
+    EXPECT_EQ(CorrectionsDictionary(defaults).entries().size(), 1u);
 }
 
 TEST_F(CorrectionsDictionaryTest, PreparedListIsUsedAndANewEntryCompilesAfresh)
