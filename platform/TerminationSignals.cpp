@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -35,7 +36,7 @@ void install(std::function<void(int signal)> onSignal)
         applog::error("termination signals: pipe failed: " + std::string(std::strerror(errno)));
         return;
     }
-    auto* notifier = new QSocketNotifier(pipeFds[0], QSocketNotifier::Read);
+    auto* notifier = new QSocketNotifier(pipeFds[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [handler = std::move(onSignal)] {
         unsigned char byte = 0;
         while (::read(pipeFds[0], &byte, 1) == 1)
