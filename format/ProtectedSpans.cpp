@@ -71,10 +71,19 @@ bool mayHoldLiteral(std::u16string_view text)
 constexpr std::array<std::u16string_view, 13> mentionWords{u"word", u"phrase", u"expression", u"label", u"command",
     u"option", u"value", u"choice", u"name", u"button", u"term", u"token", u"sound"};
 
+// False only when the text certainly holds none of the words in any letter case (see
+// text::mayContainIgnoringCase), tested on one lower-cased copy.
 bool mayHoldMentionWord(std::u16string_view text)
 {
+    std::u16string lower(text);
+    for (char16_t& unit : lower) {
+        if (unit >= 0x80 && !(unit >= 0x2000 && unit <= 0x206F))
+            return true;
+        if (unit >= u'A' && unit <= u'Z')
+            unit = static_cast<char16_t>(unit + (u'a' - u'A'));
+    }
     return std::any_of(mentionWords.begin(), mentionWords.end(),
-        [&](std::u16string_view word) { return text::mayContainIgnoringCase(text, word); });
+        [&](std::u16string_view word) { return lower.find(word) != std::u16string::npos; });
 }
 
 // Above this many UTF-16 units, a text holding a backslash is protected as a whole.

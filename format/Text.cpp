@@ -191,23 +191,22 @@ std::u16string lowercased(std::u16string_view text)
 
 bool mayContainIgnoringCase(std::u16string_view text, std::u16string_view lowerAsciiWord)
 {
-    if (lowerAsciiWord.empty())
-        return true;
-    for (std::size_t start = 0; start + lowerAsciiWord.size() <= text.size(); ++start) {
-        std::size_t offset = 0;
-        for (; offset < lowerAsciiWord.size(); ++offset) {
-            const char16_t unit = text[start + offset];
-            const char16_t lower = unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + (u'a' - u'A')) : unit;
-            if (lower != lowerAsciiWord[offset])
-                break;
-        }
-        if (offset == lowerAsciiWord.size())
-            return true;
-    }
     // Only general punctuation (curly quotes, dashes) is known never to fold into ASCII letters.
     for (const char16_t unit : text)
         if (unit >= 0x80 && !(unit >= 0x2000 && unit <= 0x206F))
             return true;
+    for (std::size_t start = 0; start + lowerAsciiWord.size() <= text.size(); ++start) {
+        std::size_t offset = 0;
+        while (offset < lowerAsciiWord.size()) {
+            const char16_t unit = text[start + offset];
+            const char16_t lower = unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + (u'a' - u'A')) : unit;
+            if (lower != lowerAsciiWord[offset])
+                break;
+            ++offset;
+        }
+        if (offset == lowerAsciiWord.size())
+            return true;
+    }
     return false;
 }
 
