@@ -50,6 +50,25 @@ TEST(ProtectedSpans, LiteralsAddressesAndMentions)
         EXPECT_EQ(protectedSubstrings(c.text), c.expected) << text::toUtf8(c.text);
 }
 
+// The searches are skipped when their words or characters are absent; letter case and
+// characters that fold into ASCII letters must still find them.
+TEST(ProtectedSpans, QuickChecksKeepEveryCaseAndFold)
+{
+    const SpanCase cases[] = {
+        {u"The WORDS ARE um and uh.", {u"WORDS ARE um and uh"}},
+        {u"The to\u212Aens are fine.", {u"to\u212Aens are fine"}}, // Kelvin sign folds to k
+        {u"The \u017Founds are odd.", {u"\u017Founds are odd"}},    // long s folds to s
+        {u"Say the WORD UM now", {u"WORD UM"}},
+        {u"the \u201Cword\u201D is \u2014 um", {u"\u201Cword\u201D"}},
+        {u"See HTTP://Example.com/a now", {u"HTTP://Example.com/a"}},
+        {u"mail ME@Example.COM today", {u"ME@Example.COM"}},
+        {u"Visit EXAMPLE.COM today", {u"EXAMPLE.COM"}},
+        {u"plain sentence with no signs at all", {}},
+    };
+    for (const SpanCase& c : cases)
+        EXPECT_EQ(protectedSubstrings(c.text), c.expected) << text::toUtf8(c.text);
+}
+
 TEST(ProtectedSpans, RangesAreSortedMergedAndInUtf16Units)
 {
     const std::u16string text = u"\U0001F600 `a` 'b' example.com";
