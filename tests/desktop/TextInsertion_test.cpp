@@ -11,8 +11,12 @@
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace sayloft {
@@ -166,6 +170,76 @@ TEST_F(TextInsertionTest, AnOwnerThatNeverAnswersCostsOnlyTheUsersClipboard)
     EXPECT_TRUE(pumpUntil([&] { return target->text("line") == "still pasted"; }, 10));
     pumpFor(1.0);
     EXPECT_TRUE(clipboardSeenByTarget().contains("text=still pasted")) << "the transcript stays";
+}
+
+TEST_F(TextInsertionTest, AnOwnerThatAnswersWithGarbageCostsOnlyTheUsersClipboard)
+{
+    // A client whose target list names an atom that does not exist, which starts an INCR
+    // transfer of a gigabyte and never sends a piece, and which refuses its image. It answers
+    // on a thread of its own: the capture runs while the main thread waits.
+    auto owner = X11Connection::open();
+    ASSERT_TRUE(owner);
+    Display* display = owner->display();
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    const Atom clipboard = owner->atom("CLIPBOARD");
+    const Atom targets = owner->atom("TARGETS");
+    const Atom utf8 = owner->atom("UTF8_STRING");
+    const Atom png = owner->atom("image/png");
+    const Atom incr = owner->atom("INCR");
+    XSetSelectionOwner(display, clipboard, window, CurrentTime);
+    XSync(display, False);
+    ASSERT_EQ(XGetSelectionOwner(display, clipboard), window);
+
+    std::atomic<bool> stop { false };
+    std::thread responder([&] {
+        while (!stop) {
+            while (XPending(display) > 0) {
+                XEvent event;
+                XNextEvent(display, &event);
+                if (event.type != SelectionRequest)
+                    continue;
+                const XSelectionRequestEvent& request = event.xselectionrequest;
+                XSelectionEvent reply {};
+                reply.type = SelectionNotify;
+                reply.requestor = request.requestor;
+                reply.selection = request.selection;
+                reply.target = request.target;
+                reply.property = request.property;
+                reply.time = request.time;
+                if (request.target == targets) {
+                    const long list[] = { 0x1fffffff, static_cast<long>(utf8), static_cast<long>(png) };
+                    XChangeProperty(display, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(list), 3);
+                } else if (request.target == utf8) {
+                    const long size = 1L << 30;
+                    XChangeProperty(display, request.requestor, request.property, incr, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&size), 1);
+                } else {
+                    reply.property = None;
+                }
+                XSendEvent(display, request.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
+                XFlush(display);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+
+    ASSERT_TRUE(target->focus("line"));
+    EXPECT_EQ(TextInserter::insert(u"pasted anyway", true, 1), Outcome::pastedAtCursor);
+    EXPECT_TRUE(pumpUntil([&] { return target->text("line") == "pasted anyway"; }, 10));
+    EXPECT_TRUE(ClipboardRestorer::shared().pending()->snapshot.isEmpty()) << "nothing could be preserved";
+
+    // The garbage owner takes the clipboard back: a reading of it gives nothing and ends by
+    // itself, so the next reading, of a sound owner, is not stuck behind it.
+    XSetSelectionOwner(display, clipboard, window, CurrentTime);
+    XFlush(display);
+    EXPECT_TRUE(ClipboardRestorer::shared().captureSnapshot(5).isEmpty()) << "nothing readable was offered";
+    stop = true;
+    responder.join();
+    ASSERT_EQ(target->send("copy"), "ok");
+    const ClipboardSnapshot sound = ClipboardRestorer::shared().captureSnapshot(5);
+    ASSERT_EQ(sound.items.size(), 1u);
+    EXPECT_GE(sound.items[0].size(), 2u);
 }
 
 } // namespace
