@@ -53,13 +53,22 @@ void fitWidth(QLabel* label, int width)
     label->setMinimumHeight(label->heightForWidth(width));
 }
 
-QTimer* animationTimer(QWidget* owner, std::function<void()> tick)
+// Starts `owner`'s swing on its first show (`value` follows a wave of `half` seconds) and
+// takes it up again on later shows.
+void resumeAnimation(QWidget* owner, QTimer*& timer, double& startedAt, double& value, double half)
 {
-    auto* timer = new QTimer(owner);
+    if (timer) {
+        timer->start();
+        return;
+    }
+    startedAt = clock().uptime();
+    timer = new QTimer(owner);
     timer->setInterval(33);
-    QObject::connect(timer, &QTimer::timeout, owner, std::move(tick));
+    QObject::connect(timer, &QTimer::timeout, owner, [owner, &startedAt, &value, half] {
+        value = wave(startedAt, half);
+        owner->update();
+    });
     timer->start();
-    return timer;
 }
 
 // A picture that is not on screen (the setup window closed or minimised) wakes nobody; it
@@ -246,17 +255,8 @@ QSize SettingsTargetGuide::sizeHint() const { return { 360, 30 + 14 + 66 + 12 };
 void SettingsTargetGuide::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!animate_)
-        return;
-    if (timer_) {
-        timer_->start();
-        return;
-    }
-    startedAt_ = clock().uptime();
-    timer_ = animationTimer(this, [this] {
-        pulse_ = wave(startedAt_, 1.0);
-        update();
-    });
+    if (animate_)
+        resumeAnimation(this, timer_, startedAt_, pulse_, 1.0);
 }
 
 void SettingsTargetGuide::hideEvent(QHideEvent* event)
@@ -402,17 +402,8 @@ UpArrowPointer::UpArrowPointer(bool animate, QWidget* parent)
 void UpArrowPointer::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!animate_)
-        return;
-    if (timer_) {
-        timer_->start();
-        return;
-    }
-    startedAt_ = clock().uptime();
-    timer_ = animationTimer(this, [this] {
-        bob_ = wave(startedAt_, 0.85);
-        update();
-    });
+    if (animate_)
+        resumeAnimation(this, timer_, startedAt_, bob_, 0.85);
 }
 
 void UpArrowPointer::hideEvent(QHideEvent* event)
