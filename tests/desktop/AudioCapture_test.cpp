@@ -3,13 +3,12 @@
 #include "audio/AudioRecorder.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
+#include "support/FakeClock.h"
 #include "support/TestWav.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -57,21 +56,6 @@ std::vector<float> readRawSpeech()
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) | (static_cast<uint8_t>(bytes[2 * i + 1]) << 8));
     return toFloat(samples);
-}
-
-// Keeps the event loop turning while waiting (the recorder posts to it).
-template <typename Done>
-bool spinUntil(Done done, int milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
 }
 
 // Where `part` sits inside `whole`: coarse search on 10 ms loudness envelopes, then a fine
@@ -161,8 +145,8 @@ TEST_P(AudioCaptureOnRig, CapturesAndExportsTheFedSpeech)
     QProcess feed;
     feed.start(QString::fromLocal8Bit(std::getenv("SAYLOFT_RIG_FEED")), {"--wait", kSpeech});
     ASSERT_TRUE(feed.waitForStarted(5000));
-    ASSERT_TRUE(spinUntil([&] { return feed.state() == QProcess::NotRunning; }, 20000));
-    spinUntil([] { return false; }, 300); // the server's buffering
+    ASSERT_TRUE(processEventsUntil([&] { return feed.state() == QProcess::NotRunning; }, 20));
+    processEventsUntil([] { return false; }, 0.3); // the server's buffering
 
     recorder.stop(true);
     ASSERT_TRUE(recorder.waitForStop(5.0));
@@ -215,7 +199,7 @@ TEST(AudioCaptureDesktop, TheNextRecordingStartsAfterASilentOne)
 
     // The rig feeds digital silence between recordings: nothing is kept.
     ASSERT_TRUE(recorder.start(0));
-    spinUntil([] { return false; }, 300);
+    processEventsUntil([] { return false; }, 0.3);
     recorder.stop(true);
     ASSERT_TRUE(recorder.waitForStop(5.0));
     recorder.settleStop();
@@ -227,8 +211,8 @@ TEST(AudioCaptureDesktop, TheNextRecordingStartsAfterASilentOne)
     QProcess feed;
     feed.start(QString::fromLocal8Bit(std::getenv("SAYLOFT_RIG_FEED")), {"--wait", kSpeech});
     ASSERT_TRUE(feed.waitForStarted(5000));
-    ASSERT_TRUE(spinUntil([&] { return recorder.capturedBufferCount() > 0; }, 20000));
-    spinUntil([&] { return feed.state() == QProcess::NotRunning; }, 20000);
+    ASSERT_TRUE(processEventsUntil([&] { return recorder.capturedBufferCount() > 0; }, 20));
+    processEventsUntil([&] { return feed.state() == QProcess::NotRunning; }, 20);
     recorder.stop(true);
     ASSERT_TRUE(recorder.waitForStop(5.0));
     recorder.settleStop();
@@ -249,7 +233,7 @@ TEST(AudioCaptureDesktop, AMicrophoneThatVanishesMidRecordingEndsItWithoutHangin
     ASSERT_TRUE(load.waitForFinished(5000));
     const QString moduleIndex = QString::fromLocal8Bit(load.readAllStandardOutput()).trimmed();
     ASSERT_FALSE(moduleIndex.isEmpty());
-    EXPECT_TRUE(spinUntil([&] { return plugged.count() > 0; }, 5000)) << "the new microphone is announced";
+    EXPECT_TRUE(processEventsUntil([&] { return plugged.count() > 0; }, 5)) << "the new microphone is announced";
     EXPECT_TRUE(AudioRecorder::availableInputs().inputs.size() >= 2);
 
     applog::setSinkForTesting(&keepLine);
@@ -262,7 +246,7 @@ TEST(AudioCaptureDesktop, AMicrophoneThatVanishesMidRecordingEndsItWithoutHangin
     unload.start("pactl", {"unload-module", moduleIndex});
     ASSERT_TRUE(unload.waitForFinished(5000));
     // The failure reaches the recorder, which tears the capture down.
-    EXPECT_TRUE(spinUntil([] { return logged("capture session invalidated (runtime error)"); }, 5000));
+    EXPECT_TRUE(processEventsUntil([] { return logged("capture session invalidated (runtime error)"); }, 5));
     EXPECT_TRUE(logged("capture runtime error: "));
 
     recorder.stop(true);

@@ -9,9 +9,7 @@
 #include "support/SpeechRecording.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProcess>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -24,27 +22,13 @@ using namespace sayloft::testing;
 
 namespace {
 
-template <typename Done>
-bool spinUntil(Done done, int milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
 template <typename T>
 std::optional<T> await(QCoro::Task<T> task, int milliseconds = 20000)
 {
     auto slot = std::make_shared<std::optional<T>>();
     [](QCoro::Task<T> t, std::shared_ptr<std::optional<T>> out) -> QCoro::Task<void> { *out = co_await std::move(t); }(
         std::move(task), slot);
-    spinUntil([&] { return slot->has_value(); }, milliseconds);
+    processEventsUntil([&] { return slot->has_value(); }, milliseconds / 1000.0);
     return *slot;
 }
 
@@ -55,7 +39,7 @@ void await(QCoro::Task<void> task)
         co_await std::move(t);
         *out = true;
     }(std::move(task), done);
-    spinUntil([&] { return *done; }, 20000);
+    processEventsUntil([&] { return *done; }, 20);
 }
 
 bool haveSpeechData() { return !loadGoForward().empty() && !SphinxModel::installed().missingPart(); }
@@ -81,7 +65,7 @@ TEST(SpeechEngineLive, BuffersAtRealTimePaceGiveTheWords)
         }
         stream->finish();
     });
-    spinUntil([&] { return stream->isFinished(); }, 20000);
+    processEventsUntil([&] { return stream->isFinished(); }, 20);
     microphone.join();
 
     const auto outcome = await(engine.finishStreaming());
@@ -107,8 +91,8 @@ TEST(SpeechEngineLive, RigMicrophoneThroughTheRecorderGivesTheWords)
     QProcess feed;
     feed.start(QString::fromLocal8Bit(std::getenv("SAYLOFT_RIG_FEED")), { "--wait", goForwardPath });
     ASSERT_TRUE(feed.waitForStarted(5000));
-    ASSERT_TRUE(spinUntil([&] { return feed.state() == QProcess::NotRunning; }, 20000));
-    spinUntil([] { return false; }, 300); // the server's buffering
+    ASSERT_TRUE(processEventsUntil([&] { return feed.state() == QProcess::NotRunning; }, 20));
+    processEventsUntil([] { return false; }, 0.3); // the server's buffering
 
     recorder.stop(true);
     ASSERT_TRUE(recorder.waitForStop(5.0));
