@@ -40,16 +40,6 @@ std::vector<Corrections::Phrase> loadPack(const QString& name)
     return phrases;
 }
 
-// A stored value that is not data, as text to keep aside: JSON for a list, the string itself.
-QByteArray storedValueText(const UserDefaults& defaults, const QString& key)
-{
-    if (auto array = defaults.arrayValue(key))
-        return QJsonDocument(*array).toJson(QJsonDocument::Compact);
-    if (auto string = defaults.stringValue(key))
-        return string->toUtf8();
-    return QByteArrayLiteral("{}");
-}
-
 } // namespace
 
 CorrectionsDictionary::CorrectionsDictionary() : CorrectionsDictionary(UserDefaults::standard()) {}
@@ -67,7 +57,7 @@ CorrectionsDictionary::CorrectionsDictionary(UserDefaults& defaults)
     } else if (defaults_.contains(key)) {
         // Present but not data (a list written by hand, say): as unreadable as a broken
         // document, and kept aside before the next save replaces it.
-        unreadable_.noteUndecodable(key, storedValueText(defaults_, key));
+        unreadable_.noteUndecodable(key, defaults_.jsonText(key).value_or(QByteArray()));
     }
 }
 

@@ -27,7 +27,7 @@ HistoryStore::HistoryStore(UserDefaults& defaults) : defaults_(defaults)
             unreadable_.noteUndecodable(key, *data);
     } else if (defaults_.contains(key)) {
         // Present but not data: as unreadable as a broken document.
-        unreadable_.noteUndecodable(key, QJsonDocument(QJsonObject {}).toJson(QJsonDocument::Compact));
+        unreadable_.noteUndecodable(key, defaults_.jsonText(key).value_or(QByteArray()));
     }
     items_ = pruned(decoded, clock().now());
     if (items_.size() != decoded.size())

@@ -341,6 +341,21 @@ std::optional<QByteArray> UserDefaults::dataValue(const QString& key) const
     return *decoded;
 }
 
+std::optional<QByteArray> UserDefaults::jsonText(const QString& key) const
+{
+    const QJsonObject all = load();
+    if (!all.contains(key))
+        return std::nullopt;
+    const QJsonValue v = all.value(key);
+    if (v.isObject())
+        return QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact);
+    if (v.isArray())
+        return QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact);
+    // A document holds only objects and arrays: write the scalar as a one-element list, unwrapped.
+    const QByteArray listed = QJsonDocument(QJsonArray { v }).toJson(QJsonDocument::Compact);
+    return listed.mid(1, listed.size() - 2);
+}
+
 void UserDefaults::setBool(const QString& key, bool value) { update(key, QJsonValue(value)); }
 void UserDefaults::setInteger(const QString& key, int64_t value) { update(key, QJsonValue(static_cast<qint64>(value))); }
 

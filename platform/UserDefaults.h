@@ -30,6 +30,8 @@ public:
     std::optional<QString> stringValue(const QString& key) const;
     std::optional<QJsonArray> arrayValue(const QString& key) const;
     std::optional<QByteArray> dataValue(const QString& key) const;
+    // The stored value of any kind as compact JSON text (to keep a value we cannot read as it was).
+    std::optional<QByteArray> jsonText(const QString& key) const;
 
     void setBool(const QString& key, bool value);
     void setInteger(const QString& key, int64_t value);

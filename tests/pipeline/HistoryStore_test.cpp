@@ -95,6 +95,17 @@ TEST_F(HistoryStoreTest, UndecodableHistoryIsSetAsideBeforeTheFirstSave)
     EXPECT_EQ(stored().size(), 1u);
 }
 
+TEST_F(HistoryStoreTest, HistoryStoredAsPlainJsonIsSetAsideAsItWas)
+{
+    // Not data at all: a list written into the settings file by hand.
+    defaults.setArray("recentHistory", QJsonArray { QJsonObject { { "text", "kept" } } });
+    HistoryStore history(defaults);
+    EXPECT_TRUE(history.items().empty());
+    history.add(item(0));
+    EXPECT_EQ(defaults.dataValue("recentHistory.unreadable"), QByteArray(R"([{"text":"kept"}])"));
+    EXPECT_EQ(stored().size(), 1u);
+}
+
 TEST_F(HistoryStoreTest, AddPutsNewestFirstPrunesAndNotifies)
 {
     store({ item(8 * day, "old"), item(60, "recent") });

@@ -79,6 +79,24 @@ TEST_F(UserDefaultsTest, GettersOfAnotherTypeGiveNothing)
     EXPECT_TRUE(defaults.contains("d"));
 }
 
+TEST_F(UserDefaultsTest, AnyStoredValueReadsBackAsItsJsonText)
+{
+    writeRaw(R"({"o":{"a":1},"l":[1,"x"],"s":"Zoë \"q\"","n":-42,"f":2.5,"b":true,"z":null})");
+    const UserDefaults defaults(path());
+    const std::pair<const char*, QByteArray> cases[] = {
+        { "o", R"({"a":1})" },
+        { "l", R"([1,"x"])" },
+        { "s", R"("Zoë \"q\"")" },
+        { "n", "-42" },
+        { "f", "2.5" },
+        { "b", "true" },
+        { "z", "null" },
+    };
+    for (const auto& [key, text] : cases)
+        EXPECT_EQ(defaults.jsonText(key), text) << key;
+    EXPECT_FALSE(defaults.jsonText("missing"));
+}
+
 TEST_F(UserDefaultsTest, AStringThatLooksLikeDataIsStillAString)
 {
     UserDefaults defaults(path());
