@@ -1,16 +1,12 @@
 #include "ui/KeyboardHintView.h"
 
-#include "platform/Clock.h"
 #include "ui/SetupSymbol.h"
 
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimer>
 #include <QVBoxLayout>
 
-#include <cmath>
-#include <numbers>
 
 namespace sayloft {
 namespace {
@@ -27,9 +23,8 @@ QColor accent(const QWidget* widget) { return widget->palette().color(QPalette::
 } // namespace
 
 KeyboardHintPicture::KeyboardHintPicture(KeyboardHintPresentation hint, bool animate, QWidget* parent)
-    : QWidget(parent)
+    : SwingingPicture(animate, halfPeriod, parent)
     , hint_(std::move(hint))
-    , animate_(animate)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFixedSize(sizeHint());
@@ -42,40 +37,6 @@ QSize KeyboardHintPicture::sizeHint() const
     return { width, pointerHeight + 8 + rowGap + capHeight + 8 };
 }
 
-void KeyboardHintPicture::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    startPulsing();
-}
-
-void KeyboardHintPicture::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    // Off screen (the setup window closed or minimised) the picture wakes nobody.
-    if (timer_)
-        timer_->stop();
-}
-
-void KeyboardHintPicture::startPulsing()
-{
-    if (!animate_)
-        return;
-    if (timer_) {
-        timer_->start();
-        return;
-    }
-    startedAt_ = clock().uptime();
-    timer_ = new QTimer(this);
-    timer_->setInterval(33);
-    connect(timer_, &QTimer::timeout, this, [this] {
-        const double phase = std::fmod(clock().uptime() - startedAt_, 2 * halfPeriod) / halfPeriod; // 0…2
-        const double t = phase <= 1 ? phase : 2 - phase; // reverses on each repeat
-        pulse_ = 0.5 - 0.5 * std::cos(t * std::numbers::pi); // ease in and out
-        update();
-    });
-    timer_->start();
-}
-
 void KeyboardHintPicture::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -86,7 +47,7 @@ void KeyboardHintPicture::paintEvent(QPaintEvent*)
     const int count = int(hint_.caps.size());
     const double left = (width() - (count * capWidth + std::max(0, count - 1) * spacing)) / 2.0;
     // The hand stands 4 above its place at rest and 3 below it at the swell.
-    const double pointerOffset = -4 + 7 * pulse_;
+    const double pointerOffset = -4 + 7 * pulse();
     const double capTop = pointerHeight + 8 + rowGap;
 
     for (int i = 0; i < count; ++i) {
@@ -99,7 +60,7 @@ void KeyboardHintPicture::paintEvent(QPaintEvent*)
         const bool highlighted = i == hint_.highlighted && !cap.arrows;
         p.save();
         if (highlighted) {
-            const double scale = 1.0 + 0.07 * pulse_;
+            const double scale = 1.0 + 0.07 * pulse();
             p.translate(cell.center());
             p.scale(scale, scale);
             p.translate(-cell.center());
@@ -110,10 +71,10 @@ void KeyboardHintPicture::paintEvent(QPaintEvent*)
         p.setBrush(highlighted ? accentColor : fill);
         p.drawRoundedRect(cell, 10, 10);
         if (highlighted) {
-            const double line = 2 + 3 * pulse_;
-            if (pulse_ > 0.01) {
+            const double line = 2 + 3 * pulse();
+            if (pulse() > 0.01) {
                 QColor glow = accentColor;
-                glow.setAlphaF(0.35 * pulse_);
+                glow.setAlphaF(0.35 * pulse());
                 p.setPen(QPen(glow, line + 4));
                 p.setBrush(Qt::NoBrush);
                 p.drawRoundedRect(cell, 10, 10);

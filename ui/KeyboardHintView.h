@@ -3,34 +3,26 @@
 // a hand bobbing above it, and the caption naming the key and where it sits. Nothing moves
 // when the desktop asks for less motion.
 #include "ui/KeyboardHintPresentation.h"
+#include "ui/SwingingPicture.h"
 
 #include <QWidget>
 
-class QTimer;
 
 namespace sayloft {
 
 // The drawing alone (pointer row over the cap row).
-class KeyboardHintPicture : public QWidget {
+class KeyboardHintPicture : public SwingingPicture {
 public:
     KeyboardHintPicture(KeyboardHintPresentation hint, bool animate, QWidget* parent = nullptr);
     QSize sizeHint() const override;
     // 0 at rest, 1 at the swell; follows an ease-in-out wave of 0.85 s each way.
-    double pulse() const { return pulse_; }
+    double pulse() const { return swing(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
-    void startPulsing();
-
     KeyboardHintPresentation hint_;
-    bool animate_;
-    double pulse_ = 0;
-    double startedAt_ = 0;
-    QTimer* timer_ = nullptr;
 };
 
 class KeyboardHintView : public QWidget {

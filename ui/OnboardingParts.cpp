@@ -1,6 +1,5 @@
 #include "ui/OnboardingParts.h"
 
-#include "platform/Clock.h"
 #include "ui/OnboardingTexts.h"
 #include "ui/SetupSymbol.h"
 #include "ui/SystemColors.h"
@@ -13,13 +12,10 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 
 namespace sayloft::OnboardingParts {
 namespace {
@@ -38,45 +34,11 @@ double fontScale(const char* style)
     return 1.0;
 }
 
-// An ease-in-out wave, 0 → 1 → 0, `half` seconds each way.
-double wave(double startedAt, double half)
-{
-    const double phase = std::fmod(clock().uptime() - startedAt, 2 * half) / half;
-    const double t = phase <= 1 ? phase : 2 - phase;
-    return 0.5 - 0.5 * std::cos(t * std::numbers::pi);
-}
-
 // A wrapping label laid out at a known width takes its full height (never cut off).
 void fitWidth(QLabel* label, int width)
 {
     label->setFixedWidth(width);
     label->setMinimumHeight(label->heightForWidth(width));
-}
-
-// Starts `owner`'s swing on its first show (`value` follows a wave of `half` seconds) and
-// takes it up again on later shows.
-void resumeAnimation(QWidget* owner, QTimer*& timer, double& startedAt, double& value, double half)
-{
-    if (timer) {
-        timer->start();
-        return;
-    }
-    startedAt = clock().uptime();
-    timer = new QTimer(owner);
-    timer->setInterval(33);
-    QObject::connect(timer, &QTimer::timeout, owner, [owner, &startedAt, &value, half] {
-        value = wave(startedAt, half);
-        owner->update();
-    });
-    timer->start();
-}
-
-// A picture that is not on screen (the setup window closed or minimised) wakes nobody; it
-// takes up its swing again when shown.
-void stopAnimation(QTimer* timer)
-{
-    if (timer)
-        timer->stop();
 }
 
 QColor secondaryText(const QWidget* widget)
@@ -240,8 +202,7 @@ void ProgressDots::paintEvent(QPaintEvent*)
 }
 
 SettingsTargetGuide::SettingsTargetGuide(bool animate, QWidget* parent)
-    : QWidget(parent)
-    , animate_(animate)
+    : SwingingPicture(animate, 1.0, parent)
 {
     setObjectName(QStringLiteral("SettingsTargetGuide"));
     setAccessibleName(OnboardingTexts::guideLabel);
@@ -251,19 +212,6 @@ SettingsTargetGuide::SettingsTargetGuide(bool animate, QWidget* parent)
 }
 
 QSize SettingsTargetGuide::sizeHint() const { return { 360, 30 + 14 + 66 + 12 }; }
-
-void SettingsTargetGuide::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (animate_)
-        resumeAnimation(this, timer_, startedAt_, pulse_, 1.0);
-}
-
-void SettingsTargetGuide::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    stopAnimation(timer_);
-}
 
 void SettingsTargetGuide::paintEvent(QPaintEvent*)
 {
@@ -279,7 +227,7 @@ void SettingsTargetGuide::paintEvent(QPaintEvent*)
 
     QRectF row(8, 34, width() - 16, 66);
     p.save();
-    const double scale = 1.0 + 0.015 * pulse_;
+    const double scale = 1.0 + 0.015 * swing();
     p.translate(row.center());
     p.scale(scale, scale);
     p.translate(-row.center());
@@ -289,7 +237,7 @@ void SettingsTargetGuide::paintEvent(QPaintEvent*)
     p.drawRoundedRect(row.translated(0, 3), 14, 14);
     p.setBrush(palette().color(QPalette::Window));
     p.drawRoundedRect(row, 14, 14);
-    p.setPen(QPen(accent, 2 + 2 * pulse_));
+    p.setPen(QPen(accent, 2 + 2 * swing()));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(row, 14, 14);
 
@@ -329,7 +277,7 @@ void SettingsTargetGuide::paintEvent(QPaintEvent*)
 
     // The switch in the on position, with its glow while pulsing.
     p.save();
-    const double switchScale = 1.0 + 0.08 * pulse_;
+    const double switchScale = 1.0 + 0.08 * swing();
     p.translate(switchRect.center());
     p.scale(switchScale, switchScale);
     p.translate(-switchRect.center());
@@ -341,10 +289,10 @@ void SettingsTargetGuide::paintEvent(QPaintEvent*)
     p.drawEllipse(knob.translated(0, 1));
     p.setBrush(Qt::white);
     p.drawEllipse(knob);
-    if (pulse_ > 0.01) {
+    if (swing() > 0.01) {
         QColor glow(255, 255, 255);
-        glow.setAlphaF(0.9 * pulse_);
-        p.setPen(QPen(glow, 3 * pulse_));
+        glow.setAlphaF(0.9 * swing());
+        p.setPen(QPen(glow, 3 * swing()));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(switchRect, 15.5, 15.5);
     }
@@ -393,29 +341,15 @@ void NotInListHelp::refresh()
 }
 
 UpArrowPointer::UpArrowPointer(bool animate, QWidget* parent)
-    : QWidget(parent)
-    , animate_(animate)
+    : SwingingPicture(animate, 0.85, parent)
 {
     setFixedSize(48, 56);
-}
-
-void UpArrowPointer::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (animate_)
-        resumeAnimation(this, timer_, startedAt_, bob_, 0.85);
-}
-
-void UpArrowPointer::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    stopAnimation(timer_);
 }
 
 void UpArrowPointer::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    const double offset = 1 - 8 * bob_; // +1 at rest, −7 at the top
+    const double offset = 1 - 8 * swing(); // +1 at rest, −7 at the top
     SetupSymbol::paint(p, QStringLiteral("arrow.up"), QRectF(4, 8 + offset, 40, 40), accentColor(this));
 }
 

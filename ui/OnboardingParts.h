@@ -3,6 +3,7 @@
 // dots, the guidance pictures and the two screens shown while the application relaunches.
 // They hold no model: every action is a callback handed in.
 #include "ui/OnboardingModel.h"
+#include "ui/SwingingPicture.h"
 
 #include <QColor>
 #include <QPushButton>
@@ -14,7 +15,6 @@
 
 class QLabel;
 class QVBoxLayout;
-class QTimer;
 
 namespace sayloft::OnboardingParts {
 
@@ -55,21 +55,13 @@ private:
 };
 
 // The pictured settings row with its switch, pulsing once shown (still with reduced motion).
-class SettingsTargetGuide : public QWidget {
+class SettingsTargetGuide : public SwingingPicture {
 public:
     SettingsTargetGuide(bool animate, QWidget* parent = nullptr);
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
-private:
-    bool animate_;
-    double pulse_ = 0;
-    double startedAt_ = 0;
-    QTimer* timer_ = nullptr;
 };
 
 class NotInListHelp : public QWidget {
@@ -85,20 +77,12 @@ private:
     bool expanded_ = false;
 };
 
-class UpArrowPointer : public QWidget {
+class UpArrowPointer : public SwingingPicture {
 public:
     UpArrowPointer(bool animate, QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
-private:
-    bool animate_;
-    double bob_ = 0;
-    double startedAt_ = 0;
-    QTimer* timer_ = nullptr;
 };
 
 QWidget* hudBeat(const QColor& color, const QString& label, QWidget* parent = nullptr);
