@@ -1,16 +1,16 @@
 #include "app/AppEnvironment.h"
 
-#include "app/AppSettings.h"
-#include "app/CorrectionsDictionary.h"
-#include "app/LaunchKeys.h"
-#include "audio/AppleSpeechEngine.h"
+#include "services/AppSettings.h"
+#include "services/CorrectionsDictionary.h"
+#include "services/LaunchKeys.h"
+#include "audio/SpeechEngine.h"
 #include "pipeline/DictationController.h"
-#include "pipeline/HistoryStore.h"
+#include "services/HistoryStore.h"
 #include "pipeline/HotkeyListener.h"
-#include "platform/Async.h"
-#include "platform/Log.h"
+#include "platform/base/Async.h"
+#include "platform/base/Log.h"
 #include "platform/Permissions.h"
-#include "platform/UserDefaults.h"
+#include "platform/SettingsFile.h"
 
 #include <unistd.h>
 
@@ -28,7 +28,7 @@ AppEnvironment::AppEnvironment()
     dictionary_ = std::make_unique<CorrectionsDictionary>();
     history_ = std::make_unique<HistoryStore>();
     hotkey_ = std::make_unique<HotkeyListener>();
-    engine_ = std::make_unique<AppleSpeechEngine>();
+    engine_ = std::make_unique<SpeechEngine>();
     dictation_ = std::make_unique<DictationController>(
         DictationController::standardServices(*engine_, *settings_, *dictionary_, *history_));
     dictation_->prewarmCorrections();
@@ -84,7 +84,7 @@ void AppEnvironment::startListening()
     hotkey_->stop();
     hotkey_->hotkey = settings_->hotkey();
     setListening(hotkey_->start());
-    applog::info("startListening hotkey=" + std::string(rawValue(settings_->hotkey())) + " inputMonitoring="
+    applog::info("startListening hotkey=" + std::string(rawValue(settings_->hotkey())) + " talkKeyListening="
         + applog::boolText(permissions::listen()) + " tapCreated=" + applog::boolText(listening_));
     if (!didPrewarm_) {
         didPrewarm_ = true;
@@ -99,33 +99,33 @@ void AppEnvironment::stopArmWatchdog()
     armWatchdogCancelled_.reset();
 }
 
-void AppEnvironment::registerForInputMonitoring()
+void AppEnvironment::registerTalkKeyListener()
 {
     stopArmWatchdog();
     ++registrationGeneration_;
     hotkey_->stop();
     hotkey_->hotkey = settings_->hotkey();
     const bool created = hotkey_->start();
-    applog::info(std::string("registerForInputMonitoring tapCreated=") + applog::boolText(created) + " armed="
-        + applog::boolText(talkKeyLive()) + " inputMonitoring=" + applog::boolText(permissions::listen())
+    applog::info(std::string("registerTalkKeyListener tapCreated=") + applog::boolText(created) + " armed="
+        + applog::boolText(talkKeyLive()) + " talkKeyListening=" + applog::boolText(permissions::listen())
         + " pid=" + std::to_string(::getpid()));
 }
 
-QCoro::Task<bool> AppEnvironment::verifyInputMonitoringLive()
+QCoro::Task<bool> AppEnvironment::verifyTalkKeyListenerLive()
 {
-    registerForInputMonitoring();
+    registerTalkKeyListener();
     const int64_t generation = registrationGeneration_;
     co_await sleepFor(1.0);
     if (registrationGeneration_ != generation) {
-        applog::info("verifyInputMonitoringLive superseded gen=" + std::to_string(generation)
+        applog::info("verifyTalkKeyListenerLive superseded gen=" + std::to_string(generation)
             + " now=" + std::to_string(registrationGeneration_));
         co_return false;
     }
     const bool live = talkKeyLive();
-    applog::info(std::string("verifyInputMonitoringLive armed=") + applog::boolText(live)
+    applog::info(std::string("verifyTalkKeyListenerLive armed=") + applog::boolText(live)
         + " preflight=" + applog::boolText(permissions::listen()));
     if (live)
-        LaunchKeys::confirmInputMonitoring();
+        LaunchKeys::confirmTalkKeyListening();
     co_return live;
 }
 
@@ -152,7 +152,7 @@ QCoro::Task<void> AppEnvironment::armWatchdogLoop(int seconds, std::function<voi
             startListening();
         co_await sleepFor(1.0);
         if (talkKeyLive()) {
-            LaunchKeys::confirmInputMonitoring();
+            LaunchKeys::confirmTalkKeyListening();
             applog::info("armWatchdog: talk key live after ~" + std::to_string(elapsed) + "s");
             if (!settings_->onboardingFinished() && showOnboardingWindow)
                 showOnboardingWindow();

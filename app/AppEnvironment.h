@@ -11,7 +11,7 @@
 namespace sayloft {
 
 class AppSettings;
-class AppleSpeechEngine;
+class SpeechEngine;
 class CorrectionsDictionary;
 class DictationController;
 class HistoryStore;
@@ -36,8 +36,8 @@ public:
     std::function<void()> releaseInstanceLock;
 
     void startListening();
-    void registerForInputMonitoring();
-    QCoro::Task<bool> verifyInputMonitoringLive();
+    void registerTalkKeyListener();
+    QCoro::Task<bool> verifyTalkKeyListenerLive();
     void armWatchdog(int seconds, std::function<void()> onRevoked);
     void pauseHotkey();
     void resumeHotkey();
@@ -62,7 +62,7 @@ private:
     std::unique_ptr<CorrectionsDictionary> dictionary_;
     std::unique_ptr<HistoryStore> history_;
     std::unique_ptr<HotkeyListener> hotkey_;
-    std::unique_ptr<AppleSpeechEngine> engine_;
+    std::unique_ptr<SpeechEngine> engine_;
     std::unique_ptr<DictationController> dictation_;
     bool listening_ = false;
     int64_t registrationGeneration_ = 0;

@@ -1,13 +1,13 @@
 #include "app/AppLaunch.h"
 
 #include "app/AppEnvironment.h"
-#include "app/AppSettings.h"
-#include "app/LaunchKeys.h"
-#include "app/LoginItem.h"
-#include "app/SupportDiagnostics.h"
-#include "platform/Log.h"
+#include "services/AppSettings.h"
+#include "services/LaunchKeys.h"
+#include "services/LoginItem.h"
+#include "services/SupportDiagnostics.h"
+#include "platform/base/Log.h"
 #include "platform/Permissions.h"
-#include "platform/UserDefaults.h"
+#include "platform/SettingsFile.h"
 
 #include <unistd.h>
 
@@ -16,10 +16,10 @@ namespace {
 
 void proceedWithPermissions(bool resume, const Hooks& hooks)
 {
-    UserDefaults& defaults = UserDefaults::standard();
+    SettingsFile& defaults = SettingsFile::standard();
     AppEnvironment& environment = AppEnvironment::shared();
     defaults.setInteger(LaunchKeys::relaunchCount, 0);
-    LaunchKeys::confirmInputMonitoring();
+    LaunchKeys::confirmTalkKeyListening();
     if (!environment.settings().onboardingComplete())
         environment.settings().setOnboardingComplete(true);
     if (!environment.listening())
@@ -47,23 +47,23 @@ bool launch(const Hooks& hooks)
     const bool listen = permissions::listen();
     const bool postEvent = permissions::accessibility() || permissions::post();
     applog::info("launch pid=" + std::to_string(::getpid()) + " mic=" + applog::boolText(microphone)
-        + " inputMonitoring=" + applog::boolText(listen) + " postEvent=" + applog::boolText(postEvent)
+        + " talkKeyListening=" + applog::boolText(listen) + " postEvent=" + applog::boolText(postEvent)
         + " onboardingComplete=" + applog::boolText(settings.onboardingComplete())
         + " onboardingFinished=" + applog::boolText(settings.onboardingFinished()) + " translocated=false");
 
     LoginItem::applyLoginItem(settings.openAtLogin()); // failures are logged there and otherwise ignored
 
-    UserDefaults& defaults = UserDefaults::standard();
+    SettingsFile& defaults = SettingsFile::standard();
     const bool resume = defaults.boolValue(LaunchKeys::resumeOnboarding).value_or(false);
     defaults.remove(LaunchKeys::resumeOnboarding);
 
     if (settings.onboardingComplete())
-        LaunchKeys::confirmInputMonitoring();
+        LaunchKeys::confirmTalkKeyListening();
 
     // Route by permissions; the microphone is asked afresh at each test.
     if (permissions::microphone() && permissions::listen()) {
         proceedWithPermissions(resume, hooks);
-    } else if (permissions::microphone() && LaunchKeys::isInputMonitoringConfirmed()) {
+    } else if (permissions::microphone() && LaunchKeys::isTalkKeyListeningConfirmed()) {
         defaults.setInteger(LaunchKeys::relaunchCount, 0);
         if (!resume)
             environment.armWatchdog(45, hooks.showOnboardingWindow);

@@ -1,10 +1,10 @@
 #include "app/SelfRelaunch.h"
 
 #include "app/AppEnvironment.h"
-#include "app/LaunchKeys.h"
-#include "platform/Clock.h"
-#include "platform/Log.h"
-#include "platform/UserDefaults.h"
+#include "services/LaunchKeys.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Log.h"
+#include "platform/SettingsFile.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -31,7 +31,7 @@ constexpr const char* script =
 
 } // namespace
 
-bool canRelaunchSelf(UserDefaults& defaults, double now)
+bool canRelaunchSelf(SettingsFile& defaults, double now)
 {
     const double last = defaults.doubleValue(LaunchKeys::lastRelaunchEpoch).value_or(0);
     if (std::isfinite(last) && now - last <= burstSeconds)
@@ -40,7 +40,7 @@ bool canRelaunchSelf(UserDefaults& defaults, double now)
     return true;
 }
 
-void recordRelaunch(UserDefaults& defaults, double now)
+void recordRelaunch(SettingsFile& defaults, double now)
 {
     defaults.setDouble(LaunchKeys::lastRelaunchEpoch, now);
     const int64_t count = defaults.integerValue(LaunchKeys::relaunchCount).value_or(0);
@@ -75,7 +75,7 @@ bool startDetached(const Command& command)
 
 bool relaunchSelf()
 {
-    UserDefaults& defaults = UserDefaults::standard();
+    SettingsFile& defaults = SettingsFile::standard();
     const double now = clock().now();
     if (!canRelaunchSelf(defaults, now))
         return false;

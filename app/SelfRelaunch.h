@@ -9,7 +9,7 @@
 
 namespace sayloft {
 
-class UserDefaults;
+class SettingsFile;
 
 namespace SelfRelaunch {
 
@@ -19,9 +19,9 @@ inline constexpr double waitLimitSeconds = 30.0;
 
 // Whether the rate limit allows a relaunch at `now` (seconds since 1970). Resets the
 // counter when the last relaunch is more than 30 s ago (or never happened).
-bool canRelaunchSelf(UserDefaults& defaults, double now);
+bool canRelaunchSelf(SettingsFile& defaults, double now);
 // Stores `now` as the last relaunch and counts it.
-void recordRelaunch(UserDefaults& defaults, double now);
+void recordRelaunch(SettingsFile& defaults, double now);
 
 // The program and arguments that wait for `pid` to be gone (a zombie counts as gone; at most
 // `waitSeconds`) and then start `program` with `arguments`. Every value travels as a

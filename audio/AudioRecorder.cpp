@@ -1,9 +1,9 @@
 #include "audio/AudioRecorder.h"
 
-#include "platform/Async.h"
-#include "platform/Clock.h"
-#include "platform/Log.h"
-#include "platform/SystemWakeMonitor.h"
+#include "platform/base/Async.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Log.h"
+#include "platform/logind/SystemWakeMonitor.h"
 
 #include <QCoroSignal>
 #include <QMetaObject>

@@ -19,7 +19,7 @@
 #include "audio/AudioPCMBuffer.h"
 #include "audio/CapturedAudio.h"
 #include "audio/LiveAudioStream.h"
-#include "audio/MicrophoneSelection.h"
+#include "services/MicrophoneSelection.h"
 #include "platform/AudioCaptureDevice.h"
 
 #include <QCoroTask>

@@ -1,6 +1,6 @@
 #include "audio/StreamingFinalizationCoordinator.h"
 
-#include "platform/Clock.h"
+#include "platform/base/Clock.h"
 
 #include <algorithm>
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Async.h"
+#include "platform/base/Async.h"
 
 namespace sayloft {
 

@@ -1,7 +1,7 @@
 #include "audio/WavExport.h"
 
 #include "audio/AudioRecorder.h"
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 
 #include <QString>
 #include <QUuid>

@@ -2,7 +2,7 @@
 // environment (run inside scripts/desktop-rig.sh; skipped without a microphone). Measures
 // the default source, or the source named by SAYLOFT_BENCH_SOURCE.
 #include "platform/AudioCaptureDevice.h"
-#include "platform/PulseAudioSystem.h"
+#include "platform/pulse/PulseAudioSystem.h"
 
 #include <benchmark/benchmark.h>
 

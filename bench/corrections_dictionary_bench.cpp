@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "format/Text.h"
+#include "text/Text.h"
 #include "rules/CorrectionsCompiler.h"
 
 namespace {

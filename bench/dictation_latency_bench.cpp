@@ -2,8 +2,8 @@
 // resident memory of the idle application. Run inside scripts/desktop-rig.sh:
 //   scripts/desktop-rig.sh build/tests/bench_dictation_latency --benchmark_repetitions=10
 #include "desktop/TextTarget.h"
-#include "platform/UserDefaults.h"
-#include "platform/X11Connection.h"
+#include "platform/SettingsFile.h"
+#include "platform/x11/X11Connection.h"
 #include "support/TempHome.h"
 
 #include <QApplication>
@@ -39,7 +39,7 @@ struct Rig {
             return false;
         }
         QDir().mkpath(home.configHome() + "/sayloft");
-        UserDefaults defaults(home.configHome() + "/sayloft/defaults.json");
+        SettingsFile defaults(home.configHome() + "/sayloft/defaults.json");
         defaults.setBool("onboardingComplete", true);
         defaults.setBool("onboardingFinished", true);
         defaults.setBool("openAtLogin", false);

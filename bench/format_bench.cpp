@@ -1,10 +1,10 @@
 // The formatter's cost per dictation. Each formatter stage adds its benchmark here.
-#include "format/DictationTextSafety.h"
-#include "format/RegexCache.h"
-#include "format/RegexMatch.h"
+#include "text/DictationTextSafety.h"
+#include "text/RegexCache.h"
+#include "text/RegexMatch.h"
 #include "format/SingleWordDictation.h"
-#include "format/Text.h"
-#include "format/TokenTests.h"
+#include "text/Text.h"
+#include "text/TokenTests.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,9 +6,9 @@
 //   DecoderStartup    creating the model's decoder (the first dictation's cost without warm-up)
 // Memory: /usr/bin/time -v bench_speech_engine --benchmark_filter=DecoderStartup (one decoder)
 // and --benchmark_filter=LiveFinish (warm engine with its decoders).
-#include "audio/AppleSpeechEngine.h"
+#include "audio/SpeechEngine.h"
 #include "audio/WavExport.h"
-#include "platform/SphinxRecognizer.h"
+#include "platform/sphinx/SphinxRecognizer.h"
 #include "support/SpeechRecording.h"
 
 #include <benchmark/benchmark.h>
@@ -91,7 +91,7 @@ void BM_LiveFinish(benchmark::State& state)
 {
     if (!haveSpeechData(state))
         return;
-    AppleSpeechEngine engine;
+    SpeechEngine engine;
     await(engine.prewarm());
     const auto buffers = asBuffers(resampledFrom16k(fiveSecondsOfSpeech(), kCaptureRate), kCaptureRate, 480);
 
@@ -133,7 +133,7 @@ void BM_FileTranscription(benchmark::State& state)
 {
     if (!haveSpeechData(state))
         return;
-    AppleSpeechEngine engine;
+    SpeechEngine engine;
     await(engine.prewarm());
     const auto path = std::filesystem::path(QDir::tempPath().toStdString()) / "znq-bench-goforward.wav";
     std::filesystem::remove(path);

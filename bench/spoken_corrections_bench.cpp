@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "format/Text.h"
+#include "text/Text.h"
 #include "rules/SpokenCorrections.h"
 #include "rules/SpokenCorrectionsRegex.h"
 #include "rules/SpokenCorrectionsRules.h"

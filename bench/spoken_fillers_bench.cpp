@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "format/Text.h"
+#include "text/Text.h"
 #include "rules/SpokenFillers.h"
 
 namespace {

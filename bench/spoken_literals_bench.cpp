@@ -1,12 +1,12 @@
 // Cost of the spoken-literal step and the clock times on dictation-sized token arrays.
-#include "format/ScaleWords.h"
-#include "format/SpokenDates.h"
-#include "format/SpokenEmail.h"
-#include "format/SpokenLiterals.h"
-#include "format/SpokenTimes.h"
-#include "format/SpokenZipPhone.h"
-#include "format/StateZip.h"
-#include "format/Text.h"
+#include "rules/ScaleWords.h"
+#include "rules/SpokenDates.h"
+#include "rules/SpokenEmail.h"
+#include "rules/SpokenLiterals.h"
+#include "rules/SpokenTimes.h"
+#include "rules/SpokenZipPhone.h"
+#include "rules/StateZip.h"
+#include "text/Text.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // The Tidy level's cost per dictation: a typical minute of speech, the 8 000-character limit,
 // and how the time grows with the length of the text.
 #include "format/TidyLevel.h"
-#include "format/Text.h"
+#include "text/Text.h"
 #include "format/TidyPass.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // Keeps the audio of the latest dictation in memory for 300 s, tied to its history item,
 // so that a "This was wrong…" report can include it. Never written to disk. Main thread only.
 #include "audio/CapturedAudio.h"
-#include "platform/Clock.h"
+#include "platform/base/Clock.h"
 
 #include <QUuid>
 

@@ -1,9 +1,9 @@
 #include "format/SingleWordDictation.h"
 
-#include "format/CasingDecisions.h"
-#include "format/HesitationComma.h"
-#include "format/Text.h"
-#include "format/TokenTests.h"
+#include "rules/CasingDecisions.h"
+#include "rules/HesitationComma.h"
+#include "text/Text.h"
+#include "text/TokenTests.h"
 
 #include <algorithm>
 

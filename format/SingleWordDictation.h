@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "format/WordSet.h"
+#include "text/WordSet.h"
 
 namespace sayloft::DeterministicFormat {
 

@@ -1,8 +1,8 @@
 #include "format/TidyLevel.h"
 
-#include "format/DictationTextSafety.h"
-#include "format/RegexMatch.h"
-#include "format/Text.h"
+#include "text/DictationTextSafety.h"
+#include "text/RegexMatch.h"
+#include "text/Text.h"
 #include "format/TidyPass.h"
 #include "rules/FormatEdit.h"
 #include "rules/SpokenCorrections.h"

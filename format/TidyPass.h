@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "format/BreakTokens.h"
-#include "format/WordSet.h"
+#include "text/BreakTokens.h"
+#include "text/WordSet.h"
 
 namespace sayloft::DeterministicFormat {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "format/Text.h"
+#include "text/Text.h"
 
 namespace sayloft::fuzz {
 

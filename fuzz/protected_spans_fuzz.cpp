@@ -3,12 +3,12 @@
 // span patterns giving exactly the matches of the plain patterns.
 #include "FuzzInput.h"
 
-#include "format/DictationTextSafety.h"
-#include "format/HesitationComma.h"
-#include "format/RegexCache.h"
-#include "format/RegexMatch.h"
+#include "text/DictationTextSafety.h"
+#include "rules/HesitationComma.h"
+#include "text/RegexCache.h"
+#include "text/RegexMatch.h"
 #include "format/SingleWordDictation.h"
-#include "format/TokenTests.h"
+#include "text/TokenTests.h"
 
 #include <cstdlib>
 

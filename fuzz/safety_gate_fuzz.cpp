@@ -3,8 +3,8 @@
 // counts exactly what the plain pattern counts.
 #include "FuzzInput.h"
 
-#include "format/DictationTextSafety.h"
-#include "format/RegexMatch.h"
+#include "text/DictationTextSafety.h"
+#include "text/RegexMatch.h"
 
 #include <cstdlib>
 

@@ -2,7 +2,7 @@
 // through the built-in microphone in place of one.
 #include "pipeline/DictationController.h"
 
-#include "platform/UserDefaults.h"
+#include "platform/SettingsFile.h"
 
 #include <QJsonArray>
 

@@ -1,8 +1,8 @@
 #include "pipeline/ClipboardRestorer.h"
 
-#include "platform/Clock.h"
-#include "platform/Log.h"
-#include "platform/X11Pasteboard.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Log.h"
+#include "platform/x11/X11Clipboard.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -21,17 +21,17 @@ struct ClipboardRestorer::Schedule {
 ClipboardRestorer& ClipboardRestorer::shared()
 {
     // Never destroyed: scheduled restores and a capture still running may outlive main().
-    static ClipboardRestorer* restorer = new ClipboardRestorer(X11Pasteboard::shared(), sharedEventRecorder());
+    static ClipboardRestorer* restorer = new ClipboardRestorer(X11Clipboard::shared(), sharedEventRecorder());
     return *restorer;
 }
 
-ClipboardRestorer::ClipboardRestorer(std::shared_ptr<Pasteboard> pasteboard, EventRecorder recorder)
-    : pasteboard_(std::move(pasteboard))
+ClipboardRestorer::ClipboardRestorer(std::shared_ptr<Clipboard> clipboard, EventRecorder recorder)
+    : clipboard_(std::move(clipboard))
     , record_(std::move(recorder))
     , self_(std::make_shared<ClipboardRestorer*>(this))
 {
     std::weak_ptr<ClipboardRestorer*> weak = self_;
-    pasteboard_->setFetchObserver([weak](int64_t count) {
+    clipboard_->setFetchObserver([weak](int64_t count) {
         if (auto self = weak.lock())
             (*self)->transcriptFetched(count);
     });
@@ -39,7 +39,7 @@ ClipboardRestorer::ClipboardRestorer(std::shared_ptr<Pasteboard> pasteboard, Eve
 
 ClipboardRestorer::~ClipboardRestorer()
 {
-    pasteboard_->setFetchObserver(nullptr);
+    clipboard_->setFetchObserver(nullptr);
 }
 
 ClipboardSnapshot ClipboardRestorer::captureSnapshot(double timeout)
@@ -55,8 +55,8 @@ ClipboardSnapshot ClipboardRestorer::captureSnapshot(double timeout)
         captureQueue_ = std::make_unique<SerialQueue>("com.sayloft.clipboard-capture");
     // The job keeps its own references: a capture that outlives the wait finishes into an
     // abandoned box, and the next capture queues behind it.
-    captureQueue_->post([box, pasteboard = pasteboard_] {
-        ClipboardSnapshot snapshot = ClipboardSnapshot::capture(*pasteboard);
+    captureQueue_->post([box, clipboard = clipboard_] {
+        ClipboardSnapshot snapshot = ClipboardSnapshot::capture(*clipboard);
         std::lock_guard lock(box->mutex);
         box->snapshot = std::move(snapshot);
         box->finished = true;
@@ -98,7 +98,7 @@ void ClipboardRestorer::minimumDelayPassed(int64_t count)
     if (!schedule_ || schedule_->count != count)
         return;
     schedule_->minimumPassed = true;
-    if (pasteboard_->wasFetched(count))
+    if (clipboard_->wasFetched(count))
         restoreIfUnchanged(count);
 }
 
@@ -115,13 +115,13 @@ void ClipboardRestorer::restoreIfUnchanged(int64_t transcriptChangeCount)
     ClipboardSnapshot snapshot = std::move(pending_->snapshot);
     pending_.reset();
     schedule_.reset();
-    if (pasteboard_->changeCount() == transcriptChangeCount) {
-        snapshot.restore(*pasteboard_);
+    if (clipboard_->changeCount() == transcriptChangeCount) {
+        snapshot.restore(*clipboard_);
         record_(Event::clipboardRestored, std::nullopt, std::nullopt);
         applog::debug("clipboard restored after auto-paste");
     } else {
         record_(Event::clipboardRestoreSkipped, std::nullopt, std::nullopt);
-        applog::debug("clipboard restore skipped (pasteboard changed since paste)");
+        applog::debug("clipboard restore skipped (clipboard changed since paste)");
     }
 }
 

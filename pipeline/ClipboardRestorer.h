@@ -8,7 +8,7 @@
 // never asks), so a slow application never pastes the user's old clipboard.
 #include "pipeline/ClipboardSnapshot.h"
 #include "pipeline/EventRecorder.h"
-#include "platform/Async.h"
+#include "platform/base/Async.h"
 
 #include <memory>
 #include <optional>
@@ -23,7 +23,7 @@ public:
     // The process-wide restorer over the X11 clipboard, created on first use, kept until exit.
     static ClipboardRestorer& shared();
 
-    ClipboardRestorer(std::shared_ptr<Pasteboard> pasteboard, EventRecorder recorder);
+    ClipboardRestorer(std::shared_ptr<Clipboard> clipboard, EventRecorder recorder);
     ~ClipboardRestorer();
     ClipboardRestorer(const ClipboardRestorer&) = delete;
     ClipboardRestorer& operator=(const ClipboardRestorer&) = delete;
@@ -33,17 +33,17 @@ public:
         int64_t transcriptChangeCount = 0;
     };
 
-    Pasteboard& pasteboard() { return *pasteboard_; }
+    Clipboard& clipboard() { return *clipboard_; }
     // The snapshot waiting for its restore and the change count of the transcript it guards.
     const std::optional<Pending>& pending() const { return pending_; }
 
-    // A snapshot of the pasteboard taken on the capture queue; the calling thread waits at
+    // A snapshot of the clipboard taken on the capture queue; the calling thread waits at
     // most `timeout` seconds and gets an empty snapshot when the reading is slower.
     ClipboardSnapshot captureSnapshot(double timeout);
     // Remembers the snapshot for the transcript written with this change count and schedules
     // its restore (nothing is scheduled for an empty snapshot). Main thread.
     void arm(ClipboardSnapshot snapshot, int64_t transcriptChangeCount);
-    // The delayed restore: writes the snapshot back when the pasteboard still holds the
+    // The delayed restore: writes the snapshot back when the clipboard still holds the
     // transcript, else leaves it alone. Does nothing when a newer arm replaced the pair.
     void restoreIfUnchanged(int64_t transcriptChangeCount);
 
@@ -52,7 +52,7 @@ private:
     void minimumDelayPassed(int64_t count);
     void transcriptFetched(int64_t count);
 
-    std::shared_ptr<Pasteboard> pasteboard_;
+    std::shared_ptr<Clipboard> clipboard_;
     EventRecorder record_;
     std::optional<Pending> pending_;
     std::unique_ptr<Schedule> schedule_;

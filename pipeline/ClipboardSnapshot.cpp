@@ -2,15 +2,15 @@
 
 namespace sayloft {
 
-ClipboardSnapshot ClipboardSnapshot::capture(Pasteboard& pasteboard)
+ClipboardSnapshot ClipboardSnapshot::capture(Clipboard& clipboard)
 {
     ClipboardSnapshot snapshot;
-    auto reading = pasteboard.beginReading();
+    auto reading = clipboard.beginReading();
     if (!reading)
         return snapshot;
     const int count = reading->itemCount();
     for (int item = 0; item < count; ++item) {
-        PasteboardItem pairs;
+        ClipboardItem pairs;
         for (const auto& type : reading->types(item)) {
             if (auto data = reading->data(item, type))
                 pairs.push_back({ type, std::move(*data) });
@@ -21,11 +21,11 @@ ClipboardSnapshot ClipboardSnapshot::capture(Pasteboard& pasteboard)
     return snapshot;
 }
 
-bool ClipboardSnapshot::restore(Pasteboard& pasteboard) const
+bool ClipboardSnapshot::restore(Clipboard& clipboard) const
 {
     if (isEmpty())
         return false;
-    pasteboard.writeItems(items);
+    clipboard.writeItems(items);
     return true;
 }
 

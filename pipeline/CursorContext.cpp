@@ -1,8 +1,8 @@
 #include "pipeline/CursorContext.h"
 
-#include "format/Text.h"
-#include "platform/Async.h"
-#include "platform/AtspiReader.h"
+#include "text/Text.h"
+#include "platform/base/Async.h"
+#include "platform/atspi/AtspiReader.h"
 
 #include <algorithm>
 #include <initializer_list>

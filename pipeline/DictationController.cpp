@@ -1,13 +1,13 @@
 #include "pipeline/DictationController.h"
 
-#include "app/AppSettings.h"
-#include "app/CorrectionsDictionary.h"
+#include "services/AppSettings.h"
+#include "services/CorrectionsDictionary.h"
 #include "feedback/FeedbackAudioStore.h"
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "platform/Permissions.h"
 #include "audio/TranscriptionEngine.h"
-#include "pipeline/HistoryStore.h"
-#include "platform/UserDefaults.h"
+#include "services/HistoryStore.h"
+#include "platform/SettingsFile.h"
 
 #include <QHash>
 
@@ -23,7 +23,7 @@ DictationController::Services DictationController::standardServices(Transcriptio
     services.dictionary = &dictionary;
     services.history = &history;
     services.feedback = &FeedbackAudioStore::shared();
-    services.defaults = &UserDefaults::standard();
+    services.defaults = &SettingsFile::standard();
     services.insertText = [](const QString& text, bool allowPaste, std::optional<int> run) {
         return TextInserter::insert(
             std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())),

@@ -1,15 +1,15 @@
 #pragma once
 // The state machine from talk-key edges to inserted text: recordings, numbered runs, their
 // watchdogs, the paste queue and the flashes that tell the user what happened. Main thread only.
-#include "app/SupportDiagnostics.h"
+#include "services/SupportDiagnostics.h"
 #include "audio/AudioRecorder.h"
 #include "audio/CapturedAudio.h"
-#include "audio/MicrophoneSelection.h"
+#include "services/MicrophoneSelection.h"
 #include "pipeline/CursorContext.h"
 #include "pipeline/DictationStatus.h"
 #include "pipeline/TextInserter.h"
-#include "platform/Async.h"
-#include "platform/SharedValue.h"
+#include "platform/base/Async.h"
+#include "platform/base/SharedValue.h"
 
 #include <QObject>
 #include <QString>
@@ -29,7 +29,7 @@ class CorrectionsDictionary;
 class FeedbackAudioStore;
 class HistoryStore;
 class TranscriptionEngine;
-class UserDefaults;
+class SettingsFile;
 
 class DictationController : public QObject {
     Q_OBJECT
@@ -45,7 +45,7 @@ public:
         CorrectionsDictionary* dictionary = nullptr;
         HistoryStore* history = nullptr;
         FeedbackAudioStore* feedback = nullptr;
-        UserDefaults* defaults = nullptr; // the Bluetooth notice's shown keys
+        SettingsFile* defaults = nullptr; // the Bluetooth notice's shown keys
         // TextInserter::insert.
         std::function<Outcome(const QString& text, bool allowPaste, std::optional<int> run)> insertText;
         // The text around the cursor, raced against 0.4 s off the main thread.

@@ -2,14 +2,14 @@
 // WAV fallback), settle hold, cursor context, cleanup, corrections, paste, history, flash.
 #include "pipeline/DictationController.h"
 
-#include "app/AppSettings.h"
-#include "app/CorrectionsDictionary.h"
+#include "services/AppSettings.h"
+#include "services/CorrectionsDictionary.h"
 #include "audio/TranscriptionEngine.h"
 #include "feedback/FeedbackAudioStore.h"
-#include "format/Text.h"
-#include "pipeline/HistoryStore.h"
+#include "text/Text.h"
+#include "services/HistoryStore.h"
 #include "pipeline/TranscriptCleanup.h"
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 
 #include <QRegularExpression>
 

@@ -3,7 +3,7 @@
 #include "pipeline/DictationController.h"
 
 #include "feedback/FeedbackAudioStore.h"
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include "pipeline/DictationController.h"
 
 #include "audio/TranscriptionEngine.h"
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 
 
 #include <filesystem>

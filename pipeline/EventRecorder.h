@@ -1,6 +1,6 @@
 #pragma once
 // Where the pipeline's support events go: the shared support event log, or a test's list.
-#include "app/SupportDiagnostics.h"
+#include "services/SupportDiagnostics.h"
 
 #include <functional>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "pipeline/HotkeyListener.h"
 
-#include "platform/Log.h"
-#include "platform/X11KeySource.h"
+#include "platform/base/Log.h"
+#include "platform/x11/X11KeySource.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -14,8 +14,8 @@ using Event = SupportDiagnostics::Event;
 std::optional<RightModifierKey> rightKeyFor(HotkeyChoice choice)
 {
     switch (choice) {
-    case HotkeyChoice::rightOption: return RightModifierKey::alt;
-    case HotkeyChoice::rightCommand: return RightModifierKey::super;
+    case HotkeyChoice::rightAlt: return RightModifierKey::alt;
+    case HotkeyChoice::rightSuper: return RightModifierKey::super;
     case HotkeyChoice::rightControl: return RightModifierKey::control;
     case HotkeyChoice::fn: return std::nullopt;
     }

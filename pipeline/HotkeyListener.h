@@ -2,7 +2,7 @@
 // The talk-key listener: turns presses and releases of the chosen key into `onStart` and
 // `onStop` on the main thread. Listen-only; it decides nothing about recording.
 #include "pipeline/EventRecorder.h"
-#include "pipeline/HotkeyChoice.h"
+#include "services/HotkeyChoice.h"
 #include "platform/KeySource.h"
 
 #include <QObject>
@@ -26,7 +26,7 @@ public:
     std::function<void()> onStart;
     std::function<void()> onStop;
     // The key to watch; its owner sets it from the settings between stop() and start().
-    HotkeyChoice hotkey = HotkeyChoice::rightOption;
+    HotkeyChoice hotkey = HotkeyChoice::rightAlt;
 
     // Starts listening; true when the key source was created. The fn key never reaches
     // X11, so it gives false. Does not tear down a live source: callers stop() first.

@@ -1,8 +1,8 @@
 #include "pipeline/TextInserter.h"
 
-#include "platform/Clock.h"
+#include "platform/base/Clock.h"
 #include "platform/Permissions.h"
-#include "platform/X11KeyPoster.h"
+#include "platform/x11/X11KeyPoster.h"
 
 #include <QString>
 
@@ -14,7 +14,7 @@ using Event = SupportDiagnostics::Event;
 void pollModifiers(std::optional<int> run, Services* services, double waited)
 {
     if (!services->poster->modifiersHeld() || waited >= services->modifierWaitLimit) {
-        postCommandV(run, *services);
+        postPaste(run, *services);
         return;
     }
     const double step = services->modifierPollInterval;
@@ -55,7 +55,7 @@ Outcome insert(std::u16string_view text, bool allowPaste, std::optional<int> run
 {
     services.record(Event::pasteRequested, run, allowPaste ? 1 : 0);
     ClipboardRestorer& restorer = *services.restorer;
-    Pasteboard& pasteboard = restorer.pasteboard();
+    Clipboard& clipboard = restorer.clipboard();
 
     // Either permission is enough. The post check is asked first: it is the cheap one
     // (the accessibility check is a D-Bus round trip), and neither asks the user anything.
@@ -64,7 +64,7 @@ Outcome insert(std::u16string_view text, bool allowPaste, std::optional<int> run
     ClipboardSnapshot snapshot;
     if (permitted) {
         const auto& pending = restorer.pending();
-        if (pending && pasteboard.changeCount() == pending->transcriptChangeCount) {
+        if (pending && clipboard.changeCount() == pending->transcriptChangeCount) {
             // The clipboard still holds the previous dictation, whose restore has not run:
             // the user's real clipboard is the snapshot waiting for it.
             snapshot = pending->snapshot;
@@ -73,14 +73,14 @@ Outcome insert(std::u16string_view text, bool allowPaste, std::optional<int> run
         }
     }
 
-    pasteboard.writeString(QString::fromStdU16String(std::u16string(text)));
+    clipboard.writeString(QString::fromStdU16String(std::u16string(text)));
 
     if (!permitted) {
         services.record(Event::clipboardOnly, run, std::nullopt);
         return Outcome::copiedToClipboard;
     }
     pasteWhenModifiersReleased(run, services);
-    restorer.arm(std::move(snapshot), pasteboard.changeCount());
+    restorer.arm(std::move(snapshot), clipboard.changeCount());
     return Outcome::pastedAtCursor;
 }
 
@@ -91,7 +91,7 @@ void pasteWhenModifiersReleased(std::optional<int> run, Services& services)
     pollModifiers(run, &services, 0.0);
 }
 
-void postCommandV(std::optional<int> run, Services& services)
+void postPaste(std::optional<int> run, Services& services)
 {
     const int sent = services.poster->postPaste();
     services.record(Event::commandVPosted, run, sent);

@@ -40,6 +40,6 @@ Outcome insert(std::u16string_view text, bool allowPaste, std::optional<int> run
 // or after 1 s whatever is still held.
 void pasteWhenModifiersReleased(std::optional<int> run, Services& services);
 // Posts one Ctrl+V and records `commandVPosted` with the number of V events sent.
-void postCommandV(std::optional<int> run, Services& services);
+void postPaste(std::optional<int> run, Services& services);
 
 } // namespace sayloft::TextInserter

@@ -1,6 +1,6 @@
 #pragma once
 // Cleans a raw transcript by the chosen cleanup level.
-#include "app/CleanupLevel.h"
+#include "services/CleanupLevel.h"
 
 #include <QString>
 

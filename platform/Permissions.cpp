@@ -1,7 +1,7 @@
 #include "platform/Permissions.h"
 
-#include "platform/X11KeyPoster.h"
-#include "platform/X11KeySource.h"
+#include "platform/x11/X11KeyPoster.h"
+#include "platform/x11/X11KeySource.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "platform/Async.h"
+#include "platform/base/Async.h"
 
 namespace sayloft {
 

@@ -1,7 +1,7 @@
 #include "rules/CorrectionsCompiler.h"
 
-#include "format/RegexMatch.h"
-#include "format/Text.h"
+#include "text/RegexMatch.h"
+#include "text/Text.h"
 
 #include <algorithm>
 #include <cstdio>

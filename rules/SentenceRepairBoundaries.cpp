@@ -1,6 +1,6 @@
 #include "rules/SentenceRepairBoundaries.h"
 
-#include "format/Text.h"
+#include "text/Text.h"
 #include "rules/SentenceRepairClauses.h"
 #include "rules/SentenceRepairDanglingWord.h"
 #include "rules/SentenceRepairFalseBreaks.h"

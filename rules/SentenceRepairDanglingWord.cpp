@@ -1,7 +1,7 @@
 #include "rules/SentenceRepairDanglingWord.h"
 
-#include "format/RegexMatch.h"
-#include "format/Text.h"
+#include "text/RegexMatch.h"
+#include "text/Text.h"
 #include "rules/SentenceRepairPhraseList.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "rules/SentenceRepairFalseBreaks.h"
 
-#include "format/Text.h"
+#include "text/Text.h"
 #include "rules/SentenceRepairFragments.h"
 #include "rules/SentenceRepairIntroClause.h"
 #include "rules/SentenceRepairTopicLead.h"

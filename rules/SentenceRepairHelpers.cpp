@@ -1,6 +1,6 @@
 #include "rules/SentenceRepairHelpers.h"
 
-#include "format/Text.h"
+#include "text/Text.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "rules/SentenceRepairPhraseList.h"
 
-#include "format/Text.h"
+#include "text/Text.h"
 #include "rules/SentenceRepairHelpers.h"
 #include "rules/SentenceRepairWordClasses.h"
 

@@ -1,6 +1,6 @@
 #include "rules/SentenceRepairSplitDomains.h"
 
-#include "format/Text.h"
+#include "text/Text.h"
 
 namespace sayloft::SentenceRepair {
 namespace {

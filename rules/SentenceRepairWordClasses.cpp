@@ -1,7 +1,7 @@
 #include "rules/SentenceRepairWordClasses.h"
 
-#include "format/Text.h"
-#include "format/TokenTests.h"
+#include "text/Text.h"
+#include "text/TokenTests.h"
 #include "rules/SentenceRepairHelpers.h"
 
 namespace sayloft::SentenceRepair {

@@ -2,7 +2,7 @@
 // The word key and the fixed English word classes that every sentence-repair rule reads.
 // Sentence repair has no parser: each decision rests on these small sets, on word endings and
 // on capitals.
-#include "format/WordSet.h"
+#include "text/WordSet.h"
 
 #include <cstddef>
 #include <string>

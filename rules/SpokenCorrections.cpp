@@ -7,10 +7,10 @@
 
 #include <unicode/uchar.h>
 
-#include "format/DictationTextSafety.h"
-#include "format/RegexMatch.h"
-#include "format/Text.h"
-#include "format/TextRange.h"
+#include "text/DictationTextSafety.h"
+#include "text/RegexMatch.h"
+#include "text/Text.h"
+#include "text/TextRange.h"
 #include "rules/SpokenCorrectionsRegex.h"
 #include "rules/SpokenCorrectionsRules.h"
 #include "rules/SpokenCorrectionsStarts.h"

@@ -3,8 +3,8 @@
 #include <initializer_list>
 #include <memory>
 
-#include "format/RegexMatch.h"
-#include "format/Text.h"
+#include "text/RegexMatch.h"
+#include "text/Text.h"
 #include "rules/SpokenCorrections.h"
 #include "rules/SpokenCorrectionsRegex.h"
 #include "rules/SpokenCorrectionsRules.h"

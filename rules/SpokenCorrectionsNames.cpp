@@ -2,8 +2,8 @@
 // start) corrected by another ("Send it to Anna, sorry, Maria." -> "Send it to Maria.").
 #include <unordered_set>
 
-#include "format/RegexMatch.h"
-#include "format/Text.h"
+#include "text/RegexMatch.h"
+#include "text/Text.h"
 #include "rules/SpokenCorrections.h"
 #include "rules/SpokenCorrectionsRegex.h"
 #include "rules/SpokenCorrectionsRules.h"

@@ -1,6 +1,6 @@
 // Rules 10 and 11: a prepositional phrase corrected by another ("in the kitchen, no wait, on
 // the table"; "to Boston, sorry, to Chicago").
-#include "format/Text.h"
+#include "text/Text.h"
 #include "rules/SpokenCorrections.h"
 #include "rules/SpokenCorrectionsRegex.h"
 #include "rules/SpokenCorrectionsRules.h"

@@ -1,7 +1,7 @@
 #include "rules/SpokenCorrectionsRegex.h"
 
-#include "format/RegexCache.h"
-#include "format/RegexMatch.h"
+#include "text/RegexCache.h"
+#include "text/RegexMatch.h"
 
 namespace sayloft::SpokenCorrections {
 

@@ -2,7 +2,7 @@
 // time ("Tuesday at 3, no wait, Wednesday at four" -> "Wednesday at 4").
 #include <array>
 
-#include "format/Text.h"
+#include "text/Text.h"
 #include "rules/SpokenCorrectionsRegex.h"
 #include "rules/SpokenCorrectionsRules.h"
 #include "rules/SpokenCorrections.h"

@@ -3,7 +3,7 @@
 // around it, looked up by their filler key (SpokenFillers::wordKey: lower case, ASCII apostrophe,
 // edge punctuation trimmed). functionWords and correctionCueWords are read by the tidy pass too.
 // Every set is built once on first use (thread-safe) and lives for the process.
-#include "format/WordSet.h"
+#include "text/WordSet.h"
 
 namespace sayloft::SpokenFillers {
 

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <optional>
 
-#include "format/DictationTextSafety.h"
-#include "format/RegexCache.h"
-#include "format/RegexMatch.h"
-#include "format/Text.h"
+#include "text/DictationTextSafety.h"
+#include "text/RegexCache.h"
+#include "text/RegexMatch.h"
+#include "text/Text.h"
 #include "rules/SpokenFillerWords.h"
 #include "rules/SpokenFillersPatterns.h"
 #include "rules/SpokenFillersProbes.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "format/TextRange.h"
+#include "text/TextRange.h"
 #include "rules/FormatEdit.h"
 
 namespace sayloft::SpokenFillers {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "format/RegexMatch.h"
-#include "format/Text.h"
+#include "text/RegexMatch.h"
+#include "text/Text.h"
 #include "rules/SpokenFillerWords.h"
 #include "rules/SpokenFillersPatterns.h"
 #include "rules/SpokenFillersProbes.h"

@@ -5,7 +5,7 @@
 // restart that repeats the words before the filler is cut out with it.
 #include <string_view>
 
-#include "format/TextRange.h"
+#include "text/TextRange.h"
 
 namespace sayloft::SpokenFillers {
 

@@ -1,6 +1,6 @@
 #include "rules/SpokenFillersPatterns.h"
 
-#include "format/RegexCache.h"
+#include "text/RegexCache.h"
 
 namespace sayloft::SpokenFillers {
 namespace {

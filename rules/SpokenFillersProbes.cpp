@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "format/Text.h"
+#include "text/Text.h"
 #include "rules/SpokenFillerWords.h"
 
 namespace sayloft::SpokenFillers {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "format/TextRange.h"
+#include "text/TextRange.h"
 
 namespace sayloft::SpokenFillers {
 

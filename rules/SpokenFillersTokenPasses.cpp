@@ -1,10 +1,10 @@
 // One token pass of the filler remover: sentence-initial, interjected and trailing fillers.
 #include <algorithm>
 
-#include "format/DictationTextSafety.h"
-#include "format/RegexMatch.h"
-#include "format/Text.h"
-#include "format/TokenTests.h"
+#include "text/DictationTextSafety.h"
+#include "text/RegexMatch.h"
+#include "text/Text.h"
+#include "text/TokenTests.h"
 #include "rules/SpokenFillerWords.h"
 #include "rules/SpokenFillers.h"
 #include "rules/SpokenFillersDecisions.h"

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "format/Text.h"
+#include "text/Text.h"
 #include "rules/SpokenCorrectionsRegex.h"
 
 namespace sayloft::SpokenCorrections {

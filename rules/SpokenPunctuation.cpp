@@ -1,7 +1,7 @@
 #include "rules/SpokenPunctuation.h"
 
-#include "format/Text.h"
-#include "format/TokenTests.h"
+#include "text/Text.h"
+#include "text/TokenTests.h"
 
 namespace sayloft::SpokenPunctuation {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // Spoken punctuation: "period", "comma", "question mark" and "exclamation point" become marks
 // on the word before them; "new line" and "new paragraph" become break tokens.
-#include "format/BreakTokens.h"
+#include "text/BreakTokens.h"
 
 #include <cstddef>
 #include <optional>

@@ -1,13 +1,13 @@
 #include "ui/AppOnboardingSystem.h"
 
 #include "app/AppEnvironment.h"
-#include "app/AppSettings.h"
-#include "app/LaunchKeys.h"
+#include "services/AppSettings.h"
+#include "services/LaunchKeys.h"
 #include "app/SelfRelaunch.h"
 #include "pipeline/DictationController.h"
-#include "platform/Clock.h"
+#include "platform/base/Clock.h"
 #include "platform/Permissions.h"
-#include "platform/UserDefaults.h"
+#include "platform/SettingsFile.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -21,20 +21,20 @@ bool AppOnboardingSystem::postGranted() { return permissions::post(); }
 bool AppOnboardingSystem::talkKeyLive() { return AppEnvironment::shared().talkKeyLive(); }
 bool AppOnboardingSystem::listening() { return AppEnvironment::shared().listening(); }
 void AppOnboardingSystem::startListening() { AppEnvironment::shared().startListening(); }
-void AppOnboardingSystem::registerForInputMonitoring() { AppEnvironment::shared().registerForInputMonitoring(); }
+void AppOnboardingSystem::registerTalkKeyListener() { AppEnvironment::shared().registerTalkKeyListener(); }
 
-QCoro::Task<bool> AppOnboardingSystem::verifyInputMonitoringLive()
+QCoro::Task<bool> AppOnboardingSystem::verifyTalkKeyListenerLive()
 {
-    co_return co_await AppEnvironment::shared().verifyInputMonitoringLive();
+    co_return co_await AppEnvironment::shared().verifyTalkKeyListenerLive();
 }
 
 bool AppOnboardingSystem::onboardingComplete() { return AppEnvironment::shared().settings().onboardingComplete(); }
 void AppOnboardingSystem::setOnboardingComplete() { AppEnvironment::shared().settings().setOnboardingComplete(true); }
 void AppOnboardingSystem::completeOnboarding() { AppEnvironment::shared().completeOnboarding(); }
-bool AppOnboardingSystem::inputMonitoringConfirmed() { return LaunchKeys::isInputMonitoringConfirmed(); }
-void AppOnboardingSystem::confirmInputMonitoring() { LaunchKeys::confirmInputMonitoring(); }
-void AppOnboardingSystem::resetRelaunchCount() { UserDefaults::standard().setInteger(LaunchKeys::relaunchCount, 0); }
-bool AppOnboardingSystem::canRelaunchSelf() { return SelfRelaunch::canRelaunchSelf(UserDefaults::standard(), clock().now()); }
+bool AppOnboardingSystem::talkKeyListeningConfirmed() { return LaunchKeys::isTalkKeyListeningConfirmed(); }
+void AppOnboardingSystem::confirmTalkKeyListening() { LaunchKeys::confirmTalkKeyListening(); }
+void AppOnboardingSystem::resetRelaunchCount() { SettingsFile::standard().setInteger(LaunchKeys::relaunchCount, 0); }
+bool AppOnboardingSystem::canRelaunchSelf() { return SelfRelaunch::canRelaunchSelf(SettingsFile::standard(), clock().now()); }
 bool AppOnboardingSystem::relaunchSelf() { return SelfRelaunch::relaunchSelf(); }
 const std::vector<HistoryStore::Item>& AppOnboardingSystem::historyItems() { return AppEnvironment::shared().history().items(); }
 std::optional<TextInserter::Outcome> AppOnboardingSystem::lastOutcome() { return AppEnvironment::shared().dictation().lastOutcome(); }

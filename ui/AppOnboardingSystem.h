@@ -13,13 +13,13 @@ public:
     bool talkKeyLive() override;
     bool listening() override;
     void startListening() override;
-    void registerForInputMonitoring() override;
-    QCoro::Task<bool> verifyInputMonitoringLive() override;
+    void registerTalkKeyListener() override;
+    QCoro::Task<bool> verifyTalkKeyListenerLive() override;
     bool onboardingComplete() override;
     void setOnboardingComplete() override;
     void completeOnboarding() override;
-    bool inputMonitoringConfirmed() override;
-    void confirmInputMonitoring() override;
+    bool talkKeyListeningConfirmed() override;
+    void confirmTalkKeyListening() override;
     void resetRelaunchCount() override;
     bool canRelaunchSelf() override;
     bool relaunchSelf() override;

@@ -1,7 +1,7 @@
 #include "ui/DesktopHints.h"
 
-#include "platform/X11Connection.h"
-#include "platform/XdgPaths.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/base/XdgPaths.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -13,11 +13,11 @@ const Cap arrows { true, {}, {} };
 KeyboardHintPresentation KeyboardHintPresentation::forKey(HotkeyChoice choice)
 {
     switch (choice) {
-    case HotkeyChoice::rightOption:
+    case HotkeyChoice::rightAlt:
         return { { key("\u2318", "command"), key("\u2325", "option"), arrows }, 1,
             QString::fromUtf8("Hold the **option** key (\u2325) at the **bottom-right** of your keyboard."),
             QStringLiteral("Hold the right option key, at the bottom right of your keyboard.") };
-    case HotkeyChoice::rightCommand:
+    case HotkeyChoice::rightSuper:
         return { { key("\u2318", "command"), key("\u2325", "option"), arrows }, 0,
             QString::fromUtf8("Hold the **command** key (\u2318) at the **bottom-right** of your keyboard."),
             QStringLiteral("Hold the right command key, at the bottom right of your keyboard.") };
@@ -30,7 +30,7 @@ KeyboardHintPresentation KeyboardHintPresentation::forKey(HotkeyChoice choice)
             QString::fromUtf8("Hold the **fn** key (\U0001F310), usually at the **bottom-left** of your keyboard."),
             QStringLiteral("Hold the fn key, usually at the bottom left of your keyboard.") };
     }
-    return forKey(HotkeyChoice::rightOption);
+    return forKey(HotkeyChoice::rightAlt);
 }
 
 QString KeyboardHintPresentation::sentenceHtml(const QString& sentence)

@@ -1,6 +1,6 @@
 #include "ui/OnboardingModel.h"
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 
 #include <algorithm>
 
@@ -77,8 +77,8 @@ void OnboardingModel::refreshPermissions()
     const bool probeSettled = !hotkeyProbeAt_ || clock().continuous() - *hotkeyProbeAt_ >= probeGrace;
     const bool liveTap = system_.talkKeyLive() && probeSettled;
     const bool hotkey = system_.listenGranted() || liveTap;
-    if (hotkey && !system_.inputMonitoringConfirmed())
-        system_.confirmInputMonitoring();
+    if (hotkey && !system_.talkKeyListeningConfirmed())
+        system_.confirmTalkKeyListening();
     const bool post = system_.postGranted();
     if (mic == micGranted_ && hotkey == hotkeyGranted_ && post == postEventGranted_)
         return;
@@ -142,7 +142,7 @@ void OnboardingModel::startPolling()
     if (!hotkeyGranted_) {
         // Registering lists us with the desktop's listener; its first seconds prove nothing.
         hotkeyProbeAt_ = clock().continuous();
-        system_.registerForInputMonitoring();
+        system_.registerTalkKeyListener();
     }
     pollPass();
 }
@@ -176,7 +176,7 @@ QCoro::Task<void> OnboardingModel::verifyHotkeyPermission()
 {
     std::weak_ptr<bool> alive = alive_;
     hotkeyProbeAt_ = clock().continuous();
-    const bool live = co_await system_.verifyInputMonitoringLive();
+    const bool live = co_await system_.verifyTalkKeyListenerLive();
     if (alive.expired() || !*alive.lock())
         co_return;
     if (live || system_.listenGranted()) {
@@ -286,19 +286,19 @@ void OnboardingModel::turnOnMicrophone()
     openPane(SettingsPane::microphone);
 }
 
-void OnboardingModel::openInputMonitoringSettings()
+void OnboardingModel::openTalkKeyListeningSettings()
 {
     hotkeyProbeAt_ = clock().continuous();
-    system_.registerForInputMonitoring();
+    system_.registerTalkKeyListener();
     openPane(SettingsPane::listenEvent);
     openedHotkeySettings_ = true;
     emit changed();
 }
 
-void OnboardingModel::registerAgainForInputMonitoring()
+void OnboardingModel::registerAgainForTalkKeyListening()
 {
     hotkeyProbeAt_ = clock().continuous();
-    system_.registerForInputMonitoring();
+    system_.registerTalkKeyListener();
 }
 
 void OnboardingModel::checkTalkKey()

@@ -3,10 +3,10 @@
 // poll that moves to the furthest step allowed, the talk-key check, the self-relaunch with
 // its manual help, the test dictation and finishing. It holds no window; the view renders
 // `card()` and calls the operations below.
-#include "pipeline/HistoryStore.h"
-#include "pipeline/HotkeyChoice.h"
+#include "services/HistoryStore.h"
+#include "services/HotkeyChoice.h"
 #include "pipeline/TextInserter.h"
-#include "platform/Clock.h"
+#include "platform/base/Clock.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -38,13 +38,13 @@ public:
     virtual bool talkKeyLive() = 0;
     virtual bool listening() = 0;
     virtual void startListening() = 0;
-    virtual void registerForInputMonitoring() = 0;
-    virtual QCoro::Task<bool> verifyInputMonitoringLive() = 0;
+    virtual void registerTalkKeyListener() = 0;
+    virtual QCoro::Task<bool> verifyTalkKeyListenerLive() = 0;
     virtual bool onboardingComplete() = 0;
     virtual void setOnboardingComplete() = 0;
     virtual void completeOnboarding() = 0;
-    virtual bool inputMonitoringConfirmed() = 0;
-    virtual void confirmInputMonitoring() = 0;
+    virtual bool talkKeyListeningConfirmed() = 0;
+    virtual void confirmTalkKeyListening() = 0;
     virtual void resetRelaunchCount() = 0;
     virtual bool canRelaunchSelf() = 0;
     virtual bool relaunchSelf() = 0;
@@ -115,8 +115,8 @@ public:
 
     // The cards' actions.
     void turnOnMicrophone();
-    void openInputMonitoringSettings();
-    void registerAgainForInputMonitoring();
+    void openTalkKeyListeningSettings();
+    void registerAgainForTalkKeyListening();
     void checkTalkKey();
     void openAccessibilitySettings();
     void promptForAccessibility();

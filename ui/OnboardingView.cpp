@@ -47,8 +47,8 @@ OnboardingView::OnboardingView(OnboardingModel& model, bool reduceMotion, QWidge
 QString OnboardingView::keyLabel(HotkeyChoice key)
 {
     switch (key) {
-    case HotkeyChoice::rightOption: return QString::fromUtf8("Right Option key ( \u2325 )");
-    case HotkeyChoice::rightCommand: return QString::fromUtf8("Right Command key ( \u2318 )");
+    case HotkeyChoice::rightAlt: return QString::fromUtf8("Right Option key ( \u2325 )");
+    case HotkeyChoice::rightSuper: return QString::fromUtf8("Right Command key ( \u2318 )");
     case HotkeyChoice::rightControl: return QString::fromUtf8("Right Control key ( \u2303 )");
     case HotkeyChoice::fn: return QString::fromUtf8("Fn / \U0001F310 key");
     }
@@ -149,14 +149,14 @@ QWidget* OnboardingView::buildCard()
     case Card::talkKeyRequest:
         return withNote(stepCard("keyboard.fill", accent, T::talkKeyTitle,
                             column({ new KeyboardHintView(m.hotkey(), reduceMotion_), bulletList(T::talkKeyLines) }, 16),
-                            request(bigButton(T::letMeNotice, [&m] { m.openInputMonitoringSettings(); }), T::opensSettingsHint)),
+                            request(bigButton(T::letMeNotice, [&m] { m.openTalkKeyListeningSettings(); }), T::opensSettingsHint)),
             T::noTalkKeyHelp);
     case Card::talkKeySwitch: {
         QPushButton* check = bigButton(m.verifyingHotkey() ? T::checking : T::turnedItOn, [&m] { m.checkTalkKey(); });
         check->setEnabled(!m.verifyingHotkey());
         return withNote(stepCard("hand.point.up.left.fill", accent, T::switchTitle,
                             column({ new SettingsTargetGuide(animate), bulletList(T::switchLines),
-                                       new NotInListHelp([&m] { m.registerAgainForInputMonitoring(); }) },
+                                       new NotInListHelp([&m] { m.registerAgainForTalkKeyListening(); }) },
                                 16),
                             check),
             T::noTalkKeyHelp);

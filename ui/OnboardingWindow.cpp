@@ -1,9 +1,9 @@
 #include "ui/OnboardingWindow.h"
 
 #include "app/AppEnvironment.h"
-#include "app/AppSettings.h"
-#include "app/WindowPresence.h"
-#include "platform/Log.h"
+#include "services/AppSettings.h"
+#include "services/WindowPresence.h"
+#include "platform/base/Log.h"
 #include "platform/Permissions.h"
 #include "ui/AppOnboardingSystem.h"
 #include "ui/DesktopHints.h"

@@ -1,7 +1,7 @@
 #include "ui/RecordingHUD.h"
 
 #include "pipeline/DictationController.h"
-#include "platform/Clock.h"
+#include "platform/base/Clock.h"
 #include "ui/DesktopHints.h"
 #include "ui/HUDContent.h"
 

@@ -1,6 +1,6 @@
 #include "ui/SwingingPicture.h"
 
-#include "platform/Clock.h"
+#include "platform/base/Clock.h"
 
 #include <QTimer>
 

@@ -1,6 +1,6 @@
 #include "audio/AudioRecorder.h"
-#include "platform/Log.h"
-#include "platform/SystemWakeMonitor.h"
+#include "platform/base/Log.h"
+#include "platform/logind/SystemWakeMonitor.h"
 #include "support/FakeAudioSystem.h"
 #include "support/FakeClock.h"
 

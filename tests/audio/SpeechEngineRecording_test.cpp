@@ -1,8 +1,8 @@
 // The engine on the real recogniser and Debian's recorded utterance.
-#include "audio/AppleSpeechEngine.h"
+#include "audio/SpeechEngine.h"
 #include "audio/WavExport.h"
-#include "platform/Log.h"
-#include "platform/SphinxRecognizer.h"
+#include "platform/base/Log.h"
+#include "platform/sphinx/SphinxRecognizer.h"
 #include "support/FakeClock.h"
 #include "support/SpeechRecording.h"
 #include "support/TempHome.h"
@@ -123,7 +123,7 @@ protected:
     TempHome home;
     FakeClock clock; // time limits stay out of the way however slow the build is
     std::vector<float> words;
-    AppleSpeechEngine engine;
+    SpeechEngine engine;
 };
 
 TEST_F(SpeechEngineRecordingTest, LiveBuffersGiveTheWords)
@@ -196,7 +196,7 @@ TEST(SpeechEngineMissingModelTest, MissingModelTakesTheAssetsUnavailablePath)
 {
     TempHome home;
     FakeClock clock;
-    AppleSpeechEngine engine(std::make_shared<SphinxRecognizer>(SphinxModel::inDirectory(home.root().toStdString())));
+    SpeechEngine engine(std::make_shared<SphinxRecognizer>(SphinxModel::inDirectory(home.root().toStdString())));
 
     auto stream = std::make_shared<LiveAudioStream>(AudioFormat { 48000 });
     await(engine.startStreaming(stream, AudioFormat { 48000 }));

@@ -1,6 +1,6 @@
 #include "audio/AudioRecorder.h"
 #include "audio/WavExport.h"
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "support/TempHome.h"
 #include "support/TestWav.h"
 

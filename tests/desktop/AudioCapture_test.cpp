@@ -1,8 +1,8 @@
 // The recorder against a real sound server: the rig's virtual microphone is fed a speech
 // recording, and what the recorder captured and exported must be that recording.
 #include "audio/AudioRecorder.h"
-#include "platform/Clock.h"
-#include "platform/Log.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Log.h"
 #include "support/FakeClock.h"
 #include "support/TestWav.h"
 

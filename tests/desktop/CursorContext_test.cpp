@@ -1,6 +1,6 @@
 // The cursor context read through AT-SPI from a Qt window of another process.
 #include "pipeline/CursorContext.h"
-#include "platform/AtspiReader.h"
+#include "platform/atspi/AtspiReader.h"
 
 #include "TextTarget.h"
 

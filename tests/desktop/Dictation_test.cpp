@@ -2,9 +2,9 @@
 // XTest, a recording fed into the virtual microphone, the words pasted into another
 // application's text field, the user's clipboard restored, the history and the support log
 // written.
-#include "pipeline/HistoryStore.h"
-#include "platform/UserDefaults.h"
-#include "platform/X11Connection.h"
+#include "services/HistoryStore.h"
+#include "platform/SettingsFile.h"
+#include "platform/x11/X11Connection.h"
 
 #include "TextTarget.h"
 #include "support/TempHome.h"
@@ -61,7 +61,7 @@ protected:
     void configure(const QString& hotkey, const QString& mode, bool autoPaste, const QString& cleanupLevel = "none")
     {
         QDir().mkpath(home.configHome() + "/sayloft");
-        UserDefaults defaults(defaultsPath());
+        SettingsFile defaults(defaultsPath());
         defaults.setBool("onboardingComplete", true);
         defaults.setBool("onboardingFinished", true);
         defaults.setBool("openAtLogin", false);
@@ -110,7 +110,7 @@ protected:
 
     std::vector<HistoryStore::Item> history()
     {
-        UserDefaults defaults(defaultsPath());
+        SettingsFile defaults(defaultsPath());
         auto data = defaults.dataValue("recentHistory");
         return data ? HistoryStore::decode(*data).value_or(std::vector<HistoryStore::Item> {}) : std::vector<HistoryStore::Item> {};
     }
@@ -212,7 +212,7 @@ TEST_F(DictationTest, TidyLevelPastesCapitalisedPunctuatedText)
 TEST_F(DictationTest, MyWordsFixARecognisedPhraseBeforeItIsPasted)
 {
     configure("rightControl", "hold", true);
-    UserDefaults(defaultsPath()).setData("correctionsDictionary",
+    SettingsFile(defaultsPath()).setData("correctionsDictionary",
         R"([{"id":"0F5D3F4B-6C44-4E0B-9E55-1C1D0C6A8F10","wrong":"forward","right":"FORWARD"}])");
     ASSERT_TRUE(target->focus("text"));
     ASSERT_TRUE(startApp()) << appLog.toStdString();
@@ -290,7 +290,7 @@ TEST_F(DictationTest, SilentMicrophoneTakesTheNoAudioRoad)
 TEST_F(DictationTest, UnknownDeviceFailsTheStartWithoutACrash)
 {
     configure("rightControl", "hold", true);
-    UserDefaults(defaultsPath()).setString("dictationMicrophoneSelection", "device:no-such-source");
+    SettingsFile(defaultsPath()).setString("dictationMicrophoneSelection", "device:no-such-source");
     ASSERT_TRUE(startApp()) << appLog.toStdString();
     key(XK_Control_R, true);
     pumpFor(0.5);

@@ -2,9 +2,9 @@
 // screenshot; and the real application's first launch with an empty configuration: the
 // setup window, the test step reached at once, a second launch handing over to the first
 // copy, and a spoken test dictation that completes the setup.
-#include "pipeline/HistoryStore.h"
-#include "platform/UserDefaults.h"
-#include "platform/X11Connection.h"
+#include "services/HistoryStore.h"
+#include "platform/SettingsFile.h"
+#include "platform/x11/X11Connection.h"
 #include "support/FakeClock.h"
 #include "support/FakeOnboardingSystem.h"
 #include "support/TempHome.h"
@@ -57,7 +57,7 @@ TEST(OnboardingCardsTest, EveryCardIsDrawnAndSaved)
         GTEST_SKIP() << "runs inside scripts/desktop-rig.sh";
     testing::TempHome home;
     testing::FakeClock clock; // animations hold still: every picture at rest
-    UserDefaults defaults(home.configHome() + "/sayloft/defaults.json");
+    SettingsFile defaults(home.configHome() + "/sayloft/defaults.json");
 
     struct Shot {
         const char* name;
@@ -84,7 +84,7 @@ TEST(OnboardingCardsTest, EveryCardIsDrawnAndSaved)
             grant(s, m, true, false, false);
             s.paneExists = false;
             m.setStep(Step::hotkey);
-            m.openInputMonitoringSettings();
+            m.openTalkKeyListeningSettings();
         } },
         { "06-talk-key-ready", Card::talkKeyReady, "Talk key is ready", [&](auto& s, auto& m) { grant(s, m, true, true, false); m.setStep(Step::hotkey); } },
         { "07-auto-paste-request", Card::autoPasteRequest, "Last one: let me type for you", [&](auto& s, auto& m) { grant(s, m, true, true, false); m.setStep(Step::autopaste); } },
@@ -140,7 +140,7 @@ TEST(OnboardingCardsTest, EveryCardIsDrawnAndSaved)
         defaults.remove("ZNQ.relaunchCount");
         defaults.remove("ZNQ.lastRelaunchEpoch");
         testing::FakeOnboardingSystem system(defaults);
-        system.key = HotkeyChoice::rightOption;
+        system.key = HotkeyChoice::rightAlt;
         OnboardingModel model(system, [] {});
         QWidget window;
         window.setWindowTitle("Set up Sayloft");
@@ -264,7 +264,7 @@ protected:
 
     std::optional<bool> storedBool(const QString& key)
     {
-        return UserDefaults(home.configHome() + "/sayloft/defaults.json").boolValue(key);
+        return SettingsFile(home.configHome() + "/sayloft/defaults.json").boolValue(key);
     }
 
     testing::TempHome home;

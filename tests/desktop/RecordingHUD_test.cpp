@@ -3,13 +3,13 @@
 // dictation runs and its text is pasted there.
 #include "ui/RecordingHUD.h"
 
-#include "app/AppSettings.h"
-#include "app/CorrectionsDictionary.h"
+#include "services/AppSettings.h"
+#include "services/CorrectionsDictionary.h"
 #include "feedback/FeedbackAudioStore.h"
 #include "pipeline/DictationController.h"
-#include "pipeline/HistoryStore.h"
-#include "platform/UserDefaults.h"
-#include "platform/X11Connection.h"
+#include "services/HistoryStore.h"
+#include "platform/SettingsFile.h"
+#include "platform/x11/X11Connection.h"
 #include "ui/DesktopHints.h"
 #include "ui/HUDContent.h"
 #include "ui/PulsingDot.h"
@@ -195,7 +195,7 @@ TEST_F(RecordingHUDDesktopTest, FocusStaysWithTheUsersWindowWhileADictationRunsA
     const unsigned long focused = inputFocus();
     ASSERT_NE(focused, 0u);
 
-    UserDefaults defaults(home.configHome() + "/defaults.json");
+    SettingsFile defaults(home.configHome() + "/defaults.json");
     AppSettings settings(defaults, [](bool) {});
     CorrectionsDictionary dictionary(defaults);
     HistoryStore history(defaults);

@@ -1,8 +1,8 @@
 // The talk key on a real X server: keys injected with XTest reach the listener's XInput2
 // raw-event connection on the root window.
 #include "pipeline/HotkeyListener.h"
-#include "platform/X11Connection.h"
-#include "platform/X11KeySource.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11KeySource.h"
 
 #include "TextTarget.h"
 #include "support/RecordedEvents.h"
@@ -95,8 +95,8 @@ TEST_F(TalkKeyTest, EachRightHandKeyGivesExactlyOneDownAndOneUpEdge)
 {
     const std::pair<HotkeyChoice, KeySym> cases[] = {
         { HotkeyChoice::rightControl, XK_Control_R },
-        { HotkeyChoice::rightOption, XK_Alt_R },
-        { HotkeyChoice::rightCommand, XK_Super_R },
+        { HotkeyChoice::rightAlt, XK_Alt_R },
+        { HotkeyChoice::rightSuper, XK_Super_R },
     };
     for (const auto& [choice, sym] : cases) {
         SCOPED_TRACE(std::string(rawValue(choice)));
@@ -120,8 +120,8 @@ TEST_F(TalkKeyTest, LeftHandAndOtherKeysGiveNoEdge)
 {
     const std::pair<HotkeyChoice, KeySym> cases[] = {
         { HotkeyChoice::rightControl, XK_Control_R },
-        { HotkeyChoice::rightOption, XK_Alt_R },
-        { HotkeyChoice::rightCommand, XK_Super_R },
+        { HotkeyChoice::rightAlt, XK_Alt_R },
+        { HotkeyChoice::rightSuper, XK_Super_R },
     };
     const KeySym others[] = { XK_Control_L, XK_Alt_L, XK_Super_L, XK_Shift_R, XK_Shift_L, XK_a };
     for (const auto& [choice, sym] : cases) {

@@ -2,8 +2,8 @@
 // process, and the user's clipboard (owned by that process) restored afterwards.
 #include "pipeline/ClipboardRestorer.h"
 #include "pipeline/TextInserter.h"
-#include "platform/X11Connection.h"
-#include "platform/X11Pasteboard.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Clipboard.h"
 
 #include "TextTarget.h"
 #include "support/TempHome.h"
@@ -108,23 +108,23 @@ TEST_F(TextInsertionTest, WithPasteNotAllowedTheTextIsLeftOnTheClipboard)
 
 TEST_F(TextInsertionTest, ChangeCountFollowsOtherApplicationsAndOurWrites)
 {
-    auto& pasteboard = *X11Pasteboard::shared();
-    const int64_t start = pasteboard.changeCount();
-    ASSERT_TRUE(pasteboard.watchesOwnerChanges());
+    auto& clipboard = *X11Clipboard::shared();
+    const int64_t start = clipboard.changeCount();
+    ASSERT_TRUE(clipboard.watchesOwnerChanges());
     ASSERT_EQ(target->send("copytext first"), "ok");
-    EXPECT_TRUE(pumpUntil([&] { return pasteboard.changeCount() == start + 1; }, 3));
-    pasteboard.writeString("ours");
-    EXPECT_EQ(pasteboard.changeCount(), start + 2);
+    EXPECT_TRUE(pumpUntil([&] { return clipboard.changeCount() == start + 1; }, 3));
+    clipboard.writeString("ours");
+    EXPECT_EQ(clipboard.changeCount(), start + 2);
     pumpFor(0.2); // the owner notification of our own write is not a second change
-    EXPECT_EQ(pasteboard.changeCount(), start + 2);
+    EXPECT_EQ(clipboard.changeCount(), start + 2);
     ASSERT_EQ(target->send("copytext second"), "ok");
-    EXPECT_TRUE(pumpUntil([&] { return pasteboard.changeCount() == start + 3; }, 3));
+    EXPECT_TRUE(pumpUntil([&] { return clipboard.changeCount() == start + 3; }, 3));
 }
 
 TEST_F(TextInsertionTest, SnapshotOfOurOwnClipboardDoesNotWaitOnTheMainThread)
 {
-    auto& pasteboard = *X11Pasteboard::shared();
-    pasteboard.writeItems({ { { "text/plain", QByteArray("mine") }, { "image/png", QByteArray("png bytes") } } });
+    auto& clipboard = *X11Clipboard::shared();
+    clipboard.writeItems({ { { "text/plain", QByteArray("mine") }, { "image/png", QByteArray("png bytes") } } });
     const ClipboardSnapshot snapshot = ClipboardRestorer::shared().captureSnapshot(0.3);
     ASSERT_EQ(snapshot.items.size(), 1u);
     EXPECT_EQ(snapshot.items[0].size(), 2u);
@@ -137,10 +137,10 @@ TEST_F(TextInsertionTest, HugeClipboardIsReadInPiecesWithinItsBudget)
     ASSERT_EQ(target->send("copytext " + big, 20), "ok");
     // Time enough for a slow machine (a sanitizer build): this test is about the pieces and
     // the byte budget, not the reading's time limit.
-    auto& pasteboard = *X11Pasteboard::shared();
-    pasteboard.setReadLimits({ 20.0, X11ClipboardReader::Limits {}.bytes });
+    auto& clipboard = *X11Clipboard::shared();
+    clipboard.setReadLimits({ 20.0, X11ClipboardReader::Limits {}.bytes });
     const ClipboardSnapshot snapshot = ClipboardRestorer::shared().captureSnapshot(25);
-    pasteboard.setReadLimits({});
+    clipboard.setReadLimits({});
     ASSERT_EQ(snapshot.items.size(), 1u);
     bool sawText = false;
     for (const auto& pair : snapshot.items[0]) {

@@ -1,5 +1,5 @@
 #include "format/SingleWordDictation.h"
-#include "format/Text.h"
+#include "text/Text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "format/DictationTextSafety.h"
-#include "format/Text.h"
+#include "text/DictationTextSafety.h"
+#include "text/Text.h"
 #include "format/TidyLevel.h"
 #include "format/TidyPass.h"
 

@@ -1,6 +1,6 @@
 // Writes <count> integer keys "<prefix><i>" into a defaults file, one set at a time, so a
 // test can run two of these at once against the same file.
-#include "platform/UserDefaults.h"
+#include "platform/SettingsFile.h"
 
 #include <QString>
 
@@ -13,7 +13,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: defaults_writer <file> <prefix> <count>\n");
         return 2;
     }
-    sayloft::UserDefaults defaults(QString::fromLocal8Bit(argv[1]));
+    sayloft::SettingsFile defaults(QString::fromLocal8Bit(argv[1]));
     const QString prefix = QString::fromLocal8Bit(argv[2]);
     const int count = std::atoi(argv[3]);
     for (int i = 0; i < count; ++i)

@@ -1,10 +1,10 @@
 #include "pipeline/ClipboardRestorer.h"
 
 #include "support/FakeClock.h"
-#include "support/FakePasteboard.h"
+#include "support/FakeClipboard.h"
 #include "support/RecordedEvents.h"
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace sayloft {
 namespace {
 
 using Event = SupportDiagnostics::Event;
-using testing::FakePasteboard;
+using testing::FakeClipboard;
 
 std::vector<std::string> debugLines;
 std::mutex debugMutex;
@@ -26,7 +26,7 @@ void captureDebug(applog::Level level, std::string_view line)
         debugLines.emplace_back(line);
 }
 
-const FakePasteboard::Item userItem = {
+const FakeClipboard::Item userItem = {
     { "text/html", QByteArray("<b>kept</b>") },
     { "image/png", QByteArray("\x89PNG\r\n\x1a\n", 8) },
 };
@@ -40,7 +40,7 @@ protected:
     }
     ~ClipboardRestorerTest() override
     {
-        pasteboard->releaseReadings();
+        clipboard->releaseReadings();
         applog::setSinkForTesting(nullptr);
     }
 
@@ -48,31 +48,31 @@ protected:
     int64_t paste(const char* text, std::optional<ClipboardSnapshot> reuse = std::nullopt)
     {
         ClipboardSnapshot snapshot = reuse ? *reuse : restorer.captureSnapshot(0.3);
-        pasteboard->writeString(QString::fromUtf8(text));
-        const int64_t count = pasteboard->changeCount();
+        clipboard->writeString(QString::fromUtf8(text));
+        const int64_t count = clipboard->changeCount();
         restorer.arm(std::move(snapshot), count);
         return count;
     }
 
     testing::FakeClock clock;
-    std::shared_ptr<FakePasteboard> pasteboard = std::make_shared<FakePasteboard>();
+    std::shared_ptr<FakeClipboard> clipboard = std::make_shared<FakeClipboard>();
     testing::RecordedEvents events;
-    ClipboardRestorer restorer { pasteboard, events.recorder() };
+    ClipboardRestorer restorer { clipboard, events.recorder() };
 };
 
 TEST_F(ClipboardRestorerTest, SnapshotKeepsReadableTypesInOrderAndDropsEmptyItems)
 {
-    pasteboard->userCopies({
+    clipboard->userCopies({
         { { "text/plain", QByteArray("a") }, { "image/png", std::nullopt }, { "text/html", QByteArray("<i>a</i>") } },
         { { "application/x-unreadable", std::nullopt } },
     });
     const ClipboardSnapshot snapshot = restorer.captureSnapshot(0.3);
     ASSERT_EQ(snapshot.items.size(), 1u);
     EXPECT_EQ(snapshot.items[0],
-        (PasteboardItem { { "text/plain", QByteArray("a") }, { "text/html", QByteArray("<i>a</i>") } }));
+        (ClipboardItem { { "text/plain", QByteArray("a") }, { "text/html", QByteArray("<i>a</i>") } }));
 }
 
-TEST_F(ClipboardRestorerTest, EmptyPasteboardArmsNothingAndLeavesTheTranscript)
+TEST_F(ClipboardRestorerTest, EmptyClipboardArmsNothingAndLeavesTheTranscript)
 {
     paste("hello");
     EXPECT_EQ(events.all(), (std::vector<testing::RecordedEvent> { { Event::clipboardRestoreArmed, {}, 0 } }));
@@ -80,18 +80,18 @@ TEST_F(ClipboardRestorerTest, EmptyPasteboardArmsNothingAndLeavesTheTranscript)
     ASSERT_TRUE(restorer.pending());
     EXPECT_TRUE(restorer.pending()->snapshot.isEmpty());
     clock.advance(5);
-    EXPECT_EQ(pasteboard->writtenString(), QString("hello"));
+    EXPECT_EQ(clipboard->writtenString(), QString("hello"));
 }
 
 TEST_F(ClipboardRestorerTest, RestoresAfterTheDelayOnceTheTargetFetched)
 {
-    pasteboard->userCopies({ userItem });
+    clipboard->userCopies({ userItem });
     paste("hello");
-    pasteboard->targetFetches();
+    clipboard->targetFetches();
     clock.advance(0.59);
-    EXPECT_EQ(pasteboard->writtenString(), QString("hello")) << "not before 0.6 s";
+    EXPECT_EQ(clipboard->writtenString(), QString("hello")) << "not before 0.6 s";
     clock.advance(0.02);
-    EXPECT_EQ(pasteboard->contents(), std::vector<FakePasteboard::Item> { userItem });
+    EXPECT_EQ(clipboard->contents(), std::vector<FakeClipboard::Item> { userItem });
     EXPECT_EQ(events.events(), (std::vector { Event::clipboardRestoreArmed, Event::clipboardRestored }));
     EXPECT_FALSE(restorer.pending());
     EXPECT_EQ(debugLines, std::vector<std::string> { "clipboard restored after auto-paste" });
@@ -99,56 +99,56 @@ TEST_F(ClipboardRestorerTest, RestoresAfterTheDelayOnceTheTargetFetched)
 
 TEST_F(ClipboardRestorerTest, SlowTargetGetsTheTranscriptBeforeTheRestore)
 {
-    pasteboard->userCopies({ userItem });
+    clipboard->userCopies({ userItem });
     paste("hello");
     clock.advance(1.5);
-    EXPECT_EQ(pasteboard->writtenString(), QString("hello")) << "the target has not fetched yet";
-    pasteboard->targetFetches();
-    EXPECT_EQ(pasteboard->contents(), std::vector<FakePasteboard::Item> { userItem });
+    EXPECT_EQ(clipboard->writtenString(), QString("hello")) << "the target has not fetched yet";
+    clipboard->targetFetches();
+    EXPECT_EQ(clipboard->contents(), std::vector<FakeClipboard::Item> { userItem });
     EXPECT_EQ(events.count(Event::clipboardRestored), 1);
 }
 
 TEST_F(ClipboardRestorerTest, TargetThatNeverFetchesGetsTheRestoreAtThreeSeconds)
 {
-    pasteboard->userCopies({ userItem });
+    clipboard->userCopies({ userItem });
     paste("hello");
     clock.advance(2.99);
-    EXPECT_EQ(pasteboard->writtenString(), QString("hello"));
+    EXPECT_EQ(clipboard->writtenString(), QString("hello"));
     clock.advance(0.02);
-    EXPECT_EQ(pasteboard->contents(), std::vector<FakePasteboard::Item> { userItem });
+    EXPECT_EQ(clipboard->contents(), std::vector<FakeClipboard::Item> { userItem });
     clock.advance(5);
     EXPECT_EQ(events.count(Event::clipboardRestored), 1);
 }
 
 TEST_F(ClipboardRestorerTest, ANewCopyBeforeTheRestoreIsLeftAlone)
 {
-    pasteboard->userCopies({ userItem });
+    clipboard->userCopies({ userItem });
     paste("hello");
-    pasteboard->targetFetches();
+    clipboard->targetFetches();
     clock.advance(0.3);
-    pasteboard->userCopiesText("newer");
+    clipboard->userCopiesText("newer");
     clock.advance(0.4);
-    EXPECT_EQ(pasteboard->contents(), (std::vector<FakePasteboard::Item> { { { "UTF8_STRING", QByteArray("newer") } } }));
+    EXPECT_EQ(clipboard->contents(), (std::vector<FakeClipboard::Item> { { { "UTF8_STRING", QByteArray("newer") } } }));
     EXPECT_EQ(events.events(), (std::vector { Event::clipboardRestoreArmed, Event::clipboardRestoreSkipped }));
-    EXPECT_EQ(debugLines, std::vector<std::string> { "clipboard restore skipped (pasteboard changed since paste)" });
+    EXPECT_EQ(debugLines, std::vector<std::string> { "clipboard restore skipped (clipboard changed since paste)" });
     clock.advance(5);
     EXPECT_EQ(events.count(Event::clipboardRestoreSkipped), 1);
 }
 
 TEST_F(ClipboardRestorerTest, ANewerArmReplacesTheEarlierPair)
 {
-    pasteboard->userCopies({ userItem });
+    clipboard->userCopies({ userItem });
     const int64_t first = paste("one");
-    pasteboard->targetFetches();
+    clipboard->targetFetches();
     clock.advance(0.3);
     // The second dictation reuses the waiting snapshot while the first transcript is still there.
-    ASSERT_EQ(pasteboard->changeCount(), first);
+    ASSERT_EQ(clipboard->changeCount(), first);
     paste("two", restorer.pending()->snapshot);
-    pasteboard->targetFetches();
+    clipboard->targetFetches();
     clock.advance(0.35); // the first arm's 0.6 s: its pair is gone
-    EXPECT_EQ(pasteboard->writtenString(), QString("two"));
+    EXPECT_EQ(clipboard->writtenString(), QString("two"));
     clock.advance(0.3);
-    EXPECT_EQ(pasteboard->contents(), std::vector<FakePasteboard::Item> { userItem });
+    EXPECT_EQ(clipboard->contents(), std::vector<FakeClipboard::Item> { userItem });
     clock.advance(5);
     EXPECT_EQ(events.count(Event::clipboardRestored), 1);
     EXPECT_EQ(events.count(Event::clipboardRestoreSkipped), 0);
@@ -156,24 +156,24 @@ TEST_F(ClipboardRestorerTest, ANewerArmReplacesTheEarlierPair)
 
 TEST_F(ClipboardRestorerTest, RestoreReplacesTheWholeTranscript)
 {
-    pasteboard->userCopies({ { { "text/uri-list", QByteArray("file:///tmp/a\r\n") } } });
+    clipboard->userCopies({ { { "text/uri-list", QByteArray("file:///tmp/a\r\n") } } });
     paste("hello");
-    pasteboard->targetFetches();
+    clipboard->targetFetches();
     clock.advance(0.6);
-    const auto contents = pasteboard->contents();
+    const auto contents = clipboard->contents();
     ASSERT_EQ(contents.size(), 1u);
     ASSERT_EQ(contents[0].size(), 1u);
     EXPECT_EQ(contents[0][0].type, "text/uri-list");
-    EXPECT_FALSE(pasteboard->writtenString());
+    EXPECT_FALSE(clipboard->writtenString());
 }
 
 TEST_F(ClipboardRestorerTest, SlowCaptureGivesAnEmptySnapshotAndTheNextOneStillWorks)
 {
-    pasteboard->userCopies({ userItem });
-    pasteboard->holdReadings();
+    clipboard->userCopies({ userItem });
+    clipboard->holdReadings();
     EXPECT_TRUE(restorer.captureSnapshot(0.02).isEmpty());
     EXPECT_EQ(debugLines, std::vector<std::string> { "clipboard capture timed out — preserving nothing this dictation" });
-    pasteboard->releaseReadings();
+    clipboard->releaseReadings();
     const ClipboardSnapshot next = restorer.captureSnapshot(5);
     ASSERT_EQ(next.items.size(), 1u);
     EXPECT_EQ(next.items[0].size(), 2u);
@@ -181,10 +181,10 @@ TEST_F(ClipboardRestorerTest, SlowCaptureGivesAnEmptySnapshotAndTheNextOneStillW
 
 TEST_F(ClipboardRestorerTest, ScheduledRestoresOfADestroyedRestorerDoNothing)
 {
-    pasteboard->userCopies({ userItem });
+    clipboard->userCopies({ userItem });
     {
-        ClipboardRestorer shortLived { pasteboard, events.recorder() };
-        shortLived.arm(shortLived.captureSnapshot(1), pasteboard->changeCount());
+        ClipboardRestorer shortLived { clipboard, events.recorder() };
+        shortLived.arm(shortLived.captureSnapshot(1), clipboard->changeCount());
     }
     clock.advance(5);
     EXPECT_EQ(events.count(Event::clipboardRestored), 0);

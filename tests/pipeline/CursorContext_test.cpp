@@ -2,7 +2,7 @@
 
 #include "support/FakeClock.h"
 
-#include "platform/Async.h"
+#include "platform/base/Async.h"
 
 #include <gtest/gtest.h>
 

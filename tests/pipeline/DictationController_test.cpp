@@ -1,11 +1,11 @@
 #include "pipeline/DictationController.h"
 
-#include "app/AppSettings.h"
-#include "app/CorrectionsDictionary.h"
+#include "services/AppSettings.h"
+#include "services/CorrectionsDictionary.h"
 #include "feedback/FeedbackAudioStore.h"
-#include "pipeline/HistoryStore.h"
-#include "platform/Log.h"
-#include "platform/UserDefaults.h"
+#include "services/HistoryStore.h"
+#include "platform/base/Log.h"
+#include "platform/SettingsFile.h"
 #include "support/FakeAudioSystem.h"
 #include "support/FakeClock.h"
 #include "support/FakeTranscriptionEngine.h"
@@ -154,7 +154,7 @@ protected:
 
     testing::TempHome home;
     FakeClock clock;
-    UserDefaults defaults;
+    SettingsFile defaults;
     AppSettings settings;
     CorrectionsDictionary dictionary;
     HistoryStore history;

@@ -4,7 +4,7 @@
 #include "support/FakeKeySource.h"
 #include "support/RecordedEvents.h"
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +26,8 @@ TEST(HotkeyChoice, AcceptsExactlyTheFourRawStrings)
         std::optional<HotkeyChoice> expected;
     };
     const Case cases[] = {
-        { "rightOption", HotkeyChoice::rightOption },
-        { "rightCommand", HotkeyChoice::rightCommand },
+        { "rightOption", HotkeyChoice::rightAlt },
+        { "rightCommand", HotkeyChoice::rightSuper },
         { "rightControl", HotkeyChoice::rightControl },
         { "fn", HotkeyChoice::fn },
         { "RightOption", std::nullopt },
@@ -88,8 +88,8 @@ protected:
 TEST_F(HotkeyListenerTest, EachChoiceWatchesItsRightHandKey)
 {
     const std::pair<HotkeyChoice, RightModifierKey> cases[] = {
-        { HotkeyChoice::rightOption, RightModifierKey::alt },
-        { HotkeyChoice::rightCommand, RightModifierKey::super },
+        { HotkeyChoice::rightAlt, RightModifierKey::alt },
+        { HotkeyChoice::rightSuper, RightModifierKey::super },
         { HotkeyChoice::rightControl, RightModifierKey::control },
     };
     for (const auto& [choice, key] : cases) {
@@ -138,7 +138,7 @@ TEST_F(HotkeyListenerTest, PressAndReleaseGiveOneEdgeEachOnTheEventLoop)
 
 TEST_F(HotkeyListenerTest, RepeatedPressesAndStrayReleasesAreNotEdges)
 {
-    ASSERT_TRUE(restart(HotkeyChoice::rightOption));
+    ASSERT_TRUE(restart(HotkeyChoice::rightAlt));
     events.clear();
     releaseKey(*source); // began before this start
     pressKey(*source);
@@ -154,7 +154,7 @@ TEST_F(HotkeyListenerTest, RepeatedPressesAndStrayReleasesAreNotEdges)
 
 TEST_F(HotkeyListenerTest, StopWhileHeldForgetsTheKeyWithoutAnUpEdge)
 {
-    ASSERT_TRUE(restart(HotkeyChoice::rightCommand));
+    ASSERT_TRUE(restart(HotkeyChoice::rightSuper));
     pressKey(*source);
     processEvents();
     events.clear();
@@ -203,7 +203,7 @@ TEST_F(HotkeyListenerTest, QueuedCallbacksAreDroppedWithTheListener)
 
 TEST_F(HotkeyListenerTest, LostConnectionReleasesTheKeyAndTheNextStartRebuilds)
 {
-    ASSERT_TRUE(restart(HotkeyChoice::rightOption));
+    ASSERT_TRUE(restart(HotkeyChoice::rightAlt));
     pressKey(*source);
     processEvents();
     events.clear();
@@ -215,14 +215,14 @@ TEST_F(HotkeyListenerTest, LostConnectionReleasesTheKeyAndTheNextStartRebuilds)
     EXPECT_EQ(stops, 1);
     EXPECT_EQ(events.events(), (std::vector { Event::inputTapDisabled, Event::talkUp }));
 
-    EXPECT_TRUE(restart(HotkeyChoice::rightOption));
+    EXPECT_TRUE(restart(HotkeyChoice::rightAlt));
     EXPECT_TRUE(listener.isLive());
     EXPECT_EQ(source->starts, 2);
 }
 
 TEST_F(HotkeyListenerTest, LostConnectionWithTheKeyUpGivesNoEdge)
 {
-    ASSERT_TRUE(restart(HotkeyChoice::rightOption));
+    ASSERT_TRUE(restart(HotkeyChoice::rightAlt));
     events.clear();
     loseConnection(*source);
     processEvents();

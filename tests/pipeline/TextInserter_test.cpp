@@ -2,7 +2,7 @@
 
 #include "support/FakeClock.h"
 #include "support/FakeKeyPoster.h"
-#include "support/FakePasteboard.h"
+#include "support/FakeClipboard.h"
 #include "support/RecordedEvents.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +12,10 @@ namespace {
 
 using Event = SupportDiagnostics::Event;
 using TextInserter::Outcome;
-using testing::FakePasteboard;
+using testing::FakeClipboard;
 using testing::RecordedEvent;
 
-const FakePasteboard::Item userItem = {
+const FakeClipboard::Item userItem = {
     { "UTF8_STRING", QByteArray("the user's text") },
     { "image/png", QByteArray("\x89PNG\r\n\x1a\n", 8) },
 };
@@ -30,7 +30,7 @@ protected:
         services.mayPostEvents = [this] { return mayPost; };
         services.record = events.recorder();
     }
-    ~TextInserterTest() override { pasteboard->releaseReadings(); }
+    ~TextInserterTest() override { clipboard->releaseReadings(); }
 
     Outcome insert(const char16_t* text, bool allowPaste, std::optional<int> run = 7)
     {
@@ -38,9 +38,9 @@ protected:
     }
 
     testing::FakeClock clock;
-    std::shared_ptr<FakePasteboard> pasteboard = std::make_shared<FakePasteboard>();
+    std::shared_ptr<FakeClipboard> clipboard = std::make_shared<FakeClipboard>();
     testing::RecordedEvents events;
-    ClipboardRestorer restorer { pasteboard, events.recorder() };
+    ClipboardRestorer restorer { clipboard, events.recorder() };
     testing::FakeKeyPoster poster;
     bool accessibility = false;
     bool mayPost = true;
@@ -69,11 +69,11 @@ TEST_F(TextInserterTest, WithoutPastingTheTextIsOnlyCopied)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         events.clear();
-        pasteboard->userCopies({ userItem });
+        clipboard->userCopies({ userItem });
         accessibility = c.accessibility;
         mayPost = c.mayPost;
         EXPECT_EQ(insert(u"Hello there", c.allowPaste, 3), Outcome::copiedToClipboard);
-        EXPECT_EQ(pasteboard->writtenString(), QString("Hello there"));
+        EXPECT_EQ(clipboard->writtenString(), QString("Hello there"));
         EXPECT_EQ(events.all(), (std::vector<RecordedEvent> {
                                     { Event::pasteRequested, 3, c.requestedValue },
                                     { Event::clipboardOnly, 3, std::nullopt },
@@ -81,7 +81,7 @@ TEST_F(TextInserterTest, WithoutPastingTheTextIsOnlyCopied)
         EXPECT_EQ(poster.pastes, 0);
         EXPECT_FALSE(restorer.pending());
         clock.advance(5);
-        EXPECT_EQ(pasteboard->writtenString(), QString("Hello there")) << "nothing is restored";
+        EXPECT_EQ(clipboard->writtenString(), QString("Hello there")) << "nothing is restored";
     }
 }
 
@@ -98,9 +98,9 @@ TEST_F(TextInserterTest, EitherPermissionIsEnoughToPaste)
 
 TEST_F(TextInserterTest, PasteRecordsItsStepsAndArmsTheRestore)
 {
-    pasteboard->userCopies({ userItem });
+    clipboard->userCopies({ userItem });
     EXPECT_EQ(insert(u"Hello", true, 4), Outcome::pastedAtCursor);
-    EXPECT_EQ(pasteboard->writtenString(), QString("Hello"));
+    EXPECT_EQ(clipboard->writtenString(), QString("Hello"));
     EXPECT_EQ(poster.pastes, 1);
     EXPECT_EQ(events.all(), (std::vector<RecordedEvent> {
                                 { Event::pasteRequested, 4, 1 },
@@ -108,10 +108,10 @@ TEST_F(TextInserterTest, PasteRecordsItsStepsAndArmsTheRestore)
                                 { Event::clipboardRestoreArmed, std::nullopt, 1 },
                             }));
     ASSERT_TRUE(restorer.pending());
-    EXPECT_EQ(restorer.pending()->transcriptChangeCount, pasteboard->changeCount());
-    pasteboard->targetFetches();
+    EXPECT_EQ(restorer.pending()->transcriptChangeCount, clipboard->changeCount());
+    clipboard->targetFetches();
     clock.advance(0.6);
-    EXPECT_EQ(pasteboard->contents(), std::vector<FakePasteboard::Item> { userItem });
+    EXPECT_EQ(clipboard->contents(), std::vector<FakeClipboard::Item> { userItem });
 }
 
 TEST_F(TextInserterTest, HeldModifiersDelayThePasteUntilReleased)
@@ -141,7 +141,7 @@ TEST_F(TextInserterTest, AStuckModifierHoldsThePasteBackAtMostOneSecond)
     EXPECT_EQ(poster.pastes, 1);
 }
 
-TEST_F(TextInserterTest, CommandVPostedCountsTheEventsSent)
+TEST_F(TextInserterTest, PastePostedCountsTheEventsSent)
 {
     poster.eventsPerPaste = 0;
     EXPECT_EQ(insert(u"x", true, 2), Outcome::pastedAtCursor);
@@ -150,45 +150,45 @@ TEST_F(TextInserterTest, CommandVPostedCountsTheEventsSent)
 
 TEST_F(TextInserterTest, SecondDictationWithinTheDelayReusesTheWaitingSnapshot)
 {
-    pasteboard->userCopies({ userItem });
+    clipboard->userCopies({ userItem });
     insert(u"first", true);
-    pasteboard->targetFetches();
+    clipboard->targetFetches();
     clock.advance(0.3);
     insert(u"second", true);
-    pasteboard->targetFetches();
+    clipboard->targetFetches();
     clock.advance(0.35);
-    EXPECT_EQ(pasteboard->writtenString(), QString("second"));
+    EXPECT_EQ(clipboard->writtenString(), QString("second"));
     clock.advance(0.3);
-    EXPECT_EQ(pasteboard->contents(), std::vector<FakePasteboard::Item> { userItem })
+    EXPECT_EQ(clipboard->contents(), std::vector<FakeClipboard::Item> { userItem })
         << "the user's clipboard comes back, not the first transcript";
     EXPECT_EQ(events.count(Event::clipboardRestored), 1);
 }
 
 TEST_F(TextInserterTest, ACopyBetweenDictationsTakesAFreshSnapshot)
 {
-    pasteboard->userCopies({ userItem });
+    clipboard->userCopies({ userItem });
     insert(u"first", true);
     clock.advance(0.2);
-    pasteboard->userCopiesText("copied in between");
+    clipboard->userCopiesText("copied in between");
     insert(u"second", true);
-    pasteboard->targetFetches();
+    clipboard->targetFetches();
     clock.advance(0.6);
-    EXPECT_EQ(pasteboard->contents(),
-        (std::vector<FakePasteboard::Item> { { { "UTF8_STRING", QByteArray("copied in between") } } }));
+    EXPECT_EQ(clipboard->contents(),
+        (std::vector<FakeClipboard::Item> { { { "UTF8_STRING", QByteArray("copied in between") } } }));
     EXPECT_EQ(events.count(Event::clipboardRestored), 1);
 }
 
 TEST_F(TextInserterTest, AnOwnerThatDoesNotAnswerCostsTheClipboardNotThePaste)
 {
     services.captureTimeout = 0.02;
-    pasteboard->userCopies({ userItem });
-    pasteboard->holdReadings();
+    clipboard->userCopies({ userItem });
+    clipboard->holdReadings();
     EXPECT_EQ(insert(u"Hello", true), Outcome::pastedAtCursor);
     EXPECT_EQ(poster.pastes, 1);
     EXPECT_EQ(events.all().back(), (RecordedEvent { Event::clipboardRestoreArmed, std::nullopt, 0 }));
-    pasteboard->releaseReadings();
+    clipboard->releaseReadings();
     clock.advance(5);
-    EXPECT_EQ(pasteboard->writtenString(), QString("Hello"));
+    EXPECT_EQ(clipboard->writtenString(), QString("Hello"));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "rules/SentenceRepairPhraseList.h"
 
-#include "format/Text.h"
+#include "text/Text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 // Token lists written as plain text for the sentence-repair and spoken-punctuation tables:
 // words split at blanks, "¶" standing for the line-break token and "§" for the paragraph break.
-#include "format/BreakTokens.h"
-#include "format/Text.h"
+#include "text/BreakTokens.h"
+#include "text/Text.h"
 
 #include <string>
 #include <string_view>

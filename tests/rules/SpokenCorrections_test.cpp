@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "format/DictationTextSafety.h"
-#include "format/TokenTests.h"
-#include "format/Text.h"
+#include "text/DictationTextSafety.h"
+#include "text/TokenTests.h"
+#include "text/Text.h"
 #include "rules/SpokenCorrectionsRegex.h"
 #include "rules/SpokenCorrectionsRules.h"
 #include "tests/rules/SpokenCorrectionsTestSupport.h"

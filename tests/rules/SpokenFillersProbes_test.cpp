@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "format/Text.h"
+#include "text/Text.h"
 #include "rules/SpokenFillerWords.h"
 #include "rules/SpokenFillersPatterns.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "format/Text.h"
+#include "text/Text.h"
 #include "rules/SpokenFillers.h"
 
 namespace sayloft::testing {

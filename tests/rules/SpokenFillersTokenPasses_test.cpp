@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "format/Text.h"
+#include "text/Text.h"
 #include "tests/rules/SpokenFillersTestSupport.h"
 
 namespace sayloft {

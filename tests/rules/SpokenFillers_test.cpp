@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "format/RegexMatch.h"
-#include "format/Text.h"
+#include "text/RegexMatch.h"
+#include "text/Text.h"
 #include "rules/SpokenFillersPatterns.h"
 #include "tests/rules/SpokenFillersTestSupport.h"
 

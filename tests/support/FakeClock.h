@@ -1,6 +1,6 @@
 #pragma once
 // A clock that only moves when a test advances it; due timers run in time order.
-#include "platform/Clock.h"
+#include "platform/base/Clock.h"
 
 #include <map>
 #include <memory>

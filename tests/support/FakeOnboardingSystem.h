@@ -3,17 +3,17 @@
 // the relaunch (under the real rate limit, in the given defaults) and the settings pages.
 #include "ui/OnboardingModel.h"
 
-#include "app/LaunchKeys.h"
+#include "services/LaunchKeys.h"
 #include "app/SelfRelaunch.h"
-#include "platform/Async.h"
-#include "platform/Clock.h"
-#include "platform/UserDefaults.h"
+#include "platform/base/Async.h"
+#include "platform/base/Clock.h"
+#include "platform/SettingsFile.h"
 
 namespace sayloft::testing {
 
 class FakeOnboardingSystem : public OnboardingSystem {
 public:
-    explicit FakeOnboardingSystem(UserDefaults& defaults) : defaults(defaults) {}
+    explicit FakeOnboardingSystem(SettingsFile& defaults) : defaults(defaults) {}
 
     bool microphoneGranted() override { return mic; }
     bool listenGranted() override { return listen; }
@@ -21,12 +21,12 @@ public:
     bool talkKeyLive() override { return live; }
     bool listening() override { return isListening; }
     void startListening() override { ++startListeningCalls; isListening = true; }
-    void registerForInputMonitoring() override
+    void registerTalkKeyListener() override
     {
         ++registrations;
         live = live || liveOnRegister;
     }
-    QCoro::Task<bool> verifyInputMonitoringLive() override
+    QCoro::Task<bool> verifyTalkKeyListenerLive() override
     {
         co_await sleepFor(1.0);
         co_return verifyAnswer;
@@ -34,8 +34,8 @@ public:
     bool onboardingComplete() override { return complete; }
     void setOnboardingComplete() override { complete = true; }
     void completeOnboarding() override { finished = true; }
-    bool inputMonitoringConfirmed() override { return confirmed; }
-    void confirmInputMonitoring() override { ++confirmations; confirmed = true; }
+    bool talkKeyListeningConfirmed() override { return confirmed; }
+    void confirmTalkKeyListening() override { ++confirmations; confirmed = true; }
     void resetRelaunchCount() override { defaults.setInteger(LaunchKeys::relaunchCount, 0); }
     bool canRelaunchSelf() override { return SelfRelaunch::canRelaunchSelf(defaults, clock().now()); }
     bool relaunchSelf() override
@@ -63,7 +63,7 @@ public:
         outcome = how;
     }
 
-    UserDefaults& defaults;
+    SettingsFile& defaults;
     bool mic = false, listen = false, post = false, live = false, isListening = false;
     bool verifyAnswer = false, complete = false, finished = false, confirmed = false;
     bool relaunchStarts = true, paneExists = true;

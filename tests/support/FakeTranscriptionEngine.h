@@ -2,7 +2,7 @@
 // A scripted speech engine: the test decides what finishing a live recognition and
 // transcribing a file give, and can hold either call until it lets it go.
 #include "audio/TranscriptionEngine.h"
-#include "platform/SharedValue.h"
+#include "platform/base/SharedValue.h"
 
 #include <optional>
 #include <string>

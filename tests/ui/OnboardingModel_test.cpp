@@ -3,10 +3,10 @@
 
 #include "support/FakeOnboardingSystem.h"
 
-#include "app/LaunchKeys.h"
+#include "services/LaunchKeys.h"
 #include "app/SelfRelaunch.h"
-#include "platform/Async.h"
-#include "platform/UserDefaults.h"
+#include "platform/base/Async.h"
+#include "platform/SettingsFile.h"
 #include "support/FakeClock.h"
 #include "support/TempHome.h"
 
@@ -24,7 +24,7 @@ class OnboardingModelTest : public ::testing::Test {
 protected:
     testing::TempHome home;
     FakeClock clock;
-    UserDefaults defaults { home.configHome() + "/sayloft/defaults.json" };
+    SettingsFile defaults { home.configHome() + "/sayloft/defaults.json" };
     FakeSystem system { defaults };
     int finishes = 0;
     OnboardingModel model { system, [this] { ++finishes; } };
@@ -127,7 +127,7 @@ TEST_F(OnboardingModelTest, CardsFollowTheFlagsWithGrantedBeforeOpened)
 
     model.setStep(Step::hotkey);
     EXPECT_EQ(model.card(), Card::talkKeyRequest);
-    model.openInputMonitoringSettings();
+    model.openTalkKeyListeningSettings();
     EXPECT_EQ(model.card(), Card::talkKeySwitch);
     EXPECT_EQ(system.registrations, 1);
     system.listen = true;

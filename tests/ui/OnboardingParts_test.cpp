@@ -24,8 +24,8 @@ TEST(KeyboardHintPresentationTest, CapsAndHighlightPerTalkKey)
         QString accessibility;
     };
     const Case cases[] = {
-        { HotkeyChoice::rightOption, { "command", "option", "" }, 1, "Hold the right option key, at the bottom right of your keyboard." },
-        { HotkeyChoice::rightCommand, { "command", "option", "" }, 0, "Hold the right command key, at the bottom right of your keyboard." },
+        { HotkeyChoice::rightAlt, { "command", "option", "" }, 1, "Hold the right option key, at the bottom right of your keyboard." },
+        { HotkeyChoice::rightSuper, { "command", "option", "" }, 0, "Hold the right command key, at the bottom right of your keyboard." },
         { HotkeyChoice::rightControl, { "command", "option", "control", "" }, 2, "Hold the right control key, at the bottom right of your keyboard." },
         { HotkeyChoice::fn, { "fn", "control", "option" }, 0, "Hold the fn key, usually at the bottom left of your keyboard." },
     };
@@ -80,7 +80,7 @@ TEST(OnboardingPartsTest, MovingPicturesTickOnlyWhileTheirWindowIsShown)
     // waking the application.
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
-    layout->addWidget(new KeyboardHintView(HotkeyChoice::rightOption, false));
+    layout->addWidget(new KeyboardHintView(HotkeyChoice::rightAlt, false));
     layout->addWidget(new OnboardingParts::SettingsTargetGuide(true));
     layout->addWidget(new OnboardingParts::UpArrowPointer(true));
     const auto ticking = [&] {
@@ -152,7 +152,7 @@ TEST(OnboardingPartsTest, ManualHelpGoBackCallsBackForBothReasons)
 
 TEST(OnboardingPartsTest, TestSentenceKeyLabels)
 {
-    EXPECT_EQ(OnboardingView::keyLabel(HotkeyChoice::rightOption), QString::fromUtf8("Right Option key ( \u2325 )"));
+    EXPECT_EQ(OnboardingView::keyLabel(HotkeyChoice::rightAlt), QString::fromUtf8("Right Option key ( \u2325 )"));
     EXPECT_EQ(OnboardingView::keyLabel(HotkeyChoice::fn), QString::fromUtf8("Fn / \U0001F310 key"));
 }
 

@@ -51,7 +51,7 @@ protected:
 
     testing::TempHome home;
     testing::FakeClock clock;
-    UserDefaults defaults { home.configHome() + "/sayloft/defaults.json" };
+    SettingsFile defaults { home.configHome() + "/sayloft/defaults.json" };
     testing::FakeOnboardingSystem system { defaults };
     OnboardingModel model { system, [] {} };
     OnboardingView view { model, true };

@@ -1,6 +1,6 @@
 #include "Json.h"
 
-#include "format/Text.h"
+#include "text/Text.h"
 
 #include <cstdlib>
 

@@ -6,7 +6,7 @@
 // cannot be read or a level that is not available. The tool always goes on to the next line.
 #include "Json.h"
 
-#include "format/Text.h"
+#include "text/Text.h"
 #include "format/TidyLevel.h"
 
 #include <iostream>

@@ -4,7 +4,7 @@
 //
 //   record_probe [seconds] [selection]     e.g. record_probe 60 system
 #include "audio/AudioRecorder.h"
-#include "platform/Clock.h"
+#include "platform/base/Clock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

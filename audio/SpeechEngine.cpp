@@ -1,0 +1,192 @@
+#include "audio/SpeechEngine.h"
+
+#include "audio/WavExport.h"
+#include "platform/base/Log.h"
+#include "platform/sphinx/SphinxRecognizer.h"
+#include "platform/base/XdgPaths.h"
+
+#include <QUuid>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace sayloft {
+namespace {
+
+// How long a live session waits for the next buffer before it looks at its cancellation again.
+constexpr double bufferPollSeconds = 0.05;
+
+std::string trimmed(const std::string& text)
+{
+    constexpr const char* space = " \t\n\r\f\v";
+    const auto first = text.find_first_not_of(space);
+    if (first == std::string::npos)
+        return {};
+    const auto last = text.find_last_not_of(space);
+    return text.substr(first, last - first + 1);
+}
+
+// One live session, on the live worker: decodes each buffer as it arrives, so that at the end
+// of the recording only the last buffers and the decoder's own finish remain.
+void runLiveSession(const std::shared_ptr<SpeechRecognizer>& recognizer, const std::shared_ptr<LiveAudioStream>& buffers,
+    AudioFormat format, const StreamingTaskHandle& task)
+{
+    std::string error;
+    auto decode = recognizer->beginLive(format.sampleRate, error);
+    if (!decode) {
+        applog::error("streaming analyze error: " + error);
+        task->finish("");
+        return;
+    }
+    while (!task->isCancelled()) {
+        const auto next = buffers->next(bufferPollSeconds);
+        if (next.buffer) {
+            // A buffer in another format cannot go through this session's converter: skipped.
+            if (next.buffer->format == format)
+                decode->feed(next.buffer->samples);
+        } else if (next.finished) {
+            break;
+        }
+    }
+    std::string text = decode->finish();
+    decode.reset(); // the decoder goes back to the pool before anyone hears of the text
+    task->finish(trimmed(text));
+}
+
+} // namespace
+
+SpeechEngine::SpeechEngine(std::shared_ptr<SpeechRecognizer> recognizer)
+    : recognizer_(recognizer ? std::move(recognizer) : SphinxRecognizer::shared())
+    , finalization_(std::make_unique<StreamingFinalizationCoordinator>(
+          [] { applog::info("streaming retired finalizer exited"); }))
+    , liveQueue_(std::make_unique<SerialQueue>("com.sayloft.speech-live"))
+    , fileQueue_(std::make_unique<SerialQueue>("com.sayloft.speech-file"))
+{
+}
+
+SpeechEngine::~SpeechEngine()
+{
+    // Sessions whose stream never ended would keep the live worker from being joined.
+    for (auto& weak : sessions_)
+        if (auto session = weak.lock())
+            session->cancel();
+}
+
+QCoro::Task<std::optional<std::string>> SpeechEngine::ensureAssets(SerialQueue& queue)
+{
+    if (assetsReady_)
+        co_return std::nullopt;
+    auto recognizer = recognizer_;
+    std::function<std::optional<std::string>()> check = [recognizer] { return recognizer->ensureAssets(); };
+    const auto error = co_await queue.run<std::optional<std::string>>(std::move(check));
+    if (!error)
+        assetsReady_ = true;
+    co_return error;
+}
+
+void SpeechEngine::forgetFinishedSessions()
+{
+    std::erase_if(sessions_, [](const std::weak_ptr<StreamingTask>& weak) {
+        auto session = weak.lock();
+        return !session || session->isFinished();
+    });
+}
+
+QCoro::Task<void> SpeechEngine::prewarm()
+{
+    const auto assetsError = co_await ensureAssets(*fileQueue_);
+    (void)assetsError; // a failed check is tried again by the next dictation
+    std::function<std::optional<std::string>()> write = [] { return makeSilentWAV(); };
+    const auto path = co_await fileQueue_->run<std::optional<std::string>>(std::move(write));
+    if (!path)
+        co_return;
+    const auto ignored = co_await transcribe(*path);
+    (void)ignored;
+    std::error_code removeError;
+    std::filesystem::remove(*path, removeError);
+}
+
+std::optional<std::string> SpeechEngine::makeSilentWAV()
+{
+    const std::string name = "znq-warm-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString() + ".wav";
+    const std::filesystem::path path = std::filesystem::path(xdg::tempDir().toStdString()) / name;
+    if (WavExport::writePcm16(path, std::vector<float>(warmUpFrames, 0.0f)))
+        return std::nullopt;
+    return path.string();
+}
+
+QCoro::Task<FileTranscription> SpeechEngine::transcribe(std::string filePath)
+{
+    // (GCC 12 mis-compiles co_await inside an if condition: keep it a statement of its own.)
+    const auto assetsError = co_await ensureAssets(*fileQueue_);
+    if (assetsError) {
+        applog::error("transcribe assets failed: " + *assetsError);
+        co_return FileTranscription { {}, TranscribeError::assetsUnavailable };
+    }
+    auto recognizer = recognizer_;
+    SerialQueue* queue = fileQueue_.get();
+    std::function<QCoro::Task<FileDecode>(CancelToken)> analysis = [recognizer, queue, filePath](CancelToken token) {
+        return queue->run<FileDecode>([recognizer, filePath, token] { return recognizer->decodeFile(filePath, token); });
+    };
+    const auto decoded = co_await raceWithTimeout<FileDecode>(fileAnalysisTimeout, std::move(analysis));
+    if (!decoded)
+        co_return FileTranscription {}; // the time limit passed
+    switch (decoded->status) {
+    case FileDecodeStatus::decoded:
+        co_return FileTranscription { trimmed(decoded->text), std::nullopt };
+    case FileDecodeStatus::cancelled:
+        co_return FileTranscription {};
+    case FileDecodeStatus::unreadable:
+        applog::error("transcribe file unreadable: " + decoded->detail);
+        co_return FileTranscription { {}, TranscribeError::unreadableFile };
+    case FileDecodeStatus::noDecoder:
+        applog::error("transcribe assets failed: " + decoded->detail);
+        co_return FileTranscription { {}, TranscribeError::assetsUnavailable };
+    }
+    co_return FileTranscription {};
+}
+
+QCoro::Task<void> SpeechEngine::startStreaming(std::shared_ptr<LiveAudioStream> buffers, AudioFormat format)
+{
+    streamingSkippedForQuarantine_ = false;
+    if (finalization_->isQuarantined()) {
+        streamingSkippedForQuarantine_ = true;
+        streamTask_.reset();
+        applog::info("streaming finalizer still quarantined — WAV fallback only");
+        co_return;
+    }
+    const auto assetsError = co_await ensureAssets(*liveQueue_);
+    if (assetsError) {
+        applog::error("streaming assets failed: " + *assetsError);
+        streamTask_.reset();
+        co_return;
+    }
+    if (!buffers || !recognizer_->canConvertFrom(format.sampleRate)) {
+        applog::error("streaming: no analysis format / converter");
+        streamTask_.reset();
+        co_return;
+    }
+    auto task = std::make_shared<StreamingTask>();
+    streamTask_ = task;
+    forgetFinishedSessions();
+    sessions_.push_back(task);
+    liveQueue_->post([recognizer = recognizer_, buffers, format, task] { runLiveSession(recognizer, buffers, format, task); });
+}
+
+QCoro::Task<StreamingFinish> SpeechEngine::finishStreaming()
+{
+    if (streamingSkippedForQuarantine_) {
+        streamingSkippedForQuarantine_ = false;
+        co_return StreamingFinish::skipped();
+    }
+    if (!streamTask_)
+        co_return StreamingFinish::noResultYet();
+    auto task = std::move(streamTask_);
+    streamTask_.reset();
+    auto outcome = co_await finalization_->finalize(std::move(task), finalizeTimeout);
+    if (outcome.kind == StreamingFinish::Kind::timedOut)
+        applog::error("streaming finalize timed out after 3s → WAV fallback");
+    co_return outcome;
+}
+
+} // namespace sayloft

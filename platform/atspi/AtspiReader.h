@@ -1,0 +1,55 @@
+#pragma once
+// The focused text element, read through AT-SPI. libatspi is not thread-safe and wants a
+// GLib main context, so everything it does happens on one dedicated thread that owns its
+// own context; callers hand jobs to that thread and await their results.
+#include "platform/base/Async.h"
+#include "platform/FocusedText.h"
+
+namespace sayloft {
+
+class AtspiReader final : public FocusedTextSource {
+public:
+    // Each AT-SPI call gives up after this long.
+    static constexpr int callTimeoutMs = 100;
+    // A search for the focused element stops after this long (the reading's race is 0.4 s).
+    static constexpr double searchSeconds = 0.35;
+
+    // The process's reader, created on first use and kept until exit.
+    static AtspiReader& shared();
+
+    // Runs `job` on the AT-SPI thread with this reader as its source.
+    template <typename T>
+    QCoro::Task<T> run(std::function<T(FocusedTextSource&)> job)
+    {
+        // The job travels as one plain pointer, owned by the call that runs it: a functor
+        // that fits std::function's inline buffer stays clear of GCC 12's double destruction
+        // of a coroutine's moved-from function argument.
+        struct Call {
+            AtspiReader* reader;
+            std::function<T(FocusedTextSource&)> job;
+        };
+        auto* call = new Call { this, std::move(job) };
+        return queue_.run<T>([call]() -> T {
+            std::unique_ptr<Call> owned(call);
+            owned->reader->prepare();
+            T result = owned->job(*owned->reader);
+            owned->reader->settle();
+            return result;
+        });
+    }
+
+    // Only on the AT-SPI thread (inside a job).
+    std::unique_ptr<FocusedText> focusedText() override;
+
+private:
+    AtspiReader();
+    ~AtspiReader() override = default;
+    void prepare(); // connects once; later calls only dispatch what arrived meanwhile
+    void settle();
+
+    struct State;
+    std::shared_ptr<State> state_;
+    SerialQueue queue_ { "com.sayloft.accessibility" };
+};
+
+} // namespace sayloft

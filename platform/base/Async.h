@@ -1,0 +1,68 @@
+#pragma once
+// The concurrency kit: coroutines on the Qt event loop (QCoro tasks), cancellation,
+// time limits measured on the continuous clock, and serial worker queues.
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QThread>
+
+#include <coroutine>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/base/Clock.h"
+
+namespace sayloft {
+
+// Shared cancellation flag. Copies observe the same state; a default-constructed token is live.
+class CancelToken {
+public:
+    CancelToken();
+    void cancel() const;
+    bool isCancelled() const;
+    // Calls `fn` on cancellation (at once when already cancelled). Returns an id for removal.
+    int onCancel(std::function<void()> fn) const;
+    void removeCallback(int id) const;
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+// Suspends for `seconds` of continuous time. Returns true when the time ran out,
+// false when `token` was cancelled first.
+QCoro::Task<bool> sleepFor(double seconds, CancelToken token = {});
+
+// Runs `work` and a sleep of `seconds` side by side; the first to finish decides.
+// The loser is cancelled (through the token handed to `work`, or its sleep) and awaited.
+// Returns the work's result, or nothing when the time limit won.
+template <typename T>
+QCoro::Task<std::optional<T>> raceWithTimeout(double seconds, std::function<QCoro::Task<T>(CancelToken)> work);
+
+// One worker thread running posted jobs one at a time, in order.
+class SerialQueue {
+public:
+    explicit SerialQueue(std::string label);
+    ~SerialQueue(); // finishes the jobs already posted, then joins
+    SerialQueue(const SerialQueue&) = delete;
+    SerialQueue& operator=(const SerialQueue&) = delete;
+
+    const std::string& label() const { return label_; }
+    void post(std::function<void()> job);
+    // Runs `job` on the worker and resumes the awaiting coroutine on the caller's thread.
+    template <typename T>
+    QCoro::Task<T> run(std::function<T()> job);
+    // Blocks until every job posted so far has run, or `seconds` passed. True when drained.
+    bool drain(double seconds);
+
+private:
+    struct Impl;
+    std::string label_;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace sayloft
+
+#include "platform/base/AsyncImpl.h"

@@ -1,0 +1,314 @@
+#include "platform/sphinx/SphinxRecognizer.h"
+
+#include "platform/sphinx/PcmWavReader.h"
+#include "platform/sphinx/Resampler.h"
+
+#include <pocketsphinx.h>
+#include <sphinxbase/err.h>
+
+#include <mutex>
+#include <sys/stat.h>
+#include <vector>
+
+#ifndef SAYLOFT_POCKETSPHINX_MODELDIR
+#define SAYLOFT_POCKETSPHINX_MODELDIR "/usr/share/pocketsphinx/model"
+#endif
+
+namespace sayloft {
+namespace {
+
+constexpr const char* packageModelDir = "/usr/share/pocketsphinx/model";
+// Samples handed to the decoder at a time when decoding a file: 0.1 s, so a cancellation
+// is seen within a few milliseconds of decoding.
+constexpr std::size_t fileChunkSamples = 1600;
+
+bool isFile(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool isDirectory(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// One PocketSphinx decoder and its configuration.
+struct Decoder {
+    cmd_ln_t* config = nullptr;
+    ps_decoder_t* ps = nullptr;
+
+    ~Decoder()
+    {
+        if (ps)
+            ps_free(ps);
+        if (config)
+            cmd_ln_free_r(config);
+    }
+
+    // Feeds samples; false when the decoder refuses them.
+    bool process(const std::vector<int16_t>& samples)
+    {
+        if (samples.empty())
+            return true;
+        return ps_process_raw(ps, samples.data(), samples.size(), FALSE, FALSE) >= 0;
+    }
+
+    std::string endUtterance()
+    {
+        if (ps_end_utt(ps) < 0)
+            return {};
+        int32 score = 0;
+        const char* hyp = ps_get_hyp(ps, &score);
+        return hyp ? std::string(hyp) : std::string();
+    }
+};
+
+} // namespace
+
+namespace sphinx_detail {
+
+struct DecoderPool {
+    SphinxModel model;
+    std::mutex mutex;
+    std::vector<std::unique_ptr<Decoder>> idle;
+    std::size_t created = 0;
+    std::mutex creation; // PocketSphinx's logging and model loading use process-wide state
+
+    std::unique_ptr<Decoder> create(std::string& error)
+    {
+        if (auto missing = model.missingPart()) {
+            error = *missing;
+            return nullptr;
+        }
+        std::lock_guard lock(creation);
+        err_set_logfp(nullptr); // keep the library quiet even before -logfn applies
+        auto decoder = std::make_unique<Decoder>();
+        decoder->config = cmd_ln_init(nullptr, ps_args(), TRUE,
+            "-hmm", model.acousticModel.c_str(),
+            "-lm", model.languageModel.c_str(),
+            "-dict", model.dictionary.c_str(),
+            "-logfn", "/dev/null",
+            static_cast<const char*>(nullptr));
+        if (!decoder->config) {
+            error = "the model configuration was refused";
+            return nullptr;
+        }
+        decoder->ps = ps_init(decoder->config);
+        if (!decoder->ps) {
+            error = "the decoder could not be created";
+            return nullptr;
+        }
+        std::lock_guard count(mutex);
+        ++created;
+        return decoder;
+    }
+
+    std::unique_ptr<Decoder> acquire(std::string& error)
+    {
+        {
+            std::lock_guard lock(mutex);
+            if (!idle.empty()) {
+                auto decoder = std::move(idle.back());
+                idle.pop_back();
+                return decoder;
+            }
+        }
+        return create(error);
+    }
+
+    void giveBack(std::unique_ptr<Decoder> decoder)
+    {
+        std::lock_guard lock(mutex);
+        if (idle.size() < SphinxRecognizer::keptDecoders)
+            idle.push_back(std::move(decoder));
+    }
+};
+
+} // namespace sphinx_detail
+
+using sphinx_detail::DecoderPool;
+
+namespace {
+
+// A decoder borrowed from the pool, returned when the borrower is done.
+class Lease {
+public:
+    Lease(std::shared_ptr<DecoderPool> pool, std::unique_ptr<Decoder> decoder)
+        : pool_(std::move(pool)), decoder_(std::move(decoder))
+    {
+    }
+    ~Lease()
+    {
+        if (decoder_)
+            pool_->giveBack(std::move(decoder_));
+    }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    Decoder& operator*() const { return *decoder_; }
+    Decoder* operator->() const { return decoder_.get(); }
+
+private:
+    std::shared_ptr<DecoderPool> pool_;
+    std::unique_ptr<Decoder> decoder_;
+};
+
+class SphinxLiveDecode final : public LiveDecode {
+public:
+    SphinxLiveDecode(std::unique_ptr<Lease> lease, std::unique_ptr<Resampler> resampler)
+        : lease_(std::move(lease)), resampler_(std::move(resampler))
+    {
+    }
+
+    ~SphinxLiveDecode() override
+    {
+        // Leave the decoder clean for its next user.
+        if (!finished_)
+            (*lease_)->endUtterance();
+    }
+
+    bool feed(std::span<const float> samples) override
+    {
+        if (finished_)
+            return false;
+        converted_.clear();
+        if (!resampler_->convert(samples, converted_) || converted_.empty())
+            return false;
+        return (*lease_)->process(converted_);
+    }
+
+    std::string finish() override
+    {
+        if (finished_)
+            return {};
+        finished_ = true;
+        converted_.clear();
+        resampler_->flush(converted_);
+        (*lease_)->process(converted_);
+        return (*lease_)->endUtterance();
+    }
+
+private:
+    std::unique_ptr<Lease> lease_;
+    std::unique_ptr<Resampler> resampler_;
+    std::vector<int16_t> converted_;
+    bool finished_ = false;
+};
+
+} // namespace
+
+SphinxModel SphinxModel::inDirectory(const std::string& modelDir)
+{
+    return SphinxModel {
+        modelDir + "/en-us/en-us",
+        modelDir + "/en-us/en-us.lm.bin",
+        modelDir + "/en-us/cmudict-en-us.dict",
+    };
+}
+
+SphinxModel SphinxModel::installed()
+{
+    auto model = inDirectory(SAYLOFT_POCKETSPHINX_MODELDIR);
+    if (model.missingPart())
+        model = inDirectory(packageModelDir);
+    return model;
+}
+
+std::optional<std::string> SphinxModel::missingPart() const
+{
+    if (!isDirectory(acousticModel) || !isFile(acousticModel + "/mdef"))
+        return "acoustic model missing: " + acousticModel;
+    if (!isFile(languageModel))
+        return "language model missing: " + languageModel;
+    if (!isFile(dictionary))
+        return "dictionary missing: " + dictionary;
+    return std::nullopt;
+}
+
+SphinxRecognizer::SphinxRecognizer(SphinxModel model) : pool_(std::make_shared<DecoderPool>())
+{
+    pool_->model = std::move(model);
+}
+
+SphinxRecognizer::~SphinxRecognizer() = default;
+
+std::shared_ptr<SphinxRecognizer> SphinxRecognizer::shared()
+{
+    static const auto instance = std::make_shared<SphinxRecognizer>(SphinxModel::installed());
+    return instance;
+}
+
+std::optional<std::string> SphinxRecognizer::ensureAssets()
+{
+    {
+        std::lock_guard lock(pool_->mutex);
+        if (!pool_->idle.empty())
+            return std::nullopt;
+    }
+    std::string error;
+    auto decoder = pool_->create(error);
+    if (!decoder)
+        return error;
+    pool_->giveBack(std::move(decoder));
+    return std::nullopt;
+}
+
+bool SphinxRecognizer::canConvertFrom(double sampleRate) const
+{
+    return Resampler::supports(sampleRate);
+}
+
+std::unique_ptr<LiveDecode> SphinxRecognizer::beginLive(double sampleRate, std::string& error)
+{
+    auto resampler = Resampler::create(sampleRate);
+    if (!resampler) {
+        error = "no converter from " + std::to_string(sampleRate) + " Hz";
+        return nullptr;
+    }
+    auto decoder = pool_->acquire(error);
+    if (!decoder)
+        return nullptr;
+    auto lease = std::make_unique<Lease>(pool_, std::move(decoder));
+    if (ps_start_utt((*lease)->ps) < 0) {
+        error = "the decoder refused to start";
+        return nullptr;
+    }
+    return std::make_unique<SphinxLiveDecode>(std::move(lease), std::move(resampler));
+}
+
+FileDecode SphinxRecognizer::decodeFile(const std::string& path, const CancelToken& token)
+{
+    PcmWavReader reader;
+    if (!reader.open(path))
+        return { FileDecodeStatus::unreadable, {}, reader.error() };
+    std::string error;
+    auto decoder = pool_->acquire(error);
+    if (!decoder)
+        return { FileDecodeStatus::noDecoder, {}, error };
+    Lease lease(pool_, std::move(decoder));
+    if (ps_start_utt(lease->ps) < 0)
+        return { FileDecodeStatus::noDecoder, {}, "the decoder refused to start" };
+
+    std::vector<int16_t> chunk;
+    while (reader.read(chunk, fileChunkSamples)) {
+        if (token.isCancelled()) {
+            lease->endUtterance();
+            return { FileDecodeStatus::cancelled, {}, {} };
+        }
+        if (!lease->process(chunk))
+            break;
+    }
+    std::string text = lease->endUtterance();
+    if (!reader.error().empty())
+        return { FileDecodeStatus::unreadable, {}, reader.error() };
+    return { FileDecodeStatus::decoded, std::move(text), {} };
+}
+
+std::size_t SphinxRecognizer::decodersCreated() const
+{
+    std::lock_guard lock(pool_->mutex);
+    return pool_->created;
+}
+
+} // namespace sayloft

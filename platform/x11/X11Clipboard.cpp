@@ -1,0 +1,220 @@
+#include "platform/x11/X11Clipboard.h"
+
+#include "platform/base/Log.h"
+#include "platform/x11/ServedClipboardData.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMetaObject>
+#include <QPointer>
+
+#include <algorithm>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+
+namespace sayloft {
+
+struct X11Clipboard::Monitor {
+    std::unique_ptr<X11Connection> connection;
+    std::unique_ptr<QSocketNotifier> notifier;
+    int fixesEventBase = 0;
+    Atom clipboard = None;
+};
+
+std::shared_ptr<X11Clipboard> X11Clipboard::shared()
+{
+    // Never destroyed: its Qt objects must not outlive the application object at exit.
+    static auto* clipboard = new std::shared_ptr<X11Clipboard>(std::make_shared<X11Clipboard>());
+    return *clipboard;
+}
+
+X11Clipboard::X11Clipboard() : context_(std::make_unique<QObject>()) {}
+
+X11Clipboard::~X11Clipboard()
+{
+    if (monitor_ && monitor_->notifier)
+        monitor_->notifier->setEnabled(false);
+}
+
+void X11Clipboard::setReadLimits(X11ClipboardReader::Limits limits)
+{
+    std::lock_guard lock(mutex_);
+    limits_ = limits;
+}
+
+void X11Clipboard::startMonitor()
+{
+    if (monitorTried_)
+        return;
+    monitorTried_ = true;
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        auto monitor = std::make_unique<Monitor>();
+        monitor->connection = X11Connection::open();
+        int errorBase = 0;
+        if (monitor->connection
+            && XFixesQueryExtension(monitor->connection->display(), &monitor->fixesEventBase, &errorBase)) {
+            Display* display = monitor->connection->display();
+            monitor->clipboard = monitor->connection->atom("CLIPBOARD");
+            XFixesSelectSelectionInput(display, DefaultRootWindow(display), monitor->clipboard,
+                XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask
+                    | XFixesSelectionClientCloseNotifyMask);
+            if (monitor->connection->syncSucceeded()) {
+                monitor->notifier = std::make_unique<QSocketNotifier>(
+                    monitor->connection->fileDescriptor(), QSocketNotifier::Read);
+                QObject::connect(monitor->notifier.get(), &QSocketNotifier::activated, context_.get(),
+                    [this] { readMonitorEvents(); });
+                monitor_ = std::move(monitor);
+                return;
+            }
+        }
+        applog::error("clipboard: no XFixes selection notifications; only our own writes are counted");
+    }
+    // Other platforms (and X without XFixes): Qt's change signal, minus our own writes.
+    if (auto* clipboard = QGuiApplication::clipboard()) {
+        QObject::connect(clipboard, &QClipboard::changed, context_.get(), [this](QClipboard::Mode mode) {
+            if (mode == QClipboard::Clipboard && !writing_)
+                ++count_;
+        });
+    }
+}
+
+void X11Clipboard::readMonitorEvents()
+{
+    if (!monitor_)
+        return;
+    Display* display = monitor_->connection->display();
+    while (!monitor_->connection->lost() && XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type != monitor_->fixesEventBase + XFixesSelectionNotify)
+            continue;
+        const auto* notify = reinterpret_cast<const XFixesSelectionNotifyEvent*>(&event);
+        if (notify->selection != monitor_->clipboard)
+            continue;
+        const bool ours = notify->subtype == XFixesSetSelectionOwnerNotify && notify->owner != None
+            && notify->owner == ownWindow_.load();
+        if (ours && pendingEchoes_ > 0) {
+            --pendingEchoes_; // our own write, counted when it was made
+            continue;
+        }
+        if (ours) {
+            // Someone in this process wrote through Qt directly: what we serve is unknown now.
+            std::lock_guard lock(mutex_);
+            ownContents_.reset();
+        }
+        ++count_;
+    }
+    if (monitor_->connection->lost()) {
+        applog::error("clipboard: the X connection watching the clipboard was lost");
+        monitor_->notifier->setEnabled(false);
+        monitor_->notifier.release()->deleteLater();
+        monitor_.reset();
+        monitorTried_ = false; // the next use tries a new connection
+        pendingEchoes_ = 0;
+        ++count_; // changes may have been missed: a waiting restore must not trust the old count
+    }
+}
+
+int64_t X11Clipboard::changeCount()
+{
+    startMonitor();
+    if (monitor_) {
+        // A change made just now may still sit in the socket; the round trip brings it in.
+        XSync(monitor_->connection->display(), False);
+        readMonitorEvents();
+    }
+    return count_;
+}
+
+void X11Clipboard::writeString(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    write({ { "text/plain", utf8 }, { "text/plain;charset=utf-8", utf8 } });
+}
+
+void X11Clipboard::writeItems(const std::vector<ClipboardItem>& items)
+{
+    // The X11 clipboard holds one item: further items add the types the first lacks.
+    ClipboardItem merged;
+    for (const auto& item : items) {
+        for (const auto& pair : item) {
+            const bool known = std::any_of(
+                merged.begin(), merged.end(), [&](const ClipboardPair& p) { return p.type == pair.type; });
+            if (!known)
+                merged.push_back(pair);
+        }
+    }
+    write(std::move(merged));
+}
+
+void X11Clipboard::write(ClipboardItem pairs)
+{
+    startMonitor();
+    if (monitor_)
+        readMonitorEvents(); // earlier owner changes belong before this write
+    auto* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr)
+        return;
+    const int64_t count = ++count_;
+    QPointer<QObject> context = context_.get();
+    // Qt asks for the data while it answers another application's request: note the fetch
+    // only after that answer went out.
+    auto onRequest = [this, context, count] {
+        if (context)
+            QMetaObject::invokeMethod(context, [this, count] { noteFetched(count); }, Qt::QueuedConnection);
+    };
+    {
+        std::lock_guard lock(mutex_);
+        ownContents_ = pairs;
+    }
+    writing_ = true;
+    clipboard->setMimeData(new ServedClipboardData(std::move(pairs), std::move(onRequest)), QClipboard::Clipboard);
+    writing_ = false;
+    if (monitor_ && !monitor_->connection->lost()) {
+        const Window owner = XGetSelectionOwner(monitor_->connection->display(), monitor_->clipboard);
+        if (owner != None) {
+            ownWindow_ = owner;
+            ++pendingEchoes_;
+        }
+        readMonitorEvents();
+    }
+}
+
+void X11Clipboard::noteFetched(int64_t count)
+{
+    fetched_.insert(count);
+    while (fetched_.size() > 16)
+        fetched_.erase(fetched_.begin());
+    if (fetchObserver_)
+        fetchObserver_(count);
+}
+
+bool X11Clipboard::wasFetched(int64_t changeCount)
+{
+    return fetched_.count(changeCount) > 0;
+}
+
+void X11Clipboard::setFetchObserver(std::function<void(int64_t)> observer)
+{
+    fetchObserver_ = std::move(observer);
+}
+
+std::unique_ptr<ClipboardReading> X11Clipboard::beginReading()
+{
+    X11ClipboardReader::Limits limits;
+    std::optional<ClipboardItem> own;
+    {
+        std::lock_guard lock(mutex_);
+        limits = limits_;
+        own = ownContents_;
+    }
+    const XWindowId ownWindow = ownWindow_.load();
+    return X11ClipboardReader::open(limits, [own, ownWindow](XWindowId owner) -> std::optional<ClipboardItem> {
+        if (ownWindow != 0 && owner == ownWindow)
+            return own;
+        return std::nullopt;
+    });
+}
+
+} // namespace sayloft

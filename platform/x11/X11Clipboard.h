@@ -1,0 +1,64 @@
+#pragma once
+// The X11 CLIPBOARD selection as a Clipboard.
+//
+// Writes go through Qt's clipboard (main thread) with data this process serves itself, so
+// we learn when another application fetches it. Reads run on a private connection
+// (X11ClipboardReader), never through Qt, whose clipboard blocks the main thread while an
+// owner answers. X11 keeps no change counter: ours counts our own writes as they happen
+// and every other owner change from XFixes selection notifications.
+#include "platform/Clipboard.h"
+#include "platform/x11/X11ClipboardReader.h"
+
+#include <QObject>
+#include <QSocketNotifier>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+
+namespace sayloft {
+
+class X11Clipboard final : public Clipboard {
+public:
+    // The process-wide clipboard, created on first use (needs the QGuiApplication).
+    static std::shared_ptr<X11Clipboard> shared();
+
+    X11Clipboard();
+    ~X11Clipboard() override;
+
+    int64_t changeCount() override;
+    void writeString(const QString& text) override;
+    void writeItems(const std::vector<ClipboardItem>& items) override;
+    bool wasFetched(int64_t changeCount) override;
+    void setFetchObserver(std::function<void(int64_t)> observer) override;
+    std::unique_ptr<ClipboardReading> beginReading() override;
+
+    // Owner changes are seen (an X display with XFixes); without them only our writes count.
+    bool watchesOwnerChanges() const { return monitor_ != nullptr; }
+    // Bounds of one reading (tests shorten them).
+    void setReadLimits(X11ClipboardReader::Limits limits);
+
+private:
+    void startMonitor();
+    void readMonitorEvents();
+    void write(ClipboardItem pairs);
+    void noteFetched(int64_t count);
+
+    struct Monitor;
+    std::unique_ptr<Monitor> monitor_;
+    bool monitorTried_ = false;
+    int64_t count_ = 0;
+    int pendingEchoes_ = 0; // our writes whose owner notification has not arrived yet
+    std::set<int64_t> fetched_;
+    std::function<void(int64_t)> fetchObserver_;
+    bool writing_ = false;
+    std::unique_ptr<QObject> context_;
+
+    // Shared with the reading thread.
+    std::mutex mutex_;
+    std::atomic<XWindowId> ownWindow_ { 0 };
+    std::optional<ClipboardItem> ownContents_;
+    X11ClipboardReader::Limits limits_;
+};
+
+} // namespace sayloft

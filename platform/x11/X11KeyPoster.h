@@ -1,0 +1,23 @@
+#pragma once
+// Ctrl+V through the XTest extension on a private display connection (main thread).
+#include "platform/KeyPoster.h"
+#include "platform/x11/X11Connection.h"
+
+namespace sayloft {
+
+class X11KeyPoster final : public KeyPoster {
+public:
+    static X11KeyPoster& shared();
+
+    bool isAvailable() override;
+    bool modifiersHeld() override;
+    int postPaste() override;
+
+private:
+    // The connection, opened on first use and again after it was lost; null without XTest.
+    X11Connection* connection();
+
+    std::unique_ptr<X11Connection> connection_;
+};
+
+} // namespace sayloft

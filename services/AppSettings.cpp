@@ -1,0 +1,208 @@
+#include "services/AppSettings.h"
+
+#include "services/LoginItem.h"
+#include "platform/SettingsFile.h"
+
+#include <QUuid>
+
+namespace sayloft {
+namespace {
+
+QString key(const char* name)
+{
+    return QString::fromLatin1(name);
+}
+
+QString raw(std::string_view value)
+{
+    return QString::fromLatin1(value.data(), static_cast<qsizetype>(value.size()));
+}
+
+} // namespace
+
+AppSettings::AppSettings(QObject* parent)
+    : AppSettings(SettingsFile::standard(), [](bool wantOn) { LoginItem::applyLoginItem(wantOn); }, parent)
+{
+}
+
+AppSettings::AppSettings(SettingsFile& defaults, LoginItemApplier applyLoginItem, QObject* parent)
+    : QObject(parent), defaults_(defaults), applyLoginItem_(std::move(applyLoginItem))
+{
+    load();
+}
+
+void AppSettings::load()
+{
+    // 1. A stored "medium" becomes "format"; absent or unknown becomes "light"; always written back.
+    const auto storedLevel = defaults_.stringValue(key(settingsKeys::cleanupLevel));
+    if (!storedLevel)
+        cleanupLevel_ = CleanupLevel::light;
+    else if (*storedLevel == QStringLiteral("medium"))
+        cleanupLevel_ = CleanupLevel::format;
+    else
+        cleanupLevel_ = cleanupLevelFromRaw(storedLevel->toStdString()).value_or(CleanupLevel::light);
+    defaults_.setString(key(settingsKeys::cleanupLevel), raw(rawValue(cleanupLevel_)));
+
+    // 2. An unknown talk key stays stored until the user picks one.
+    const QString storedHotkey = defaults_.stringValue(key(settingsKeys::hotkey)).value_or(QString());
+    hotkey_ = hotkeyChoiceFromRaw(storedHotkey.toStdString()).value_or(HotkeyChoice::rightAlt);
+
+    // 3. Only exactly "toggle" toggles.
+    const QString storedMode = defaults_.stringValue(key(settingsKeys::recordingMode)).value_or(QString());
+    recordingMode_ = storedMode == QStringLiteral("toggle") ? RecordingMode::toggle : RecordingMode::hold;
+
+    // 4.
+    onboardingComplete_ = defaults_.boolValue(key(settingsKeys::onboardingComplete)).value_or(false);
+    onboardingFinished_ = defaults_.boolValue(key(settingsKeys::onboardingFinished)).value_or(false);
+
+    // 5. Anything but a stored Boolean pastes; nothing is written back.
+    autoPaste_ = defaults_.boolValue(key(settingsKeys::autoPaste)).value_or(true);
+
+    // 6. Always written back in its current form; the older key is left alone.
+    microphoneSelection_ = MicrophoneSelection::load(defaults_);
+    defaults_.setString(key(kMicrophoneSelectionKey), microphoneSelection_.storageString());
+
+    // 7. Undecodable history loads empty and stays stored until the next start-up time replaces it.
+    microphoneStartupHistory_ = {};
+    if (const auto data = defaults_.dataValue(key(settingsKeys::microphoneStartupHistory))) {
+        if (auto history = MicrophoneStartupHistory::decode(*data))
+            microphoneStartupHistory_ = std::move(*history);
+    }
+
+    // 8.
+    defaults_.setBool(key(settingsKeys::useDictationEngine), false);
+
+    // 9.
+    developerToolsVocabularyEnabled_
+        = defaults_.boolValue(key(settingsKeys::developerToolsVocabularyEnabled)).value_or(false);
+
+    // 10, 11. Anything but a stored Boolean becomes true, written back. The login item itself
+    // is applied by the launch sequence, not here.
+    for (auto [name, field] : { std::pair { settingsKeys::betaUpload, &betaUpload_ },
+             std::pair { settingsKeys::openAtLogin, &openAtLogin_ } }) {
+        if (const auto stored = defaults_.boolValue(key(name))) {
+            *field = *stored;
+        } else {
+            *field = true;
+            defaults_.setBool(key(name), true);
+        }
+    }
+
+    // 12. Created once and never changed.
+    if (const auto stored = defaults_.stringValue(key(settingsKeys::deviceID))) {
+        deviceID_ = *stored;
+    } else {
+        deviceID_ = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        defaults_.setString(key(settingsKeys::deviceID), deviceID_);
+    }
+}
+
+void AppSettings::setCleanupLevel(CleanupLevel value)
+{
+    if (value != cleanupLevel_) {
+        cleanupLevel_ = value;
+        emit cleanupLevelChanged();
+    }
+    defaults_.setString(key(settingsKeys::cleanupLevel), raw(rawValue(value)));
+}
+
+void AppSettings::setHotkey(HotkeyChoice value)
+{
+    if (value != hotkey_) {
+        hotkey_ = value;
+        emit hotkeyChanged();
+    }
+    defaults_.setString(key(settingsKeys::hotkey), raw(rawValue(value)));
+}
+
+void AppSettings::setRecordingMode(RecordingMode value)
+{
+    if (value != recordingMode_) {
+        recordingMode_ = value;
+        emit recordingModeChanged();
+    }
+    defaults_.setString(key(settingsKeys::recordingMode), raw(rawValue(value)));
+}
+
+void AppSettings::setOnboardingComplete(bool value)
+{
+    if (value != onboardingComplete_) {
+        onboardingComplete_ = value;
+        emit onboardingCompleteChanged();
+    }
+    defaults_.setBool(key(settingsKeys::onboardingComplete), value);
+}
+
+void AppSettings::setOnboardingFinished(bool value)
+{
+    if (value != onboardingFinished_) {
+        onboardingFinished_ = value;
+        emit onboardingFinishedChanged();
+    }
+    defaults_.setBool(key(settingsKeys::onboardingFinished), value);
+}
+
+void AppSettings::setAutoPaste(bool value)
+{
+    if (value != autoPaste_) {
+        autoPaste_ = value;
+        emit autoPasteChanged();
+    }
+    defaults_.setBool(key(settingsKeys::autoPaste), value);
+}
+
+void AppSettings::setDeveloperToolsVocabularyEnabled(bool value)
+{
+    if (value != developerToolsVocabularyEnabled_) {
+        developerToolsVocabularyEnabled_ = value;
+        emit developerToolsVocabularyEnabledChanged();
+    }
+    defaults_.setBool(key(settingsKeys::developerToolsVocabularyEnabled), value);
+}
+
+void AppSettings::setBetaUpload(bool value)
+{
+    if (value != betaUpload_) {
+        betaUpload_ = value;
+        emit betaUploadChanged();
+    }
+    defaults_.setBool(key(settingsKeys::betaUpload), value);
+}
+
+void AppSettings::setOpenAtLogin(bool value)
+{
+    if (value != openAtLogin_) {
+        openAtLogin_ = value;
+        emit openAtLoginChanged();
+    }
+    defaults_.setBool(key(settingsKeys::openAtLogin), value);
+    if (applyLoginItem_)
+        applyLoginItem_(value);
+}
+
+void AppSettings::setMicrophoneSelection(const MicrophoneSelection& value)
+{
+    if (!(value == microphoneSelection_)) {
+        microphoneSelection_ = value;
+        emit microphoneSelectionChanged();
+    }
+    defaults_.setString(key(kMicrophoneSelectionKey), value.storageString());
+}
+
+void AppSettings::setMicrophoneStartupHistory(const MicrophoneStartupHistory& value)
+{
+    if (value == microphoneStartupHistory_)
+        return;
+    microphoneStartupHistory_ = value;
+    emit microphoneStartupHistoryChanged();
+}
+
+void AppSettings::recordMicrophoneStartup(int milliseconds, const QString& deviceKey)
+{
+    // Observers hear of it even when the sample is ignored.
+    microphoneStartupHistory_.record(milliseconds, deviceKey);
+    emit microphoneStartupHistoryChanged();
+    defaults_.setData(key(settingsKeys::microphoneStartupHistory), microphoneStartupHistory_.encoded());
+}
+
+} // namespace sayloft
