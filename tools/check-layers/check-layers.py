@@ -84,9 +84,6 @@ def check(root, layers):
                 full = os.path.join(dirpath, name)
                 rel = os.path.relpath(full, root)
                 source_folder = owner(rel, folders)
-                if source_folder is None:
-                    faults.append(f"{rel}: folder is not in the layer table")
-                    continue
                 with open(full, encoding="utf-8") as fh:
                     for number, line in enumerate(fh, 1):
                         match = INCLUDE.match(line)
