@@ -4,9 +4,11 @@
 #include "services/CorrectionsDictionary.h"
 #include "services/LaunchKeys.h"
 #include "audio/SpeechEngine.h"
+#include "app/PipelineServices.h"
 #include "pipeline/DictationController.h"
 #include "services/HistoryStore.h"
 #include "pipeline/HotkeyListener.h"
+#include "pipeline/TalkKeyRouter.h"
 #include "platform/base/Async.h"
 #include "platform/base/Log.h"
 #include "platform/Permissions.h"
@@ -27,21 +29,22 @@ AppEnvironment::AppEnvironment()
     settings_ = std::make_unique<AppSettings>();
     dictionary_ = std::make_unique<CorrectionsDictionary>();
     history_ = std::make_unique<HistoryStore>();
-    hotkey_ = std::make_unique<HotkeyListener>();
+    hotkey_ = PipelineServices::makeHotkeyListener();
     engine_ = std::make_unique<SpeechEngine>();
     dictation_ = std::make_unique<DictationController>(
-        DictationController::standardServices(*engine_, *settings_, *dictionary_, *history_));
+        PipelineServices::dictationServices(*engine_, *settings_, *dictionary_, *history_));
     dictation_->prewarmCorrections();
 
     std::weak_ptr<bool> alive = alive_;
     dictation_->isTalkKeyDown = [this, alive] { return !alive.expired() && hotkey_->keyDown(); };
-    hotkey_->onStart = [this, alive] {
+    auto router = std::make_shared<TalkKeyRouter>(*settings_, *dictation_);
+    hotkey_->onStart = [router, alive] {
         if (!alive.expired())
-            talkKeyPressed();
+            router->keyDown();
     };
-    hotkey_->onStop = [this, alive] {
+    hotkey_->onStop = [router, alive] {
         if (!alive.expired())
-            talkKeyReleased();
+            router->keyUp();
     };
     if (settings_->onboardingComplete())
         startListening();
@@ -50,20 +53,6 @@ AppEnvironment::AppEnvironment()
 AppEnvironment::~AppEnvironment()
 {
     *alive_ = false;
-}
-
-void AppEnvironment::talkKeyPressed()
-{
-    if (settings_->recordingMode() == RecordingMode::toggle && dictation_->status().is(DictationStatus::Kind::recording))
-        dictation_->endRecording();
-    else
-        dictation_->beginRecording();
-}
-
-void AppEnvironment::talkKeyReleased()
-{
-    if (settings_->recordingMode() == RecordingMode::hold)
-        dictation_->endRecording();
 }
 
 void AppEnvironment::setListening(bool value)

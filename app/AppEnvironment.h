@@ -52,8 +52,6 @@ signals:
 
 private:
     AppEnvironment();
-    void talkKeyPressed();
-    void talkKeyReleased();
     void setListening(bool value);
     void stopArmWatchdog();
     QCoro::Task<void> armWatchdogLoop(int seconds, std::function<void()> onRevoked, std::shared_ptr<bool> cancelled);

@@ -2,7 +2,6 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
-#include "platform/x11/X11Clipboard.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -17,13 +16,6 @@ struct ClipboardRestorer::Schedule {
     int64_t count = 0;
     bool minimumPassed = false;
 };
-
-ClipboardRestorer& ClipboardRestorer::shared()
-{
-    // Never destroyed: scheduled restores and a capture still running may outlive main().
-    static ClipboardRestorer* restorer = new ClipboardRestorer(X11Clipboard::shared(), sharedEventRecorder());
-    return *restorer;
-}
 
 ClipboardRestorer::ClipboardRestorer(std::shared_ptr<Clipboard> clipboard, EventRecorder recorder)
     : clipboard_(std::move(clipboard))

@@ -20,9 +20,6 @@ public:
     static constexpr double restoreDelay = 0.6;
     static constexpr double fetchWaitLimit = 3.0;
 
-    // The process-wide restorer over the X11 clipboard, created on first use, kept until exit.
-    static ClipboardRestorer& shared();
-
     ClipboardRestorer(std::shared_ptr<Clipboard> clipboard, EventRecorder recorder);
     ~ClipboardRestorer();
     ClipboardRestorer(const ClipboardRestorer&) = delete;

@@ -2,7 +2,6 @@
 
 #include "text/Text.h"
 #include "platform/base/Async.h"
-#include "platform/atspi/AtspiReader.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -134,16 +133,6 @@ QCoro::Task<CursorContext> captureCursorContext(std::function<QCoro::Task<Cursor
     auto result = co_await raceWithTimeout<CursorContext>(
         seconds, [read = std::move(read)](CancelToken) -> QCoro::Task<CursorContext> { return read(); });
     co_return result.value_or(CursorContext::empty());
-}
-
-QCoro::Task<CursorContext> captureCursorContext()
-{
-    return captureCursorContext(
-        [] {
-            return AtspiReader::shared().run<CursorContext>(
-                [](FocusedTextSource& source) { return CursorContext::capture(source); });
-        },
-        CursorContext::raceSeconds);
 }
 
 } // namespace sayloft

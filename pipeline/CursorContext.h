@@ -46,11 +46,9 @@ struct CursorContext {
     bool needsLeadingSpace() const;
 };
 
-// The run's context task: reads through AT-SPI on its own thread and races the reading
-// against 0.4 s; the empty context when the time runs out first. The value arrives once the
-// reading has returned (each AT-SPI call is bounded), and it ignores the run's cancellation.
-QCoro::Task<CursorContext> captureCursorContext();
-// The same race over any reading (tests).
+// The run's context task: races the reading against `seconds` (0.4 s for a run); the empty
+// context when the time runs out first. The value arrives once the reading has returned (each
+// reading is bounded by its source), and it ignores the run's cancellation.
 QCoro::Task<CursorContext> captureCursorContext(std::function<QCoro::Task<CursorContext>()> read, double seconds);
 
 } // namespace sayloft

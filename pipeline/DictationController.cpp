@@ -1,50 +1,20 @@
 #include "pipeline/DictationController.h"
 
 #include "services/AppSettings.h"
-#include "services/CorrectionsDictionary.h"
-#include "feedback/FeedbackAudioStore.h"
-#include "platform/base/Log.h"
-#include "platform/Permissions.h"
 #include "audio/TranscriptionEngine.h"
-#include "services/HistoryStore.h"
-#include "platform/SettingsFile.h"
-
-#include <QHash>
+#include "services/CorrectionsDictionary.h"
+#include "platform/base/Log.h"
 
 namespace sayloft {
 
-DictationController::Services DictationController::standardServices(TranscriptionEngine& stt,
-    AppSettings& settings, CorrectionsDictionary& dictionary, HistoryStore& history)
-{
-    Services services;
-    services.recorder = std::make_unique<AudioRecorder>();
-    services.stt = &stt;
-    services.settings = &settings;
-    services.dictionary = &dictionary;
-    services.history = &history;
-    services.feedback = &FeedbackAudioStore::shared();
-    services.defaults = &SettingsFile::standard();
-    services.insertText = [](const QString& text, bool allowPaste, std::optional<int> run) {
-        return TextInserter::insert(
-            std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())),
-            allowPaste, run);
-    };
-    services.captureCursorContext = [] { return captureCursorContext(); };
-    // Either permission is enough; the post check comes first because it is the cheap one (the
-    // accessibility check is a D-Bus round trip on the main thread at every key-up).
-    services.mayReadCursorContext = [] { return permissions::post() || permissions::accessibility(); };
-    // Linux puts no permission in front of the microphone: a recording start is always authorised.
-    services.microphoneAuthorized = [] { return true; };
-    services.recordEvent = [](SupportDiagnostics::Event event, std::optional<int> run,
-                               std::optional<int64_t> milliseconds, std::optional<int64_t> value) {
-        SupportDiagnostics::shared().record(event, run, milliseconds, value);
-    };
-    return services;
-}
-
 DictationController::DictationController(Services services, QObject* parent)
-    : QObject(parent), services_(std::move(services))
+    : QObject(parent)
+    , services_(std::move(services))
+    , runs_([this](int run, int64_t milliseconds) { record(SupportDiagnostics::Event::pipelineStalled, run, milliseconds); })
+    , pasteQueue_(services_.insertText, runs_, [this](int run) { record(SupportDiagnostics::Event::pasteQueued, run); })
+    , notices_(services_.defaults)
 {
+    pasteQueue_.onInserted = [this](Outcome outcome) { setLastOutcome(outcome); };
 }
 
 DictationController::~DictationController()
@@ -103,23 +73,24 @@ void DictationController::flash(const QString& text, double seconds)
     });
 }
 
-void DictationController::recordStage(const QString& stage, int run)
+void DictationController::recordStage(DictationStage stage, int run)
 {
-    using Event = SupportDiagnostics::Event;
-    static const QHash<QString, Event> events = {
-        { "begin", Event::pipelineBegin },
-        { "finalize", Event::finalize },
-        { "finalize-timeout", Event::finalizeTimeout },
-        { "wav-write", Event::wavWrite },
-        { "wav-transcribe", Event::wavTranscribe },
-        { "context", Event::context },
-        { "cleanup", Event::cleanup },
-        { "insert", Event::insert },
-        { "done", Event::done },
-    };
-    const auto it = events.find(stage);
-    if (it != events.end())
-        record(*it, run);
+    record(stageEvent(stage), run);
+}
+
+bool DictationController::showMicrophoneNoticeIfNeeded(const MicrophoneNotice& notice)
+{
+    if (!notices_.claim(notice))
+        return false;
+    flash(notice.text, 6);
+    return true;
+}
+
+QCoro::Task<void> DictationController::delayedNoticeTask(int epoch, QString messageText, MicrophoneNotice notice)
+{
+    co_await sleepFor(8);
+    if (flashEpoch_ == epoch && (status_.is(DictationStatus::Kind::idle) || status_.isMessage(messageText)))
+        showMicrophoneNoticeIfNeeded(notice);
 }
 
 QCoro::Task<void> DictationController::prewarm()

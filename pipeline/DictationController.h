@@ -1,12 +1,18 @@
 #pragma once
-// The state machine from talk-key edges to inserted text: recordings, numbered runs, their
-// watchdogs, the paste queue and the flashes that tell the user what happened. Main thread only.
+// The coordinator from talk-key requests to inserted text: it starts and ends recordings,
+// drives each run from the final transcript to the paste, and shows the flashes that tell the
+// user what happened. Run numbers and their watchdog, the paste queue and the microphone
+// notices are its parts. Main thread only.
 #include "services/SupportDiagnostics.h"
 #include "audio/AudioRecorder.h"
 #include "audio/CapturedAudio.h"
 #include "services/MicrophoneSelection.h"
 #include "pipeline/CursorContext.h"
+#include "pipeline/DictationPasteQueue.h"
+#include "pipeline/DictationRunTracker.h"
+#include "pipeline/DictationStage.h"
 #include "pipeline/DictationStatus.h"
+#include "pipeline/MicrophoneNoticePolicy.h"
 #include "pipeline/TextInserter.h"
 #include "platform/base/Async.h"
 #include "platform/base/SharedValue.h"
@@ -16,11 +22,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>
-#include <vector>
 
 namespace sayloft {
 
@@ -57,9 +61,6 @@ public:
             std::optional<int64_t> value)>
             recordEvent;
     };
-    // The real services around the given engine and stores.
-    static Services standardServices(TranscriptionEngine& stt, AppSettings& settings,
-        CorrectionsDictionary& dictionary, HistoryStore& history);
 
     explicit DictationController(Services services, QObject* parent = nullptr);
     ~DictationController() override;
@@ -69,9 +70,9 @@ public:
     const MicrophoneReadiness& microphoneReadiness() const { return microphoneReadiness_; }
     std::optional<Outcome> lastOutcome() const { return lastOutcome_; }
     bool processing() const { return processing_; }
-    int runID() const { return runID_; }
-    const std::set<int>& inflightRuns() const { return inflightRuns_; }
-    const std::set<int>& cancelledRuns() const { return cancelledRuns_; }
+    int runID() const { return runs_.lastRun(); }
+    const std::set<int>& inflightRuns() const { return runs_.inflight(); }
+    const std::set<int>& cancelledRuns() const { return runs_.abandoned(); }
     bool sttHeld() const { return sttHeld_; }
     bool recordStartPending() const { return recordStartPending_; }
 
@@ -86,13 +87,13 @@ public:
 
     // The one way a transient message reaches the user.
     void flash(const QString& text, double seconds);
-    // Records the support event of a pipeline stage ("begin", "finalize", …) for a run.
-    void recordStage(const QString& stage, int run);
+    // Records the support event of a pipeline stage for a run.
+    void recordStage(DictationStage stage, int run);
 
     static constexpr double shortTapSeconds = 0.18;
     static constexpr double noAudioSeconds = 5;
     static constexpr double runWatchdogSeconds = 18;
-    static constexpr const char* bluetoothNoticeKey = "btMicNoticeShownFor";
+    static constexpr const char* bluetoothNoticeKey = MicrophoneNoticePolicy::shownKey;
 
     AudioRecorder& recorder() { return *services_.recorder; }
 
@@ -103,11 +104,6 @@ signals:
     void processingChanged();
 
 private:
-    struct Notice {
-        QString key;
-        QString text;
-    };
-
     // Recording lifecycle.
     void startRecording();
     void cancelDeferredBegin();
@@ -126,28 +122,15 @@ private:
     QCoro::Task<void> settleHoldTimerTask(int run);
     void releaseSettleHold(int run);
     QCoro::Task<void> feedbackAttachTask(SharedValue<std::optional<CapturedAudio>> capture, QUuid id, uint64_t generation);
-    // The WAV fallback: the raw transcript from the recording itself (possibly empty).
-    QCoro::Task<QString> wavFallback(int run, SharedValue<std::optional<CapturedAudio>> capture, CancelToken token);
-    void noWordsEnding(int run, uint64_t feedbackGeneration, const std::optional<Notice>& notice);
-    QString cleanTranscript(const QString& raw, const CursorContext& context, int level);
-
-    // Bookkeeping.
-    QCoro::Task<void> pipelineWatchdogTask(int run, CancelToken token, double seconds);
-    bool isRunActive(int run, const CancelToken& token) const;
+    void noWordsEnding(int run, uint64_t feedbackGeneration, const std::optional<MicrophoneNotice>& notice);
+    // The run's last step, whatever its ending.
     void finishRun(uint64_t feedbackGeneration, int run);
+    // The watchdog abandoned a run: free a deferred begin and tell the user.
+    void runAbandoned();
 
-    // Paste queue.
-    // The run's outcome; none when the run was abandoned and its text never inserted.
-    QCoro::Task<std::optional<Outcome>> enqueuePaste(int run, QString payload, bool autoPaste);
-    QCoro::Task<std::optional<Outcome>> drainPasteQueue(int run);
-
-    // Bluetooth microphone notice.
-    std::optional<Notice> bluetoothNotice(bool substituted, const std::optional<QString>& bypassedName,
-        bool viaBluetooth, const QString& deviceName) const;
-    bool showBluetoothNoticeIfNeeded(const Notice& notice);
-    void markBluetoothNoticeShown(const QString& key);
-    std::set<QString> shownBluetoothNotices() const;
-    QCoro::Task<void> delayedNoticeTask(int epoch, QString messageText, Notice notice);
+    // Microphone notices: flashed at once, or after the paste hint when nothing newer showed.
+    bool showMicrophoneNoticeIfNeeded(const MicrophoneNotice& notice);
+    QCoro::Task<void> delayedNoticeTask(int epoch, QString messageText, MicrophoneNotice notice);
 
     // Starts a coroutine on the next turn of the event loop, as a new task on the main thread
     // would: the caller's remaining steps run first.
@@ -173,22 +156,14 @@ private:
     MicrophoneReadiness microphoneReadiness_;
     std::optional<Outcome> lastOutcome_;
     bool processing_ = false;
-    int runID_ = 0;
-    std::set<int> inflightRuns_;
-    std::set<int> cancelledRuns_;
+    DictationRunTracker runs_;
+    DictationPasteQueue pasteQueue_;
+    MicrophoneNoticePolicy notices_;
     bool sttHeld_ = false;
     std::optional<int> settleHoldRun_;
     bool recordStartPending_ = false;
     std::optional<double> pendingRequestedAt_; // uptime seconds
     int flashEpoch_ = 0;
-    struct PasteEntry {
-        int run;
-        QString payload;
-        bool autoPaste;
-    };
-    std::vector<PasteEntry> pasteQueue_;
-    std::map<int, std::optional<Outcome>> pasteOutcomes_;
-    bool drainingPaste_ = false;
     std::optional<double> recordingStartedAt_; // uptime seconds
     uint64_t feedbackCaptureGeneration_ = 0;
 };

@@ -38,14 +38,14 @@ void DictationController::beginRecording()
         return;
     if (!recordStartPending_)
         pendingRequestedAt_ = clock().uptime();
-    if (!sttHeld_ && inflightRuns_.size() < 2) {
+    if (!sttHeld_ && runs_.inflight().size() < 2) {
         startRecording();
         return;
     }
     recordStartPending_ = true;
     record(SupportDiagnostics::Event::recordDeferred);
     applog::info(std::string("beginRecording deferred sttHeld=") + applog::boolText(sttHeld_)
-        + " inflight=" + std::to_string(inflightRuns_.size()));
+        + " inflight=" + std::to_string(runs_.inflight().size()));
 }
 
 void DictationController::startRecording()
@@ -62,7 +62,7 @@ void DictationController::startRecording()
     record(SupportDiagnostics::Event::microphoneRequested, std::nullopt, std::nullopt,
         selectionKindValue(services_.settings->microphoneSelection()));
     applog::info(std::string("beginRecording micAuthorized=") + applog::boolText(authorized)
-        + " inflight=" + std::to_string(inflightRuns_.size()));
+        + " inflight=" + std::to_string(runs_.inflight().size()));
 
     FeedbackAudioStore& feedback = *services_.feedback;
     feedback.clear();
@@ -198,20 +198,19 @@ void DictationController::endRecording()
         stopRecorderAndSettle();
         services_.settings->recordMicrophoneStartup(recorder().startupMs(), recorder().deviceID());
         startTask([this] { finishStreamingThenConsume(); });
-        setStatus(inflightRuns_.empty() ? DictationStatus::idle() : DictationStatus::transcribing());
+        setStatus(runs_.inflight().empty() ? DictationStatus::idle() : DictationStatus::transcribing());
         applog::info("ignored short tap (" + std::to_string(heldNs / 1000000) + "ms)");
         return;
     }
 
     setProcessing(true);
     setStatus(DictationStatus::transcribing());
-    const int run = ++runID_;
+    const int run = runs_.start();
     const uint64_t generation = feedbackCaptureGeneration_;
-    inflightRuns_.insert(run);
-    recordStage("begin", run);
+    recordStage(DictationStage::begin, run);
     CancelToken token;
     startTask([this, run, held, generation, token] { runPipeline(run, held, generation, token); });
-    startTask([this, run, token] { pipelineWatchdogTask(run, token, runWatchdogSeconds); });
+    startTask([this, run, token] { runs_.watch(run, token, runWatchdogSeconds, [this] { runAbandoned(); }); });
 }
 
 void DictationController::cancelDeferredBegin()
@@ -229,7 +228,7 @@ void DictationController::consumeDeferredBegin()
     if (!recordStartPending_)
         return;
     if (isTalkKeyDown && isTalkKeyDown()) {
-        if (inflightRuns_.size() >= 2)
+        if (runs_.inflight().size() >= 2)
             return;
         applog::info("deferred begin consuming \u2014 key still down");
         startRecording();

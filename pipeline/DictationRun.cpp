@@ -1,5 +1,6 @@
-// One run: from key-up to text at the cursor. Tail capture, stop, final transcript (or the
-// WAV fallback), settle hold, cursor context, cleanup, corrections, paste, history, flash.
+// One run of the controller: from key-up to text at the cursor. Tail capture, stop, final
+// transcript (or the WAV fallback), settle hold, cursor context, cleanup, corrections, paste,
+// history, flash; and its endings.
 #include "pipeline/DictationController.h"
 
 #include "services/AppSettings.h"
@@ -9,6 +10,7 @@
 #include "text/Text.h"
 #include "services/HistoryStore.h"
 #include "pipeline/TranscriptCleanup.h"
+#include "pipeline/WavFallback.h"
 #include "platform/base/Log.h"
 
 #include <QRegularExpression>
@@ -66,7 +68,7 @@ QCoro::Task<void> DictationController::runPipeline(int run, double heldSeconds, 
         for (;;) {
             if (elapsedMs() >= tailLimitMs)
                 break;
-            if (cancelledRuns_.contains(run) || token.isCancelled())
+            if (runs_.isAbandoned(run) || token.isCancelled())
                 break;
             const auto levels = rec.levels();
             const bool quiet = levels.peak > 0.0f && levels.recent < levels.peak * 0.15f;
@@ -87,24 +89,25 @@ QCoro::Task<void> DictationController::runPipeline(int run, double heldSeconds, 
     // Stop and hand over the recording, with no suspension in between.
     rec.stop(finishStreamNow);
     services_.settings->recordMicrophoneStartup(rec.startupMs(), rec.deviceID());
-    const std::optional<Notice> notice = bluetoothNotice(rec.didSubstituteBuiltInMic(), rec.bypassedDeviceName(),
+    const std::optional<MicrophoneNotice> notice = notices_.noticeFor(rec.didSubstituteBuiltInMic(), rec.bypassedDeviceName(),
         rec.didRecordViaBluetooth(), rec.deviceName());
     SharedValue<std::optional<CapturedAudio>> capture;
     feedbackCaptureTask(rec.captureGeneration(), feedbackGeneration, capture);
 
     // Finalisation.
-    recordStage("finalize", run);
+    recordStage(DictationStage::finalize, run);
     const StreamingFinish finish = co_await services_.stt->finishStreaming();
     if (finish.kind == StreamingFinish::Kind::timedOut)
-        recordStage("finalize-timeout", run);
+        recordStage(DictationStage::finalizeTimeout, run);
     QString raw;
     if (finish.kind == StreamingFinish::Kind::text)
         raw = trimmedText(QString::fromStdString(finish.text));
     if (raw.isEmpty())
-        raw = co_await wavFallback(run, capture, token);
+        raw = co_await WavFallback::transcribe(
+            *services_.stt, capture, token, [this, run](DictationStage stage) { recordStage(stage, run); });
 
     // Settle hold: the next recording may start once this capture has settled, or 3 s on.
-    if (isRunActive(run, token))
+    if (runs_.isActive(run, token))
         settleHoldRun_ = run;
     startTask([this, run, capture] { settleHoldCaptureTask(run, capture); });
     startTask([this, run] { settleHoldTimerTask(run); });
@@ -115,19 +118,19 @@ QCoro::Task<void> DictationController::runPipeline(int run, double heldSeconds, 
         co_return;
     }
     const int64_t spokenWordCount = wordCount(raw);
-    if (!isRunActive(run, token)) {
+    if (!runs_.isActive(run, token)) {
         applog::info("run " + std::to_string(run) + " abandoned pre-cleanup");
         finishRun(feedbackGeneration, run);
         co_return;
     }
 
-    recordStage("context", run);
+    recordStage(DictationStage::context, run);
     // (No co_await inside a conditional expression: GCC 12 mishandles its temporaries.)
     CursorContext context;
     if (contextTask)
         context = co_await std::move(*contextTask);
 
-    recordStage("cleanup", run);
+    recordStage(DictationStage::cleanup, run);
     const bool atLineEnd = !context.available || !context.followingChar || *context.followingChar == u"\n";
     const QString cleaned = TranscriptCleanup::clean(raw, level, context.isSentenceStart(), atLineEnd);
 
@@ -136,7 +139,7 @@ QCoro::Task<void> DictationController::runPipeline(int run, double heldSeconds, 
         packs, packs && services_.settings->developerToolsVocabularyEnabled());
     const QString finalText = CorrectionsDictionary::apply(corrections, cleaned);
 
-    if (!isRunActive(run, token)) {
+    if (!runs_.isActive(run, token)) {
         applog::info("run " + std::to_string(run) + " abandoned pre-insert");
         finishRun(feedbackGeneration, run);
         co_return;
@@ -148,8 +151,8 @@ QCoro::Task<void> DictationController::runPipeline(int run, double heldSeconds, 
         trailing.clear();
     else if (finalText.endsWith(QLatin1Char('\n')))
         trailing.clear();
-    recordStage("insert", run);
-    const std::optional<Outcome> outcome = co_await enqueuePaste(run, leading + finalText + trailing, services_.settings->autoPaste());
+    recordStage(DictationStage::insert, run);
+    const std::optional<Outcome> outcome = co_await pasteQueue_.enqueue(run, leading + finalText + trailing, services_.settings->autoPaste());
 
     if (!outcome) {
         // Abandoned while queued and never inserted: nothing was placed anywhere.
@@ -175,7 +178,7 @@ QCoro::Task<void> DictationController::runPipeline(int run, double heldSeconds, 
         services_.feedback->attach(item.id, feedbackGeneration);
         startTask([this, capture, id = item.id, feedbackGeneration] { feedbackAttachTask(capture, id, feedbackGeneration); });
     }
-    recordStage("done", run);
+    recordStage(DictationStage::done, run);
 
     if (!status_.is(DictationStatus::Kind::recording)) {
         if (*outcome == Outcome::copiedToClipboard) {
@@ -184,7 +187,7 @@ QCoro::Task<void> DictationController::runPipeline(int run, double heldSeconds, 
                 const int epoch = flashEpoch_;
                 startTask([this, epoch, notice = *notice] { delayedNoticeTask(epoch, DictationTexts::copied, notice); });
             }
-        } else if (!(notice && showBluetoothNoticeIfNeeded(*notice))) {
+        } else if (!(notice && showMicrophoneNoticeIfNeeded(*notice))) {
             flash(DictationTexts::typing, 0.45);
         }
     }
@@ -238,6 +241,33 @@ QCoro::Task<void> DictationController::feedbackAttachTask(SharedValue<std::optio
 {
     co_await capture.wait();
     services_.feedback->attach(id, generation);
+}
+
+void DictationController::noWordsEnding(int run, uint64_t feedbackGeneration, const std::optional<MicrophoneNotice>& notice)
+{
+    // An abandoned run has had the watchdog's flash; its late ending shows nothing more.
+    const bool abandoned = runs_.isAbandoned(run);
+    if (!abandoned && !status_.is(DictationStatus::Kind::recording) && runs_.inflight().size() < 2) {
+        setStatus(DictationStatus::idle());
+        if (!(notice && showMicrophoneNoticeIfNeeded(*notice)))
+            flash(DictationTexts::noWords, 2.2);
+    }
+    finishRun(feedbackGeneration, run);
+}
+
+void DictationController::finishRun(uint64_t feedbackGeneration, int run)
+{
+    services_.feedback->forget(feedbackGeneration);
+    runs_.finish(run);
+    setProcessing(!runs_.inflight().empty());
+}
+
+void DictationController::runAbandoned()
+{
+    consumeDeferredBegin();
+    setProcessing(!runs_.inflight().empty());
+    if (runs_.inflight().empty() && !status_.is(DictationStatus::Kind::recording))
+        flash(DictationTexts::stuck, 2.2);
 }
 
 } // namespace sayloft

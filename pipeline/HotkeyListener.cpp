@@ -1,7 +1,6 @@
 #include "pipeline/HotkeyListener.h"
 
 #include "platform/base/Log.h"
-#include "platform/x11/X11KeySource.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -23,8 +22,6 @@ std::optional<RightModifierKey> rightKeyFor(HotkeyChoice choice)
 }
 
 } // namespace
-
-HotkeyListener::HotkeyListener() : HotkeyListener(std::make_unique<X11KeySource>(), sharedEventRecorder()) {}
 
 HotkeyListener::HotkeyListener(std::unique_ptr<KeySource> source, EventRecorder recorder)
     : source_(std::move(source))

@@ -14,8 +14,7 @@ namespace sayloft {
 
 class HotkeyListener {
 public:
-    // The application listens through X11; tests pass a fake source and their own recorder.
-    HotkeyListener();
+    // The composition root passes the X11 source; tests pass a fake source and their own recorder.
     HotkeyListener(std::unique_ptr<KeySource> source, EventRecorder recorder);
     ~HotkeyListener();
     HotkeyListener(const HotkeyListener&) = delete;

@@ -1,8 +1,6 @@
 #include "pipeline/TextInserter.h"
 
 #include "platform/base/Clock.h"
-#include "platform/Permissions.h"
-#include "platform/x11/X11KeyPoster.h"
 
 #include <QString>
 
@@ -30,25 +28,6 @@ std::string_view outcomeName(Outcome outcome)
     case Outcome::copiedToClipboard: return "copiedToClipboard";
     }
     return "copiedToClipboard";
-}
-
-Services& sharedServices()
-{
-    static Services services = [] {
-        Services s;
-        s.restorer = &ClipboardRestorer::shared();
-        s.poster = &X11KeyPoster::shared();
-        s.accessibilityTrusted = [] { return permissions::accessibility(); };
-        s.mayPostEvents = [] { return permissions::post(); };
-        s.record = sharedEventRecorder();
-        return s;
-    }();
-    return services;
-}
-
-Outcome insert(std::u16string_view text, bool allowPaste, std::optional<int> run)
-{
-    return insert(text, allowPaste, run, sharedServices());
 }
 
 Outcome insert(std::u16string_view text, bool allowPaste, std::optional<int> run, Services& services)

@@ -18,7 +18,7 @@ enum class Outcome { pastedAtCursor, copiedToClipboard };
 // The case name, as written into a run's log line.
 std::string_view outcomeName(Outcome outcome);
 
-// What insertion works with; the application uses the process-wide ones.
+// What insertion works with; the composition root builds the desktop's, tests pass fakes.
 struct Services {
     ClipboardRestorer* restorer = nullptr;
     KeyPoster* poster = nullptr;
@@ -30,10 +30,8 @@ struct Services {
     double modifierPollInterval = 0.045;
     double modifierWaitLimit = 1.0;
 };
-Services& sharedServices();
 
 // Main thread. `run` is the dictation's number, absent outside a dictation.
-Outcome insert(std::u16string_view text, bool allowPaste, std::optional<int> run);
 Outcome insert(std::u16string_view text, bool allowPaste, std::optional<int> run, Services& services);
 
 // Posts Ctrl+V now when no modifier is held, else as soon as none is (checked every 45 ms),

@@ -1,4 +1,5 @@
 // The cursor context read through AT-SPI from a Qt window of another process.
+#include "app/PipelineServices.h"
 #include "pipeline/CursorContext.h"
 #include "platform/atspi/AtspiReader.h"
 
@@ -118,7 +119,7 @@ TEST_F(CursorContextDesktopTest, TheRacedTaskDeliversAContext)
     ASSERT_TRUE(target.focus("line"));
     readContext(); // the first reading connects to the accessibility bus
     std::optional<CursorContext> result;
-    auto run = [&]() -> QCoro::Task<void> { result = co_await captureCursorContext(); };
+    auto run = [&]() -> QCoro::Task<void> { result = co_await PipelineServices::captureCursorContext(); };
     run();
     ASSERT_TRUE(pumpUntil([&] { return result.has_value(); }, 5));
     EXPECT_TRUE(result->available);

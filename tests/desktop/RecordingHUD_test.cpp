@@ -6,6 +6,7 @@
 #include "services/AppSettings.h"
 #include "services/CorrectionsDictionary.h"
 #include "feedback/FeedbackAudioStore.h"
+#include "app/PipelineServices.h"
 #include "pipeline/DictationController.h"
 #include "services/HistoryStore.h"
 #include "platform/SettingsFile.h"
@@ -216,7 +217,7 @@ TEST_F(RecordingHUDDesktopTest, FocusStaysWithTheUsersWindowWhileADictationRunsA
     services.feedback = &feedback;
     services.defaults = &defaults;
     services.insertText = [](const QString& text, bool allowPaste, std::optional<int> run) {
-        return TextInserter::insert(text.toStdU16String(), allowPaste, run);
+        return TextInserter::insert(text.toStdU16String(), allowPaste, run, PipelineServices::inserterServices());
     };
     services.captureCursorContext = []() -> QCoro::Task<CursorContext> { co_return CursorContext {}; };
     services.mayReadCursorContext = [] { return false; };

@@ -1,7 +1,6 @@
 // Text insertion on a real X server: the clipboard, XTest Ctrl+V into a Qt window of another
 // process, and the user's clipboard (owned by that process) restored afterwards.
-#include "pipeline/ClipboardRestorer.h"
-#include "pipeline/TextInserter.h"
+#include "app/PipelineServices.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Clipboard.h"
 
@@ -45,7 +44,7 @@ protected:
 
     bool restoreSettled()
     {
-        return pumpUntil([] { return !ClipboardRestorer::shared().pending(); }, 5);
+        return pumpUntil([] { return !PipelineServices::clipboardRestorer().pending(); }, 5);
     }
 
     testing::TempHome home;
@@ -59,7 +58,7 @@ TEST_F(TextInsertionTest, PastedTextLandsInTheFieldAndTheUsersClipboardComesBack
     ASSERT_TRUE(clipboardSeenByTarget().endsWith(userClipboard()));
     ASSERT_TRUE(target->focus("line"));
 
-    EXPECT_EQ(TextInserter::insert(u"Hello from the talk key", true, 1), Outcome::pastedAtCursor);
+    EXPECT_EQ(TextInserter::insert(u"Hello from the talk key", true, 1, PipelineServices::inserterServices()), Outcome::pastedAtCursor);
     EXPECT_TRUE(pumpUntil([&] { return target->text("line") == "Hello from the talk key"; }, 10));
     ASSERT_TRUE(restoreSettled());
 
@@ -72,9 +71,9 @@ TEST_F(TextInsertionTest, TwoQuickDictationsBothLandAndTheUsersClipboardComesBac
 {
     ASSERT_EQ(target->send("copy"), "ok");
     ASSERT_TRUE(target->focus("line"));
-    EXPECT_EQ(TextInserter::insert(u"one ", true, 1), Outcome::pastedAtCursor);
+    EXPECT_EQ(TextInserter::insert(u"one ", true, 1, PipelineServices::inserterServices()), Outcome::pastedAtCursor);
     EXPECT_TRUE(pumpUntil([&] { return target->text("line") == "one "; }, 10));
-    EXPECT_EQ(TextInserter::insert(u"two", true, 2), Outcome::pastedAtCursor);
+    EXPECT_EQ(TextInserter::insert(u"two", true, 2, PipelineServices::inserterServices()), Outcome::pastedAtCursor);
     EXPECT_TRUE(pumpUntil([&] { return target->text("line") == "one two"; }, 10));
     ASSERT_TRUE(restoreSettled());
     EXPECT_TRUE(clipboardSeenByTarget().endsWith(userClipboard()));
@@ -84,7 +83,7 @@ TEST_F(TextInsertionTest, AClipboardChangedBeforeTheRestoreIsLeftAlone)
 {
     ASSERT_EQ(target->send("copy"), "ok");
     ASSERT_TRUE(target->focus("line"));
-    EXPECT_EQ(TextInserter::insert(u"dictated", true, 1), Outcome::pastedAtCursor);
+    EXPECT_EQ(TextInserter::insert(u"dictated", true, 1, PipelineServices::inserterServices()), Outcome::pastedAtCursor);
     EXPECT_TRUE(pumpUntil([&] { return target->text("line") == "dictated"; }, 10));
     // The user copies something new before the restore's 0.6 s are up.
     ASSERT_EQ(target->send("copytext newer copy"), "ok");
@@ -98,7 +97,7 @@ TEST_F(TextInsertionTest, WithPasteNotAllowedTheTextIsLeftOnTheClipboard)
 {
     ASSERT_EQ(target->send("copy"), "ok");
     ASSERT_TRUE(target->focus("line"));
-    EXPECT_EQ(TextInserter::insert(u"Copied, not typed", false, 1), Outcome::copiedToClipboard);
+    EXPECT_EQ(TextInserter::insert(u"Copied, not typed", false, 1, PipelineServices::inserterServices()), Outcome::copiedToClipboard);
     pumpFor(0.8);
     EXPECT_EQ(target->text("line"), "");
     const QString after = clipboardSeenByTarget();
@@ -125,7 +124,7 @@ TEST_F(TextInsertionTest, SnapshotOfOurOwnClipboardDoesNotWaitOnTheMainThread)
 {
     auto& clipboard = *X11Clipboard::shared();
     clipboard.writeItems({ { { "text/plain", QByteArray("mine") }, { "image/png", QByteArray("png bytes") } } });
-    const ClipboardSnapshot snapshot = ClipboardRestorer::shared().captureSnapshot(0.3);
+    const ClipboardSnapshot snapshot = PipelineServices::clipboardRestorer().captureSnapshot(0.3);
     ASSERT_EQ(snapshot.items.size(), 1u);
     EXPECT_EQ(snapshot.items[0].size(), 2u);
 }
@@ -139,7 +138,7 @@ TEST_F(TextInsertionTest, HugeClipboardIsReadInPiecesWithinItsBudget)
     // the byte budget, not the reading's time limit.
     auto& clipboard = *X11Clipboard::shared();
     clipboard.setReadLimits({ 20.0, X11ClipboardReader::Limits {}.bytes });
-    const ClipboardSnapshot snapshot = ClipboardRestorer::shared().captureSnapshot(25);
+    const ClipboardSnapshot snapshot = PipelineServices::clipboardRestorer().captureSnapshot(25);
     clipboard.setReadLimits({});
     ASSERT_EQ(snapshot.items.size(), 1u);
     bool sawText = false;
@@ -164,9 +163,9 @@ TEST_F(TextInsertionTest, AnOwnerThatNeverAnswersCostsOnlyTheUsersClipboard)
     ASSERT_EQ(XGetSelectionOwner(display, silent->atom("CLIPBOARD")), window);
 
     ASSERT_TRUE(target->focus("line"));
-    EXPECT_EQ(TextInserter::insert(u"still pasted", true, 1), Outcome::pastedAtCursor);
-    ASSERT_TRUE(ClipboardRestorer::shared().pending());
-    EXPECT_TRUE(ClipboardRestorer::shared().pending()->snapshot.isEmpty()) << "nothing could be preserved";
+    EXPECT_EQ(TextInserter::insert(u"still pasted", true, 1, PipelineServices::inserterServices()), Outcome::pastedAtCursor);
+    ASSERT_TRUE(PipelineServices::clipboardRestorer().pending());
+    EXPECT_TRUE(PipelineServices::clipboardRestorer().pending()->snapshot.isEmpty()) << "nothing could be preserved";
     EXPECT_TRUE(pumpUntil([&] { return target->text("line") == "still pasted"; }, 10));
     pumpFor(1.0);
     EXPECT_TRUE(clipboardSeenByTarget().contains("text=still pasted")) << "the transcript stays";
@@ -225,19 +224,19 @@ TEST_F(TextInsertionTest, AnOwnerThatAnswersWithGarbageCostsOnlyTheUsersClipboar
     });
 
     ASSERT_TRUE(target->focus("line"));
-    EXPECT_EQ(TextInserter::insert(u"pasted anyway", true, 1), Outcome::pastedAtCursor);
+    EXPECT_EQ(TextInserter::insert(u"pasted anyway", true, 1, PipelineServices::inserterServices()), Outcome::pastedAtCursor);
     EXPECT_TRUE(pumpUntil([&] { return target->text("line") == "pasted anyway"; }, 10));
-    EXPECT_TRUE(ClipboardRestorer::shared().pending()->snapshot.isEmpty()) << "nothing could be preserved";
+    EXPECT_TRUE(PipelineServices::clipboardRestorer().pending()->snapshot.isEmpty()) << "nothing could be preserved";
 
     // The garbage owner takes the clipboard back: a reading of it gives nothing and ends by
     // itself, so the next reading, of a sound owner, is not stuck behind it.
     XSetSelectionOwner(display, clipboard, window, CurrentTime);
     XFlush(display);
-    EXPECT_TRUE(ClipboardRestorer::shared().captureSnapshot(5).isEmpty()) << "nothing readable was offered";
+    EXPECT_TRUE(PipelineServices::clipboardRestorer().captureSnapshot(5).isEmpty()) << "nothing readable was offered";
     stop = true;
     responder.join();
     ASSERT_EQ(target->send("copy"), "ok");
-    const ClipboardSnapshot sound = ClipboardRestorer::shared().captureSnapshot(5);
+    const ClipboardSnapshot sound = PipelineServices::clipboardRestorer().captureSnapshot(5);
     ASSERT_EQ(sound.items.size(), 1u);
     EXPECT_GE(sound.items[0].size(), 2u);
 }

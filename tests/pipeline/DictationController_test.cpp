@@ -436,12 +436,27 @@ TEST_F(DictationControllerTest, NewerFlashWinsOverOlderClear)
     EXPECT_EQ(controller->status(), DictationStatus::message("same"));
 }
 
-TEST_F(DictationControllerTest, UnknownStageRecordsNothing)
+TEST_F(DictationControllerTest, EachStageRecordsItsEventForTheRun)
 {
     makeController();
-    controller->recordStage("Begin", 1);
-    controller->recordStage("begin", 1);
-    EXPECT_EQ(eventNames(), std::vector<Event> { Event::pipelineBegin });
+    const std::pair<DictationStage, Event> stages[] = {
+        { DictationStage::begin, Event::pipelineBegin },
+        { DictationStage::finalize, Event::finalize },
+        { DictationStage::finalizeTimeout, Event::finalizeTimeout },
+        { DictationStage::wavWrite, Event::wavWrite },
+        { DictationStage::wavTranscribe, Event::wavTranscribe },
+        { DictationStage::context, Event::context },
+        { DictationStage::cleanup, Event::cleanup },
+        { DictationStage::insert, Event::insert },
+        { DictationStage::done, Event::done },
+    };
+    for (const auto& [stage, event] : stages) {
+        events.clear();
+        controller->recordStage(stage, 7);
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].event, event);
+        EXPECT_EQ(events[0].run, 7);
+    }
 }
 
 TEST_F(DictationControllerTest, TwoRunsInFlightEachGetTheirOwnOutcome)

@@ -1,15 +1,13 @@
-// The WAV fallback of a run: when live recognition gave no words, transcribe the recording
-// itself from a temporary 16 kHz WAV file, within 7 s.
-#include "pipeline/DictationController.h"
+#include "pipeline/WavFallback.h"
 
+#include "audio/AudioRecorder.h"
 #include "audio/TranscriptionEngine.h"
 #include "platform/base/Log.h"
-
 
 #include <filesystem>
 #include <system_error>
 
-namespace sayloft {
+namespace sayloft::WavFallback {
 namespace {
 
 constexpr double transcribeLimitSeconds = 7.0;
@@ -67,9 +65,10 @@ QCoro::Task<std::optional<std::string>> transcribeRace(TranscriptionEngine& stt,
 
 } // namespace
 
-QCoro::Task<QString> DictationController::wavFallback(int run, SharedValue<std::optional<CapturedAudio>> capture, CancelToken token)
+QCoro::Task<QString> transcribe(TranscriptionEngine& stt, SharedValue<std::optional<CapturedAudio>> capture,
+    CancelToken token, std::function<void(DictationStage)> stageReached)
 {
-    recordStage("wav-write", run);
+    stageReached(DictationStage::wavWrite);
     const std::optional<CapturedAudio> audio = co_await capture.wait();
     std::optional<std::filesystem::path> file;
     if (audio) {
@@ -87,8 +86,8 @@ QCoro::Task<QString> DictationController::wavFallback(int run, SharedValue<std::
         co_return QString();
 
     applog::info("streaming empty \u2192 WAV fallback " + file->filename().string());
-    recordStage("wav-transcribe", run);
-    const std::optional<std::string> text = co_await transcribeRace(*services_.stt, *file, token);
+    stageReached(DictationStage::wavTranscribe);
+    const std::optional<std::string> text = co_await transcribeRace(stt, *file, token);
     QString transcript;
     if (!text)
         applog::error("WAV transcribe timed out after " + std::to_string(static_cast<int>(transcribeLimitSeconds)) + "s");
@@ -98,16 +97,4 @@ QCoro::Task<QString> DictationController::wavFallback(int run, SharedValue<std::
     co_return transcript;
 }
 
-void DictationController::noWordsEnding(int run, uint64_t feedbackGeneration, const std::optional<Notice>& notice)
-{
-    // An abandoned run has had the watchdog's flash; its late ending shows nothing more.
-    const bool abandoned = cancelledRuns_.contains(run);
-    if (!abandoned && !status_.is(DictationStatus::Kind::recording) && inflightRuns_.size() < 2) {
-        setStatus(DictationStatus::idle());
-        if (!(notice && showBluetoothNoticeIfNeeded(*notice)))
-            flash(DictationTexts::noWords, 2.2);
-    }
-    finishRun(feedbackGeneration, run);
-}
-
-} // namespace sayloft
+} // namespace sayloft::WavFallback

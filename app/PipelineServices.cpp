@@ -1,0 +1,86 @@
+#include "app/PipelineServices.h"
+
+#include "feedback/FeedbackAudioStore.h"
+#include "platform/Permissions.h"
+#include "platform/SettingsFile.h"
+#include "platform/atspi/AtspiReader.h"
+#include "platform/x11/X11Clipboard.h"
+#include "platform/x11/X11KeyPoster.h"
+#include "platform/x11/X11KeySource.h"
+#include "services/SupportDiagnostics.h"
+
+namespace sayloft::PipelineServices {
+
+EventRecorder supportEventRecorder()
+{
+    return [](SupportDiagnostics::Event event, std::optional<int> run, std::optional<int64_t> value) {
+        SupportDiagnostics::shared().record(event, run, std::nullopt, value);
+    };
+}
+
+ClipboardRestorer& clipboardRestorer()
+{
+    // Never destroyed: scheduled restores and a capture still running may outlive main().
+    static ClipboardRestorer* restorer = new ClipboardRestorer(X11Clipboard::shared(), supportEventRecorder());
+    return *restorer;
+}
+
+TextInserter::Services& inserterServices()
+{
+    static TextInserter::Services services = [] {
+        TextInserter::Services s;
+        s.restorer = &clipboardRestorer();
+        s.poster = &X11KeyPoster::shared();
+        s.accessibilityTrusted = [] { return permissions::accessibility(); };
+        s.mayPostEvents = [] { return permissions::post(); };
+        s.record = supportEventRecorder();
+        return s;
+    }();
+    return services;
+}
+
+QCoro::Task<CursorContext> captureCursorContext()
+{
+    return sayloft::captureCursorContext(
+        [] {
+            return AtspiReader::shared().run<CursorContext>(
+                [](FocusedTextSource& source) { return CursorContext::capture(source); });
+        },
+        CursorContext::raceSeconds);
+}
+
+std::unique_ptr<HotkeyListener> makeHotkeyListener()
+{
+    return std::make_unique<HotkeyListener>(std::make_unique<X11KeySource>(), supportEventRecorder());
+}
+
+DictationController::Services dictationServices(TranscriptionEngine& stt, AppSettings& settings,
+    CorrectionsDictionary& dictionary, HistoryStore& history)
+{
+    DictationController::Services services;
+    services.recorder = std::make_unique<AudioRecorder>();
+    services.stt = &stt;
+    services.settings = &settings;
+    services.dictionary = &dictionary;
+    services.history = &history;
+    services.feedback = &FeedbackAudioStore::shared();
+    services.defaults = &SettingsFile::standard();
+    services.insertText = [](const QString& text, bool allowPaste, std::optional<int> run) {
+        return TextInserter::insert(
+            std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())),
+            allowPaste, run, inserterServices());
+    };
+    services.captureCursorContext = [] { return captureCursorContext(); };
+    // Either permission is enough; the post check comes first because it is the cheap one (the
+    // accessibility check is a D-Bus round trip on the main thread at every key-up).
+    services.mayReadCursorContext = [] { return permissions::post() || permissions::accessibility(); };
+    // Linux puts no permission in front of the microphone: a recording start is always authorised.
+    services.microphoneAuthorized = [] { return true; };
+    services.recordEvent = [](SupportDiagnostics::Event event, std::optional<int> run,
+                               std::optional<int64_t> milliseconds, std::optional<int64_t> value) {
+        SupportDiagnostics::shared().record(event, run, milliseconds, value);
+    };
+    return services;
+}
+
+} // namespace sayloft::PipelineServices

@@ -1,0 +1,33 @@
+#pragma once
+// The pipeline's real collaborators, built once over the desktop's platform objects: the
+// support event log, the X11 clipboard and key poster, AT-SPI and the talk-key source. The
+// pipeline never looks these up itself; the composition root (and the desktop tests) ask
+// here. Main thread only.
+#include "pipeline/ClipboardRestorer.h"
+#include "pipeline/CursorContext.h"
+#include "pipeline/DictationController.h"
+#include "pipeline/EventRecorder.h"
+#include "pipeline/HotkeyListener.h"
+#include "pipeline/TextInserter.h"
+
+#include <QCoroTask>
+
+#include <memory>
+
+namespace sayloft::PipelineServices {
+
+// Records into the shared support event log.
+EventRecorder supportEventRecorder();
+// The process-wide restorer over the X11 clipboard, created on first use, kept until exit.
+ClipboardRestorer& clipboardRestorer();
+// Insertion through the X11 clipboard and XTest, with the desktop's permissions.
+TextInserter::Services& inserterServices();
+// The run's context task: reads through AT-SPI on its own thread, raced against 0.4 s.
+QCoro::Task<CursorContext> captureCursorContext();
+// A talk-key listener reading XInput2 raw key events.
+std::unique_ptr<HotkeyListener> makeHotkeyListener();
+// The dictation controller's services around the given engine and stores.
+DictationController::Services dictationServices(TranscriptionEngine& stt, AppSettings& settings,
+    CorrectionsDictionary& dictionary, HistoryStore& history);
+
+} // namespace sayloft::PipelineServices
