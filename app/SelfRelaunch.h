@@ -9,6 +9,7 @@
 
 namespace sayloft {
 
+class AppEnvironment;
 class SettingsFile;
 
 namespace SelfRelaunch {
@@ -36,7 +37,7 @@ Command relaunchCommand(const QString& program, const QStringList& arguments, in
 // Refused by the rate limit or when the helper cannot start: false, and the caller shows its
 // manual help. Otherwise records the relaunch, flags the setup for resumption, releases the
 // talk key and the instance lock, asks the application to quit and returns true.
-bool relaunchSelf();
+bool relaunchSelf(AppEnvironment& environment);
 
 // Start the helper detached, its output discarded. False when it could not start.
 bool startDetached(const Command& command);
