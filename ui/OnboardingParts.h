@@ -87,7 +87,8 @@ protected:
 
 QWidget* hudBeat(const QColor& color, const QString& label, QWidget* parent = nullptr);
 QWidget* relaunchView(QWidget* parent = nullptr);
-QWidget* manualRelaunchView(OnboardingModel::ManualReason reason, bool animate, std::function<void()> onOpenSettings,
-    std::function<void()> onRetry, std::function<void()> onBack, QWidget* parent = nullptr);
+// The help shown when the relaunch could not happen: check the switch, open the settings, try again.
+QWidget* manualRelaunchView(bool animate, std::function<void()> onOpenSettings, std::function<void()> onRetry,
+    std::function<void()> onBack, QWidget* parent = nullptr);
 
 } // namespace sayloft::OnboardingParts
