@@ -1,7 +1,7 @@
 #pragma once
 // The self-relaunch of the first-run setup: a detached /bin/sh waits (bounded) until this
 // process is gone and starts the application again. At most two relaunches within a burst
-// where each follows the previous one by 30 s or less.
+// where each follows the previous one by 30 s or less. Main thread only.
 #include <QString>
 #include <QStringList>
 

@@ -2,7 +2,7 @@
 // The first-run setup's state machine: which step is shown, the once-a-second permission
 // poll that moves to the furthest step allowed, the talk-key check, the self-relaunch with
 // its manual help, the test dictation and finishing. It holds no window; the view renders
-// `card()` and calls the operations below.
+// `card()` and calls the operations below. Main thread only.
 #include "services/HistoryStore.h"
 #include "services/HotkeyChoice.h"
 #include "pipeline/TextInserter.h"

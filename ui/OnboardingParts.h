@@ -1,7 +1,7 @@
 #pragma once
 // The building blocks of the first-run setup's cards: the card frame and its parts, the step
 // dots, the guidance pictures and the two screens shown while the application relaunches.
-// They hold no model: every action is a callback handed in.
+// They hold no model: every action is a callback handed in. Main thread only.
 #include "ui/OnboardingModel.h"
 #include "ui/SwingingPicture.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 // The first-run setup's own texts, one constant each, with the desktop's words in place of
 // the other platform's ("this computer", "your desktop", "Settings", "Ctrl+V").
+// Constants: any thread.
 #include <QString>
 
 namespace sayloft::OnboardingTexts {
