@@ -1,7 +1,7 @@
 #pragma once
-// The launch sequence: claims the single instance, builds the services, writes the launch
-// line, applies the login item and routes by permissions to listening or to the first-run setup.
-// Main thread only.
+// The launch sequence: claims the single instance; then, with the environment main built,
+// writes the launch line, applies the login item and routes by permissions to listening or to
+// the first-run setup. Main thread only.
 #include <functional>
 
 namespace sayloft {

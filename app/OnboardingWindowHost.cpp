@@ -23,7 +23,9 @@ void OnboardingWindowHost::show()
         hooks.registerTalkKeyListener = [&environment] { environment.registerTalkKeyListener(); };
         hooks.verifyTalkKeyListenerLive = [&environment] { return environment.verifyTalkKeyListenerLive(); };
         hooks.completeOnboarding = [&environment] { environment.completeOnboarding(); };
-        hooks.canRelaunchSelf = [&environment] { return SelfRelaunch::canRelaunchSelf(environment.defaults(), clock().now()); };
+        hooks.canRelaunchSelf = [&environment] {
+            return SelfRelaunch::canRelaunchSelf(environment.defaults(), clock().now());
+        };
         hooks.relaunchSelf = [&environment] { return SelfRelaunch::relaunchSelf(environment); };
         auto system = std::make_unique<AppOnboardingSystem>(environment.settings(), environment.defaults(),
             environment.history(), environment.dictation(), std::move(hooks));
