@@ -3,6 +3,7 @@
 #include "services/AppSettings.h"
 #include "services/CorrectionsDictionary.h"
 #include "services/LaunchKeys.h"
+#include "services/LoginItem.h"
 #include "audio/SpeechEngine.h"
 #include "app/PipelineServices.h"
 #include "pipeline/DictationController.h"
@@ -18,15 +19,10 @@
 
 namespace sayloft {
 
-AppEnvironment& AppEnvironment::shared()
+AppEnvironment::AppEnvironment(SettingsFile& defaults)
+    : defaults_(defaults)
 {
-    static AppEnvironment* environment = new AppEnvironment; // lives until exit
-    return *environment;
-}
-
-AppEnvironment::AppEnvironment()
-{
-    settings_ = std::make_unique<AppSettings>();
+    settings_ = std::make_unique<AppSettings>(defaults_, [](bool wantOn) { LoginItem::applyLoginItem(wantOn); });
     dictionary_ = std::make_unique<CorrectionsDictionary>();
     history_ = std::make_unique<HistoryStore>();
     hotkey_ = PipelineServices::makeHotkeyListener();

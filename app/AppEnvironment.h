@@ -1,6 +1,7 @@
 #pragma once
 // The composition root: creates every long-lived service once, in order, wires the talk key
-// to the dictation controller and keeps the talk-key listener alive. Main thread only.
+// to the dictation controller and keeps the talk-key listener alive. Built once by main and
+// passed to whoever needs its services. Main thread only.
 #include <QCoroTask>
 #include <QObject>
 
@@ -16,13 +17,17 @@ class CorrectionsDictionary;
 class DictationController;
 class HistoryStore;
 class HotkeyListener;
+class SettingsFile;
 
 class AppEnvironment : public QObject {
     Q_OBJECT
 public:
-    static AppEnvironment& shared();
+    explicit AppEnvironment(SettingsFile& defaults);
     ~AppEnvironment() override;
+    AppEnvironment(const AppEnvironment&) = delete;
+    AppEnvironment& operator=(const AppEnvironment&) = delete;
 
+    SettingsFile& defaults() { return defaults_; }
     AppSettings& settings() { return *settings_; }
     CorrectionsDictionary& dictionary() { return *dictionary_; }
     HistoryStore& history() { return *history_; }
@@ -51,11 +56,11 @@ signals:
     void listeningChanged();
 
 private:
-    AppEnvironment();
     void setListening(bool value);
     void stopArmWatchdog();
     QCoro::Task<void> armWatchdogLoop(int seconds, std::function<void()> onRevoked, std::shared_ptr<bool> cancelled);
 
+    SettingsFile& defaults_;
     std::unique_ptr<AppSettings> settings_;
     std::unique_ptr<CorrectionsDictionary> dictionary_;
     std::unique_ptr<HistoryStore> history_;

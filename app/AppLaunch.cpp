@@ -14,10 +14,9 @@
 namespace sayloft::AppLaunch {
 namespace {
 
-void proceedWithPermissions(bool resume, const Hooks& hooks)
+void proceedWithPermissions(AppEnvironment& environment, bool resume, const Hooks& hooks)
 {
-    SettingsFile& defaults = SettingsFile::standard();
-    AppEnvironment& environment = AppEnvironment::shared();
+    SettingsFile& defaults = environment.defaults();
     defaults.setInteger(LaunchKeys::relaunchCount, 0);
     LaunchKeys::confirmTalkKeyListening();
     if (!environment.settings().onboardingComplete())
@@ -30,7 +29,7 @@ void proceedWithPermissions(bool resume, const Hooks& hooks)
 
 } // namespace
 
-bool launch(const Hooks& hooks)
+bool claimInstance(const Hooks& hooks)
 {
     SupportDiagnostics::shared().record(SupportDiagnostics::Event::launch);
     if (!hooks.acquireInstance()) {
@@ -38,8 +37,11 @@ bool launch(const Hooks& hooks)
         hooks.activateExistingInstance();
         return false;
     }
+    return true;
+}
 
-    AppEnvironment& environment = AppEnvironment::shared();
+void launch(AppEnvironment& environment, const Hooks& hooks)
+{
     environment.showOnboardingWindow = hooks.showOnboardingWindow;
     AppSettings& settings = environment.settings();
 
@@ -49,11 +51,11 @@ bool launch(const Hooks& hooks)
     applog::info("launch pid=" + std::to_string(::getpid()) + " mic=" + applog::boolText(microphone)
         + " talkKeyListening=" + applog::boolText(listen) + " postEvent=" + applog::boolText(postEvent)
         + " onboardingComplete=" + applog::boolText(settings.onboardingComplete())
-        + " onboardingFinished=" + applog::boolText(settings.onboardingFinished()) + " translocated=false");
+        + " onboardingFinished=" + applog::boolText(settings.onboardingFinished()));
 
     LoginItem::applyLoginItem(settings.openAtLogin()); // failures are logged there and otherwise ignored
 
-    SettingsFile& defaults = SettingsFile::standard();
+    SettingsFile& defaults = environment.defaults();
     const bool resume = defaults.boolValue(LaunchKeys::resumeOnboarding).value_or(false);
     defaults.remove(LaunchKeys::resumeOnboarding);
 
@@ -62,7 +64,7 @@ bool launch(const Hooks& hooks)
 
     // Route by permissions; the microphone is asked afresh at each test.
     if (permissions::microphone() && permissions::listen()) {
-        proceedWithPermissions(resume, hooks);
+        proceedWithPermissions(environment, resume, hooks);
     } else if (permissions::microphone() && LaunchKeys::isTalkKeyListeningConfirmed()) {
         defaults.setInteger(LaunchKeys::relaunchCount, 0);
         if (!resume)
@@ -72,12 +74,11 @@ bool launch(const Hooks& hooks)
     } else {
         hooks.showOnboardingWindow();
     }
-    return true;
 }
 
-void handleReopen(const Hooks& hooks)
+void handleReopen(AppEnvironment& environment, const Hooks& hooks)
 {
-    if (AppEnvironment::shared().settings().onboardingFinished())
+    if (environment.settings().onboardingFinished())
         hooks.showSettingsWindow();
     else
         hooks.showOnboardingWindow();

@@ -1,7 +1,12 @@
 #pragma once
-// The launch sequence: claims the single instance, builds the services, writes the launch
-// line, applies the login item and routes by permissions to listening or to the first-run setup.
+// The launch sequence: claims the single instance; then, with the environment main built,
+// writes the launch line, applies the login item and routes by permissions to listening or to
+// the first-run setup. Main thread only.
 #include <functional>
+
+namespace sayloft {
+class AppEnvironment;
+}
 
 namespace sayloft::AppLaunch {
 
@@ -15,10 +20,14 @@ struct Hooks {
     std::function<void()> showSettingsWindow = [] {};
 };
 
-// Runs the launch sequence. False when this copy must terminate (another copy runs).
-bool launch(const Hooks& hooks);
+// Records the launch and claims the single instance, before any service is built. False
+// when this copy must terminate (another copy runs; it was asked to come forward).
+bool claimInstance(const Hooks& hooks);
+// The rest of the launch, once the environment is built: the launch line, the login item
+// and the route to listening or to the first-run setup.
+void launch(AppEnvironment& environment, const Hooks& hooks);
 // The user launched the application again while it runs.
-void handleReopen(const Hooks& hooks);
+void handleReopen(AppEnvironment& environment, const Hooks& hooks);
 // The application is about to quit: records it and flushes the support log (bounded).
 void recordTerminating();
 

@@ -73,9 +73,9 @@ bool startDetached(const Command& command)
     return process.startDetached();
 }
 
-bool relaunchSelf()
+bool relaunchSelf(AppEnvironment& environment)
 {
-    SettingsFile& defaults = SettingsFile::standard();
+    SettingsFile& defaults = environment.defaults();
     const double now = clock().now();
     if (!canRelaunchSelf(defaults, now))
         return false;
@@ -88,7 +88,7 @@ bool relaunchSelf()
     recordRelaunch(defaults, now);
     defaults.setBool(LaunchKeys::resumeOnboarding, true);
     applog::info("relaunchSelf armed pid=" + std::to_string(::getpid()));
-    AppEnvironment::shared().prepareForRelaunch();
+    environment.prepareForRelaunch();
     QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
     return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The self-relaunch of the first-run setup: a detached /bin/sh waits (bounded) until this
 // process is gone and starts the application again. At most two relaunches within a burst
-// where each follows the previous one by 30 s or less.
+// where each follows the previous one by 30 s or less. Main thread only.
 #include <QString>
 #include <QStringList>
 
@@ -9,6 +9,7 @@
 
 namespace sayloft {
 
+class AppEnvironment;
 class SettingsFile;
 
 namespace SelfRelaunch {
@@ -36,7 +37,7 @@ Command relaunchCommand(const QString& program, const QStringList& arguments, in
 // Refused by the rate limit or when the helper cannot start: false, and the caller shows its
 // manual help. Otherwise records the relaunch, flags the setup for resumption, releases the
 // talk key and the instance lock, asks the application to quit and returns true.
-bool relaunchSelf();
+bool relaunchSelf(AppEnvironment& environment);
 
 // Start the helper detached, its output discarded. False when it could not start.
 bool startDetached(const Command& command);

@@ -27,11 +27,7 @@ constexpr qint64 requestLimit = 64; // a request longer than this is never the f
 
 } // namespace
 
-SingleInstanceGuard& SingleInstanceGuard::shared()
-{
-    static SingleInstanceGuard guard(lockFilePath(), reopenSocketPath());
-    return guard;
-}
+SingleInstanceGuard::SingleInstanceGuard() : SingleInstanceGuard(lockFilePath(), reopenSocketPath()) {}
 
 SingleInstanceGuard::SingleInstanceGuard(QString lockPath, QString socketPath)
     : lockPath_(std::move(lockPath))

@@ -2,7 +2,7 @@
 // One running copy per user. The first copy holds an exclusive flock on "instance.lock" in
 // the Application Support folder for its whole life and listens on a local socket; a second
 // launch cannot take the lock, asks the first copy over that socket to run its reopen handler
-// (on Linux, launching again is how a user reopens an application) and exits.
+// (on Linux, launching again is how a user reopens an application) and exits. Main thread only.
 #include <QString>
 
 #include <functional>
@@ -18,7 +18,8 @@ public:
     static constexpr const char* reopenRequest = "sayloft-reopen\n";
     static constexpr const char* reopenAnswer = "ok\n";
 
-    static SingleInstanceGuard& shared();
+    // The guard over lockFilePath() and reopenSocketPath().
+    SingleInstanceGuard();
     // A guard over any lock file and socket (tests).
     SingleInstanceGuard(QString lockPath, QString socketPath);
     ~SingleInstanceGuard();

@@ -1,11 +1,13 @@
-// Process entry of Sayloft: a tray application with no taskbar entry of its own.
+// Process entry of Sayloft: a tray application with no taskbar entry of its own. Builds the
+// instance guard, the environment and the windows once and passes them to whoever needs them.
 #include "app/AppEnvironment.h"
 #include "app/AppLaunch.h"
+#include "app/OnboardingWindowHost.h"
 #include "app/SingleInstanceGuard.h"
 #include "pipeline/DictationController.h"
 #include "platform/base/Log.h"
 #include "platform/base/TerminationSignals.h"
-#include "ui/OnboardingWindow.h"
+#include "platform/SettingsFile.h"
 #include "ui/RecordingHUD.h"
 #include "ui/TrayIcon.h"
 
@@ -28,24 +30,31 @@ int main(int argc, char** argv)
         QApplication::quit();
     });
 
+    SingleInstanceGuard instance;
     AppLaunch::Hooks hooks;
-    hooks.acquireInstance = [] { return SingleInstanceGuard::shared().acquire(); };
-    hooks.activateExistingInstance = [] { SingleInstanceGuard::shared().activateExistingInstance(); };
-    hooks.showOnboardingWindow = [] { OnboardingWindow::showOnboardingWindow(); };
-    if (!AppLaunch::launch(hooks)) {
+    hooks.acquireInstance = [&instance] { return instance.acquire(); };
+    hooks.activateExistingInstance = [&instance] { instance.activateExistingInstance(); };
+    // No service is built before this copy holds the instance.
+    if (!AppLaunch::claimInstance(hooks)) {
         AppLaunch::recordTerminating();
         return 0;
     }
-    AppEnvironment::shared().releaseInstanceLock = [] { SingleInstanceGuard::shared().release(); };
+
+    AppEnvironment environment(SettingsFile::standard());
+    OnboardingWindowHost onboarding(environment);
+    hooks.showOnboardingWindow = [&onboarding] { onboarding.show(); };
+    AppLaunch::launch(environment, hooks);
+    environment.releaseInstanceLock = [&instance] { instance.release(); };
     // Launching again while we run is how a user reopens the application.
-    SingleInstanceGuard::shared().listenForReopen([hooks] { AppLaunch::handleReopen(hooks); });
+    instance.listenForReopen([&environment, hooks] { AppLaunch::handleReopen(environment, hooks); });
 
     // The floating indicator follows every change of the dictation status and microphone readiness.
-    RecordingHUD::shared().observe(AppEnvironment::shared().dictation());
+    RecordingHUD hud;
+    hud.observe(environment.dictation());
 
     std::unique_ptr<TrayIcon> tray;
     if (TrayIcon::isAvailable())
-        tray = std::make_unique<TrayIcon>(AppEnvironment::shared().dictation());
+        tray = std::make_unique<TrayIcon>(environment.dictation());
     else
         applog::info("no system tray host: running without a tray icon");
 

@@ -1,11 +1,8 @@
 #include "ui/AppOnboardingSystem.h"
 
-#include "app/AppEnvironment.h"
 #include "services/AppSettings.h"
 #include "services/LaunchKeys.h"
-#include "app/SelfRelaunch.h"
 #include "pipeline/DictationController.h"
-#include "platform/base/Clock.h"
 #include "platform/Permissions.h"
 #include "platform/SettingsFile.h"
 
@@ -14,31 +11,41 @@
 
 namespace sayloft {
 
+AppOnboardingSystem::AppOnboardingSystem(AppSettings& settings, SettingsFile& defaults, HistoryStore& history,
+    DictationController& dictation, OnboardingHooks hooks)
+    : settings_(settings)
+    , defaults_(defaults)
+    , history_(history)
+    , dictation_(dictation)
+    , hooks_(std::move(hooks))
+{
+}
+
 bool AppOnboardingSystem::microphoneGranted() { return permissions::microphone(); }
 bool AppOnboardingSystem::listenGranted() { return permissions::listen(); }
 // Auto-paste is Ctrl+V posted through XTest; nothing else can type for us.
 bool AppOnboardingSystem::postGranted() { return permissions::post(); }
-bool AppOnboardingSystem::talkKeyLive() { return AppEnvironment::shared().talkKeyLive(); }
-bool AppOnboardingSystem::listening() { return AppEnvironment::shared().listening(); }
-void AppOnboardingSystem::startListening() { AppEnvironment::shared().startListening(); }
-void AppOnboardingSystem::registerTalkKeyListener() { AppEnvironment::shared().registerTalkKeyListener(); }
+bool AppOnboardingSystem::talkKeyLive() { return hooks_.talkKeyLive(); }
+bool AppOnboardingSystem::listening() { return hooks_.listening(); }
+void AppOnboardingSystem::startListening() { hooks_.startListening(); }
+void AppOnboardingSystem::registerTalkKeyListener() { hooks_.registerTalkKeyListener(); }
 
 QCoro::Task<bool> AppOnboardingSystem::verifyTalkKeyListenerLive()
 {
-    co_return co_await AppEnvironment::shared().verifyTalkKeyListenerLive();
+    co_return co_await hooks_.verifyTalkKeyListenerLive();
 }
 
-bool AppOnboardingSystem::onboardingComplete() { return AppEnvironment::shared().settings().onboardingComplete(); }
-void AppOnboardingSystem::setOnboardingComplete() { AppEnvironment::shared().settings().setOnboardingComplete(true); }
-void AppOnboardingSystem::completeOnboarding() { AppEnvironment::shared().completeOnboarding(); }
+bool AppOnboardingSystem::onboardingComplete() { return settings_.onboardingComplete(); }
+void AppOnboardingSystem::setOnboardingComplete() { settings_.setOnboardingComplete(true); }
+void AppOnboardingSystem::completeOnboarding() { hooks_.completeOnboarding(); }
 bool AppOnboardingSystem::talkKeyListeningConfirmed() { return LaunchKeys::isTalkKeyListeningConfirmed(); }
 void AppOnboardingSystem::confirmTalkKeyListening() { LaunchKeys::confirmTalkKeyListening(); }
-void AppOnboardingSystem::resetRelaunchCount() { SettingsFile::standard().setInteger(LaunchKeys::relaunchCount, 0); }
-bool AppOnboardingSystem::canRelaunchSelf() { return SelfRelaunch::canRelaunchSelf(SettingsFile::standard(), clock().now()); }
-bool AppOnboardingSystem::relaunchSelf() { return SelfRelaunch::relaunchSelf(); }
-const std::vector<HistoryStore::Item>& AppOnboardingSystem::historyItems() { return AppEnvironment::shared().history().items(); }
-std::optional<TextInserter::Outcome> AppOnboardingSystem::lastOutcome() { return AppEnvironment::shared().dictation().lastOutcome(); }
-HotkeyChoice AppOnboardingSystem::hotkey() { return AppEnvironment::shared().settings().hotkey(); }
+void AppOnboardingSystem::resetRelaunchCount() { defaults_.setInteger(LaunchKeys::relaunchCount, 0); }
+bool AppOnboardingSystem::canRelaunchSelf() { return hooks_.canRelaunchSelf(); }
+bool AppOnboardingSystem::relaunchSelf() { return hooks_.relaunchSelf(); }
+const std::vector<HistoryStore::Item>& AppOnboardingSystem::historyItems() { return history_.items(); }
+std::optional<TextInserter::Outcome> AppOnboardingSystem::lastOutcome() { return dictation_.lastOutcome(); }
+HotkeyChoice AppOnboardingSystem::hotkey() { return settings_.hotkey(); }
 
 std::optional<std::pair<QString, QStringList>> AppOnboardingSystem::settingsCommand(SettingsPane pane)
 {

@@ -1,12 +1,21 @@
 #pragma once
-// The first-run setup's view of the running application: the composition root, the Linux
-// permission checks, the relaunch and the desktop's own settings pages.
+// The first-run setup's view of the running application: the services the composition root
+// hands it, the Linux permission checks, its hooks and the desktop's own settings pages.
+// Main thread only.
+#include "ui/OnboardingHooks.h"
 #include "ui/OnboardingModel.h"
 
 namespace sayloft {
 
+class AppSettings;
+class DictationController;
+class SettingsFile;
+
 class AppOnboardingSystem final : public OnboardingSystem {
 public:
+    AppOnboardingSystem(AppSettings& settings, SettingsFile& defaults, HistoryStore& history,
+        DictationController& dictation, OnboardingHooks hooks);
+
     bool microphoneGranted() override;
     bool listenGranted() override;
     bool postGranted() override;
@@ -30,6 +39,13 @@ public:
 
     // The program and arguments that open `pane` on this desktop; nothing when none exists.
     static std::optional<std::pair<QString, QStringList>> settingsCommand(SettingsPane pane);
+
+private:
+    AppSettings& settings_;
+    SettingsFile& defaults_;
+    HistoryStore& history_;
+    DictationController& dictation_;
+    OnboardingHooks hooks_;
 };
 
 } // namespace sayloft

@@ -1,79 +1,47 @@
 #include "ui/DesktopHints.h"
 
-#include "platform/x11/X11Connection.h"
+#include "platform/DisplayHints.h"
 #include "platform/base/XdgPaths.h"
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QStringList>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-
 namespace sayloft {
 
 namespace {
 
 constexpr qint64 maxIniBytes = 64 * 1024;
-constexpr long maxPropertyWords = 64 * 1024; // XSETTINGS blobs are a few KiB
 
 size_t padded4(size_t n) { return (n + 3) & ~size_t(3); }
-
-std::string screenAtom(const char* prefix, Display* display)
-{
-    return prefix + std::to_string(DefaultScreen(display));
-}
 
 } // namespace
 
 DesktopHints::DesktopHints() = default;
 DesktopHints::~DesktopHints() = default;
 
-X11Connection* DesktopHints::connection()
+DisplayHints* DesktopHints::display()
 {
     // Only on an X11 session: elsewhere there is no selection to read.
-    if (!triedX11_) {
-        triedX11_ = true;
+    if (!triedDisplay_) {
+        triedDisplay_ = true;
         if (QGuiApplication::platformName() == QLatin1String("xcb"))
-            x11_ = X11Connection::open();
+            display_ = openDisplayHints();
     }
-    return x11_ && !x11_->lost() ? x11_.get() : nullptr;
+    return display_.get();
 }
 
 bool DesktopHints::compositing()
 {
-    X11Connection* x = connection();
-    if (!x)
-        return false;
-    const auto selection = x->atom(screenAtom("_NET_WM_CM_S", x->display()).c_str());
-    const bool owned = XGetSelectionOwner(x->display(), selection) != 0;
-    x->takeErrorCount();
-    return owned;
+    DisplayHints* hints = display();
+    return hints && hints->compositing();
 }
 
 bool DesktopHints::reduceMotion()
 {
-    if (X11Connection* x = connection()) {
-        Display* display = x->display();
-        const auto selection = x->atom(screenAtom("_XSETTINGS_S", display).c_str());
-        const Window owner = XGetSelectionOwner(display, selection);
-        if (owner != 0) {
-            const auto property = x->atom("_XSETTINGS_SETTINGS");
-            Atom type = 0;
-            int format = 0;
-            unsigned long items = 0;
-            unsigned long after = 0;
-            unsigned char* data = nullptr;
-            // The owner may be gone by now: the error is collected by the connection.
-            const int result = XGetWindowProperty(display, owner, property, 0, maxPropertyWords, False, property,
-                &type, &format, &items, &after, &data);
-            std::optional<int32_t> enabled;
-            if (result == Success && data != nullptr && format == 8)
-                enabled = xsettingsInteger({ data, items }, "Gtk/EnableAnimations");
-            if (data != nullptr)
-                XFree(data);
-            x->takeErrorCount();
-            if (enabled)
+    if (DisplayHints* hints = display()) {
+        if (const auto blob = hints->xsettings()) {
+            if (const auto enabled = xsettingsInteger(*blob, "Gtk/EnableAnimations"))
                 return *enabled == 0;
         }
     }

@@ -2,7 +2,8 @@
 // What the desktop tells the recording indicator about itself: whether a compositor draws
 // translucent windows, and whether the user asked for less motion (GTK's "enable animations"
 // off, read from the XSETTINGS manager of GNOME, Xfce, MATE and xsettingsd sessions, else from
-// GTK's settings.ini). Every read is one short round trip on a private X connection.
+// GTK's settings.ini). Every read is one short round trip on a private display connection.
+// One thread at a time.
 #include <QString>
 
 #include <cstdint>
@@ -13,7 +14,7 @@
 
 namespace sayloft {
 
-class X11Connection;
+class DisplayHints;
 
 class DesktopHints {
 public:
@@ -33,10 +34,10 @@ public:
     static std::optional<bool> gtkEnableAnimations(const QString& iniText);
 
 private:
-    X11Connection* connection();
+    DisplayHints* display();
 
-    std::unique_ptr<X11Connection> x11_;
-    bool triedX11_ = false;
+    std::unique_ptr<DisplayHints> display_;
+    bool triedDisplay_ = false;
 };
 
 } // namespace sayloft

@@ -1,7 +1,7 @@
 #pragma once
 // The recording indicator's pill: a coloured dot and one line of text on a capsule, drawn
 // with QPainter at its ideal size in the middle of the widget. It observes a HUDModel, so a
-// phase change redraws it without the window being rebuilt.
+// phase change redraws it without the window being rebuilt. Main thread only.
 #include "ui/NamedColors.h"
 #include "ui/HUDModel.h"
 

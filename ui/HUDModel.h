@@ -1,6 +1,7 @@
 #pragma once
 // The recording indicator's observable phase. Setting an equal phase stores it silently, so
 // the frequent status updates of a dictation redraw the pill only when its phase changes.
+// Main thread only.
 #include "ui/HUDPhase.h"
 
 #include <QObject>

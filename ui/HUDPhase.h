@@ -1,5 +1,6 @@
 #pragma once
 // What the recording indicator shows: one phase of a dictation, or a microphone notice.
+// Plain values: any thread.
 #include "pipeline/DictationStatus.h"
 
 #include <QString>

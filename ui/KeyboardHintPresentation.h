@@ -1,6 +1,7 @@
 #pragma once
 // What the talk-key keyboard picture shows for each talk key: the caps drawn, which one is
 // the talk key, the caption (with **bold** marks) and the plain text read by assistive tools.
+// Pure functions: any thread.
 #include "services/HotkeyChoice.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 // The talk key on a drawing of the keyboard's bottom row: the key highlighted and pulsing,
 // a hand bobbing above it, and the caption naming the key and where it sits. Nothing moves
-// when the desktop asks for less motion.
+// when the desktop asks for less motion. Main thread only.
 #include "ui/KeyboardHintPresentation.h"
 #include "ui/SwingingPicture.h"
 

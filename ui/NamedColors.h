@@ -1,7 +1,8 @@
 #pragma once
 // The application's named colours, each with a light and a dark variant. The variant is
 // picked each time a colour is asked for, so a switch of the desktop's appearance shows at
-// the next paint without recreating anything.
+// the next paint without recreating anything. Main thread only (the variant follows the
+// application's palette).
 #include <QColor>
 #include <QString>
 

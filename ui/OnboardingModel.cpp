@@ -192,7 +192,6 @@ QCoro::Task<void> OnboardingModel::verifyHotkeyPermission()
 void OnboardingModel::showManualHelp()
 {
     relaunching_ = false;
-    manualReason_ = ManualReason::checkTheSwitch; // a Linux install is never translocated
     manualHelpNeeded_ = true;
     emit changed();
 }

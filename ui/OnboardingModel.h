@@ -2,7 +2,7 @@
 // The first-run setup's state machine: which step is shown, the once-a-second permission
 // poll that moves to the furthest step allowed, the talk-key check, the self-relaunch with
 // its manual help, the test dictation and finishing. It holds no window; the view renders
-// `card()` and calls the operations below.
+// `card()` and calls the operations below. Main thread only.
 #include "services/HistoryStore.h"
 #include "services/HotkeyChoice.h"
 #include "pipeline/TextInserter.h"
@@ -60,7 +60,6 @@ class OnboardingModel : public QObject {
 public:
     enum class Step { welcome, microphone, hotkey, autopaste, test, ready };
     static constexpr int stepCount = 6;
-    enum class ManualReason { moveToApplications, checkTheSwitch };
     // The screen shown: the relaunch screens take precedence over the step's card.
     enum class Card {
         welcome, microphoneRequest, microphoneOn, talkKeyRequest, talkKeySwitch, talkKeyReady,
@@ -91,7 +90,6 @@ public:
     std::optional<TextInserter::Outcome> testOutcome() const { return testOutcome_; }
     bool relaunching() const { return relaunching_; }
     bool manualHelpNeeded() const { return manualHelpNeeded_; }
-    ManualReason manualReason() const { return manualReason_; }
     // A settings page this desktop could not open (the view says what to do instead).
     std::optional<SettingsPane> unopenedPane() const { return unopenedPane_; }
     HotkeyChoice hotkey() const { return system_.hotkey(); }
@@ -154,7 +152,6 @@ private:
     std::optional<std::vector<QUuid>> testBaseline_;
     bool relaunching_ = false;
     bool manualHelpNeeded_ = false;
-    ManualReason manualReason_ = ManualReason::checkTheSwitch;
     std::optional<SettingsPane> unopenedPane_;
     std::shared_ptr<TimerHandle> pollTimer_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -5,14 +5,10 @@
 #include "ui/SystemColors.h"
 
 #include <QApplication>
-#include <QCoreApplication>
-#include <QDesktopServices>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -381,23 +377,14 @@ QWidget* relaunchView(QWidget* parent)
     return view;
 }
 
-QWidget* manualRelaunchView(OnboardingModel::ManualReason reason, bool animate, std::function<void()> onOpenSettings,
-    std::function<void()> onRetry, std::function<void()> onBack, QWidget* parent)
+QWidget* manualRelaunchView(bool animate, std::function<void()> onOpenSettings, std::function<void()> onRetry,
+    std::function<void()> onBack, QWidget* parent)
 {
-    const bool move = reason == OnboardingModel::ManualReason::moveToApplications;
-    QWidget* block = nullptr;
-    if (move) {
-        block = column({ bulletList(OnboardingTexts::moveLines), bigButton(OnboardingTexts::showInFileManager, [] {
-            // Reveals the folder holding the running program; no callback is involved.
-            QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(QCoreApplication::applicationFilePath()).absolutePath()));
-        }) }, 18);
-    } else {
-        block = column({ new SettingsTargetGuide(animate), bulletList(OnboardingTexts::checkLines),
-                           bigButton(OnboardingTexts::openSettingsWindow, std::move(onOpenSettings)),
-                           bigButton(OnboardingTexts::tryAgain, std::move(onRetry)) },
-            18);
-    }
-    QWidget* view = column({ new SetupSymbol(move ? QStringLiteral("folder.fill") : QStringLiteral("hand.point.up.left.fill"), 52, orangeColor()),
+    QWidget* block = column({ new SettingsTargetGuide(animate), bulletList(OnboardingTexts::checkLines),
+                                bigButton(OnboardingTexts::openSettingsWindow, std::move(onOpenSettings)),
+                                bigButton(OnboardingTexts::tryAgain, std::move(onRetry)) },
+        18);
+    QWidget* view = column({ new SetupSymbol(QStringLiteral("hand.point.up.left.fill"), 52, orangeColor()),
                                text(OnboardingTexts::almostThere, "largeTitle"), block, linkButton(OnboardingTexts::goBack, std::move(onBack)) },
         18, 420, parent);
     view->setObjectName(QStringLiteral("ManualRelaunchView"));

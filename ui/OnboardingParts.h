@@ -1,7 +1,7 @@
 #pragma once
 // The building blocks of the first-run setup's cards: the card frame and its parts, the step
 // dots, the guidance pictures and the two screens shown while the application relaunches.
-// They hold no model: every action is a callback handed in.
+// They hold no model: every action is a callback handed in. Main thread only.
 #include "ui/OnboardingModel.h"
 #include "ui/SwingingPicture.h"
 
@@ -87,7 +87,8 @@ protected:
 
 QWidget* hudBeat(const QColor& color, const QString& label, QWidget* parent = nullptr);
 QWidget* relaunchView(QWidget* parent = nullptr);
-QWidget* manualRelaunchView(OnboardingModel::ManualReason reason, bool animate, std::function<void()> onOpenSettings,
-    std::function<void()> onRetry, std::function<void()> onBack, QWidget* parent = nullptr);
+// The help shown when the relaunch could not happen: check the switch, open the settings, try again.
+QWidget* manualRelaunchView(bool animate, std::function<void()> onOpenSettings, std::function<void()> onRetry,
+    std::function<void()> onBack, QWidget* parent = nullptr);
 
 } // namespace sayloft::OnboardingParts

@@ -1,6 +1,7 @@
 #pragma once
 // The first-run setup's own texts, one constant each, with the desktop's words in place of
 // the other platform's ("this computer", "your desktop", "Settings", "Ctrl+V").
+// Constants: any thread.
 #include <QString>
 
 namespace sayloft::OnboardingTexts {
@@ -86,9 +87,6 @@ inline const QString relaunchTitle = QString::fromUtf8("Got it \u2014 switching 
 inline const QString relaunchLines[] = { QStringLiteral("I'll close and come right back on my own."),
     QStringLiteral("This takes just a second."), QStringLiteral("You don't need to do anything.") };
 inline const QString almostThere = QStringLiteral("Almost there");
-inline const QString moveLines[] = { QStringLiteral("Drag Sayloft into your Applications folder."),
-    QStringLiteral("Then open it one more time."), QStringLiteral("That last step makes everything stick.") };
-inline const QString showInFileManager = QStringLiteral("Show me in file manager");
 inline const QString checkLines[] = { QStringLiteral("Let's double-check one thing."),
     QStringLiteral("Open the settings window below."), QStringLiteral("Find the row above and turn its switch on."),
     QString::fromUtf8("Then come back and tap \u201cTry again.\u201d") };

@@ -131,7 +131,7 @@ QWidget* OnboardingView::buildCard()
         return relaunchView();
     case Card::manualHelp:
         // "Open the settings window" with no page to open says what to do instead.
-        return withNote(manualRelaunchView(m.manualReason(), animate, [&m] { m.openSettingsFromHelp(); },
+        return withNote(manualRelaunchView(animate, [&m] { m.openSettingsFromHelp(); },
                             [&m] { m.retryFromHelp(); }, [&m] { m.backFromHelp(); }),
             m.unopenedPane() ? paneHelp(*m.unopenedPane()) : QString());
     case Card::welcome:

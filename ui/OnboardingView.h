@@ -1,6 +1,6 @@
 #pragma once
 // The content of the "Set up Sayloft" window: the step dots over the card of the current
-// screen, rebuilt when the setup's state changes what is shown.
+// screen, rebuilt when the setup's state changes what is shown. Main thread only.
 #include "ui/OnboardingModel.h"
 
 #include <QWidget>

@@ -1,11 +1,8 @@
 #include "ui/OnboardingWindow.h"
 
-#include "app/AppEnvironment.h"
 #include "services/AppSettings.h"
 #include "services/WindowPresence.h"
 #include "platform/base/Log.h"
-#include "platform/Permissions.h"
-#include "ui/AppOnboardingSystem.h"
 #include "ui/DesktopHints.h"
 #include "ui/OnboardingModel.h"
 #include "ui/OnboardingTexts.h"
@@ -19,31 +16,26 @@
 #include <QVBoxLayout>
 
 namespace sayloft {
-namespace {
 
-OnboardingWindow* theWindow = nullptr;
-
-} // namespace
-
-OnboardingWindow* OnboardingWindow::existing() { return theWindow; }
-
-void OnboardingWindow::showOnboardingWindow()
+void OnboardingWindow::present()
 {
     WindowPresence::openWindowKeys().insert(WindowPresence::onboardingKey);
     setActivationPolicy(ActivationPolicy::regular);
-    if (!theWindow) {
-        theWindow = new OnboardingWindow; // kept until the process ends
+    if (!placed_) {
+        placed_ = true;
         if (QScreen* screen = QGuiApplication::primaryScreen()) {
             const QRect area = screen->availableGeometry();
-            theWindow->move(area.center() - QPoint(theWindow->width() / 2, theWindow->height() / 2));
+            move(area.center() - QPoint(width() / 2, height() / 2));
         }
     }
-    theWindow->bringToFront();
+    bringToFront();
 }
 
-OnboardingWindow::OnboardingWindow()
+OnboardingWindow::OnboardingWindow(std::unique_ptr<OnboardingSystem> system, AppSettings& settings,
+    std::function<void()> keepTryingTalkKey)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
-    , system_(std::make_unique<AppOnboardingSystem>())
+    , system_(std::move(system))
+    , keepTryingTalkKey_(std::move(keepTryingTalkKey))
 {
     setObjectName(QStringLiteral("OnboardingWindow"));
     setWindowTitle(OnboardingTexts::windowTitle);
@@ -61,10 +53,14 @@ OnboardingWindow::OnboardingWindow()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
     // The talk-key pictures follow a change of the setting while shown.
-    connect(&AppEnvironment::shared().settings(), &AppSettings::hotkeyChanged, view_, &OnboardingView::refresh);
+    connect(&settings, &AppSettings::hotkeyChanged, view_, &OnboardingView::refresh);
 }
 
-OnboardingWindow::~OnboardingWindow() = default;
+OnboardingWindow::~OnboardingWindow()
+{
+    // The view reads the model: it goes before the model does.
+    qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+}
 
 void OnboardingWindow::bringToFront()
 {
@@ -99,11 +95,11 @@ void OnboardingWindow::closeEvent(QCloseEvent* event)
     if (!event->isAccepted())
         return;
     WindowPresence::windowClosed(WindowPresence::onboardingKey);
-    AppEnvironment& environment = AppEnvironment::shared();
-    if (permissions::microphone() && environment.talkKeyLive())
+    if (system_->microphoneGranted() && system_->talkKeyLive())
         return;
     // Without a live talk key the watchdog keeps trying in the background.
-    environment.armWatchdog(45, [] {});
+    if (keepTryingTalkKey_)
+        keepTryingTalkKey_();
     applog::info("setup window closed without a live talk key: watchdog armed");
 }
 

@@ -1,22 +1,28 @@
 #pragma once
-// The "Set up Sayloft" window: created on first use and kept (closing only hides it), so
-// the setup keeps its state between showings. Polling runs while it is shown.
+// The "Set up Sayloft" window: built once by the composition root and kept (closing only
+// hides it), so the setup keeps its state between showings. Polling runs while it is shown.
+// Main thread only.
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace sayloft {
 
+class AppSettings;
 class OnboardingModel;
 class OnboardingSystem;
 class OnboardingView;
 
 class OnboardingWindow : public QWidget {
 public:
-    // Creates the window once and brings it forward. Main thread.
-    static void showOnboardingWindow();
-    // The window when it was created (tests and screenshots).
-    static OnboardingWindow* existing();
+    // `keepTryingTalkKey` runs when the window is closed before the talk key is live.
+    OnboardingWindow(std::unique_ptr<OnboardingSystem> system, AppSettings& settings,
+        std::function<void()> keepTryingTalkKey);
+    ~OnboardingWindow() override;
+
+    // Shows the window in front, centred on the primary screen the first time.
+    void present();
 
     OnboardingModel& model() { return *model_; }
     OnboardingView& view() { return *view_; }
@@ -27,13 +33,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    OnboardingWindow();
-    ~OnboardingWindow() override;
     void bringToFront();
 
     std::unique_ptr<OnboardingSystem> system_;
+    std::function<void()> keepTryingTalkKey_;
     std::unique_ptr<OnboardingModel> model_;
     OnboardingView* view_ = nullptr;
+    bool placed_ = false;
 };
 
 } // namespace sayloft

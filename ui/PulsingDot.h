@@ -1,7 +1,7 @@
 #pragma once
 // The indicator's 13-point dot. Pulsing, it swings endlessly between a small, dim state
 // (scale 0.6, opacity 0.55) and the full one, easing in and out over 0.6 s each way; static,
-// it is a plain full circle. The swing runs only while the dot is on screen.
+// it is a plain full circle. The swing runs only while the dot is on screen. Main thread only.
 #include <QColor>
 #include <QVariantAnimation>
 #include <QWidget>

@@ -18,12 +18,6 @@ namespace sayloft {
 
 const QSize RecordingHUD::initialSize { 168, 44 };
 
-RecordingHUD& RecordingHUD::shared()
-{
-    static auto* hud = new RecordingHUD; // lives until exit: never destroyed
-    return *hud;
-}
-
 RecordingHUD::RecordingHUD() : desktop_(std::make_unique<DesktopHints>()), self_(std::make_shared<RecordingHUD*>(this)) {}
 
 RecordingHUD::~RecordingHUD()

@@ -29,9 +29,6 @@ public:
     static constexpr int topMargin = 12;
     static const QSize initialSize; // 168 x 44, before the first fit
 
-    // The process-wide indicator, created on first use and never destroyed.
-    static RecordingHUD& shared();
-
     RecordingHUD();
     ~RecordingHUD();
     RecordingHUD(const RecordingHUD&) = delete;

@@ -149,13 +149,6 @@ void SetupSymbol::paint(QPainter& p, const QString& name, const QRectF& r, const
             const double a = angle * std::numbers::pi / 180;
             p.drawLine(tip + QPointF(std::cos(a), std::sin(a)) * w * 0.12, tip + QPointF(std::cos(a), std::sin(a)) * w * 0.26);
         }
-    } else if (name == "folder.fill") {
-        QPainterPath path;
-        path.addRoundedRect(QRectF(r.left() + w * 0.06, r.top() + w * 0.3, w * 0.88, w * 0.52), w * 0.06, w * 0.06);
-        path.addRoundedRect(QRectF(r.left() + w * 0.06, r.top() + w * 0.22, w * 0.36, w * 0.16), w * 0.05, w * 0.05);
-        p.setPen(Qt::NoPen);
-        p.setBrush(color);
-        p.drawPath(path.simplified());
     } else if (name == "exclamationmark.triangle.fill") {
         QPolygonF triangle;
         triangle << QPointF(r.center().x(), r.top() + w * 0.08) << QPointF(r.right() - w * 0.04, r.bottom() - w * 0.1)

@@ -1,6 +1,6 @@
 #pragma once
 // The few pictograms of the first-run setup, drawn with QPainter so that they look the same
-// on every desktop and icon theme. Each is named after the symbol it stands for.
+// on every desktop and icon theme. Each is named after the symbol it stands for. Main thread only.
 #include <QColor>
 #include <QString>
 #include <QWidget>

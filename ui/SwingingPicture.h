@@ -1,7 +1,7 @@
 #pragma once
 // A picture that swings between rest and full on an ease-in-out wave while it is on screen.
 // Hidden (the setup window closed or minimised) it wakes nobody and takes up its swing again
-// when shown; with reduced motion it stays at rest.
+// when shown; with reduced motion it stays at rest. Main thread only.
 #include <QWidget>
 
 class QTimer;

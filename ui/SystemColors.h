@@ -1,6 +1,7 @@
 #pragma once
 // The desktop-neutral accent colours the recording indicator's dot uses, each with a light
 // and a dark variant (the familiar system red, orange, yellow, green and blue).
+// Constants: any thread.
 #include "ui/NamedColors.h"
 
 namespace sayloft::SystemColors {

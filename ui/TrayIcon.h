@@ -1,5 +1,6 @@
 #pragma once
 // The system-tray entry: an icon that follows the dictation status and a small menu.
+// Main thread only.
 #include <QObject>
 
 #include <memory>

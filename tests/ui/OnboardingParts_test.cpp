@@ -132,22 +132,19 @@ TEST(OnboardingPartsTest, NotInListHelpDisclosesItsStepsAndRegistersAgain)
     EXPECT_FALSE(again->isVisible());
 }
 
-TEST(OnboardingPartsTest, ManualHelpGoBackCallsBackForBothReasons)
+TEST(OnboardingPartsTest, ManualHelpGoBackCallsBackAndShowsTheSwitchGuide)
 {
-    for (auto reason : { OnboardingModel::ManualReason::moveToApplications, OnboardingModel::ManualReason::checkTheSwitch }) {
-        int opened = 0, retried = 0, back = 0;
-        std::unique_ptr<QWidget> view(OnboardingParts::manualRelaunchView(reason, false, [&] { ++opened; }, [&] { ++retried; }, [&] { ++back; }));
-        QPushButton* goBack = nullptr;
-        for (QPushButton* button : view->findChildren<QPushButton*>())
-            if (button->text() == "Go back")
-                goBack = button;
-        ASSERT_NE(goBack, nullptr);
-        goBack->click();
-        EXPECT_EQ(back, 1);
-        EXPECT_EQ(opened + retried, 0);
-        const bool guide = view->findChild<QWidget*>("SettingsTargetGuide") != nullptr;
-        EXPECT_EQ(guide, reason == OnboardingModel::ManualReason::checkTheSwitch);
-    }
+    int opened = 0, retried = 0, back = 0;
+    std::unique_ptr<QWidget> view(OnboardingParts::manualRelaunchView(false, [&] { ++opened; }, [&] { ++retried; }, [&] { ++back; }));
+    QPushButton* goBack = nullptr;
+    for (QPushButton* button : view->findChildren<QPushButton*>())
+        if (button->text() == "Go back")
+            goBack = button;
+    ASSERT_NE(goBack, nullptr);
+    goBack->click();
+    EXPECT_EQ(back, 1);
+    EXPECT_EQ(opened + retried, 0);
+    EXPECT_NE(view->findChild<QWidget*>("SettingsTargetGuide"), nullptr);
 }
 
 TEST(OnboardingPartsTest, TestSentenceKeyLabels)

@@ -117,7 +117,7 @@ TEST(OnboardingTextsTest, EveryBulletLineBeginsLikeASentence)
     // still starts its sentence with a capital.
     const std::span<const QString> lists[] = { T::welcomeLines, T::micLines, T::micOnLines, T::talkKeyLines,
         T::switchLines, T::talkKeyReadyLines, T::autoPasteLines, T::autoPasteReadyLines, T::readyLines,
-        T::notInListLines, T::relaunchLines, T::moveLines, T::checkLines };
+        T::notInListLines, T::relaunchLines, T::checkLines };
     for (const auto& lines : lists) {
         for (const QString& line : lines) {
             ASSERT_FALSE(line.isEmpty());
