@@ -45,7 +45,7 @@ bool launch(const Hooks& hooks)
 
     const bool microphone = permissions::microphone();
     const bool listen = permissions::listen();
-    const bool postEvent = permissions::accessibility() || permissions::post();
+    const bool postEvent = permissions::cursorContextReadable();
     applog::info("launch pid=" + std::to_string(::getpid()) + " mic=" + applog::boolText(microphone)
         + " talkKeyListening=" + applog::boolText(listen) + " postEvent=" + applog::boolText(postEvent)
         + " onboardingComplete=" + applog::boolText(settings.onboardingComplete())

@@ -32,7 +32,7 @@ DictationController::Services DictationController::standardServices(Transcriptio
     services.captureCursorContext = [] { return captureCursorContext(); };
     // Either permission is enough; the post check comes first because it is the cheap one (the
     // accessibility check is a D-Bus round trip on the main thread at every key-up).
-    services.mayReadCursorContext = [] { return permissions::post() || permissions::accessibility(); };
+    services.mayReadCursorContext = [] { return permissions::cursorContextReadable(); };
     // Linux puts no permission in front of the microphone: a recording start is always authorised.
     services.microphoneAuthorized = [] { return true; };
     services.recordEvent = [](SupportDiagnostics::Event event, std::optional<int> run,

@@ -4,6 +4,7 @@
 #include "text/Text.h"
 #include "platform/base/Async.h"
 #include "platform/base/Log.h"
+#include "platform/base/Utf16.h"
 #include "platform/SettingsFile.h"
 
 #include <QFile>
@@ -16,14 +17,10 @@
 namespace sayloft {
 namespace {
 
+// Text enters the dictionary NFC-normalised, like the formatter's.
 std::u16string toU16(const QString& s)
 {
-    return text::nfc(std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<size_t>(s.size())));
-}
-
-QString fromU16(const std::u16string& s)
-{
-    return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
+    return text::nfc(utf16View(s));
 }
 
 std::vector<Corrections::Phrase> loadPack(const QString& name)
@@ -164,7 +161,7 @@ QString CorrectionsDictionary::apply(const std::vector<CompiledCorrection>& corr
 {
     if (corrections.empty())
         return text;
-    return fromU16(Corrections::apply(corrections, toU16(text)));
+    return toQString(Corrections::apply(corrections, toU16(text)));
 }
 
 QByteArray CorrectionsDictionary::encode(const std::vector<Entry>& entries)
