@@ -3,7 +3,9 @@
 #include "services/AppSettings.h"
 #include "services/CorrectionsDictionary.h"
 #include "services/LaunchKeys.h"
+#include "audio/AudioRecorder.h"
 #include "audio/SpeechEngine.h"
+#include "feedback/FeedbackAudioStore.h"
 #include "pipeline/DictationController.h"
 #include "services/HistoryStore.h"
 #include "pipeline/HotkeyListener.h"
@@ -11,6 +13,9 @@
 #include "platform/base/Log.h"
 #include "platform/Permissions.h"
 #include "platform/SettingsFile.h"
+#include "platform/logind/SystemWakeMonitor.h"
+#include "platform/sphinx/SphinxRecognizer.h"
+#include "services/LoginItem.h"
 
 #include <unistd.h>
 
@@ -24,13 +29,17 @@ AppEnvironment& AppEnvironment::shared()
 
 AppEnvironment::AppEnvironment()
 {
-    settings_ = std::make_unique<AppSettings>();
-    dictionary_ = std::make_unique<CorrectionsDictionary>();
-    history_ = std::make_unique<HistoryStore>();
+    SettingsFile& defaults = SettingsFile::standard();
+    settings_ = std::make_unique<AppSettings>(defaults, [](bool wantOn) { LoginItem::applyLoginItem(wantOn); });
+    dictionary_ = std::make_unique<CorrectionsDictionary>(defaults);
+    history_ = std::make_unique<HistoryStore>(defaults);
     hotkey_ = std::make_unique<HotkeyListener>();
-    engine_ = std::make_unique<SpeechEngine>();
-    dictation_ = std::make_unique<DictationController>(
-        DictationController::standardServices(*engine_, *settings_, *dictionary_, *history_));
+    engine_ = std::make_unique<SpeechEngine>(SphinxRecognizer::shared());
+    feedback_ = std::make_unique<FeedbackAudioStore>();
+    auto services = DictationController::standardServices(*engine_, *settings_, *dictionary_, *history_);
+    services.recorder = std::make_unique<AudioRecorder>(AudioSystem::shared(), SystemWakeMonitor::shared());
+    services.feedback = feedback_.get();
+    dictation_ = std::make_unique<DictationController>(std::move(services));
     dictation_->prewarmCorrections();
 
     std::weak_ptr<bool> alive = alive_;
@@ -125,7 +134,7 @@ QCoro::Task<bool> AppEnvironment::verifyTalkKeyListenerLive()
     applog::info(std::string("verifyTalkKeyListenerLive armed=") + applog::boolText(live)
         + " preflight=" + applog::boolText(permissions::listen()));
     if (live)
-        LaunchKeys::confirmTalkKeyListening();
+        LaunchKeys::confirmTalkKeyListening(SettingsFile::standard());
     co_return live;
 }
 
@@ -152,7 +161,7 @@ QCoro::Task<void> AppEnvironment::armWatchdogLoop(int seconds, std::function<voi
             startListening();
         co_await sleepFor(1.0);
         if (talkKeyLive()) {
-            LaunchKeys::confirmTalkKeyListening();
+            LaunchKeys::confirmTalkKeyListening(SettingsFile::standard());
             applog::info("armWatchdog: talk key live after ~" + std::to_string(elapsed) + "s");
             if (!settings_->onboardingFinished() && showOnboardingWindow)
                 showOnboardingWindow();

@@ -14,6 +14,7 @@ class AppSettings;
 class SpeechEngine;
 class CorrectionsDictionary;
 class DictationController;
+class FeedbackAudioStore;
 class HistoryStore;
 class HotkeyListener;
 
@@ -63,6 +64,7 @@ private:
     std::unique_ptr<HistoryStore> history_;
     std::unique_ptr<HotkeyListener> hotkey_;
     std::unique_ptr<SpeechEngine> engine_;
+    std::unique_ptr<FeedbackAudioStore> feedback_;
     std::unique_ptr<DictationController> dictation_;
     bool listening_ = false;
     int64_t registrationGeneration_ = 0;

@@ -19,7 +19,7 @@ void proceedWithPermissions(bool resume, const Hooks& hooks)
     SettingsFile& defaults = SettingsFile::standard();
     AppEnvironment& environment = AppEnvironment::shared();
     defaults.setInteger(LaunchKeys::relaunchCount, 0);
-    LaunchKeys::confirmTalkKeyListening();
+    LaunchKeys::confirmTalkKeyListening(defaults);
     if (!environment.settings().onboardingComplete())
         environment.settings().setOnboardingComplete(true);
     if (!environment.listening())
@@ -58,12 +58,12 @@ bool launch(const Hooks& hooks)
     defaults.remove(LaunchKeys::resumeOnboarding);
 
     if (settings.onboardingComplete())
-        LaunchKeys::confirmTalkKeyListening();
+        LaunchKeys::confirmTalkKeyListening(defaults);
 
     // Route by permissions; the microphone is asked afresh at each test.
     if (permissions::microphone() && permissions::listen()) {
         proceedWithPermissions(resume, hooks);
-    } else if (permissions::microphone() && LaunchKeys::isTalkKeyListeningConfirmed()) {
+    } else if (permissions::microphone() && LaunchKeys::isTalkKeyListeningConfirmed(defaults)) {
         defaults.setInteger(LaunchKeys::relaunchCount, 0);
         if (!resume)
             environment.armWatchdog(45, hooks.showOnboardingWindow);

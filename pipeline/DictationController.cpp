@@ -17,12 +17,10 @@ DictationController::Services DictationController::standardServices(Transcriptio
     AppSettings& settings, CorrectionsDictionary& dictionary, HistoryStore& history)
 {
     Services services;
-    services.recorder = std::make_unique<AudioRecorder>();
     services.stt = &stt;
     services.settings = &settings;
     services.dictionary = &dictionary;
     services.history = &history;
-    services.feedback = &FeedbackAudioStore::shared();
     services.defaults = &SettingsFile::standard();
     services.insertText = [](const QString& text, bool allowPaste, std::optional<int> run) {
         return TextInserter::insert(

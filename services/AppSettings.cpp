@@ -1,6 +1,5 @@
 #include "services/AppSettings.h"
 
-#include "services/LoginItem.h"
 #include "platform/SettingsFile.h"
 
 #include <QUuid>
@@ -19,11 +18,6 @@ QString raw(std::string_view value)
 }
 
 } // namespace
-
-AppSettings::AppSettings(QObject* parent)
-    : AppSettings(SettingsFile::standard(), [](bool wantOn) { LoginItem::applyLoginItem(wantOn); }, parent)
-{
-}
 
 AppSettings::AppSettings(SettingsFile& defaults, LoginItemApplier applyLoginItem, QObject* parent)
     : QObject(parent), defaults_(defaults), applyLoginItem_(std::move(applyLoginItem))

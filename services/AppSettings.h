@@ -20,11 +20,9 @@ class AppSettings : public QObject {
     Q_OBJECT
 
 public:
-    // Applies the open-at-login choice; the standard one writes the autostart entry.
+    // Applies the open-at-login choice; the application's writes the autostart entry.
     using LoginItemApplier = std::function<void(bool wantOn)>;
 
-    // Against the standard defaults and the real login item.
-    explicit AppSettings(QObject* parent = nullptr);
     AppSettings(SettingsFile& defaults, LoginItemApplier applyLoginItem, QObject* parent = nullptr);
 
     CleanupLevel cleanupLevel() const { return cleanupLevel_; }

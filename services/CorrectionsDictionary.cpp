@@ -39,8 +39,6 @@ std::vector<Corrections::Phrase> loadPack(const QString& name)
 
 } // namespace
 
-CorrectionsDictionary::CorrectionsDictionary() : CorrectionsDictionary(SettingsFile::standard()) {}
-
 CorrectionsDictionary::CorrectionsDictionary(SettingsFile& defaults)
     : defaults_(defaults), compileQueue_(std::make_unique<SerialQueue>("com.sayloft.corrections-compile")),
       alive_(std::make_shared<bool>(true))

@@ -30,7 +30,6 @@ public:
 
     static constexpr const char* storageKey = "correctionsDictionary";
 
-    CorrectionsDictionary();
     explicit CorrectionsDictionary(SettingsFile& defaults);
     ~CorrectionsDictionary() override;
 

@@ -14,8 +14,6 @@
 
 namespace sayloft {
 
-HistoryStore::HistoryStore() : HistoryStore(SettingsFile::standard()) {}
-
 HistoryStore::HistoryStore(SettingsFile& defaults) : defaults_(defaults)
 {
     const QString key = QString::fromLatin1(storageKey);

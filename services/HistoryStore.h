@@ -41,7 +41,7 @@ public:
     static constexpr double maxAgeSeconds = 604800; // seven days
     static constexpr int cap = 50;
 
-    HistoryStore(); // loads from the standard user defaults, prunes, saves when it pruned
+    // Loads from `defaults`, prunes, saves when it pruned.
     explicit HistoryStore(class SettingsFile& defaults);
 
     const std::vector<Item>& items() const { return items_; }

@@ -1,5 +1,6 @@
 #pragma once
-// The launch and relaunch flags kept in the user defaults under "ZNQ.".
+// The launch and relaunch flags kept in the settings file under "ZNQ.". Whatever thread
+// uses the settings file given.
 #include "platform/SettingsFile.h"
 
 namespace sayloft::LaunchKeys {
@@ -9,16 +10,16 @@ inline constexpr const char* talkKeyListeningConfirmed = "ZNQ.inputMonitoringCon
 inline constexpr const char* relaunchCount = "ZNQ.relaunchCount";
 inline constexpr const char* lastRelaunchEpoch = "ZNQ.lastRelaunchEpoch";
 
-inline bool isTalkKeyListeningConfirmed()
+inline bool isTalkKeyListeningConfirmed(const SettingsFile& defaults)
 {
-    return SettingsFile::standard().boolValue(talkKeyListeningConfirmed).value_or(false);
+    return defaults.boolValue(talkKeyListeningConfirmed).value_or(false);
 }
 
 // Sets the confirmation when it is not yet set.
-inline void confirmTalkKeyListening()
+inline void confirmTalkKeyListening(SettingsFile& defaults)
 {
-    if (!isTalkKeyListeningConfirmed())
-        SettingsFile::standard().setBool(talkKeyListeningConfirmed, true);
+    if (!isTalkKeyListeningConfirmed(defaults))
+        defaults.setBool(talkKeyListeningConfirmed, true);
 }
 
 } // namespace sayloft::LaunchKeys

@@ -31,8 +31,8 @@ QCoro::Task<bool> AppOnboardingSystem::verifyTalkKeyListenerLive()
 bool AppOnboardingSystem::onboardingComplete() { return AppEnvironment::shared().settings().onboardingComplete(); }
 void AppOnboardingSystem::setOnboardingComplete() { AppEnvironment::shared().settings().setOnboardingComplete(true); }
 void AppOnboardingSystem::completeOnboarding() { AppEnvironment::shared().completeOnboarding(); }
-bool AppOnboardingSystem::talkKeyListeningConfirmed() { return LaunchKeys::isTalkKeyListeningConfirmed(); }
-void AppOnboardingSystem::confirmTalkKeyListening() { LaunchKeys::confirmTalkKeyListening(); }
+bool AppOnboardingSystem::talkKeyListeningConfirmed() { return LaunchKeys::isTalkKeyListeningConfirmed(SettingsFile::standard()); }
+void AppOnboardingSystem::confirmTalkKeyListening() { LaunchKeys::confirmTalkKeyListening(SettingsFile::standard()); }
 void AppOnboardingSystem::resetRelaunchCount() { SettingsFile::standard().setInteger(LaunchKeys::relaunchCount, 0); }
 bool AppOnboardingSystem::canRelaunchSelf() { return SelfRelaunch::canRelaunchSelf(SettingsFile::standard(), clock().now()); }
 bool AppOnboardingSystem::relaunchSelf() { return SelfRelaunch::relaunchSelf(); }
