@@ -1,6 +1,7 @@
 #include "services/CorrectionsDictionary.h"
 
 #include "services/ResourcePaths.h"
+#include "services/SettingsKeys.h"
 #include "text/Text.h"
 #include "platform/base/Async.h"
 #include "platform/base/Log.h"
@@ -43,7 +44,7 @@ CorrectionsDictionary::CorrectionsDictionary(SettingsFile& defaults)
     : defaults_(defaults), compileQueue_(std::make_unique<SerialQueue>("com.sayloft.corrections-compile")),
       alive_(std::make_shared<bool>(true))
 {
-    const QString key = QString::fromLatin1(storageKey);
+    const QString key = QString::fromLatin1(settingKeys::correctionsDictionary.name);
     if (auto data = defaults_.dataValue(key)) {
         if (auto entries = decode(*data))
             entries_ = std::move(*entries);
@@ -100,7 +101,7 @@ void CorrectionsDictionary::remove(const QUuid& id)
 void CorrectionsDictionary::save()
 {
     unreadable_.setAsideBeforeWrite(defaults_);
-    defaults_.setData(QString::fromLatin1(storageKey), encode(entries_));
+    defaults_.setData(QString::fromLatin1(settingKeys::correctionsDictionary.name), encode(entries_));
 }
 
 std::vector<CorrectionsDictionary::CompiledCorrection> CorrectionsDictionary::build(const Key& key)

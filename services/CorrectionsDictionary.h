@@ -28,8 +28,6 @@ public:
     };
     using CompiledCorrection = Corrections::CompiledCorrection;
 
-    static constexpr const char* storageKey = "correctionsDictionary";
-
     explicit CorrectionsDictionary(SettingsFile& defaults);
     ~CorrectionsDictionary() override;
 

@@ -37,7 +37,6 @@ public:
         int64_t wordCount = 0;
     };
 
-    static constexpr const char* storageKey = "recentHistory";
     static constexpr double maxAgeSeconds = 604800; // seven days
     static constexpr int cap = 50;
 

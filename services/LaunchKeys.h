@@ -1,18 +1,20 @@
 #pragma once
 // The launch and relaunch flags kept in the settings file under "ZNQ.". Whatever thread
 // uses the settings file given.
+#include "services/SettingsKeys.h"
 #include "platform/SettingsFile.h"
 
 namespace sayloft::LaunchKeys {
 
-inline constexpr const char* resumeOnboarding = "ZNQ.resumeOnboarding";
-inline constexpr const char* talkKeyListeningConfirmed = "ZNQ.inputMonitoringConfirmed";
-inline constexpr const char* relaunchCount = "ZNQ.relaunchCount";
-inline constexpr const char* lastRelaunchEpoch = "ZNQ.lastRelaunchEpoch";
+// The stored names, as the launch code spells them.
+inline constexpr const char* resumeOnboarding = settingKeys::resumeOnboarding.name;
+inline constexpr const char* talkKeyListeningConfirmed = settingKeys::talkKeyListeningConfirmed.name;
+inline constexpr const char* relaunchCount = settingKeys::relaunchCount.name;
+inline constexpr const char* lastRelaunchEpoch = settingKeys::lastRelaunchEpoch.name;
 
 inline bool isTalkKeyListeningConfirmed(const SettingsFile& defaults)
 {
-    return defaults.boolValue(talkKeyListeningConfirmed).value_or(false);
+    return defaults.boolValue(talkKeyListeningConfirmed).value_or(settingKeys::talkKeyListeningConfirmed.defaultBool());
 }
 
 // Sets the confirmation when it is not yet set.

@@ -66,9 +66,6 @@ private:
     QString deviceID_;
 };
 
-inline constexpr const char* kMicrophoneSelectionKey = "dictationMicrophoneSelection";
-inline constexpr const char* kLegacyPreferBuiltInMicKey = "preferBuiltInMicForDictation";
-
 // The microphone state of one recording. The dictation controller owns the transitions.
 struct MicrophoneReadiness {
     uint64_t generation = 0; // number of the recording start this state belongs to
