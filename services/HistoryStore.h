@@ -1,6 +1,7 @@
 #pragma once
 // The user's recent dictations: at most 50, none older than seven days, newest first,
 // kept as JSON under "recentHistory".
+// Main thread only.
 #include "services/UnreadableValue.h"
 
 #include <QByteArray>

@@ -3,6 +3,7 @@
 // recording's microphone has started to deliver sound, and how long each microphone
 // took to start in the past. Plain values: no resources, no input or output except
 // MicrophoneSelection::load, which reads the defaults store it is given.
+// Any thread, one at a time per value.
 #include <QByteArray>
 #include <QHash>
 #include <QString>
