@@ -1,19 +1,23 @@
 #include "app/AppEnvironment.h"
 
-#include "services/AppSettings.h"
-#include "services/CorrectionsDictionary.h"
-#include "services/LaunchKeys.h"
-#include "services/LoginItem.h"
-#include "audio/SpeechEngine.h"
 #include "app/PipelineServices.h"
+#include "audio/AudioRecorder.h"
+#include "audio/SpeechEngine.h"
+#include "feedback/FeedbackAudioStore.h"
 #include "pipeline/DictationController.h"
-#include "services/HistoryStore.h"
 #include "pipeline/HotkeyListener.h"
 #include "pipeline/TalkKeyRouter.h"
 #include "platform/base/Async.h"
 #include "platform/base/Log.h"
+#include "platform/logind/SystemWakeMonitor.h"
 #include "platform/Permissions.h"
 #include "platform/SettingsFile.h"
+#include "platform/sphinx/SphinxRecognizer.h"
+#include "services/AppSettings.h"
+#include "services/CorrectionsDictionary.h"
+#include "services/HistoryStore.h"
+#include "services/LaunchKeys.h"
+#include "services/LoginItem.h"
 
 #include <unistd.h>
 
@@ -23,12 +27,20 @@ AppEnvironment::AppEnvironment(SettingsFile& defaults)
     : defaults_(defaults)
 {
     settings_ = std::make_unique<AppSettings>(defaults_, [](bool wantOn) { LoginItem::applyLoginItem(wantOn); });
-    dictionary_ = std::make_unique<CorrectionsDictionary>();
-    history_ = std::make_unique<HistoryStore>();
+    dictionary_ = std::make_unique<CorrectionsDictionary>(defaults_);
+    history_ = std::make_unique<HistoryStore>(defaults_);
     hotkey_ = PipelineServices::makeHotkeyListener();
-    engine_ = std::make_unique<SpeechEngine>();
-    dictation_ = std::make_unique<DictationController>(
-        PipelineServices::dictationServices(*engine_, *settings_, *dictionary_, *history_));
+    engine_ = std::make_unique<SpeechEngine>(SphinxRecognizer::shared());
+    feedback_ = std::make_unique<FeedbackAudioStore>();
+    dictation_ = std::make_unique<DictationController>(PipelineServices::dictationServices({
+        .recorder = std::make_unique<AudioRecorder>(AudioSystem::shared(), SystemWakeMonitor::shared()),
+        .stt = *engine_,
+        .settings = *settings_,
+        .dictionary = *dictionary_,
+        .history = *history_,
+        .feedback = *feedback_,
+        .defaults = defaults_,
+    }));
     dictation_->prewarmCorrections();
 
     std::weak_ptr<bool> alive = alive_;
@@ -110,7 +122,7 @@ QCoro::Task<bool> AppEnvironment::verifyTalkKeyListenerLive()
     applog::info(std::string("verifyTalkKeyListenerLive armed=") + applog::boolText(live)
         + " preflight=" + applog::boolText(permissions::listen()));
     if (live)
-        LaunchKeys::confirmTalkKeyListening();
+        LaunchKeys::confirmTalkKeyListening(SettingsFile::standard());
     co_return live;
 }
 
@@ -137,7 +149,7 @@ QCoro::Task<void> AppEnvironment::armWatchdogLoop(int seconds, std::function<voi
             startListening();
         co_await sleepFor(1.0);
         if (talkKeyLive()) {
-            LaunchKeys::confirmTalkKeyListening();
+            LaunchKeys::confirmTalkKeyListening(SettingsFile::standard());
             applog::info("armWatchdog: talk key live after ~" + std::to_string(elapsed) + "s");
             if (!settings_->onboardingFinished() && showOnboardingWindow)
                 showOnboardingWindow();

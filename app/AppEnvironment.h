@@ -15,6 +15,7 @@ class AppSettings;
 class SpeechEngine;
 class CorrectionsDictionary;
 class DictationController;
+class FeedbackAudioStore;
 class HistoryStore;
 class HotkeyListener;
 class SettingsFile;
@@ -66,6 +67,7 @@ private:
     std::unique_ptr<HistoryStore> history_;
     std::unique_ptr<HotkeyListener> hotkey_;
     std::unique_ptr<SpeechEngine> engine_;
+    std::unique_ptr<FeedbackAudioStore> feedback_;
     std::unique_ptr<DictationController> dictation_;
     bool listening_ = false;
     int64_t registrationGeneration_ = 0;

@@ -1,13 +1,13 @@
 #include "app/AppLaunch.h"
 
 #include "app/AppEnvironment.h"
+#include "platform/base/Log.h"
+#include "platform/Permissions.h"
+#include "platform/SettingsFile.h"
 #include "services/AppSettings.h"
 #include "services/LaunchKeys.h"
 #include "services/LoginItem.h"
 #include "services/SupportDiagnostics.h"
-#include "platform/base/Log.h"
-#include "platform/Permissions.h"
-#include "platform/SettingsFile.h"
 
 #include <unistd.h>
 
@@ -18,7 +18,7 @@ void proceedWithPermissions(AppEnvironment& environment, bool resume, const Hook
 {
     SettingsFile& defaults = environment.defaults();
     defaults.setInteger(LaunchKeys::relaunchCount, 0);
-    LaunchKeys::confirmTalkKeyListening();
+    LaunchKeys::confirmTalkKeyListening(defaults);
     if (!environment.settings().onboardingComplete())
         environment.settings().setOnboardingComplete(true);
     if (!environment.listening())
@@ -47,7 +47,7 @@ void launch(AppEnvironment& environment, const Hooks& hooks)
 
     const bool microphone = permissions::microphone();
     const bool listen = permissions::listen();
-    const bool postEvent = permissions::accessibility() || permissions::post();
+    const bool postEvent = permissions::cursorContextReadable();
     applog::info("launch pid=" + std::to_string(::getpid()) + " mic=" + applog::boolText(microphone)
         + " talkKeyListening=" + applog::boolText(listen) + " postEvent=" + applog::boolText(postEvent)
         + " onboardingComplete=" + applog::boolText(settings.onboardingComplete())
@@ -60,12 +60,12 @@ void launch(AppEnvironment& environment, const Hooks& hooks)
     defaults.remove(LaunchKeys::resumeOnboarding);
 
     if (settings.onboardingComplete())
-        LaunchKeys::confirmTalkKeyListening();
+        LaunchKeys::confirmTalkKeyListening(defaults);
 
     // Route by permissions; the microphone is asked afresh at each test.
     if (permissions::microphone() && permissions::listen()) {
         proceedWithPermissions(environment, resume, hooks);
-    } else if (permissions::microphone() && LaunchKeys::isTalkKeyListeningConfirmed()) {
+    } else if (permissions::microphone() && LaunchKeys::isTalkKeyListeningConfirmed(defaults)) {
         defaults.setInteger(LaunchKeys::relaunchCount, 0);
         if (!resume)
             environment.armWatchdog(45, hooks.showOnboardingWindow);

@@ -1,9 +1,10 @@
 #include "app/PipelineServices.h"
 
 #include "feedback/FeedbackAudioStore.h"
+#include "platform/atspi/AtspiReader.h"
+#include "platform/base/Utf16.h"
 #include "platform/Permissions.h"
 #include "platform/SettingsFile.h"
-#include "platform/atspi/AtspiReader.h"
 #include "platform/x11/X11Clipboard.h"
 #include "platform/x11/X11KeyPoster.h"
 #include "platform/x11/X11KeySource.h"
@@ -54,26 +55,21 @@ std::unique_ptr<HotkeyListener> makeHotkeyListener()
     return std::make_unique<HotkeyListener>(std::make_unique<X11KeySource>(), supportEventRecorder());
 }
 
-DictationController::Services dictationServices(TranscriptionEngine& stt, AppSettings& settings,
-    CorrectionsDictionary& dictionary, HistoryStore& history)
+DictationController::Services dictationServices(DictationParts parts)
 {
     DictationController::Services services;
-    services.recorder = std::make_unique<AudioRecorder>();
-    services.stt = &stt;
-    services.settings = &settings;
-    services.dictionary = &dictionary;
-    services.history = &history;
-    services.feedback = &FeedbackAudioStore::shared();
-    services.defaults = &SettingsFile::standard();
+    services.recorder = std::move(parts.recorder);
+    services.stt = &parts.stt;
+    services.settings = &parts.settings;
+    services.dictionary = &parts.dictionary;
+    services.history = &parts.history;
+    services.feedback = &parts.feedback;
+    services.defaults = &parts.defaults;
     services.insertText = [](const QString& text, bool allowPaste, std::optional<int> run) {
-        return TextInserter::insert(
-            std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())),
-            allowPaste, run, inserterServices());
+        return TextInserter::insert(utf16View(text), allowPaste, run, inserterServices());
     };
     services.captureCursorContext = [] { return captureCursorContext(); };
-    // Either permission is enough; the post check comes first because it is the cheap one (the
-    // accessibility check is a D-Bus round trip on the main thread at every key-up).
-    services.mayReadCursorContext = [] { return permissions::post() || permissions::accessibility(); };
+    services.mayReadCursorContext = [] { return permissions::cursorContextReadable(); };
     // Linux puts no permission in front of the microphone: a recording start is always authorised.
     services.microphoneAuthorized = [] { return true; };
     services.recordEvent = [](SupportDiagnostics::Event event, std::optional<int> run,

@@ -3,6 +3,7 @@
 // support event log, the X11 clipboard and key poster, AT-SPI and the talk-key source. The
 // pipeline never looks these up itself; the composition root (and the desktop tests) ask
 // here. Main thread only.
+#include "audio/AudioRecorder.h"
 #include "pipeline/ClipboardRestorer.h"
 #include "pipeline/CursorContext.h"
 #include "pipeline/DictationController.h"
@@ -13,6 +14,11 @@
 #include <QCoroTask>
 
 #include <memory>
+
+namespace sayloft {
+class FeedbackAudioStore;
+class SettingsFile;
+}
 
 namespace sayloft::PipelineServices {
 
@@ -26,8 +32,16 @@ TextInserter::Services& inserterServices();
 QCoro::Task<CursorContext> captureCursorContext();
 // A talk-key listener reading XInput2 raw key events.
 std::unique_ptr<HotkeyListener> makeHotkeyListener();
-// The dictation controller's services around the given engine and stores.
-DictationController::Services dictationServices(TranscriptionEngine& stt, AppSettings& settings,
-    CorrectionsDictionary& dictionary, HistoryStore& history);
+// The dictation controller's services around the given recorder, engine and stores.
+struct DictationParts {
+    std::unique_ptr<AudioRecorder> recorder;
+    TranscriptionEngine& stt;
+    AppSettings& settings;
+    CorrectionsDictionary& dictionary;
+    HistoryStore& history;
+    FeedbackAudioStore& feedback;
+    SettingsFile& defaults;
+};
+DictationController::Services dictationServices(DictationParts parts);
 
 } // namespace sayloft::PipelineServices

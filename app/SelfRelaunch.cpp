@@ -1,10 +1,10 @@
 #include "app/SelfRelaunch.h"
 
 #include "app/AppEnvironment.h"
-#include "services/LaunchKeys.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
 #include "platform/SettingsFile.h"
+#include "services/LaunchKeys.h"
 
 #include <QCoreApplication>
 #include <QProcess>

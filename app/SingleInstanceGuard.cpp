@@ -1,8 +1,8 @@
 #include "app/SingleInstanceGuard.h"
 
-#include "services/SupportDiagnostics.h"
 #include "platform/base/Log.h"
 #include "platform/base/XdgPaths.h"
+#include "services/SupportDiagnostics.h"
 
 #include <QByteArray>
 #include <QFile>

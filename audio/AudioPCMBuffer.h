@@ -1,5 +1,6 @@
 #pragma once
 // Captured sound: mono 32-bit float samples at the microphone's own rate.
+// Plain values; a buffer is not changed once shared, so any thread may read it.
 #include <memory>
 #include <vector>
 

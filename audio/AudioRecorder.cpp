@@ -3,7 +3,6 @@
 #include "platform/base/Async.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
-#include "platform/logind/SystemWakeMonitor.h"
 
 #include <QCoroSignal>
 #include <QMetaObject>
@@ -65,17 +64,18 @@ std::optional<QString> defaultIDOf(const AudioSourceList& list)
 
 } // namespace
 
-AudioRecorder::AudioRecorder(QObject* parent)
-    : AudioRecorder(AudioSystem::shared(), std::make_unique<SerialStopQueue>(), parent)
+AudioRecorder::AudioRecorder(AudioSystem& audioSystem, SystemWake& wake, QObject* parent)
+    : AudioRecorder(audioSystem, std::make_unique<SerialStopQueue>(), &wake, parent)
 {
 }
 
-AudioRecorder::AudioRecorder(AudioSystem& audioSystem, std::unique_ptr<StopQueue> stopQueue, QObject* parent)
+AudioRecorder::AudioRecorder(AudioSystem& audioSystem, std::unique_ptr<StopQueue> stopQueue, SystemWake* wake,
+                             QObject* parent)
     : QObject(parent), audioSystem_(audioSystem), capture_(audioSystem.makeCaptureDevice()), stopQueue_(std::move(stopQueue))
 {
     capture_->setSink(this);
-    connect(&SystemWakeMonitor::shared(), &SystemWakeMonitor::didWake, this,
-            [this] { invalidateSession("system wake"); });
+    if (wake)
+        connect(wake, &SystemWake::didWake, this, [this] { invalidateSession("system wake"); });
 }
 
 AudioRecorder::~AudioRecorder()
@@ -93,9 +93,9 @@ AudioRecorder::~AudioRecorder()
         stream->finish();
 }
 
-AudioRecorder::Inputs AudioRecorder::availableInputs()
+AudioRecorder::Inputs AudioRecorder::availableInputs(AudioSystem& audioSystem)
 {
-    const AudioSourceList list = AudioSystem::shared().sources();
+    const AudioSourceList list = audioSystem.sources();
     return Inputs{inputsOf(list), defaultIDOf(list)};
 }
 

@@ -19,8 +19,9 @@
 #include "audio/AudioPCMBuffer.h"
 #include "audio/CapturedAudio.h"
 #include "audio/LiveAudioStream.h"
-#include "services/MicrophoneSelection.h"
 #include "platform/AudioCaptureDevice.h"
+#include "platform/SystemWake.h"
+#include "services/MicrophoneSelection.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -82,13 +83,15 @@ public:
         virtual bool drain(double seconds) = 0;
     };
 
-    // The recorder of the shared audio system with its own stop queue.
-    explicit AudioRecorder(QObject* parent = nullptr);
-    AudioRecorder(AudioSystem& audioSystem, std::unique_ptr<StopQueue> stopQueue, QObject* parent = nullptr);
+    // A recorder of `audioSystem` with a stop queue of its own, rebuilt after each wake.
+    AudioRecorder(AudioSystem& audioSystem, SystemWake& wake, QObject* parent = nullptr);
+    // With the caller's stop queue; without `wake`, nothing from outside rebuilds the capture.
+    AudioRecorder(AudioSystem& audioSystem, std::unique_ptr<StopQueue> stopQueue, SystemWake* wake = nullptr,
+                  QObject* parent = nullptr);
     ~AudioRecorder() override;
 
-    // The microphones and the default one, for the settings window.
-    static Inputs availableInputs();
+    // The microphones of `audioSystem` and the default one, for the settings window.
+    static Inputs availableInputs(AudioSystem& audioSystem);
 
     // Starts a recording. `requestedAt` is the uptime (seconds) at which the user asked
     // for it; `onFirstAudio` is called once, on the capture thread, right after the first

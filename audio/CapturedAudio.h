@@ -1,5 +1,6 @@
 #pragma once
 // One finished recording as handed to WAV export and to the feedback store.
+// Plain value; its buffers are shared read-only, so any thread may read it.
 #include "audio/AudioPCMBuffer.h"
 
 #include <optional>

@@ -2,7 +2,6 @@
 
 #include "audio/WavExport.h"
 #include "platform/base/Log.h"
-#include "platform/sphinx/SphinxRecognizer.h"
 #include "platform/base/XdgPaths.h"
 
 #include <QUuid>
@@ -56,7 +55,7 @@ void runLiveSession(const std::shared_ptr<SpeechRecognizer>& recognizer, const s
 } // namespace
 
 SpeechEngine::SpeechEngine(std::shared_ptr<SpeechRecognizer> recognizer)
-    : recognizer_(recognizer ? std::move(recognizer) : SphinxRecognizer::shared())
+    : recognizer_(std::move(recognizer))
     , finalization_(std::make_unique<StreamingFinalizationCoordinator>(
           [] { applog::info("streaming retired finalizer exited"); }))
     , liveQueue_(std::make_unique<SerialQueue>("com.sayloft.speech-live"))

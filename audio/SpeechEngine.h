@@ -25,8 +25,8 @@ public:
     static constexpr double fileAnalysisTimeout = 6.0;
     static constexpr std::size_t warmUpFrames = 4800; // 0.3 s of silence at 16 kHz
 
-    // The process-wide recogniser unless another is given (tests give a fake).
-    explicit SpeechEngine(std::shared_ptr<SpeechRecognizer> recognizer = nullptr);
+    // Decodes with `recognizer` (the application's on-device one; tests give a fake).
+    explicit SpeechEngine(std::shared_ptr<SpeechRecognizer> recognizer);
     ~SpeechEngine() override;
     SpeechEngine(const SpeechEngine&) = delete;
     SpeechEngine& operator=(const SpeechEngine&) = delete;

@@ -1,6 +1,7 @@
 #pragma once
 // The outcome of finishing a live recognition. Callers use only the text of `text`; every
 // other kind means there is no streaming text (the run pipeline also tells `timedOut` apart).
+// Plain value; any thread.
 #include <string>
 
 namespace sayloft {

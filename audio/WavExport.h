@@ -3,6 +3,7 @@
 // joined, resampled in one pass (libsamplerate) and written to "znq-" + UUID + ".wav" in
 // the temporary folder, created 0600. A failed write leaves no file. The public entry
 // is AudioRecorder::writeWAV.
+// Any thread; every call blocks on the disk, so never on the main thread.
 #include "audio/AudioPCMBuffer.h"
 
 #include <cstdint>

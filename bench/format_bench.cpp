@@ -1,8 +1,8 @@
 // The formatter's cost per dictation. Each formatter stage adds its benchmark here.
+#include "format/SingleWordDictation.h"
 #include "text/DictationTextSafety.h"
 #include "text/RegexCache.h"
 #include "text/RegexMatch.h"
-#include "format/SingleWordDictation.h"
 #include "text/Text.h"
 #include "text/TokenTests.h"
 

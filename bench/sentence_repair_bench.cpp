@@ -1,8 +1,8 @@
 // Cost of sentence repair and spoken punctuation on dictation-sized and 8 000-token arrays,
 // including inputs shaped to make a careless look-ahead or look-back rescan the whole list.
-#include "text/Text.h"
 #include "rules/SentenceRepair.h"
 #include "rules/SpokenPunctuation.h"
+#include "text/Text.h"
 
 #include <benchmark/benchmark.h>
 

@@ -91,7 +91,7 @@ void BM_LiveFinish(benchmark::State& state)
 {
     if (!haveSpeechData(state))
         return;
-    SpeechEngine engine;
+    SpeechEngine engine(SphinxRecognizer::shared());
     await(engine.prewarm());
     const auto buffers = asBuffers(resampledFrom16k(fiveSecondsOfSpeech(), kCaptureRate), kCaptureRate, 480);
 
@@ -133,7 +133,7 @@ void BM_FileTranscription(benchmark::State& state)
 {
     if (!haveSpeechData(state))
         return;
-    SpeechEngine engine;
+    SpeechEngine engine(SphinxRecognizer::shared());
     await(engine.prewarm());
     const auto path = std::filesystem::path(QDir::tempPath().toStdString()) / "znq-bench-goforward.wav";
     std::filesystem::remove(path);

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "text/Text.h"
 #include "rules/SpokenCorrections.h"
 #include "rules/SpokenCorrectionsRegex.h"
 #include "rules/SpokenCorrectionsRules.h"
+#include "text/Text.h"
 
 namespace {
 

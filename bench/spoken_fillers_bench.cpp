@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "text/Text.h"
 #include "rules/SpokenFillers.h"
+#include "text/Text.h"
 
 namespace {
 

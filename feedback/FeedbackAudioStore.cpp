@@ -4,12 +4,6 @@
 
 namespace sayloft {
 
-FeedbackAudioStore& FeedbackAudioStore::shared()
-{
-    static FeedbackAudioStore* store = new FeedbackAudioStore; // lives until exit
-    return *store;
-}
-
 FeedbackAudioStore::~FeedbackAudioStore()
 {
     *alive_ = false;

@@ -14,7 +14,6 @@ namespace sayloft {
 
 class FeedbackAudioStore {
 public:
-    static FeedbackAudioStore& shared();
     FeedbackAudioStore() = default;
     ~FeedbackAudioStore();
     FeedbackAudioStore(const FeedbackAudioStore&) = delete;

@@ -1,12 +1,12 @@
 #include "format/TidyLevel.h"
 
-#include "text/DictationTextSafety.h"
-#include "text/RegexMatch.h"
-#include "text/Text.h"
 #include "format/TidyPass.h"
 #include "rules/FormatEdit.h"
 #include "rules/SpokenCorrections.h"
 #include "rules/SpokenFillers.h"
+#include "text/DictationTextSafety.h"
+#include "text/RegexMatch.h"
+#include "text/Text.h"
 
 namespace sayloft::DeterministicFormat {
 

@@ -1,16 +1,16 @@
 #include "format/TidyPass.h"
 
-#include "rules/CasingDecisions.h"
-#include "text/DictationTextSafety.h"
-#include "rules/HesitationComma.h"
 #include "format/SingleWordDictation.h"
-#include "rules/SpokenLiterals.h"
-#include "rules/SpokenTimes.h"
-#include "text/Text.h"
-#include "text/TokenTests.h"
+#include "rules/CasingDecisions.h"
+#include "rules/HesitationComma.h"
 #include "rules/SentenceRepair.h"
 #include "rules/SpokenFillerWords.h"
+#include "rules/SpokenLiterals.h"
 #include "rules/SpokenPunctuation.h"
+#include "rules/SpokenTimes.h"
+#include "text/DictationTextSafety.h"
+#include "text/Text.h"
+#include "text/TokenTests.h"
 
 #include <cstddef>
 #include <optional>

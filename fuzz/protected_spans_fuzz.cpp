@@ -3,11 +3,11 @@
 // span patterns giving exactly the matches of the plain patterns.
 #include "FuzzInput.h"
 
-#include "text/DictationTextSafety.h"
+#include "format/SingleWordDictation.h"
 #include "rules/HesitationComma.h"
+#include "text/DictationTextSafety.h"
 #include "text/RegexCache.h"
 #include "text/RegexMatch.h"
-#include "format/SingleWordDictation.h"
 #include "text/TokenTests.h"
 
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "pipeline/CursorContext.h"
 
-#include "text/Text.h"
 #include "platform/base/Async.h"
+#include "text/Text.h"
 
 #include <algorithm>
 #include <initializer_list>

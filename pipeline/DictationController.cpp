@@ -1,9 +1,9 @@
 #include "pipeline/DictationController.h"
 
-#include "services/AppSettings.h"
 #include "audio/TranscriptionEngine.h"
-#include "services/CorrectionsDictionary.h"
 #include "platform/base/Log.h"
+#include "services/AppSettings.h"
+#include "services/CorrectionsDictionary.h"
 
 namespace sayloft {
 

@@ -3,10 +3,8 @@
 // drives each run from the final transcript to the paste, and shows the flashes that tell the
 // user what happened. Run numbers and their watchdog, the paste queue and the microphone
 // notices are its parts. Main thread only.
-#include "services/SupportDiagnostics.h"
 #include "audio/AudioRecorder.h"
 #include "audio/CapturedAudio.h"
-#include "services/MicrophoneSelection.h"
 #include "pipeline/CursorContext.h"
 #include "pipeline/DictationPasteQueue.h"
 #include "pipeline/DictationRunTracker.h"
@@ -16,6 +14,8 @@
 #include "pipeline/TextInserter.h"
 #include "platform/base/Async.h"
 #include "platform/base/SharedValue.h"
+#include "services/MicrophoneSelection.h"
+#include "services/SupportDiagnostics.h"
 
 #include <QObject>
 #include <QString>

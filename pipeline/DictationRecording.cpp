@@ -2,10 +2,10 @@
 // the no-audio watchdog, and the key-up that ignores a short tap or starts a run.
 #include "pipeline/DictationController.h"
 
-#include "services/AppSettings.h"
 #include "audio/TranscriptionEngine.h"
 #include "feedback/FeedbackAudioStore.h"
 #include "platform/base/Log.h"
+#include "services/AppSettings.h"
 
 #include <cmath>
 

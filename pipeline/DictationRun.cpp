@@ -3,15 +3,16 @@
 // history, flash; and its endings.
 #include "pipeline/DictationController.h"
 
-#include "services/AppSettings.h"
-#include "services/CorrectionsDictionary.h"
 #include "audio/TranscriptionEngine.h"
 #include "feedback/FeedbackAudioStore.h"
-#include "text/Text.h"
-#include "services/HistoryStore.h"
 #include "pipeline/TranscriptCleanup.h"
 #include "pipeline/WavFallback.h"
 #include "platform/base/Log.h"
+#include "platform/base/Utf16.h"
+#include "services/AppSettings.h"
+#include "services/CorrectionsDictionary.h"
+#include "services/HistoryStore.h"
+#include "text/Text.h"
 
 #include <QRegularExpression>
 
@@ -44,7 +45,7 @@ int64_t wordCount(const QString& s)
 
 int64_t characterCount(const QString& s)
 {
-    return static_cast<int64_t>(text::graphemeCount(std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<size_t>(s.size()))));
+    return static_cast<int64_t>(text::graphemeCount(utf16View(s)));
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 // The talk-key listener: turns presses and releases of the chosen key into `onStart` and
 // `onStop` on the main thread. Listen-only; it decides nothing about recording.
 #include "pipeline/EventRecorder.h"
-#include "services/HotkeyChoice.h"
 #include "platform/KeySource.h"
+#include "services/HotkeyChoice.h"
 
 #include <QObject>
 

@@ -3,6 +3,7 @@
 // through the built-in microphone in place of one, and which notices were already shown (kept
 // in the settings file, so each shows once per device and kind). Main thread only.
 #include "pipeline/MicrophoneNotice.h"
+#include "services/SettingsKeys.h"
 
 #include <optional>
 #include <set>
@@ -14,7 +15,7 @@ class SettingsFile;
 class MicrophoneNoticePolicy {
 public:
     // The settings key holding the keys of the notices already shown.
-    static constexpr const char* shownKey = "btMicNoticeShownFor";
+    static constexpr const char* shownKey = settingKeys::bluetoothNoticeShownFor.name;
 
     // `defaults` holds the shown keys and outlives the policy.
     explicit MicrophoneNoticePolicy(SettingsFile* defaults);

@@ -1,6 +1,7 @@
 #include "pipeline/TranscriptCleanup.h"
 
 #include "format/TidyLevel.h"
+#include "platform/base/Utf16.h"
 
 #include <string_view>
 
@@ -12,7 +13,7 @@ QString clean(const QString& raw, CleanupLevel level, bool capitalizeFirst, bool
     case CleanupLevel::none:
         return raw;
     case CleanupLevel::light: {
-        const std::u16string_view text(reinterpret_cast<const char16_t*>(raw.utf16()), static_cast<std::size_t>(raw.size()));
+        const std::u16string_view text = utf16View(raw);
         // The final period belongs only where nothing but a line break follows the cursor.
         return QString::fromStdU16String(DeterministicFormat::tidyLevel(text, capitalizeFirst, atLineEnd));
     }

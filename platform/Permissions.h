@@ -1,7 +1,12 @@
 #pragma once
 // The permission checks of the first-run setup and the pipeline, mapped to what gates
 // each ability on a Linux desktop. None of them has a dialog to ask through, so every
-// request is a no-op and the checks alone tell the truth.
+// request is a no-op and the checks alone tell the truth. Declared here for the layers
+// above; implemented in platform/desktop, which may reach X11 and AT-SPI.
+//
+// Main thread (the X11 checks read the GUI application); each check may block for a
+// bounded time (a D-Bus call of at most a quarter second). The microphone check and its
+// setter may be called from any thread.
 #include <functional>
 
 namespace sayloft::permissions {
@@ -17,6 +22,9 @@ bool listen();
 bool post();
 // Reading the text around the cursor: the AT-SPI bus answers and accessibility is enabled.
 bool accessibility();
+// Either of post or accessibility lets the text around the cursor be read. Post is asked
+// first: it is cheap, while the accessibility check is a D-Bus round trip.
+bool cursorContextReadable();
 
 inline void requestMicrophone() {}
 inline void requestListen() {}

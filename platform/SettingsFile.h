@@ -3,6 +3,7 @@
 // Every set re-reads the file, changes only its key and writes atomically under a lock,
 // so two processes never drop each other's keys. Values keep their type: bool, integer,
 // double, string, array, and data (stored JSON documents), which is kept apart from strings.
+// Any thread (calls are serialised per file); every call may block briefly on the disk.
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>

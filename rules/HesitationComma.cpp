@@ -1,8 +1,8 @@
 #include "rules/HesitationComma.h"
 
+#include "rules/SpokenFillerWords.h"
 #include "text/Text.h"
 #include "text/TokenTests.h"
-#include "rules/SpokenFillerWords.h"
 
 namespace sayloft::DeterministicFormat {
 namespace {

@@ -1,12 +1,12 @@
 #include "rules/SentenceRepairBoundaries.h"
 
-#include "text/Text.h"
 #include "rules/SentenceRepairClauses.h"
 #include "rules/SentenceRepairDanglingWord.h"
 #include "rules/SentenceRepairFalseBreaks.h"
 #include "rules/SentenceRepairIntroClause.h"
 #include "rules/SentenceRepairSplitDomains.h"
 #include "rules/SpokenPunctuation.h"
+#include "text/Text.h"
 
 namespace sayloft::SentenceRepair {
 namespace {

@@ -1,8 +1,8 @@
 #include "rules/SentenceRepairDanglingWord.h"
 
+#include "rules/SentenceRepairPhraseList.h"
 #include "text/RegexMatch.h"
 #include "text/Text.h"
-#include "rules/SentenceRepairPhraseList.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,10 +1,10 @@
 #include "rules/SentenceRepairFalseBreaks.h"
 
-#include "text/Text.h"
 #include "rules/SentenceRepairFragments.h"
 #include "rules/SentenceRepairIntroClause.h"
 #include "rules/SentenceRepairTopicLead.h"
 #include "rules/SpokenPunctuation.h"
+#include "text/Text.h"
 
 #include <algorithm>
 #include <optional>

@@ -4,9 +4,9 @@
 //
 // Indices are signed: every rule may ask for a token before the first or past the last one,
 // and such a token reads as the empty word.
+#include "rules/SentenceRepairWordClasses.h"
 #include "text/BreakTokens.h"
 #include "text/TokenTests.h"
-#include "rules/SentenceRepairWordClasses.h"
 
 #include <cstddef>
 #include <string>

@@ -1,8 +1,8 @@
 #include "rules/SentenceRepairPhraseList.h"
 
-#include "text/Text.h"
 #include "rules/SentenceRepairHelpers.h"
 #include "rules/SentenceRepairWordClasses.h"
+#include "text/Text.h"
 
 namespace sayloft::SentenceRepair {
 namespace {

@@ -1,8 +1,8 @@
 #include "rules/SentenceRepairWordClasses.h"
 
+#include "rules/SentenceRepairHelpers.h"
 #include "text/Text.h"
 #include "text/TokenTests.h"
-#include "rules/SentenceRepairHelpers.h"
 
 namespace sayloft::SentenceRepair {
 namespace {

@@ -7,13 +7,13 @@
 
 #include <unicode/uchar.h>
 
+#include "rules/SpokenCorrectionsRegex.h"
+#include "rules/SpokenCorrectionsRules.h"
+#include "rules/SpokenCorrectionsStarts.h"
 #include "text/DictationTextSafety.h"
 #include "text/RegexMatch.h"
 #include "text/Text.h"
 #include "text/TextRange.h"
-#include "rules/SpokenCorrectionsRegex.h"
-#include "rules/SpokenCorrectionsRules.h"
-#include "rules/SpokenCorrectionsStarts.h"
 
 namespace sayloft::SpokenCorrections {
 

@@ -1,9 +1,9 @@
 // Rules 3 to 6: a corrected amount of money or quantity of something, replaced by the new
 // number and unit exactly as spoken ("20 dollars, sorry, 30 dollars" -> "30 dollars").
-#include "text/Text.h"
 #include "rules/SpokenCorrections.h"
 #include "rules/SpokenCorrectionsRegex.h"
 #include "rules/SpokenCorrectionsRules.h"
+#include "text/Text.h"
 
 namespace sayloft::SpokenCorrections {
 

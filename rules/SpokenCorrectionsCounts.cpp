@@ -1,10 +1,10 @@
 // Rules 7 to 9: a count corrected with "make it" at the end, a numbered place with a letter,
 // and a short noun phrase after a determiner corrected by another.
-#include "text/RegexMatch.h"
-#include "text/Text.h"
 #include "rules/SpokenCorrections.h"
 #include "rules/SpokenCorrectionsRegex.h"
 #include "rules/SpokenCorrectionsRules.h"
+#include "text/RegexMatch.h"
+#include "text/Text.h"
 
 namespace sayloft::SpokenCorrections {
 

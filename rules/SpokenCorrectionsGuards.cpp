@@ -3,11 +3,11 @@
 #include <initializer_list>
 #include <memory>
 
-#include "text/RegexMatch.h"
-#include "text/Text.h"
 #include "rules/SpokenCorrections.h"
 #include "rules/SpokenCorrectionsRegex.h"
 #include "rules/SpokenCorrectionsRules.h"
+#include "text/RegexMatch.h"
+#include "text/Text.h"
 
 namespace sayloft::SpokenCorrections {
 

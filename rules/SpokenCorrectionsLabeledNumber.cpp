@@ -1,9 +1,9 @@
 // Rule 15, "explicit-labeled-number-correction": a number after a place or document label,
 // corrected with or without the label again ("gate 12, sorry, gate 14" -> "gate 14").
-#include "text/Text.h"
 #include "rules/SpokenCorrections.h"
 #include "rules/SpokenCorrectionsRegex.h"
 #include "rules/SpokenCorrectionsRules.h"
+#include "text/Text.h"
 
 namespace sayloft::SpokenCorrections {
 

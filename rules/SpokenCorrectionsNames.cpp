@@ -2,11 +2,11 @@
 // start) corrected by another ("Send it to Anna, sorry, Maria." -> "Send it to Maria.").
 #include <unordered_set>
 
-#include "text/RegexMatch.h"
-#include "text/Text.h"
 #include "rules/SpokenCorrections.h"
 #include "rules/SpokenCorrectionsRegex.h"
 #include "rules/SpokenCorrectionsRules.h"
+#include "text/RegexMatch.h"
+#include "text/Text.h"
 
 namespace sayloft::SpokenCorrections {
 

@@ -1,9 +1,9 @@
 // Rules 10 and 11: a prepositional phrase corrected by another ("in the kitchen, no wait, on
 // the table"; "to Boston, sorry, to Chicago").
-#include "text/Text.h"
 #include "rules/SpokenCorrections.h"
 #include "rules/SpokenCorrectionsRegex.h"
 #include "rules/SpokenCorrectionsRules.h"
+#include "text/Text.h"
 
 namespace sayloft::SpokenCorrections {
 

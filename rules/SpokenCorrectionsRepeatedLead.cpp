@@ -1,9 +1,9 @@
 // Rule 1, "explicit-repeated-lead-correction": the speaker repeats the words that led to a time,
 // clock time or amount after the cue ("Meet me Monday. No wait, meet me Tuesday.").
-#include "text/Text.h"
+#include "rules/SpokenCorrections.h"
 #include "rules/SpokenCorrectionsRegex.h"
 #include "rules/SpokenCorrectionsRules.h"
-#include "rules/SpokenCorrections.h"
+#include "text/Text.h"
 
 namespace sayloft::SpokenCorrections {
 

@@ -2,10 +2,10 @@
 // time ("Tuesday at 3, no wait, Wednesday at four" -> "Wednesday at 4").
 #include <array>
 
-#include "text/Text.h"
+#include "rules/SpokenCorrections.h"
 #include "rules/SpokenCorrectionsRegex.h"
 #include "rules/SpokenCorrectionsRules.h"
-#include "rules/SpokenCorrections.h"
+#include "text/Text.h"
 
 namespace sayloft::SpokenCorrections {
 

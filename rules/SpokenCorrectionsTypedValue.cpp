@@ -2,11 +2,11 @@
 // value; a correction is accepted only when the old and the new value are of the run's kind.
 #include <array>
 
-#include "text/RegexMatch.h"
-#include "text/Text.h"
 #include "rules/SpokenCorrections.h"
 #include "rules/SpokenCorrectionsRegex.h"
 #include "rules/SpokenCorrectionsRules.h"
+#include "text/RegexMatch.h"
+#include "text/Text.h"
 
 namespace sayloft::SpokenCorrections {
 

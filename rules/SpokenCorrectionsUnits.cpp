@@ -1,9 +1,9 @@
 // Rules 12 to 14: a corrected number that belongs to a unit word ("three questions, sorry,
 // four questions"; "three, sorry, four chairs"; "3 apples, no, 4").
-#include "text/Text.h"
 #include "rules/SpokenCorrections.h"
 #include "rules/SpokenCorrectionsRegex.h"
 #include "rules/SpokenCorrectionsRules.h"
+#include "text/Text.h"
 
 namespace sayloft::SpokenCorrections {
 

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <optional>
 
+#include "rules/SpokenFillersPatterns.h"
+#include "rules/SpokenFillersProbes.h"
+#include "rules/SpokenFillerWords.h"
 #include "text/DictationTextSafety.h"
 #include "text/RegexCache.h"
 #include "text/RegexMatch.h"
 #include "text/Text.h"
-#include "rules/SpokenFillerWords.h"
-#include "rules/SpokenFillersPatterns.h"
-#include "rules/SpokenFillersProbes.h"
 
 namespace sayloft::SpokenFillers {
 namespace {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "text/TextRange.h"
 #include "rules/FormatEdit.h"
+#include "text/TextRange.h"
 
 namespace sayloft::SpokenFillers {
 

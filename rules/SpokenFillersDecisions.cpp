@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "text/RegexMatch.h"
-#include "text/Text.h"
-#include "rules/SpokenFillerWords.h"
 #include "rules/SpokenFillersPatterns.h"
 #include "rules/SpokenFillersProbes.h"
+#include "rules/SpokenFillerWords.h"
+#include "text/RegexMatch.h"
+#include "text/Text.h"
 
 namespace sayloft::SpokenFillers {
 namespace {

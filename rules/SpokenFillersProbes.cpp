@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "text/Text.h"
 #include "rules/SpokenFillerWords.h"
+#include "text/Text.h"
 
 namespace sayloft::SpokenFillers {
 namespace {

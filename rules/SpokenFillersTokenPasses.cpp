@@ -1,15 +1,15 @@
 // One token pass of the filler remover: sentence-initial, interjected and trailing fillers.
 #include <algorithm>
 
-#include "text/DictationTextSafety.h"
-#include "text/RegexMatch.h"
-#include "text/Text.h"
-#include "text/TokenTests.h"
-#include "rules/SpokenFillerWords.h"
 #include "rules/SpokenFillers.h"
 #include "rules/SpokenFillersDecisions.h"
 #include "rules/SpokenFillersPatterns.h"
 #include "rules/SpokenFillersProbes.h"
+#include "rules/SpokenFillerWords.h"
+#include "text/DictationTextSafety.h"
+#include "text/RegexMatch.h"
+#include "text/Text.h"
+#include "text/TokenTests.h"
 
 namespace sayloft::SpokenFillers {
 namespace {

@@ -1,11 +1,11 @@
 #include "rules/SpokenLiterals.h"
 
-#include "text/DictationTextSafety.h"
 #include "rules/ScaleWords.h"
 #include "rules/SpokenDates.h"
 #include "rules/SpokenEmail.h"
 #include "rules/SpokenZipPhone.h"
 #include "rules/StateZip.h"
+#include "text/DictationTextSafety.h"
 #include "text/Text.h"
 #include "text/TextRange.h"
 #include "text/TokenTests.h"

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "text/Text.h"
 #include "rules/SpokenCorrectionsRegex.h"
+#include "text/Text.h"
 
 namespace sayloft::SpokenCorrections {
 

@@ -1,7 +1,7 @@
 #include "services/AppSettings.h"
 
-#include "services/LoginItem.h"
 #include "platform/SettingsFile.h"
+#include "services/SettingsKeys.h"
 
 #include <QUuid>
 
@@ -20,11 +20,6 @@ QString raw(std::string_view value)
 
 } // namespace
 
-AppSettings::AppSettings(QObject* parent)
-    : AppSettings(SettingsFile::standard(), [](bool wantOn) { LoginItem::applyLoginItem(wantOn); }, parent)
-{
-}
-
 AppSettings::AppSettings(SettingsFile& defaults, LoginItemApplier applyLoginItem, QObject* parent)
     : QObject(parent), defaults_(defaults), applyLoginItem_(std::move(applyLoginItem))
 {
@@ -34,66 +29,68 @@ AppSettings::AppSettings(SettingsFile& defaults, LoginItemApplier applyLoginItem
 void AppSettings::load()
 {
     // 1. A stored "medium" becomes "format"; absent or unknown becomes "light"; always written back.
-    const auto storedLevel = defaults_.stringValue(key(settingsKeys::cleanupLevel));
+    const auto storedLevel = defaults_.stringValue(key(settingKeys::cleanupLevel.name));
+    const CleanupLevel defaultLevel = *cleanupLevelFromRaw(settingKeys::cleanupLevel.defaultString());
     if (!storedLevel)
-        cleanupLevel_ = CleanupLevel::light;
+        cleanupLevel_ = defaultLevel;
     else if (*storedLevel == QStringLiteral("medium"))
         cleanupLevel_ = CleanupLevel::format;
     else
-        cleanupLevel_ = cleanupLevelFromRaw(storedLevel->toStdString()).value_or(CleanupLevel::light);
-    defaults_.setString(key(settingsKeys::cleanupLevel), raw(rawValue(cleanupLevel_)));
+        cleanupLevel_ = cleanupLevelFromRaw(storedLevel->toStdString()).value_or(defaultLevel);
+    defaults_.setString(key(settingKeys::cleanupLevel.name), raw(rawValue(cleanupLevel_)));
 
     // 2. An unknown talk key stays stored until the user picks one.
-    const QString storedHotkey = defaults_.stringValue(key(settingsKeys::hotkey)).value_or(QString());
-    hotkey_ = hotkeyChoiceFromRaw(storedHotkey.toStdString()).value_or(HotkeyChoice::rightAlt);
+    const QString storedHotkey = defaults_.stringValue(key(settingKeys::hotkey.name)).value_or(QString());
+    hotkey_ = hotkeyChoiceFromRaw(storedHotkey.toStdString()).value_or(*hotkeyChoiceFromRaw(settingKeys::hotkey.defaultString()));
 
     // 3. Only exactly "toggle" toggles.
-    const QString storedMode = defaults_.stringValue(key(settingsKeys::recordingMode)).value_or(QString());
+    const QString storedMode = defaults_.stringValue(key(settingKeys::recordingMode.name)).value_or(QString());
     recordingMode_ = storedMode == QStringLiteral("toggle") ? RecordingMode::toggle : RecordingMode::hold;
 
     // 4.
-    onboardingComplete_ = defaults_.boolValue(key(settingsKeys::onboardingComplete)).value_or(false);
-    onboardingFinished_ = defaults_.boolValue(key(settingsKeys::onboardingFinished)).value_or(false);
+    for (auto [entry, field] : { std::pair { &settingKeys::onboardingComplete, &onboardingComplete_ },
+             std::pair { &settingKeys::onboardingFinished, &onboardingFinished_ } })
+        *field = defaults_.boolValue(key(entry->name)).value_or(entry->defaultBool());
 
     // 5. Anything but a stored Boolean pastes; nothing is written back.
-    autoPaste_ = defaults_.boolValue(key(settingsKeys::autoPaste)).value_or(true);
+    autoPaste_ = defaults_.boolValue(key(settingKeys::autoPaste.name)).value_or(settingKeys::autoPaste.defaultBool());
 
     // 6. Always written back in its current form; the older key is left alone.
     microphoneSelection_ = MicrophoneSelection::load(defaults_);
-    defaults_.setString(key(kMicrophoneSelectionKey), microphoneSelection_.storageString());
+    defaults_.setString(key(settingKeys::microphoneSelection.name), microphoneSelection_.storageString());
 
     // 7. Undecodable history loads empty and stays stored until the next start-up time replaces it.
     microphoneStartupHistory_ = {};
-    if (const auto data = defaults_.dataValue(key(settingsKeys::microphoneStartupHistory))) {
+    if (const auto data = defaults_.dataValue(key(settingKeys::microphoneStartupHistory.name))) {
         if (auto history = MicrophoneStartupHistory::decode(*data))
             microphoneStartupHistory_ = std::move(*history);
     }
 
-    // 8.
-    defaults_.setBool(key(settingsKeys::useDictationEngine), false);
+    // 8. Nothing reads it; it is stored as it always was.
+    defaults_.setBool(key(settingKeys::useDictationEngine.name), settingKeys::useDictationEngine.defaultBool());
 
     // 9.
-    developerToolsVocabularyEnabled_
-        = defaults_.boolValue(key(settingsKeys::developerToolsVocabularyEnabled)).value_or(false);
+    developerToolsVocabularyEnabled_ = defaults_.boolValue(key(settingKeys::developerToolsVocabularyEnabled.name))
+                                           .value_or(settingKeys::developerToolsVocabularyEnabled.defaultBool());
 
-    // 10, 11. Anything but a stored Boolean becomes true, written back. The login item itself
-    // is applied by the launch sequence, not here.
-    for (auto [name, field] : { std::pair { settingsKeys::betaUpload, &betaUpload_ },
-             std::pair { settingsKeys::openAtLogin, &openAtLogin_ } }) {
-        if (const auto stored = defaults_.boolValue(key(name))) {
+    // 10, 11. Anything but a stored Boolean becomes the default (true), written back. The login
+    // item itself is applied by the launch sequence, not here.
+    for (auto [entry, field] : { std::pair { &settingKeys::betaUpload, &betaUpload_ },
+             std::pair { &settingKeys::openAtLogin, &openAtLogin_ } }) {
+        if (const auto stored = defaults_.boolValue(key(entry->name))) {
             *field = *stored;
         } else {
-            *field = true;
-            defaults_.setBool(key(name), true);
+            *field = entry->defaultBool();
+            defaults_.setBool(key(entry->name), *field);
         }
     }
 
     // 12. Created once and never changed.
-    if (const auto stored = defaults_.stringValue(key(settingsKeys::deviceID))) {
+    if (const auto stored = defaults_.stringValue(key(settingKeys::deviceID.name))) {
         deviceID_ = *stored;
     } else {
         deviceID_ = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-        defaults_.setString(key(settingsKeys::deviceID), deviceID_);
+        defaults_.setString(key(settingKeys::deviceID.name), deviceID_);
     }
 }
 
@@ -103,7 +100,7 @@ void AppSettings::setCleanupLevel(CleanupLevel value)
         cleanupLevel_ = value;
         emit cleanupLevelChanged();
     }
-    defaults_.setString(key(settingsKeys::cleanupLevel), raw(rawValue(value)));
+    defaults_.setString(key(settingKeys::cleanupLevel.name), raw(rawValue(value)));
 }
 
 void AppSettings::setHotkey(HotkeyChoice value)
@@ -112,7 +109,7 @@ void AppSettings::setHotkey(HotkeyChoice value)
         hotkey_ = value;
         emit hotkeyChanged();
     }
-    defaults_.setString(key(settingsKeys::hotkey), raw(rawValue(value)));
+    defaults_.setString(key(settingKeys::hotkey.name), raw(rawValue(value)));
 }
 
 void AppSettings::setRecordingMode(RecordingMode value)
@@ -121,7 +118,7 @@ void AppSettings::setRecordingMode(RecordingMode value)
         recordingMode_ = value;
         emit recordingModeChanged();
     }
-    defaults_.setString(key(settingsKeys::recordingMode), raw(rawValue(value)));
+    defaults_.setString(key(settingKeys::recordingMode.name), raw(rawValue(value)));
 }
 
 void AppSettings::setOnboardingComplete(bool value)
@@ -130,7 +127,7 @@ void AppSettings::setOnboardingComplete(bool value)
         onboardingComplete_ = value;
         emit onboardingCompleteChanged();
     }
-    defaults_.setBool(key(settingsKeys::onboardingComplete), value);
+    defaults_.setBool(key(settingKeys::onboardingComplete.name), value);
 }
 
 void AppSettings::setOnboardingFinished(bool value)
@@ -139,7 +136,7 @@ void AppSettings::setOnboardingFinished(bool value)
         onboardingFinished_ = value;
         emit onboardingFinishedChanged();
     }
-    defaults_.setBool(key(settingsKeys::onboardingFinished), value);
+    defaults_.setBool(key(settingKeys::onboardingFinished.name), value);
 }
 
 void AppSettings::setAutoPaste(bool value)
@@ -148,7 +145,7 @@ void AppSettings::setAutoPaste(bool value)
         autoPaste_ = value;
         emit autoPasteChanged();
     }
-    defaults_.setBool(key(settingsKeys::autoPaste), value);
+    defaults_.setBool(key(settingKeys::autoPaste.name), value);
 }
 
 void AppSettings::setDeveloperToolsVocabularyEnabled(bool value)
@@ -157,7 +154,7 @@ void AppSettings::setDeveloperToolsVocabularyEnabled(bool value)
         developerToolsVocabularyEnabled_ = value;
         emit developerToolsVocabularyEnabledChanged();
     }
-    defaults_.setBool(key(settingsKeys::developerToolsVocabularyEnabled), value);
+    defaults_.setBool(key(settingKeys::developerToolsVocabularyEnabled.name), value);
 }
 
 void AppSettings::setBetaUpload(bool value)
@@ -166,7 +163,7 @@ void AppSettings::setBetaUpload(bool value)
         betaUpload_ = value;
         emit betaUploadChanged();
     }
-    defaults_.setBool(key(settingsKeys::betaUpload), value);
+    defaults_.setBool(key(settingKeys::betaUpload.name), value);
 }
 
 void AppSettings::setOpenAtLogin(bool value)
@@ -175,7 +172,7 @@ void AppSettings::setOpenAtLogin(bool value)
         openAtLogin_ = value;
         emit openAtLoginChanged();
     }
-    defaults_.setBool(key(settingsKeys::openAtLogin), value);
+    defaults_.setBool(key(settingKeys::openAtLogin.name), value);
     if (applyLoginItem_)
         applyLoginItem_(value);
 }
@@ -186,7 +183,7 @@ void AppSettings::setMicrophoneSelection(const MicrophoneSelection& value)
         microphoneSelection_ = value;
         emit microphoneSelectionChanged();
     }
-    defaults_.setString(key(kMicrophoneSelectionKey), value.storageString());
+    defaults_.setString(key(settingKeys::microphoneSelection.name), value.storageString());
 }
 
 void AppSettings::setMicrophoneStartupHistory(const MicrophoneStartupHistory& value)
@@ -202,7 +199,7 @@ void AppSettings::recordMicrophoneStartup(int milliseconds, const QString& devic
     // Observers hear of it even when the sample is ignored.
     microphoneStartupHistory_.record(milliseconds, deviceKey);
     emit microphoneStartupHistoryChanged();
-    defaults_.setData(key(settingsKeys::microphoneStartupHistory), microphoneStartupHistory_.encoded());
+    defaults_.setData(key(settingKeys::microphoneStartupHistory.name), microphoneStartupHistory_.encoded());
 }
 
 } // namespace sayloft

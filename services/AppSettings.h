@@ -1,11 +1,11 @@
 #pragma once
 // The one settings object of the process. Each property is backed by one key of the
-// user-defaults store; loading (once, in the constructor) repairs and migrates stored
+// settings file (services/SettingsKeys.h lists them with their defaults); loading (once, in the constructor) repairs and migrates stored
 // values, and every setter writes its key at once. Main thread only.
 #include "services/CleanupLevel.h"
-#include "services/RecordingMode.h"
-#include "services/MicrophoneSelection.h"
 #include "services/HotkeyChoice.h"
+#include "services/MicrophoneSelection.h"
+#include "services/RecordingMode.h"
 
 #include <QObject>
 #include <QString>
@@ -20,11 +20,9 @@ class AppSettings : public QObject {
     Q_OBJECT
 
 public:
-    // Applies the open-at-login choice; the standard one writes the autostart entry.
+    // Applies the open-at-login choice; the application's writes the autostart entry.
     using LoginItemApplier = std::function<void(bool wantOn)>;
 
-    // Against the standard defaults and the real login item.
-    explicit AppSettings(QObject* parent = nullptr);
     AppSettings(SettingsFile& defaults, LoginItemApplier applyLoginItem, QObject* parent = nullptr);
 
     CleanupLevel cleanupLevel() const { return cleanupLevel_; }
@@ -33,7 +31,6 @@ public:
     bool onboardingComplete() const { return onboardingComplete_; }
     bool onboardingFinished() const { return onboardingFinished_; }
     bool autoPaste() const { return autoPaste_; }
-    bool useDictationEngine() const { return false; }
     bool developerToolsVocabularyEnabled() const { return developerToolsVocabularyEnabled_; }
     bool betaUpload() const { return betaUpload_; }
     bool openAtLogin() const { return openAtLogin_; }
@@ -91,20 +88,5 @@ private:
     MicrophoneStartupHistory microphoneStartupHistory_;
     QString deviceID_;
 };
-
-namespace settingsKeys {
-inline constexpr const char* cleanupLevel = "cleanupLevel";
-inline constexpr const char* hotkey = "hotkey";
-inline constexpr const char* recordingMode = "recordingMode";
-inline constexpr const char* onboardingComplete = "onboardingComplete";
-inline constexpr const char* onboardingFinished = "onboardingFinished";
-inline constexpr const char* autoPaste = "autoPaste";
-inline constexpr const char* useDictationEngine = "useDictationEngine";
-inline constexpr const char* developerToolsVocabularyEnabled = "developerToolsVocabularyEnabled";
-inline constexpr const char* betaUpload = "betaUpload";
-inline constexpr const char* openAtLogin = "openAtLogin";
-inline constexpr const char* microphoneStartupHistory = "microphoneStartupHistory";
-inline constexpr const char* deviceID = "deviceID";
-} // namespace settingsKeys
 
 } // namespace sayloft

@@ -1,5 +1,6 @@
 #pragma once
 // How much the transcript is cleaned up: Off, Tidy or Format.
+// Plain enumeration and its stored strings; any thread.
 #include <array>
 #include <optional>
 #include <string_view>

@@ -1,10 +1,12 @@
 #include "services/CorrectionsDictionary.h"
 
-#include "services/ResourcePaths.h"
-#include "text/Text.h"
 #include "platform/base/Async.h"
 #include "platform/base/Log.h"
+#include "platform/base/Utf16.h"
 #include "platform/SettingsFile.h"
+#include "services/ResourcePaths.h"
+#include "services/SettingsKeys.h"
+#include "text/Text.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -16,14 +18,10 @@
 namespace sayloft {
 namespace {
 
+// Text enters the dictionary NFC-normalised, like the formatter's.
 std::u16string toU16(const QString& s)
 {
-    return text::nfc(std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<size_t>(s.size())));
-}
-
-QString fromU16(const std::u16string& s)
-{
-    return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
+    return text::nfc(utf16View(s));
 }
 
 std::vector<Corrections::Phrase> loadPack(const QString& name)
@@ -42,13 +40,11 @@ std::vector<Corrections::Phrase> loadPack(const QString& name)
 
 } // namespace
 
-CorrectionsDictionary::CorrectionsDictionary() : CorrectionsDictionary(SettingsFile::standard()) {}
-
 CorrectionsDictionary::CorrectionsDictionary(SettingsFile& defaults)
     : defaults_(defaults), compileQueue_(std::make_unique<SerialQueue>("com.sayloft.corrections-compile")),
       alive_(std::make_shared<bool>(true))
 {
-    const QString key = QString::fromLatin1(storageKey);
+    const QString key = QString::fromLatin1(settingKeys::correctionsDictionary.name);
     if (auto data = defaults_.dataValue(key)) {
         if (auto entries = decode(*data))
             entries_ = std::move(*entries);
@@ -105,7 +101,7 @@ void CorrectionsDictionary::remove(const QUuid& id)
 void CorrectionsDictionary::save()
 {
     unreadable_.setAsideBeforeWrite(defaults_);
-    defaults_.setData(QString::fromLatin1(storageKey), encode(entries_));
+    defaults_.setData(QString::fromLatin1(settingKeys::correctionsDictionary.name), encode(entries_));
 }
 
 std::vector<CorrectionsDictionary::CompiledCorrection> CorrectionsDictionary::build(const Key& key)
@@ -164,7 +160,7 @@ QString CorrectionsDictionary::apply(const std::vector<CompiledCorrection>& corr
 {
     if (corrections.empty())
         return text;
-    return fromU16(Corrections::apply(corrections, toU16(text)));
+    return toQString(Corrections::apply(corrections, toU16(text)));
 }
 
 QByteArray CorrectionsDictionary::encode(const std::vector<Entry>& entries)

@@ -1,8 +1,8 @@
 #pragma once
 // My Words: the user's own replacements, kept under "correctionsDictionary", layered over
 // the shared and developer vocabulary packs and compiled off the main thread.
-#include "services/UnreadableValue.h"
 #include "rules/CorrectionsCompiler.h"
+#include "services/UnreadableValue.h"
 
 #include <QObject>
 #include <QString>
@@ -28,9 +28,6 @@ public:
     };
     using CompiledCorrection = Corrections::CompiledCorrection;
 
-    static constexpr const char* storageKey = "correctionsDictionary";
-
-    CorrectionsDictionary();
     explicit CorrectionsDictionary(SettingsFile& defaults);
     ~CorrectionsDictionary() override;
 

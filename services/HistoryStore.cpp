@@ -3,6 +3,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/JsonDate.h"
 #include "platform/SettingsFile.h"
+#include "services/SettingsKeys.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,11 +15,9 @@
 
 namespace sayloft {
 
-HistoryStore::HistoryStore() : HistoryStore(SettingsFile::standard()) {}
-
 HistoryStore::HistoryStore(SettingsFile& defaults) : defaults_(defaults)
 {
-    const QString key = QString::fromLatin1(storageKey);
+    const QString key = QString::fromLatin1(settingKeys::recentHistory.name);
     std::vector<Item> decoded;
     if (auto data = defaults_.dataValue(key)) {
         if (auto items = decode(*data))
@@ -45,7 +44,7 @@ void HistoryStore::setItems(std::vector<Item> items)
 void HistoryStore::save()
 {
     unreadable_.setAsideBeforeWrite(defaults_);
-    defaults_.setData(QString::fromLatin1(storageKey), encode(items_));
+    defaults_.setData(QString::fromLatin1(settingKeys::recentHistory.name), encode(items_));
 }
 
 void HistoryStore::clear()

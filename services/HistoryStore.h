@@ -1,6 +1,7 @@
 #pragma once
 // The user's recent dictations: at most 50, none older than seven days, newest first,
 // kept as JSON under "recentHistory".
+// Main thread only.
 #include "services/UnreadableValue.h"
 
 #include <QByteArray>
@@ -37,11 +38,10 @@ public:
         int64_t wordCount = 0;
     };
 
-    static constexpr const char* storageKey = "recentHistory";
     static constexpr double maxAgeSeconds = 604800; // seven days
     static constexpr int cap = 50;
 
-    HistoryStore(); // loads from the standard user defaults, prunes, saves when it pruned
+    // Loads from `defaults`, prunes, saves when it pruned.
     explicit HistoryStore(class SettingsFile& defaults);
 
     const std::vector<Item>& items() const { return items_; }

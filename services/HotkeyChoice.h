@@ -1,5 +1,6 @@
 #pragma once
 // The talk key: one of four modifier keys the user holds or taps to dictate.
+// Plain enumeration and its stored strings; any thread.
 #include <array>
 #include <optional>
 #include <string_view>

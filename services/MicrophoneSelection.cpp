@@ -1,6 +1,7 @@
 #include "services/MicrophoneSelection.h"
 
 #include "platform/SettingsFile.h"
+#include "services/SettingsKeys.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -43,12 +44,12 @@ QString MicrophoneSelection::storageString() const
 
 MicrophoneSelection MicrophoneSelection::load(const SettingsFile& defaults)
 {
-    if (auto stored = defaults.stringValue(QString::fromLatin1(kMicrophoneSelectionKey))) {
+    if (auto stored = defaults.stringValue(QString::fromLatin1(settingKeys::microphoneSelection.name))) {
         if (auto selection = fromStorageString(*stored))
             return *selection;
     }
     // A string "false" or a number is not the older Bool and leaves the default.
-    if (auto preferBuiltIn = defaults.boolValue(QString::fromLatin1(kLegacyPreferBuiltInMicKey))) {
+    if (auto preferBuiltIn = defaults.boolValue(QString::fromLatin1(settingKeys::preferBuiltInMic.name))) {
         if (!*preferBuiltIn)
             return systemDefault();
     }

@@ -3,6 +3,7 @@
 // recording's microphone has started to deliver sound, and how long each microphone
 // took to start in the past. Plain values: no resources, no input or output except
 // MicrophoneSelection::load, which reads the defaults store it is given.
+// Any thread, one at a time per value.
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -65,9 +66,6 @@ private:
     Kind kind_ = Kind::builtIn;
     QString deviceID_;
 };
-
-inline constexpr const char* kMicrophoneSelectionKey = "dictationMicrophoneSelection";
-inline constexpr const char* kLegacyPreferBuiltInMicKey = "preferBuiltInMicForDictation";
 
 // The microphone state of one recording. The dictation controller owns the transitions.
 struct MicrophoneReadiness {

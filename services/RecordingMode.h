@@ -1,5 +1,6 @@
 #pragma once
 // How the talk key starts and stops a recording.
+// Plain enumeration and its stored strings; any thread.
 #include <array>
 #include <optional>
 #include <string_view>

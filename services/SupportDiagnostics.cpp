@@ -1,8 +1,8 @@
 #include "services/SupportDiagnostics.h"
 
-#include "services/AppVersion.h"
 #include "platform/base/Clock.h"
 #include "platform/base/XdgPaths.h"
+#include "services/AppVersion.h"
 
 #include <QByteArray>
 #include <QJsonArray>

@@ -1,6 +1,7 @@
 #pragma once
 // Stored lists that fail to decode are kept aside under "<key>.unreadable" before anything
 // overwrites them, so a decoding fault never silently destroys the user's data.
+// Used by its owner on the owner's thread.
 #include "platform/SettingsFile.h"
 
 #include <QByteArray>

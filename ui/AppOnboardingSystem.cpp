@@ -1,10 +1,10 @@
 #include "ui/AppOnboardingSystem.h"
 
-#include "services/AppSettings.h"
-#include "services/LaunchKeys.h"
 #include "pipeline/DictationController.h"
 #include "platform/Permissions.h"
 #include "platform/SettingsFile.h"
+#include "services/AppSettings.h"
+#include "services/LaunchKeys.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -38,8 +38,8 @@ QCoro::Task<bool> AppOnboardingSystem::verifyTalkKeyListenerLive()
 bool AppOnboardingSystem::onboardingComplete() { return settings_.onboardingComplete(); }
 void AppOnboardingSystem::setOnboardingComplete() { settings_.setOnboardingComplete(true); }
 void AppOnboardingSystem::completeOnboarding() { hooks_.completeOnboarding(); }
-bool AppOnboardingSystem::talkKeyListeningConfirmed() { return LaunchKeys::isTalkKeyListeningConfirmed(); }
-void AppOnboardingSystem::confirmTalkKeyListening() { LaunchKeys::confirmTalkKeyListening(); }
+bool AppOnboardingSystem::talkKeyListeningConfirmed() { return LaunchKeys::isTalkKeyListeningConfirmed(defaults_); }
+void AppOnboardingSystem::confirmTalkKeyListening() { LaunchKeys::confirmTalkKeyListening(defaults_); }
 void AppOnboardingSystem::resetRelaunchCount() { defaults_.setInteger(LaunchKeys::relaunchCount, 0); }
 bool AppOnboardingSystem::canRelaunchSelf() { return hooks_.canRelaunchSelf(); }
 bool AppOnboardingSystem::relaunchSelf() { return hooks_.relaunchSelf(); }

@@ -1,7 +1,7 @@
 #include "ui/DesktopHints.h"
 
-#include "platform/DisplayHints.h"
 #include "platform/base/XdgPaths.h"
+#include "platform/DisplayHints.h"
 
 #include <QFile>
 #include <QGuiApplication>

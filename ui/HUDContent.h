@@ -2,8 +2,8 @@
 // The recording indicator's pill: a coloured dot and one line of text on a capsule, drawn
 // with QPainter at its ideal size in the middle of the widget. It observes a HUDModel, so a
 // phase change redraws it without the window being rebuilt. Main thread only.
-#include "ui/NamedColors.h"
 #include "ui/HUDModel.h"
+#include "ui/NamedColors.h"
 
 #include <QPainterPath>
 #include <QWidget>

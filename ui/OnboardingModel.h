@@ -3,10 +3,10 @@
 // poll that moves to the furthest step allowed, the talk-key check, the self-relaunch with
 // its manual help, the test dictation and finishing. It holds no window; the view renders
 // `card()` and calls the operations below. Main thread only.
-#include "services/HistoryStore.h"
-#include "services/HotkeyChoice.h"
 #include "pipeline/TextInserter.h"
 #include "platform/base/Clock.h"
+#include "services/HistoryStore.h"
+#include "services/HotkeyChoice.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,8 +1,8 @@
 #include "ui/OnboardingWindow.h"
 
+#include "platform/base/Log.h"
 #include "services/AppSettings.h"
 #include "services/WindowPresence.h"
-#include "platform/base/Log.h"
 #include "ui/DesktopHints.h"
 #include "ui/OnboardingModel.h"
 #include "ui/OnboardingTexts.h"

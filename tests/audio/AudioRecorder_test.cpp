@@ -1,6 +1,6 @@
 #include "audio/AudioRecorder.h"
 #include "platform/base/Log.h"
-#include "platform/logind/SystemWakeMonitor.h"
+#include "platform/SystemWake.h"
 #include "support/FakeAudioSystem.h"
 #include "support/FakeClock.h"
 
@@ -39,7 +39,7 @@ protected:
         audio.list.defaultName = FakeAudioSystem::usbMic().name;
         auto queue = std::make_unique<ManualStopQueue>();
         stopQueue = queue.get();
-        recorder = std::make_unique<AudioRecorder>(audio, std::move(queue));
+        recorder = std::make_unique<AudioRecorder>(audio, std::move(queue), &wake);
         device = audio.lastCapture;
     }
 
@@ -76,6 +76,7 @@ protected:
     FakeClock clock;
     std::vector<std::string> lines;
     FakeAudioSystem audio;
+    SystemWake wake;
     ManualStopQueue* stopQueue = nullptr;
     std::unique_ptr<AudioRecorder> recorder;
     FakeCaptureDevice* device = nullptr;
@@ -89,7 +90,7 @@ TEST_F(AudioRecorderTest, ReusesTheCaptureForTheSameDeviceAndRebuildsAfterWake)
     EXPECT_EQ(linesContaining("mic capture configured: PulseAudio 48000.000000Hz mono float (device Built-in Audio Analog Stereo)"), 1);
     EXPECT_EQ(recorder->captureGeneration(), 2);
 
-    emit SystemWakeMonitor::shared().didWake();
+    emit wake.didWake();
     EXPECT_EQ(linesContaining("capture session invalidated (system wake) — will rebuild on next start"), 1);
     recordOnce();
     EXPECT_EQ(device->openCount, 2);

@@ -123,7 +123,7 @@ protected:
     TempHome home;
     FakeClock clock; // time limits stay out of the way however slow the build is
     std::vector<float> words;
-    SpeechEngine engine;
+    SpeechEngine engine { SphinxRecognizer::shared() };
 };
 
 TEST_F(SpeechEngineRecordingTest, LiveBuffersGiveTheWords)

@@ -3,6 +3,7 @@
 #include "audio/AudioRecorder.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
+#include "platform/logind/SystemWakeMonitor.h"
 #include "support/FakeClock.h"
 #include "support/TestWav.h"
 
@@ -114,7 +115,7 @@ TEST(AudioCaptureDesktop, ListsTheRigMicrophoneAndNoMonitor)
 {
     if (!onRig())
         GTEST_SKIP() << "needs scripts/desktop-rig.sh";
-    const auto inputs = AudioRecorder::availableInputs();
+    const auto inputs = AudioRecorder::availableInputs(AudioSystem::shared());
     ASSERT_EQ(inputs.defaultID, QString(kRigSource));
     bool listed = false;
     for (const auto& input : inputs.inputs) {
@@ -133,7 +134,7 @@ TEST_P(AudioCaptureOnRig, CapturesAndExportsTheFedSpeech)
     const std::vector<float> speech = readRawSpeech();
     ASSERT_GT(speech.size(), 16000u) << "pocketsphinx-testdata is not installed";
 
-    AudioRecorder recorder;
+    AudioRecorder recorder(AudioSystem::shared(), SystemWakeMonitor::shared());
     recorder.microphoneSelection = *MicrophoneSelection::fromStorageString(GetParam());
     std::atomic<int> firstAudio{0};
     const auto started = recorder.start(sayloft::clock().uptime(), [&] { ++firstAudio; });
@@ -194,7 +195,7 @@ TEST(AudioCaptureDesktop, TheNextRecordingStartsAfterASilentOne)
 {
     if (!onRig())
         GTEST_SKIP() << "needs scripts/desktop-rig.sh";
-    AudioRecorder recorder;
+    AudioRecorder recorder(AudioSystem::shared(), SystemWakeMonitor::shared());
     recorder.microphoneSelection = MicrophoneSelection::systemDefault();
 
     // The rig feeds digital silence between recordings: nothing is kept.
@@ -234,10 +235,10 @@ TEST(AudioCaptureDesktop, AMicrophoneThatVanishesMidRecordingEndsItWithoutHangin
     const QString moduleIndex = QString::fromLocal8Bit(load.readAllStandardOutput()).trimmed();
     ASSERT_FALSE(moduleIndex.isEmpty());
     EXPECT_TRUE(processEventsUntil([&] { return plugged.count() > 0; }, 5)) << "the new microphone is announced";
-    EXPECT_TRUE(AudioRecorder::availableInputs().inputs.size() >= 2);
+    EXPECT_TRUE(AudioRecorder::availableInputs(AudioSystem::shared()).inputs.size() >= 2);
 
     applog::setSinkForTesting(&keepLine);
-    AudioRecorder recorder;
+    AudioRecorder recorder(AudioSystem::shared(), SystemWakeMonitor::shared());
     recorder.microphoneSelection = MicrophoneSelection::device("vanishing_mic");
     const auto started = recorder.start(0);
     ASSERT_TRUE(started) << (started.error ? started.error->description : "");

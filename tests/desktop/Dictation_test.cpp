@@ -2,12 +2,12 @@
 // XTest, a recording fed into the virtual microphone, the words pasted into another
 // application's text field, the user's clipboard restored, the history and the support log
 // written.
-#include "services/HistoryStore.h"
 #include "platform/SettingsFile.h"
 #include "platform/x11/X11Connection.h"
+#include "services/HistoryStore.h"
 
-#include "TextTarget.h"
 #include "support/TempHome.h"
+#include "TextTarget.h"
 
 #include <QDir>
 #include <QFile>

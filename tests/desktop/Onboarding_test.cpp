@@ -2,9 +2,9 @@
 // screenshot; and the real application's first launch with an empty configuration: the
 // setup window, the test step reached at once, a second launch handing over to the first
 // copy, and a spoken test dictation that completes the setup.
-#include "services/HistoryStore.h"
 #include "platform/SettingsFile.h"
 #include "platform/x11/X11Connection.h"
+#include "services/HistoryStore.h"
 #include "support/FakeClock.h"
 #include "support/FakeOnboardingSystem.h"
 #include "support/TempHome.h"

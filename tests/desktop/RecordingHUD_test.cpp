@@ -3,22 +3,22 @@
 // dictation runs and its text is pasted there.
 #include "ui/RecordingHUD.h"
 
-#include "services/AppSettings.h"
-#include "services/CorrectionsDictionary.h"
-#include "feedback/FeedbackAudioStore.h"
 #include "app/PipelineServices.h"
+#include "feedback/FeedbackAudioStore.h"
 #include "pipeline/DictationController.h"
-#include "services/HistoryStore.h"
 #include "platform/SettingsFile.h"
 #include "platform/x11/X11Connection.h"
+#include "services/AppSettings.h"
+#include "services/CorrectionsDictionary.h"
+#include "services/HistoryStore.h"
 #include "ui/DesktopHints.h"
 #include "ui/HUDContent.h"
 #include "ui/PulsingDot.h"
 
-#include "TextTarget.h"
 #include "support/FakeAudioSystem.h"
 #include "support/FakeTranscriptionEngine.h"
 #include "support/TempHome.h"
+#include "TextTarget.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,9 +1,10 @@
 // The speech engine at the pace of a real microphone: the recorded utterance fed buffer by
 // buffer in real time, and the rig's virtual microphone through the recorder. Real clocks
 // and the real 3-second limit.
-#include "audio/SpeechEngine.h"
 #include "audio/AudioRecorder.h"
+#include "audio/SpeechEngine.h"
 #include "platform/base/Clock.h"
+#include "platform/logind/SystemWakeMonitor.h"
 #include "platform/sphinx/SphinxRecognizer.h"
 #include "support/FakeClock.h"
 #include "support/SpeechRecording.h"
@@ -48,7 +49,7 @@ TEST(SpeechEngineLive, BuffersAtRealTimePaceGiveTheWords)
 {
     if (!haveSpeechData())
         GTEST_SKIP() << "needs pocketsphinx-testdata and pocketsphinx-en-us";
-    SpeechEngine engine;
+    SpeechEngine engine(SphinxRecognizer::shared());
     await(engine.prewarm());
 
     // 48 kHz in 10 ms buffers, each yielded when a microphone would deliver it.
@@ -79,10 +80,10 @@ TEST(SpeechEngineLive, RigMicrophoneThroughTheRecorderGivesTheWords)
         GTEST_SKIP() << "needs scripts/desktop-rig.sh";
     if (!haveSpeechData())
         GTEST_SKIP() << "needs pocketsphinx-testdata and pocketsphinx-en-us";
-    SpeechEngine engine;
+    SpeechEngine engine(SphinxRecognizer::shared());
     await(engine.prewarm());
 
-    AudioRecorder recorder;
+    AudioRecorder recorder(AudioSystem::shared(), SystemWakeMonitor::shared());
     const auto started = recorder.start(sayloft::clock().uptime(), {});
     ASSERT_TRUE(started) << (started.error ? started.error->description : "");
     ASSERT_TRUE(recorder.hardwareFormat().has_value());

@@ -4,8 +4,8 @@
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11KeySource.h"
 
-#include "TextTarget.h"
 #include "support/RecordedEvents.h"
+#include "TextTarget.h"
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // Text insertion on a real X server: the clipboard, XTest Ctrl+V into a Qt window of another
 // process, and the user's clipboard (owned by that process) restored afterwards.
 #include "app/PipelineServices.h"
-#include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Clipboard.h"
+#include "platform/x11/X11Connection.h"
 
-#include "TextTarget.h"
 #include "support/TempHome.h"
+#include "TextTarget.h"
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "text/DictationTextSafety.h"
-#include "text/Text.h"
 #include "format/TidyLevel.h"
 #include "format/TidyPass.h"
+#include "text/DictationTextSafety.h"
+#include "text/Text.h"
 
 #include <gtest/gtest.h>
 

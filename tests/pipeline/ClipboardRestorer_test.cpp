@@ -1,7 +1,7 @@
 #include "pipeline/ClipboardRestorer.h"
 
-#include "support/FakeClock.h"
 #include "support/FakeClipboard.h"
+#include "support/FakeClock.h"
 #include "support/RecordedEvents.h"
 
 #include "platform/base/Log.h"

@@ -1,8 +1,8 @@
 #include "pipeline/TextInserter.h"
 
+#include "support/FakeClipboard.h"
 #include "support/FakeClock.h"
 #include "support/FakeKeyPoster.h"
-#include "support/FakeClipboard.h"
 #include "support/RecordedEvents.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "platform/SettingsFile.h"
 #include "platform/base/XdgPaths.h"
+#include "platform/SettingsFile.h"
 #include "support/TempHome.h"
 
 #include <QDir>

@@ -12,13 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include "rules/SpokenCorrections.h"
+#include "rules/SpokenCorrectionsRegex.h"
+#include "rules/SpokenCorrectionsRules.h"
 #include "text/DictationTextSafety.h"
 #include "text/RegexMatch.h"
 #include "text/Text.h"
 #include "text/TextRange.h"
-#include "rules/SpokenCorrections.h"
-#include "rules/SpokenCorrectionsRegex.h"
-#include "rules/SpokenCorrectionsRules.h"
 
 namespace sayloft {
 namespace {

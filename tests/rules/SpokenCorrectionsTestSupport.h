@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "text/Text.h"
 #include "rules/SpokenCorrections.h"
+#include "text/Text.h"
 
 namespace sayloft::testing {
 

@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "text/DictationTextSafety.h"
-#include "text/TokenTests.h"
-#include "text/Text.h"
 #include "rules/SpokenCorrectionsRegex.h"
 #include "rules/SpokenCorrectionsRules.h"
 #include "tests/rules/SpokenCorrectionsTestSupport.h"
+#include "text/DictationTextSafety.h"
+#include "text/Text.h"
+#include "text/TokenTests.h"
 
 namespace sayloft {
 namespace {

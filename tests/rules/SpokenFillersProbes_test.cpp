@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "text/Text.h"
-#include "rules/SpokenFillerWords.h"
 #include "rules/SpokenFillersPatterns.h"
+#include "rules/SpokenFillerWords.h"
+#include "text/Text.h"
 
 namespace sayloft::SpokenFillers {
 namespace {

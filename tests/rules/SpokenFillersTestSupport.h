@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "text/Text.h"
 #include "rules/SpokenFillers.h"
+#include "text/Text.h"
 
 namespace sayloft::testing {
 

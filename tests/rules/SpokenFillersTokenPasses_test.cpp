@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "text/Text.h"
 #include "tests/rules/SpokenFillersTestSupport.h"
+#include "text/Text.h"
 
 namespace sayloft {
 namespace {

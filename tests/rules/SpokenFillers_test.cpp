@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "text/RegexMatch.h"
-#include "text/Text.h"
 #include "rules/SpokenFillersPatterns.h"
 #include "tests/rules/SpokenFillersTestSupport.h"
+#include "text/RegexMatch.h"
+#include "text/Text.h"
 
 namespace sayloft {
 namespace {

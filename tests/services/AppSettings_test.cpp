@@ -1,5 +1,5 @@
-#include "services/AppSettings.h"
 #include "platform/SettingsFile.h"
+#include "services/AppSettings.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -46,7 +46,6 @@ TEST_F(AppSettingsTest, FirstLaunchWritesExactlyTheRepairedKeys)
     EXPECT_FALSE(settings->onboardingComplete());
     EXPECT_FALSE(settings->onboardingFinished());
     EXPECT_TRUE(settings->autoPaste());
-    EXPECT_FALSE(settings->useDictationEngine());
     EXPECT_FALSE(settings->developerToolsVocabularyEnabled());
     EXPECT_TRUE(settings->betaUpload());
     EXPECT_TRUE(settings->openAtLogin());
@@ -112,8 +111,7 @@ TEST_F(AppSettingsTest, StoredValuesLoadMigrateAndRepairAsATable)
         { "betaUpload as a string", "betaUpload", "no", [](const AppSettings& s) { return s.betaUpload(); }, true },
         { "openAtLogin false kept", "openAtLogin", false, [](const AppSettings& s) { return !s.openAtLogin(); }, false },
         { "openAtLogin as a number", "openAtLogin", 0, [](const AppSettings& s) { return s.openAtLogin(); }, true },
-        { "engine always off", "useDictationEngine", true,
-            [](const AppSettings& s) { return !s.useDictationEngine(); }, false },
+        { "engine switch stored as off", "useDictationEngine", true, [](const AppSettings&) { return true; }, false },
         { "device microphone", "dictationMicrophoneSelection", "device:alsa_input.usb-mic",
             [](const AppSettings& s) { return s.microphoneSelection() == MicrophoneSelection::device("alsa_input.usb-mic"); },
             "device:alsa_input.usb-mic" },

@@ -1,5 +1,5 @@
-#include "services/CorrectionsDictionary.h"
 #include "platform/SettingsFile.h"
+#include "services/CorrectionsDictionary.h"
 #include "support/FakeClock.h"
 
 #include <QJsonArray>

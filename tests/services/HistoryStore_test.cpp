@@ -1,6 +1,6 @@
-#include "services/HistoryStore.h"
 #include "platform/base/JsonDate.h"
 #include "platform/SettingsFile.h"
+#include "services/HistoryStore.h"
 #include "support/FakeClock.h"
 
 #include <QJsonArray>

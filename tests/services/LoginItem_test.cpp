@@ -1,6 +1,6 @@
+#include "platform/base/Log.h"
 #include "services/LoginItem.h"
 #include "services/WindowPresence.h"
-#include "platform/base/Log.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,6 @@
-#include "services/MicrophoneSelection.h"
 #include "platform/SettingsFile.h"
+#include "services/MicrophoneSelection.h"
+#include "services/SettingsKeys.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -78,8 +79,8 @@ TEST_F(MicrophoneSelectionLoad, MigratesTheOlderKeyOnlyWhenTheNewOneIsUnusable)
         QJsonObject stored;
         MicrophoneSelection expected;
     };
-    const QString key = QString::fromLatin1(kMicrophoneSelectionKey);
-    const QString legacy = QString::fromLatin1(kLegacyPreferBuiltInMicKey);
+    const QString key = QString::fromLatin1(settingKeys::microphoneSelection.name);
+    const QString legacy = QString::fromLatin1(settingKeys::preferBuiltInMic.name);
     const Case cases[] = {
         {"nothing stored", {}, MicrophoneSelection::builtIn()},
         {"invalid new key, legacy false", {{key, "Built-in"}, {legacy, false}}, MicrophoneSelection::systemDefault()},

@@ -3,11 +3,11 @@
 // the relaunch (under the real rate limit, in the given defaults) and the settings pages.
 #include "ui/OnboardingModel.h"
 
-#include "services/LaunchKeys.h"
 #include "app/SelfRelaunch.h"
 #include "platform/base/Async.h"
 #include "platform/base/Clock.h"
 #include "platform/SettingsFile.h"
+#include "services/LaunchKeys.h"
 
 namespace sayloft::testing {
 

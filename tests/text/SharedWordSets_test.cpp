@@ -1,6 +1,6 @@
+#include "rules/SpokenFillerWords.h"
 #include "text/SharedWordSets.h"
 #include "text/Text.h"
-#include "rules/SpokenFillerWords.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "text/TokenTests.h"
 #include "text/Text.h"
+#include "text/TokenTests.h"
 
 #include <gtest/gtest.h>
 

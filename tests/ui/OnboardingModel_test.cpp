@@ -3,10 +3,10 @@
 
 #include "support/FakeOnboardingSystem.h"
 
-#include "services/LaunchKeys.h"
 #include "app/SelfRelaunch.h"
 #include "platform/base/Async.h"
 #include "platform/SettingsFile.h"
+#include "services/LaunchKeys.h"
 #include "support/FakeClock.h"
 #include "support/TempHome.h"
 

@@ -6,8 +6,8 @@
 // cannot be read or a level that is not available. The tool always goes on to the next line.
 #include "Json.h"
 
-#include "text/Text.h"
 #include "format/TidyLevel.h"
+#include "text/Text.h"
 
 #include <iostream>
 #include <optional>

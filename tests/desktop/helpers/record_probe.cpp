@@ -5,6 +5,7 @@
 //   record_probe [seconds] [selection]     e.g. record_probe 60 system
 #include "audio/AudioRecorder.h"
 #include "platform/base/Clock.h"
+#include "platform/logind/SystemWakeMonitor.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -26,7 +27,7 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    AudioRecorder recorder;
+    AudioRecorder recorder(AudioSystem::shared(), SystemWakeMonitor::shared());
     recorder.microphoneSelection = *selection;
     const double requested = sayloft::clock().uptime();
     const auto started = recorder.start(requested);

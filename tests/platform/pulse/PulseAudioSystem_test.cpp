@@ -56,13 +56,14 @@ TEST(PulseAudioSystem, ARecorderWithoutASoundServerFailsToStartWithNoMicrophone)
     NoSoundServer noServer;
     PulseAudioSystem system;
     ScopedAudioSystemOverride installed(system);
-    AudioRecorder recorder;
+    SystemWake wake;
+    AudioRecorder recorder(AudioSystem::shared(), wake);
     recorder.microphoneSelection = MicrophoneSelection::systemDefault();
     const auto result = recorder.start(0);
     EXPECT_FALSE(result);
     ASSERT_TRUE(result.error);
     EXPECT_EQ(result.error->recorderError, AudioRecorder::RecorderError::noMicrophone);
-    EXPECT_TRUE(AudioRecorder::availableInputs().inputs.empty());
+    EXPECT_TRUE(AudioRecorder::availableInputs(AudioSystem::shared()).inputs.empty());
 }
 
 } // namespace

@@ -77,4 +77,9 @@ bool accessibility()
     return enabledReply.arguments().first().value<QDBusVariant>().variant().toBool();
 }
 
+bool cursorContextReadable()
+{
+    return post() || accessibility();
+}
+
 } // namespace sayloft::permissions

@@ -1,0 +1,52 @@
+#pragma once
+// Every key the application keeps in the settings file, with its type and default: the one
+// place to look a key up. Names and stored forms never change, so older files keep loading.
+// Constants only; any thread.
+#include "services/SettingKey.h"
+
+#include <array>
+
+namespace sayloft::settingKeys {
+
+using namespace std::string_view_literals;
+
+// The settings properties.
+inline constexpr SettingKey cleanupLevel { "cleanupLevel", SettingType::string, "light"sv };
+inline constexpr SettingKey hotkey { "hotkey", SettingType::string, "rightOption"sv }; // right Alt
+inline constexpr SettingKey recordingMode { "recordingMode", SettingType::string, "hold"sv };
+inline constexpr SettingKey onboardingComplete { "onboardingComplete", SettingType::boolean, false };
+inline constexpr SettingKey onboardingFinished { "onboardingFinished", SettingType::boolean, false };
+inline constexpr SettingKey autoPaste { "autoPaste", SettingType::boolean, true };
+// Written as false at every start and read by nothing: kept so the stored key stays as it was.
+inline constexpr SettingKey useDictationEngine { "useDictationEngine", SettingType::boolean, false };
+inline constexpr SettingKey developerToolsVocabularyEnabled { "developerToolsVocabularyEnabled", SettingType::boolean, false };
+inline constexpr SettingKey betaUpload { "betaUpload", SettingType::boolean, true };
+inline constexpr SettingKey openAtLogin { "openAtLogin", SettingType::boolean, true };
+inline constexpr SettingKey deviceID { "deviceID", SettingType::string, {} }; // a new UUID at first launch
+
+// The microphone.
+inline constexpr SettingKey microphoneSelection { "dictationMicrophoneSelection", SettingType::string, "built-in"sv };
+// The older Bool that the selection replaced: read, never written.
+inline constexpr SettingKey preferBuiltInMic { "preferBuiltInMicForDictation", SettingType::boolean, true };
+inline constexpr SettingKey microphoneStartupHistory { "microphoneStartupHistory", SettingType::data, {} };
+// The devices whose Bluetooth notice was shown.
+inline constexpr SettingKey bluetoothNoticeShownFor { "btMicNoticeShownFor", SettingType::array, {} };
+
+// The stored lists.
+inline constexpr SettingKey recentHistory { "recentHistory", SettingType::data, {} };
+inline constexpr SettingKey correctionsDictionary { "correctionsDictionary", SettingType::data, {} };
+
+// The launch and relaunch flags.
+inline constexpr SettingKey resumeOnboarding { "ZNQ.resumeOnboarding", SettingType::boolean, false };
+inline constexpr SettingKey talkKeyListeningConfirmed { "ZNQ.inputMonitoringConfirmed", SettingType::boolean, false };
+inline constexpr SettingKey relaunchCount { "ZNQ.relaunchCount", SettingType::integer, int64_t { 0 } };
+inline constexpr SettingKey lastRelaunchEpoch { "ZNQ.lastRelaunchEpoch", SettingType::real, 0.0 };
+
+inline constexpr std::array all {
+    cleanupLevel, hotkey, recordingMode, onboardingComplete, onboardingFinished, autoPaste, useDictationEngine,
+    developerToolsVocabularyEnabled, betaUpload, openAtLogin, deviceID, microphoneSelection, preferBuiltInMic,
+    microphoneStartupHistory, bluetoothNoticeShownFor, recentHistory, correctionsDictionary, resumeOnboarding,
+    talkKeyListeningConfirmed, relaunchCount, lastRelaunchEpoch,
+};
+
+} // namespace sayloft::settingKeys
