@@ -12,9 +12,9 @@
 #include "services/AppSettings.h"
 #include "services/CorrectionsDictionary.h"
 #include "services/HistoryStore.h"
+#include "services/WordCount.h"
 #include "text/Text.h"
 
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -35,12 +35,6 @@ QString trimmedText(const QString& s)
     while (end > start && s.at(end - 1).isSpace())
         --end;
     return s.mid(start, end - start);
-}
-
-int64_t wordCount(const QString& s)
-{
-    static const QRegularExpression whiteSpace(QStringLiteral("[\\p{White_Space}]+"));
-    return s.split(whiteSpace, Qt::SkipEmptyParts).size();
 }
 
 int64_t characterCount(const QString& s)

@@ -4,11 +4,11 @@
 #include "platform/base/JsonDate.h"
 #include "platform/SettingsFile.h"
 #include "services/SettingsKeys.h"
+#include "services/WordCount.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 
 #include <cmath>
 #include <limits>
@@ -145,13 +145,12 @@ std::optional<std::vector<HistoryStore::Item>> HistoryStore::decode(const QByteA
 
 std::optional<HistoryStore::SpeedSummary> HistoryStore::speedSummary(const std::vector<Item>& items)
 {
-    static const QRegularExpression whiteSpace(QStringLiteral("[\\p{White_Space}]+"));
     double words = 0, speech = 0, processing = 0;
     int64_t counted = 0;
     for (const auto& item : items) {
         if (item.cleanup == QStringLiteral("medium") && !item.spokenWordCount)
             continue;
-        int64_t itemWords = item.text.split(whiteSpace, Qt::SkipEmptyParts).size();
+        int64_t itemWords = wordCount(item.text);
         if (item.spokenWordCount && *item.spokenWordCount > 0)
             itemWords = *item.spokenWordCount;
         if (itemWords < 1 || !item.speechSeconds || !(*item.speechSeconds > 0) || !item.processingSeconds

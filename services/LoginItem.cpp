@@ -1,5 +1,6 @@
 #include "services/LoginItem.h"
 
+#include "platform/base/IniText.h"
 #include "platform/base/Log.h"
 #include "platform/base/XdgPaths.h"
 
@@ -111,20 +112,7 @@ EntryFacts readEntry(const QString& path)
         ::close(fd);
         return facts;
     }
-    bool inMainGroup = false;
-    for (const QByteArray& raw : file.readAll().split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        if (line.startsWith(QLatin1Char('['))) {
-            inMainGroup = line == QStringLiteral("[Desktop Entry]");
-            continue;
-        }
-        if (!inMainGroup)
-            continue;
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0)
-            continue;
-        const QString key = line.left(eq).trimmed();
-        const QString value = line.mid(eq + 1).trimmed();
+    for (const auto& [key, value] : ini::groupEntries(QString::fromUtf8(file.readAll()), QStringLiteral("Desktop Entry"))) {
         if (key == QStringLiteral("Exec"))
             facts.exec = value;
         else if ((key == QStringLiteral("Hidden") && value == QStringLiteral("true"))

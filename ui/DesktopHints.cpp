@@ -1,5 +1,6 @@
 #include "ui/DesktopHints.h"
 
+#include "platform/base/IniText.h"
 #include "platform/base/XdgPaths.h"
 #include "platform/DisplayHints.h"
 
@@ -122,17 +123,10 @@ std::optional<int32_t> DesktopHints::xsettingsInteger(std::span<const unsigned c
 std::optional<bool> DesktopHints::gtkEnableAnimations(const QString& iniText)
 {
     std::optional<bool> value;
-    bool inSettings = false;
-    for (const QString& raw : iniText.split(QLatin1Char('\n'))) {
-        const QString line = raw.trimmed();
-        if (line.startsWith(QLatin1Char('['))) {
-            inSettings = line == QLatin1String("[Settings]");
+    for (const auto& [key, raw] : ini::groupEntries(iniText, QStringLiteral("Settings"))) {
+        if (key != QLatin1String("gtk-enable-animations"))
             continue;
-        }
-        const auto equals = line.indexOf(QLatin1Char('='));
-        if (!inSettings || equals < 0 || line.left(equals).trimmed() != QLatin1String("gtk-enable-animations"))
-            continue;
-        const QString v = line.mid(equals + 1).trimmed().toLower();
+        const QString v = raw.toLower();
         if (v == QLatin1String("false") || v == QLatin1String("0"))
             value = false;
         else if (v == QLatin1String("true") || v == QLatin1String("1"))
