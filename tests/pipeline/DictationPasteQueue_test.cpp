@@ -39,6 +39,21 @@ protected:
     std::vector<Outcome> reported;
     std::map<int, std::optional<Outcome>> results;
     std::function<void(int run)> whileInserting;
+
+    // Runs 2 and 3 join the queue while run 1 is being inserted; then the queue drains.
+    void queueThreeRunsTheLastTwoWhileTheFirstIsInserted()
+    {
+        while (runs.lastRun() < 3)
+            runs.start();
+        whileInserting = [this](int run) {
+            if (run == 1) {
+                enqueue(2, "two");
+                enqueue(3, "three");
+            }
+        };
+        enqueue(1, "one");
+        clock.advance(1);
+    }
     DictationPasteQueue queue {
         [this](const QString& text, bool, std::optional<int> run) {
             inserted.push_back(text);
@@ -52,16 +67,7 @@ protected:
 
 TEST_F(DictationPasteQueueTest, RunsAreInsertedInQueueOrderAndEachGetsItsOwnOutcome)
 {
-    for (int i = 0; i < 3; ++i)
-        runs.start();
-    whileInserting = [this](int run) {
-        if (run == 1) {
-            enqueue(2, "two");
-            enqueue(3, "three");
-        }
-    };
-    enqueue(1, "one");
-    clock.advance(1);
+    queueThreeRunsTheLastTwoWhileTheFirstIsInserted();
     EXPECT_EQ(inserted, (std::vector<QString> { "one", "two", "three" }));
     EXPECT_EQ(queued, (std::vector<int> { 1, 2, 3 }));
     EXPECT_EQ(reported.size(), 3u);
@@ -72,17 +78,10 @@ TEST_F(DictationPasteQueueTest, RunsAreInsertedInQueueOrderAndEachGetsItsOwnOutc
 
 TEST_F(DictationPasteQueueTest, EntryAbandonedBeforeItsTurnIsNeverInsertedAndGetsNoOutcome)
 {
-    for (int i = 0; i < 3; ++i)
-        runs.start();
+    runs.start();
+    runs.start();
     runs.watch(2, CancelToken {}, 0.05, nullptr); // fires during the pause after run 1
-    whileInserting = [this](int run) {
-        if (run == 1) {
-            enqueue(2, "two");
-            enqueue(3, "three");
-        }
-    };
-    enqueue(1, "one");
-    clock.advance(1);
+    queueThreeRunsTheLastTwoWhileTheFirstIsInserted();
     EXPECT_EQ(inserted, (std::vector<QString> { "one", "three" }));
     EXPECT_EQ(reported.size(), 2u) << "nothing is reported for the abandoned entry";
     EXPECT_EQ(results[1], Outcome::pastedAtCursor);
