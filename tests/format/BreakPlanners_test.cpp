@@ -46,6 +46,7 @@ TEST(BreakPlanners, LabelsAndQuestions)
     const PlanCase cases[] = {
         {u"", std::nullopt},
         {u"Budget:", std::nullopt},
+        {u"  \n\n  ", std::nullopt},
         {u"Budget: we are on track. Timeline: two weeks late. Owner: Anna is in charge.", BreakPlan{{5, 9}, {}}},
         {u"Budget: we are on track. Timeline: two weeks late.", std::nullopt},
         {u"Question: what is the plan? Answer: we ship on Monday morning. Question: who owns it? Answer: Anna owns the release.",
@@ -267,6 +268,39 @@ TEST(BreakPlanners, LongDictationsNeverBreakInsideProtectedSpans)
     }
     // The plain dictation: every paragraph longer than 44 tokens breaks at the next sentence.
     EXPECT_EQ(planTopicBreaks(plainSentences(25), false).paragraphBreaks, (std::vector<int>{48, 96, 144}));
+}
+
+// The 8 000-character limit with literals at every position of the cycle, labels and questions
+// among them: plans stay inside the text, never split a literal, and render cleanly.
+TEST(BreakPlanners, LongestDictationsWithLiteralsEverywhere)
+{
+    static const std::u16string pieces[] = {
+        u"\"Budget: fine. Owner: me?\" ", u"We looked at it again. ", u"`a. b? c.` ", u"Why now? ",
+        u"See https://example.com/x.y?z=1. ", u"Timeline: late. ", u"Anyway, mail jo@example.org today. ",
+        u"\u2018It\u2019s done. Really.\u2019 ", u"1. ", u"First, then. ", u"\n", u"If we can. ",
+    };
+    for (std::size_t offset = 0; offset < std::size(pieces); ++offset) {
+        std::u16string text;
+        for (std::size_t i = offset; text.size() < 8000; ++i)
+            text += pieces[i % std::size(pieces)];
+        for (const bool blankLine : {false, true}) {
+            std::optional<BreakPlan> plan = planBreaks(text, blankLine);
+            if (!plan)
+                plan = planTopicBreaks(text, blankLine);
+            const LayoutTokens tokens(text);
+            const TextRanges spans = DictationTextSafety::protectedRanges(text);
+            for (const std::vector<int>* list : {&plan->paragraphBreaks, &plan->lineBreaks})
+                for (const int b : *list) {
+                    ASSERT_GE(b, 1);
+                    ASSERT_LT(static_cast<std::size_t>(b), tokens.size());
+                    EXPECT_FALSE(liesInsideSortedSpans(tokens.boundaryOffset(static_cast<std::size_t>(b)), spans)) << b;
+                }
+            const RenderedBreaks rendered = renderBreaks(plan->paragraphBreaks, plan->lineBreaks, text);
+            ASSERT_FALSE(rendered.failureReason);
+            EXPECT_EQ(layoutInvariantFailure(text, rendered.text), std::nullopt);
+            EXPECT_EQ(DictationTextSafety::protectedSubstrings(rendered.text), DictationTextSafety::protectedSubstrings(text));
+        }
+    }
 }
 
 TEST(BreakPlanners, LabelledSectionsKeepTopicBreaksBeforeTheFirstLabel)
