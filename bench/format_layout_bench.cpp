@@ -102,7 +102,7 @@ void BM_RenderBreaksAndInvariants(benchmark::State& state)
 
 // 0 is the typical sixty-word dictation; the others are lengths in characters.
 #define LAYOUT_BENCHMARK(name)                                                                    \
-    BENCHMARK(name)->Arg(0)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMicrosecond)
+    BENCHMARK(name)->Arg(0)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(6000)->Arg(8000)->Unit(benchmark::kMicrosecond)
 
 LAYOUT_BENCHMARK(BM_FillerRestartRules);
 LAYOUT_BENCHMARK(BM_BreakPlanners);
