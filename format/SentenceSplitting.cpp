@@ -1,6 +1,7 @@
 #include "format/SentenceSplitting.h"
 
 #include "text/DictationTextSafety.h"
+#include "text/RegexCache.h"
 #include "text/RegexMatch.h"
 #include "text/SharedWordSets.h"
 #include "text/Text.h"
@@ -105,10 +106,20 @@ bool endsSentence(std::u16string_view word)
 
 bool hasSentenceEndBeforeLastWord(std::u16string_view stretch)
 {
-    const std::vector<std::u16string> words = text::splitAtWhitespace(stretch);
-    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
-        if (endsSentence(words[i]))
+    // Words as views, each judged once the next word shows it was not the last.
+    std::optional<std::u16string_view> previous;
+    std::size_t i = 0;
+    while (i < stretch.size()) {
+        while (i < stretch.size() && text::isWhitespace(text::codePointAt(stretch, i)))
+            i = text::nextCodePointIndex(stretch, i);
+        if (i >= stretch.size())
+            break;
+        const std::size_t start = i;
+        while (i < stretch.size() && !text::isWhitespace(text::codePointAt(stretch, i)))
+            i = text::nextCodePointIndex(stretch, i);
+        if (previous && endsSentence(*previous))
             return true;
+        previous = stretch.substr(start, i - start);
     }
     return false;
 }
@@ -136,13 +147,22 @@ bool continuesItem(std::u16string_view rest, bool listComplete, std::optional<st
 std::optional<TextRange> nextSentenceBreak(std::u16string_view text, std::size_t from, bool listComplete,
     std::optional<std::u16string_view> nextOrdinal)
 {
+    if (from >= text.size())
+        return std::nullopt;
     const TextRanges spans = DictationTextSafety::protectedRanges(text);
-    const std::size_t firstLineFeed = text.find(u'\n', std::min(from, text.size()));
+    const std::size_t firstLineFeed = text.find(u'\n', from);
     std::optional<TextRange> candidate;
-    for (const RegexMatch& match : regex::allMatches(sentenceGapPattern, text)) {
-        const TextRange gap = match.range();
-        if (gap.location <= from)
-            continue;
+    // A gap starts right after a sentence mark, so searching from just after `from` finds the
+    // same gaps as a search of the whole text that skips those at or before it; it stops at the
+    // first sentence start instead of collecting every gap of the text.
+    std::size_t searchFrom = from + 1;
+    while (searchFrom <= text.size()) {
+        const std::optional<RegexMatch> match =
+            regex::firstMatch(regex(sentenceGapPattern), text, TextRange{searchFrom, text.size() - searchFrom});
+        if (!match)
+            break;
+        const TextRange gap = match->range();
+        searchFrom = gap.end() + (gap.length == 0 ? 1 : 0);
         if (firstLineFeed != std::u16string_view::npos && firstLineFeed < gap.location)
             return std::nullopt;
         if (intersectsAny(gap, spans))

@@ -132,6 +132,7 @@ TEST(SentenceSplitting, NextSentenceBreak)
         {list, 19, false, u"fourth", std::nullopt},
         {list, 18, false, u"fourth", TextRange{19, 1}},
         {list, 500, false, std::nullopt, std::nullopt},
+        {list, static_cast<std::size_t>(-1), false, std::nullopt, std::nullopt},
         {u"", 0, false, std::nullopt, std::nullopt},
     };
     for (const Case& c : cases)
