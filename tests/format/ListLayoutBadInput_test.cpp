@@ -9,6 +9,8 @@
 
 #include "LayoutCases.h"
 
+#include <thread>
+
 namespace sayloft::DeterministicFormat {
 namespace {
 
@@ -98,6 +100,33 @@ TEST(ListLayoutBadInput, ProtectedLiteralsAtEveryPosition)
             }
         }
     }
+}
+
+// The rules share the regex cache and the protected-span memo; runs on several threads at once
+// give each the same result as a run alone.
+TEST(ListLayoutBadInput, ConcurrentRunsAgree)
+{
+    const std::u16string texts[] = {dictation, dictation + u" \"quoted. Separately, text\"", u"Ok. One, a map. Two, a hat."};
+    std::vector<std::u16string> alone;
+    for (const std::u16string& text : texts) {
+        FormatEdits edits;
+        alone.push_back(layoutLists(text, false, edits));
+    }
+    std::vector<std::thread> threads;
+    std::vector<int> mismatches(4, 0);
+    for (std::size_t t = 0; t < mismatches.size(); ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 20; ++round) {
+                const std::size_t which = (t + static_cast<std::size_t>(round)) % std::size(texts);
+                FormatEdits edits;
+                if (layoutLists(texts[which], false, edits) != alone[which])
+                    ++mismatches[t];
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches, std::vector<int>(4, 0));
 }
 
 } // namespace
