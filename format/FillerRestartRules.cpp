@@ -68,17 +68,17 @@ std::optional<std::u16string> parentheticalFillerReplacement(const RegexMatch& m
 
 std::u16string applyRepeatedOpenPhrase(std::u16string_view text, FormatEdits& edits)
 {
-    return replaceMatches(text, repeatedOpenPhrasePattern, repeatedOpenPhraseRule, restartReplacement, edits);
+    return applyReplacementRule(text, repeatedOpenPhrasePattern, repeatedOpenPhraseRule, restartReplacement, edits);
 }
 
 std::u16string applyFillerRestart(std::u16string_view text, FormatEdits& edits)
 {
-    return replaceMatches(text, fillerRestartPattern, fillerRestartRule, restartReplacement, edits);
+    return applyReplacementRule(text, fillerRestartPattern, fillerRestartRule, restartReplacement, edits);
 }
 
 std::u16string applyParentheticalFiller(std::u16string_view text, FormatEdits& edits)
 {
-    return replaceMatches(text, parentheticalFillerPattern, parentheticalFillerRule, parentheticalFillerReplacement, edits);
+    return applyReplacementRule(text, parentheticalFillerPattern, parentheticalFillerRule, parentheticalFillerReplacement, edits);
 }
 
 } // namespace sayloft::DeterministicFormat

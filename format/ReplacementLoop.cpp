@@ -4,52 +4,51 @@
 #include "text/DictationTextSafety.h"
 #include "text/RegexCache.h"
 
-#include <vector>
+#include <algorithm>
 
 namespace sayloft::DeterministicFormat {
 
-std::u16string replaceMatches(std::u16string_view text, std::u16string_view pattern, std::u16string_view rule,
-    const MatchReplacement& replacement, FormatEdits& edits)
+std::u16string applyReplacementRule(std::u16string_view text, std::u16string_view pattern, std::u16string_view rule,
+    const ReplacementFunction& replacement, FormatEdits& edits)
 {
     const icu::RegexPattern* compiled = regex(pattern);
-    if (!compiled)
-        return std::u16string(text);
-    const std::vector<RegexMatch> matches = regex::allMatches(compiled, text);
-    if (matches.empty())
+    if (compiled == nullptr)
         return std::u16string(text);
     const TextRanges spans = DictationTextSafety::protectedRanges(text);
+    const std::vector<RegexMatch> matches = regex::allMatches(compiled, text);
 
-    // Each replacement is decided on the source text alone, and matches never overlap, so the
-    // changes are chosen from the last match to the first (the order of the edits) and then
-    // written in one forward pass instead of shifting the tail of the text once per change.
-    struct Change {
-        TextRange range;
-        std::u16string replacement;
-    };
-    std::vector<Change> changes;
+    // Visited last to first, as the edits record them; the text is rebuilt once at the end.
+    std::vector<RangeReplacement> changes;
     for (auto match = matches.rbegin(); match != matches.rend(); ++match) {
         const TextRange range = match->range();
         if (intersectsSortedSpans(range, spans))
             continue;
-        std::optional<std::u16string> replaced = replacement(*match, text);
-        if (!replaced)
+        std::optional<std::u16string> after = replacement(*match, text);
+        if (!after)
             continue;
-        const std::u16string_view matched = substring(text, range);
-        if (*replaced == matched)
+        const std::u16string_view before = substring(text, range);
+        if (*after == before)
             continue;
-        edits.push_back(FormatEdit{std::u16string(rule), std::u16string(matched), *replaced});
-        changes.push_back(Change{range, std::move(*replaced)});
+        edits.push_back(FormatEdit{std::u16string(rule), std::u16string(before), *after});
+        changes.push_back(RangeReplacement{range, std::move(*after)});
     }
+    std::reverse(changes.begin(), changes.end());
+    return replacingRanges(text, changes);
+}
 
+std::u16string replacingRanges(std::u16string_view source, const std::vector<RangeReplacement>& ascending)
+{
     std::u16string result;
-    result.reserve(text.size());
+    result.reserve(source.size() + 16 * ascending.size());
     std::size_t copied = 0;
-    for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
-        result.append(text.substr(copied, change->range.location - copied));
-        result.append(change->replacement);
-        copied = change->range.end();
+    for (const RangeReplacement& change : ascending) {
+        const std::size_t start = std::clamp(change.range.location, copied, source.size());
+        const std::size_t end = std::clamp(change.range.end(), start, source.size());
+        result.append(source.substr(copied, start - copied));
+        result += change.replacement;
+        copied = end;
     }
-    result.append(text.substr(copied));
+    result.append(source.substr(copied));
     return result;
 }
 

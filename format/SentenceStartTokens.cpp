@@ -41,7 +41,7 @@ bool endsWithMarkAfterRun(std::u16string_view token, std::size_t run)
 
 } // namespace
 
-bool endsSentence(std::u16string_view token)
+bool tokenEndsSentence(std::u16string_view token)
 {
     return endsWithMarkAfterRun(token, closingRun(token));
 }
@@ -78,7 +78,7 @@ std::vector<int> sentenceStartTokenIndices(std::u16string_view text)
         const std::u16string_view token = tokens.token(i);
         if (sentenceAbbreviations().contains(text::lowercased(token)) || isSingleLetterInitial(token))
             continue;
-        if (endsSentence(token))
+        if (tokenEndsSentence(token))
             starts.push_back(static_cast<int>(i + 1));
     }
     return starts;

@@ -12,7 +12,7 @@ namespace sayloft::DeterministicFormat {
 std::vector<int> sentenceStartTokenIndices(std::u16string_view text);
 
 // "[.!?]["'’”)\]]*$": the token ends with a sentence mark, perhaps closed by quotes or brackets.
-bool endsSentence(std::u16string_view token);
+bool tokenEndsSentence(std::u16string_view token);
 // "[.!?]["'’”)\]]+$": the same with at least one closing quote or bracket after the mark.
 bool endsWithClosedSentenceMark(std::u16string_view token);
 // "^\p{L}\.$": one letter and a full stop.

@@ -113,7 +113,7 @@ TEST(ReplacementLoop, VisitsMatchesFromTheLastAndSkipsProtectedOnesAndNoOps)
         return text::uppercased(word);
     };
     const std::u16string result
-        = replaceMatches(u"one keep same `two` two https://x.example/three three", u"\\b[a-z]+\\b", u"test-rule", replacement, edits);
+        = applyReplacementRule(u"one keep same `two` two https://x.example/three three", u"\\b[a-z]+\\b", u"test-rule", replacement, edits);
     EXPECT_EQ(result, u"ONE keep same `two` TWO https://x.example/three THREE");
     // Matches inside the backtick literal and the web address are never offered.
     EXPECT_EQ(seen, (std::vector<std::u16string>{u"three", u"two", u"same", u"keep", u"one"}));
@@ -122,7 +122,7 @@ TEST(ReplacementLoop, VisitsMatchesFromTheLastAndSkipsProtectedOnesAndNoOps)
     EXPECT_EQ(edits[2], (FormatEdit{u"test-rule", u"one", u"ONE"}));
 
     edits.clear();
-    EXPECT_EQ(replaceMatches(u"text (", u"(", u"test-rule", replacement, edits), u"text ("); // does not compile
+    EXPECT_EQ(applyReplacementRule(u"text (", u"(", u"test-rule", replacement, edits), u"text ("); // does not compile
     EXPECT_TRUE(edits.empty());
 }
 
