@@ -1,6 +1,8 @@
-// Key-up to text in the field, through the real application on the desktop rig, and the
-// resident memory of the idle application. Run inside scripts/desktop-rig.sh:
-//   scripts/desktop-rig.sh build/tests/bench_dictation_latency --benchmark_repetitions=10
+// Key-up to text in the field, through the real application on the desktop rig, for
+// recordings of about 3, 6 and 21 seconds (Debian's LibriVox sentences, the longest four of
+// them joined with sox), and the resident memory of the application idle, after 10 and after
+// 50 dictations. Run inside scripts/desktop-rig.sh:
+//   scripts/desktop-rig.sh build/tests/bench_dictation_latency
 #include "desktop/TextTarget.h"
 #include "platform/SettingsFile.h"
 #include "platform/x11/X11Connection.h"
@@ -16,8 +18,10 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace sayloft {
 namespace {
@@ -63,12 +67,25 @@ struct Rig {
         XSync(keyboard->display(), False);
     }
 
-    bool feed()
+    bool feed(const QString& recording)
     {
         QProcess feeder;
-        feeder.start(QString::fromLocal8Bit(std::getenv("SAYLOFT_RIG_FEED")),
-            { "--wait", "/usr/share/pocketsphinx/test/data/goforward.raw" });
-        return feeder.waitForStarted(5000) && pumpUntil([&] { return feeder.state() != QProcess::Running; }, 30);
+        feeder.start(QString::fromLocal8Bit(std::getenv("SAYLOFT_RIG_FEED")), { "--wait", recording });
+        return feeder.waitForStarted(5000) && pumpUntil([&] { return feeder.state() != QProcess::Running; }, 60);
+    }
+
+    // The recordings by length: [0] about 3 s, [1] about 6 s, [2] about 21 s.
+    QStringList recordings()
+    {
+        const QString dir = QStringLiteral("/usr/share/pocketsphinx/test/data/librivox/sense_and_sensibility_01_austen_64kb-");
+        const QString joined = home.tempDir() + "/four-sentences.wav";
+        if (!QFile::exists(joined)) {
+            QStringList parts;
+            for (const char* n : { "0870", "0880", "0890", "0920" })
+                parts << dir + n + ".wav";
+            QProcess::execute("sox", parts << joined);
+        }
+        return { dir + "0880.wav", dir + "0920.wav", joined };
     }
 
     double residentMegabytes() const
@@ -115,10 +132,12 @@ BENCHMARK(BM_IdleResidentMemory)->Iterations(1);
 void BM_KeyUpToTextInField(benchmark::State& state)
 {
     Rig& r = rig();
+    const QString recording = r.recordings().value(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         r.target->set("text", "");
         r.key(true);
-        r.feed();
+        r.feed(recording);
+        pumpFor(0.3); // the last written audio may still sit in the microphone's fifo
         QElapsedTimer timer;
         r.key(false);
         timer.start();
@@ -128,8 +147,49 @@ void BM_KeyUpToTextInField(benchmark::State& state)
             state.SkipWithError("no text arrived");
         pumpFor(1.0); // let the clipboard restore and the flash settle
     }
+    state.counters["rss_MB"] = r.residentMegabytes();
 }
-BENCHMARK(BM_KeyUpToTextInField)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+double percentile90(const std::vector<double>& values)
+{
+    std::vector<double> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted.empty() ? 0 : sorted[static_cast<std::size_t>(0.9 * static_cast<double>(sorted.size() - 1) + 0.5)];
+}
+
+// Ten dictations of each length, one per repetition, in one run of the application; the
+// 3-second batch comes first, so its last rss_MB is the figure after 10 dictations.
+BENCHMARK(BM_KeyUpToTextInField)
+    ->ArgName("recording")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(10)
+    ->ComputeStatistics("p90", percentile90)
+    ->Unit(benchmark::kMillisecond);
+
+// Twenty more short dictations after the thirty above: rss_MB is the figure after 50.
+void BM_ResidentMemoryAfterFiftyDictations(benchmark::State& state)
+{
+    Rig& r = rig();
+    const QString recording = r.recordings().value(0);
+    for (auto _ : state) {
+        for (int i = 0; i < 20; ++i) {
+            r.target->set("text", "");
+            r.key(true);
+            r.feed(recording);
+            pumpFor(0.3);
+            r.key(false);
+            pumpUntil([&] { return !r.target->text("text").value_or("").isEmpty(); }, 20);
+            pumpFor(1.0);
+        }
+    }
+    pumpFor(2.0);
+    state.counters["rss_MB"] = r.residentMegabytes();
+}
+BENCHMARK(BM_ResidentMemoryAfterFiftyDictations)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 } // namespace sayloft

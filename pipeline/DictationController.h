@@ -122,9 +122,12 @@ private:
     QCoro::Task<void> settleHoldTimerTask(int run);
     void releaseSettleHold(int run);
     QCoro::Task<void> feedbackAttachTask(SharedValue<std::optional<CapturedAudio>> capture, QUuid id, uint64_t generation);
-    void noWordsEnding(int run, uint64_t feedbackGeneration, const std::optional<MicrophoneNotice>& notice);
-    // The run's last step, whatever its ending.
-    void finishRun(uint64_t feedbackGeneration, int run);
+    // `engineGaveUp`: the recording was not read (time limit or failure), so it is kept for
+    // feedback instead of being forgotten.
+    void noWordsEnding(int run, uint64_t feedbackGeneration, const std::optional<MicrophoneNotice>& notice,
+        bool engineGaveUp);
+    // The run's last step, whatever its ending. The recording is forgotten unless it is kept.
+    void finishRun(uint64_t feedbackGeneration, int run, bool keepRecording = false);
     // The watchdog abandoned a run: free a deferred begin and tell the user.
     void runAbandoned();
 

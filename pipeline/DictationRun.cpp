@@ -97,9 +97,13 @@ QCoro::Task<void> DictationController::runPipeline(int run, double heldSeconds, 
     QString raw;
     if (finish.kind == StreamingFinish::Kind::text)
         raw = trimmedText(QString::fromStdString(finish.text));
-    if (raw.isEmpty())
-        raw = co_await WavFallback::transcribe(
+    bool engineGaveUp = false;
+    if (raw.isEmpty()) {
+        const WavFallback::Result fallback = co_await WavFallback::transcribe(
             *services_.stt, capture, token, [this, run](DictationStage stage) { recordStage(stage, run); });
+        raw = fallback.text;
+        engineGaveUp = fallback.engineGaveUp;
+    }
 
     // Settle hold: the next recording may start once this capture has settled, or 3 s on.
     if (runs_.isActive(run, token))
@@ -109,7 +113,7 @@ QCoro::Task<void> DictationController::runPipeline(int run, double heldSeconds, 
 
     applog::info("raw transcript len=" + std::to_string(characterCount(raw)));
     if (raw.isEmpty()) {
-        noWordsEnding(run, feedbackGeneration, notice);
+        noWordsEnding(run, feedbackGeneration, notice, engineGaveUp);
         co_return;
     }
     const int64_t spokenWordCount = wordCount(raw);
@@ -238,7 +242,8 @@ QCoro::Task<void> DictationController::feedbackAttachTask(SharedValue<std::optio
     services_.feedback->attach(id, generation);
 }
 
-void DictationController::noWordsEnding(int run, uint64_t feedbackGeneration, const std::optional<MicrophoneNotice>& notice)
+void DictationController::noWordsEnding(int run, uint64_t feedbackGeneration, const std::optional<MicrophoneNotice>& notice,
+    bool engineGaveUp)
 {
     // An abandoned run has had the watchdog's flash; its late ending shows nothing more.
     const bool abandoned = runs_.isAbandoned(run);
@@ -247,12 +252,18 @@ void DictationController::noWordsEnding(int run, uint64_t feedbackGeneration, co
         if (!(notice && showMicrophoneNoticeIfNeeded(*notice)))
             flash(DictationTexts::noWords, 2.2);
     }
-    finishRun(feedbackGeneration, run);
+    if (engineGaveUp) {
+        // Words may be in a recording the engine could not read: keep it for feedback (until
+        // the next recording or its lifetime ends) rather than drop it unseen.
+        applog::error("no words: the engine gave up on the recording; kept for feedback");
+    }
+    finishRun(feedbackGeneration, run, engineGaveUp);
 }
 
-void DictationController::finishRun(uint64_t feedbackGeneration, int run)
+void DictationController::finishRun(uint64_t feedbackGeneration, int run, bool keepRecording)
 {
-    services_.feedback->forget(feedbackGeneration);
+    if (!keepRecording)
+        services_.feedback->forget(feedbackGeneration);
     runs_.finish(run);
     setProcessing(!runs_.inflight().empty());
 }

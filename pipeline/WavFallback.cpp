@@ -21,11 +21,11 @@ void removeTemporaryFile(const std::filesystem::path& path)
 // The transcription raced against 7 s: the first to finish decides, the other is cancelled
 // and awaited. A cancelled run cancels the timer, so the race ends at once unless the
 // transcription has already finished.
-QCoro::Task<std::optional<std::string>> transcribeRace(TranscriptionEngine& stt, std::filesystem::path path, CancelToken runToken)
+QCoro::Task<std::optional<FileTranscription>> transcribeRace(TranscriptionEngine& stt, std::filesystem::path path, CancelToken runToken)
 {
     struct Race {
         bool decided = false;
-        std::optional<std::string> result;
+        std::optional<FileTranscription> result;
         int running = 2;
         CancelToken workToken;
         CancelToken sleepToken;
@@ -41,11 +41,10 @@ QCoro::Task<std::optional<std::string>> transcribeRace(TranscriptionEngine& stt,
     [](std::shared_ptr<Race> r, TranscriptionEngine& engine, std::filesystem::path file) -> QCoro::Task<void> {
         // The engine stops analysing a file on its own within its limit; the result of a failed
         // transcription is the empty text.
-        const FileTranscription result = co_await engine.transcribe(file.string());
-        std::string text = result.error ? std::string() : result.text;
+        FileTranscription result = co_await engine.transcribe(file.string());
         if (!r->decided) {
             r->decided = true;
-            r->result = std::move(text);
+            r->result = std::move(result);
             r->sleepToken.cancel();
         }
         r->finishedOne();
@@ -65,7 +64,7 @@ QCoro::Task<std::optional<std::string>> transcribeRace(TranscriptionEngine& stt,
 
 } // namespace
 
-QCoro::Task<QString> transcribe(TranscriptionEngine& stt, SharedValue<std::optional<CapturedAudio>> capture,
+QCoro::Task<Result> transcribe(TranscriptionEngine& stt, SharedValue<std::optional<CapturedAudio>> capture,
     CancelToken token, std::function<void(DictationStage)> stageReached)
 {
     stageReached(DictationStage::wavWrite);
@@ -83,18 +82,23 @@ QCoro::Task<QString> transcribe(TranscriptionEngine& stt, SharedValue<std::optio
         file = result.file;
     }
     if (!file)
-        co_return QString();
+        co_return Result {};
 
     applog::info("streaming empty \u2192 WAV fallback " + file->filename().string());
     stageReached(DictationStage::wavTranscribe);
-    const std::optional<std::string> text = co_await transcribeRace(stt, *file, token);
-    QString transcript;
-    if (!text)
+    const std::optional<FileTranscription> transcription = co_await transcribeRace(stt, *file, token);
+    Result result;
+    if (!transcription) {
         applog::error("WAV transcribe timed out after " + std::to_string(static_cast<int>(transcribeLimitSeconds)) + "s");
-    else
-        transcript = QString::fromStdString(*text).trimmed();
+        result.engineGaveUp = true;
+    } else if (transcription->error) {
+        // A failed transcription counts as no words.
+        result.engineGaveUp = true;
+    } else {
+        result.text = QString::fromStdString(transcription->text).trimmed();
+    }
     removeTemporaryFile(*file);
-    co_return transcript;
+    co_return result;
 }
 
 } // namespace sayloft::WavFallback

@@ -31,8 +31,9 @@ struct SphinxModel {
 
 class SphinxRecognizer final : public SpeechRecognizer {
 public:
-    // Idle decoders kept for reuse; more are created while all are busy and freed afterwards.
-    static constexpr std::size_t keptDecoders = 2;
+    // Idle decoders kept for reuse: one, since nearly every decode runs alone. Decodes that
+    // overlap (a file while a live session runs) create another, freed when it is handed back.
+    static constexpr std::size_t keptDecoders = 1;
 
     explicit SphinxRecognizer(SphinxModel model);
     ~SphinxRecognizer() override;
@@ -46,8 +47,9 @@ public:
     std::unique_ptr<LiveDecode> beginLive(double sampleRate, std::string& error) override;
     FileDecode decodeFile(const std::string& path, const CancelToken& token) override;
 
-    // Decoders created so far (for measurements).
+    // Decoders created so far, and those now idle in the pool (for measurements).
     std::size_t decodersCreated() const;
+    std::size_t idleDecoders() const;
 
 private:
     std::shared_ptr<sphinx_detail::DecoderPool> pool_;

@@ -192,6 +192,27 @@ TEST_F(SpeechEngineRecordingTest, WarmUpLeavesNoFileBehind)
     EXPECT_TRUE(QDir(home.tempDir()).entryList({ "znq-warm-*" }, QDir::Files).isEmpty());
 }
 
+TEST_F(SpeechEngineRecordingTest, OverlappingDecodesLeaveOneDecoderBehind)
+{
+    SphinxRecognizer recognizer(SphinxModel::installed());
+    std::string error;
+    auto first = recognizer.beginLive(16000, error);
+    auto second = recognizer.beginLive(16000, error);
+    ASSERT_TRUE(first && second) << error;
+    EXPECT_EQ(recognizer.decodersCreated(), 2u);
+    first->feed(words);
+    second->feed(words);
+    EXPECT_EQ(first->finish(), goForwardWords);
+    EXPECT_EQ(second->finish(), goForwardWords);
+    first.reset();
+    second.reset();
+    EXPECT_EQ(recognizer.idleDecoders(), 1u) << "the second decoder's memory is given back";
+
+    auto next = recognizer.beginLive(16000, error);
+    ASSERT_TRUE(next) << error;
+    EXPECT_EQ(recognizer.decodersCreated(), 2u) << "the kept decoder is reused";
+}
+
 TEST(SpeechEngineMissingModelTest, MissingModelTakesTheAssetsUnavailablePath)
 {
     TempHome home;

@@ -90,12 +90,12 @@ protected:
         XSync(keyboard->display(), False);
     }
 
-    bool feed(const QString& file)
+    bool feed(const QString& file, int limitSeconds = 30)
     {
         QProcess feeder;
         feeder.start(QString::fromLocal8Bit(std::getenv("SAYLOFT_RIG_FEED")), { "--wait", file });
         return feeder.waitForStarted(5000)
-            && pumpUntil([&] { return feeder.state() != QProcess::Running; }, 30) && feeder.exitCode() == 0;
+            && pumpUntil([&] { return feeder.state() != QProcess::Running; }, limitSeconds) && feeder.exitCode() == 0;
     }
 
     // Holds right Control while the recording plays into the microphone, then lets go.
@@ -171,6 +171,45 @@ TEST_F(DictationTest, HeldTalkKeyPastesTheWordsAndRestoresTheClipboard)
             stages.push_back(e);
     }
     EXPECT_EQ(stages, wanted);
+}
+
+// Long dictations: Debian's LibriVox sentences joined with sox, about 60 and 120 seconds. Each
+// repetition of the set starts with the phrase "leisure to consider", so a dictation that
+// landed in full holds it once per repetition, and it ends on words of its last sentence.
+TEST_F(DictationTest, LongDictationsLandInFull)
+{
+    const QString dir = QStringLiteral("/usr/share/pocketsphinx/test/data/librivox/sense_and_sensibility_01_austen_64kb-");
+    const QStringList set { dir + "0870.wav", dir + "0880.wav", dir + "0890.wav", dir + "0920.wav", dir + "0930.wav" };
+    if (!QFile::exists(set[0]))
+        GTEST_SKIP() << "pocketsphinx-testdata has no LibriVox sentences";
+    struct Case {
+        const char* name;
+        QStringList parts;
+        int repetitions;
+        const char* ending;
+    };
+    const Case cases[] {
+        { "60 s", set + set + QStringList { set[0], set[1] }, 3, "young man" },
+        { "120 s", set + set + set + set + set.mid(0, 4), 5, "respectable" },
+    };
+    configure("rightControl", "hold", true);
+    ASSERT_TRUE(target->focus("text"));
+    ASSERT_TRUE(startApp()) << appLog.toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString recording = home.root() + "/long-" + QString::number(c.repetitions) + ".wav";
+        ASSERT_EQ(QProcess::execute("sox", QStringList(c.parts) << recording), 0);
+        target->set("text", "");
+        key(XK_Control_R, true);
+        ASSERT_TRUE(feed(recording, 180));
+        pumpFor(0.3);
+        key(XK_Control_R, false);
+        ASSERT_TRUE(pumpUntil([this] { return !target->text("text").value_or("").isEmpty(); }, 20)) << appLog.toStdString();
+        const QString text = target->text("text").value_or("");
+        EXPECT_EQ(text.count("leisure to consider"), c.repetitions) << text.toStdString();
+        EXPECT_TRUE(text.trimmed().right(40).contains(c.ending)) << text.toStdString();
+        pumpFor(1.0);
+    }
 }
 
 TEST_F(DictationTest, EndingTheSessionQuitsNormallyAndTheSupportLogKeepsTheExit)

@@ -294,6 +294,21 @@ TEST_F(DictationControllerTest, NoWordsAnywhereFlashesTryAgain)
     EXPECT_EQ(controller->status(), DictationStatus::message(DictationTexts::noWords));
     EXPECT_EQ(count(Event::done), 0);
     EXPECT_TRUE(controller->inflightRuns().empty());
+    EXPECT_FALSE(feedback.hasEntry()) << "heard, and nothing in it: the recording is not kept";
+}
+
+TEST_F(DictationControllerTest, RecordingTheEngineCouldNotReadIsKeptForFeedback)
+{
+    engine.finishResult = StreamingFinish::noResultYet();
+    engine.fileResult = FileTranscription { "", TranscribeError::assetsUnavailable };
+    makeController();
+    dictate();
+    settle();
+    EXPECT_TRUE(inserted.empty());
+    EXPECT_EQ(controller->status(), DictationStatus::message(DictationTexts::noWords));
+    EXPECT_TRUE(controller->inflightRuns().empty());
+    EXPECT_TRUE(feedback.hasEntry());
+    EXPECT_TRUE(logged("no words: the engine gave up on the recording; kept for feedback"));
 }
 
 TEST_F(DictationControllerTest, SlowFileTranscriptionTimesOutAfterSevenSeconds)
@@ -313,6 +328,7 @@ TEST_F(DictationControllerTest, SlowFileTranscriptionTimesOutAfterSevenSeconds)
     EXPECT_TRUE(logged("WAV transcribe timed out after 7s"));
     EXPECT_TRUE(inserted.empty());
     EXPECT_EQ(controller->status(), DictationStatus::message(DictationTexts::noWords));
+    EXPECT_TRUE(feedback.hasEntry()) << "the words may be in it: kept for feedback";
 }
 
 TEST_F(DictationControllerTest, StuckRunIsAbandonedAfterEighteenSecondsAndStaysQuiet)
