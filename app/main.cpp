@@ -40,7 +40,10 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    AppEnvironment environment(SettingsFile::standard());
+    // Never destroyed: work still waiting when the event loop stops (the recogniser's warm-up on
+    // its queue) holds on to the environment's services until the process ends.
+    static AppEnvironment* const keptUntilExit = new AppEnvironment(SettingsFile::standard());
+    AppEnvironment& environment = *keptUntilExit;
     OnboardingWindowHost onboarding(environment);
     hooks.showOnboardingWindow = [&onboarding] { onboarding.show(); };
     AppLaunch::launch(environment, hooks);
