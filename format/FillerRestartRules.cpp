@@ -1,7 +1,7 @@
 #include "format/FillerRestartRules.h"
 
 #include "format/ReplacementLoop.h"
-#include "rules/SpokenCorrections.h"
+#include "rules/LiteralContextIndex.h"
 #include "text/RegexCache.h"
 #include "text/Text.h"
 
@@ -33,21 +33,23 @@ bool finds(std::u16string_view pattern, std::u16string_view text)
 
 } // namespace
 
-std::optional<std::u16string> restartReplacement(const RegexMatch& match, std::u16string_view source)
+std::optional<std::u16string> restartReplacement(const RegexMatch& match, std::u16string_view source,
+    SpokenCorrections::LiteralContextIndex& literal)
 {
-    if (SpokenCorrections::isLiteralContext(source.substr(0, match.range().location)))
+    if (literal.isLiteralContextBefore(match.range().location))
         return std::nullopt;
     return std::u16string(match.groupText(source, 1)) + u" ";
 }
 
-std::optional<std::u16string> parentheticalFillerReplacement(const RegexMatch& match, std::u16string_view source)
+std::optional<std::u16string> parentheticalFillerReplacement(const RegexMatch& match, std::u16string_view source,
+    SpokenCorrections::LiteralContextIndex& literal)
 {
     const std::u16string_view before = source.substr(0, match.range().location);
     const std::u16string_view after = source.substr(match.range().end());
     if (!finds(letterPattern, after))
         return std::nullopt;
-    // Every test from here on can only leave the filler alone, so the literal-context test, which
-    // reads the whole text before the match, goes after the cheap ones around the match.
+    // Every test from here on can only leave the filler alone, so the literal-context test, the
+    // dearest, goes after the cheap ones around the match.
     if (finds(conjunctionAfterPattern, after) || finds(questionAfterPattern, after))
         return std::nullopt;
     if (finds(openDeterminerBeforePattern, before) && finds(newClauseAfterPattern, after))
@@ -61,24 +63,35 @@ std::optional<std::u16string> parentheticalFillerReplacement(const RegexMatch& m
         if (finds(functionWordAfterPattern, text::replacingAll(after, u"\u2019", u"'")))
             return std::nullopt;
     }
-    if (SpokenCorrections::isLiteralContext(before))
+    if (literal.isLiteralContextBefore(before.size()))
         return std::nullopt;
     return std::u16string(u" ");
 }
 
 std::u16string applyRepeatedOpenPhrase(std::u16string_view text, FormatEdits& edits)
 {
-    return applyReplacementRule(text, repeatedOpenPhrasePattern, repeatedOpenPhraseRule, restartReplacement, edits);
+    SpokenCorrections::LiteralContextIndex literal(text);
+    return applyReplacementRule(text, repeatedOpenPhrasePattern, repeatedOpenPhraseRule,
+        [&literal](const RegexMatch& match, std::u16string_view source) { return restartReplacement(match, source, literal); },
+        edits);
 }
 
 std::u16string applyFillerRestart(std::u16string_view text, FormatEdits& edits)
 {
-    return applyReplacementRule(text, fillerRestartPattern, fillerRestartRule, restartReplacement, edits);
+    SpokenCorrections::LiteralContextIndex literal(text);
+    return applyReplacementRule(text, fillerRestartPattern, fillerRestartRule,
+        [&literal](const RegexMatch& match, std::u16string_view source) { return restartReplacement(match, source, literal); },
+        edits);
 }
 
 std::u16string applyParentheticalFiller(std::u16string_view text, FormatEdits& edits)
 {
-    return applyReplacementRule(text, parentheticalFillerPattern, parentheticalFillerRule, parentheticalFillerReplacement, edits);
+    SpokenCorrections::LiteralContextIndex literal(text);
+    return applyReplacementRule(text, parentheticalFillerPattern, parentheticalFillerRule,
+        [&literal](const RegexMatch& match, std::u16string_view source) {
+            return parentheticalFillerReplacement(match, source, literal);
+        },
+        edits);
 }
 
 } // namespace sayloft::DeterministicFormat

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "rules/FormatEdit.h"
+#include "rules/LiteralContextIndex.h"
 #include "text/RegexMatch.h"
 
 namespace sayloft::DeterministicFormat {
@@ -31,10 +32,15 @@ std::u16string applyRepeatedOpenPhrase(std::u16string_view text, FormatEdits& ed
 std::u16string applyFillerRestart(std::u16string_view text, FormatEdits& edits);
 std::u16string applyParentheticalFiller(std::u16string_view text, FormatEdits& edits);
 
+// The replacements of one match found in `source`; `literal` answers the literal-context test
+// for prefixes of that same source, built once per rule application and filled in on first use.
+
 // Group 1 as written and one space, unless the text before the match is a literal context.
-std::optional<std::u16string> restartReplacement(const RegexMatch& match, std::u16string_view source);
+std::optional<std::u16string> restartReplacement(const RegexMatch& match, std::u16string_view source,
+    SpokenCorrections::LiteralContextIndex& literal);
 // One space in place of the parenthetical filler, or nothing where the filler carries meaning
 // (before a conjunction, a question, a new clause, after a correction cue, ...).
-std::optional<std::u16string> parentheticalFillerReplacement(const RegexMatch& match, std::u16string_view source);
+std::optional<std::u16string> parentheticalFillerReplacement(const RegexMatch& match, std::u16string_view source,
+    SpokenCorrections::LiteralContextIndex& literal);
 
 } // namespace sayloft::DeterministicFormat

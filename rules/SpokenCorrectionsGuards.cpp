@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 #include "rules/SpokenCorrections.h"
 #include "rules/SpokenCorrectionsRegex.h"
@@ -160,7 +161,7 @@ bool containsAfterLastMark(const std::u16string& pattern, std::u16string_view te
     return containsInLastSegment(pattern, text, u".!?\n");
 }
 
-const std::u16string instructionPattern =
+const std::u16string instruction =
     uR"re((?i)(?:^|[.!?]\s+)(?:then\s+|please\s+)?(?:tell|ask|write|type|enter|draft|translate|rewrite|summarize|reply|respond|answer|explain|describe|make|create|generate|give me|show me)\b)re";
 const std::u16string reportingPattern =
     uR"re((?i)\b(?:say|says|said|saying|telling|asking|read|reads|state|states|stated|show|shows|showed|display|displays|displayed|write|writes|wrote|report|reports|reported|record|records|recorded|recording|recall|recalls|recalled|recalling|testify|testifies|testified|testifying|log|logs|logged|logging|return|returns|returned|returning|tells|told|asks|asked|quotes|quoted|quoting)\b[^.!?\n]*$)re";
@@ -182,10 +183,20 @@ std::optional<std::size_t> firstMatchEnd(const icu::RegexPattern* pattern, std::
 
 } // namespace
 
+const std::u16string& instructionPattern()
+{
+    return instruction;
+}
+
 bool isLiteralContext(std::u16string_view text)
 {
+    return isLiteralContextAfterInstruction(text, firstMatchEnd(regex(instruction), text));
+}
+
+bool isLiteralContextAfterInstruction(std::u16string_view text, std::optional<std::size_t> instructionEnd)
+{
     bool reportingWaived = false;
-    if (auto instructionEnd = firstMatchEnd(regex(instructionPattern), text)) {
+    if (instructionEnd) {
         reportingWaived = !containsAfterLastMark(reportingPattern, text.substr(*instructionEnd))
             && !containsAfterLastMark(repeatRequestPattern, text);
     }

@@ -92,6 +92,13 @@ const std::u16string& cuePrefilterPattern(); // cheap test for any cue word at a
 
 // --- Guards shared by the handlers ------------------------------------------------------------
 
+// A spoken instruction ("tell him", "please type") at the text start or after a sentence mark.
+// A match starts there and consumes no sentence mark but that first one.
+const std::u16string& instructionPattern();
+// isLiteralContext(text) with the end of the first instructionPattern match in the text already
+// found; every other test it makes reads only the text's last sentence.
+bool isLiteralContextAfterInstruction(std::u16string_view text, std::optional<std::size_t> instructionEnd);
+
 // The current sentence before position (UTF-16), at most 512 units back to a sentence mark.
 std::u16string_view sentencePrefix(std::u16string_view text, std::size_t position);
 // False when the speaker is choosing or hesitating rather than correcting.
