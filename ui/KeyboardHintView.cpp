@@ -1,6 +1,7 @@
 #include "ui/KeyboardHintView.h"
 
 #include "ui/SetupSymbol.h"
+#include "ui/TextScale.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -103,14 +104,21 @@ void KeyboardHintPicture::paintEvent(QPaintEvent*)
         } else {
             p.setPen(highlighted ? Qt::white : primary);
             QFont glyphFont = font();
-            glyphFont.setPixelSize(22);
             glyphFont.setWeight(QFont::Medium);
-            p.setFont(glyphFont);
-            p.drawText(QRectF(cell.left(), cell.top() + 4, cell.width(), 30), Qt::AlignCenter, cap.glyph);
-            QFont nameFont = font();
-            nameFont.setPixelSize(10);
-            p.setFont(nameFont);
-            p.drawText(QRectF(cell.left(), cell.top() + 34, cell.width(), 16), Qt::AlignCenter, cap.name);
+            if (cap.name.isEmpty()) {
+                // A word legend ("Ctrl") alone in the middle of the cap, as printed.
+                glyphFont.setPixelSize(18);
+                p.setFont(glyphFont);
+                p.drawText(cell, Qt::AlignCenter, cap.glyph);
+            } else {
+                glyphFont.setPixelSize(22);
+                p.setFont(glyphFont);
+                p.drawText(QRectF(cell.left(), cell.top() + 4, cell.width(), 30), Qt::AlignCenter, cap.glyph);
+                QFont nameFont = font();
+                nameFont.setPixelSize(10);
+                p.setFont(nameFont);
+                p.drawText(QRectF(cell.left(), cell.top() + 34, cell.width(), 16), Qt::AlignCenter, cap.name);
+            }
         }
         p.restore();
     }
@@ -134,8 +142,9 @@ KeyboardHintView::KeyboardHintView(HotkeyChoice key, bool reduceMotion, QWidget*
     QFont font = caption->font();
     font.setPointSizeF(font.pointSizeF() * 1.25);
     caption->setFont(font);
-    caption->setFixedWidth(360);
-    caption->setMinimumHeight(caption->heightForWidth(360));
+    const int captionWidth = TextScale::scaled(360);
+    caption->setFixedWidth(captionWidth);
+    caption->setMinimumHeight(caption->heightForWidth(captionWidth));
     layout->addWidget(caption);
     setAccessibleName(hint.accessibilityLabel);
     picture->setAccessibleName(hint.accessibilityLabel);

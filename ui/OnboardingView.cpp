@@ -4,6 +4,8 @@
 #include "ui/OnboardingParts.h"
 #include "ui/OnboardingTexts.h"
 #include "ui/SetupSymbol.h"
+#include "ui/TalkKeyNames.h"
+#include "ui/TextScale.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,17 +44,6 @@ OnboardingView::OnboardingView(OnboardingModel& model, bool reduceMotion, QWidge
     layout_->setSpacing(24);
     connect(&model_, &OnboardingModel::changed, this, &OnboardingView::refresh);
     refresh();
-}
-
-QString OnboardingView::keyLabel(HotkeyChoice key)
-{
-    switch (key) {
-    case HotkeyChoice::rightAlt: return QString::fromUtf8("Right Option key ( \u2325 )");
-    case HotkeyChoice::rightSuper: return QString::fromUtf8("Right Command key ( \u2318 )");
-    case HotkeyChoice::rightControl: return QString::fromUtf8("Right Control key ( \u2303 )");
-    case HotkeyChoice::fn: return QString::fromUtf8("Fn / \U0001F310 key");
-    }
-    return {};
 }
 
 QString OnboardingView::screenKey() const
@@ -184,7 +175,7 @@ QWidget* OnboardingView::buildCard()
         QFont font = watch->font();
         font.setPointSizeF(font.pointSizeF() * 1.25 / 0.95);
         watch->setFont(font);
-        QLabel* sentence = text(T::testSentence(keyLabel(m.hotkey())), "title3");
+        QLabel* sentence = text(T::testSentence(TalkKeyNames::label(m.hotkey())), "title3");
         sentence->setAlignment(Qt::AlignLeft);
         QWidget* beats = column({ sentence, hudBeat(redColor(), T::beatListening), hudBeat(yellowColor(), T::beatCleaning),
                                     hudBeat(greenColor(), T::beatTyping) },
@@ -200,7 +191,7 @@ QWidget* OnboardingView::buildCard()
         QFont italic = heard->font();
         italic.setItalic(true);
         heard->setFont(italic);
-        heard->setMaximumWidth(360);
+        heard->setMaximumWidth(TextScale::scaled(360));
         QWidget* delivery = nullptr;
         if (m.testOutcome() == TextInserter::Outcome::copiedToClipboard) {
             auto* warning = new QWidget;
