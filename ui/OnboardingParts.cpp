@@ -18,6 +18,10 @@
 namespace sayloft::OnboardingParts {
 namespace {
 
+// The bullet lines' width at the standard text size: wide enough that a line wraps at most
+// once in this desktop's fonts.
+constexpr int bulletListWidth = 400;
+
 double fontScale(const char* style)
 {
     const QString name = QString::fromLatin1(style);
@@ -73,10 +77,10 @@ QWidget* bulletList(std::span<const QString> lines, QWidget* parent)
 {
     auto* list = new QWidget(parent);
     list->setObjectName(QStringLiteral("BulletList"));
-    list->setMaximumWidth(TextScale::scaled(360));
+    list->setMaximumWidth(TextScale::scaled(bulletListWidth));
     auto* layout = new QVBoxLayout(list);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    layout->setSpacing(8);
     for (const QString& line : lines) {
         auto* row = new QHBoxLayout;
         row->setSpacing(12);
@@ -91,7 +95,7 @@ QWidget* bulletList(std::span<const QString> lines, QWidget* parent)
         row->addLayout(bulletBox);
         QLabel* label = text(line, "title3", list);
         label->setAlignment(Qt::AlignLeft);
-        fitWidth(label, TextScale::scaled(360) - 6 - 12);
+        fitWidth(label, TextScale::scaled(bulletListWidth) - 6 - 12);
         row->addWidget(label, 1);
         layout->addLayout(row);
     }
@@ -157,7 +161,7 @@ QWidget* column(std::initializer_list<QWidget*> children, int spacing, int maxWi
             continue;
         child->setParent(box);
         if (auto* label = qobject_cast<QLabel*>(child); label && label->wordWrap())
-            fitWidth(label, std::min({ label->maximumWidth(), TextScale::scaled(maxWidth > 0 ? maxWidth : 360), TextScale::scaled(400) }));
+            fitWidth(label, std::min({ label->maximumWidth(), TextScale::scaled(maxWidth > 0 ? maxWidth : bulletListWidth), TextScale::scaled(432) }));
         const bool fill = child->maximumWidth() > 2000 || qobject_cast<QLabel*>(child) || qobject_cast<QPushButton*>(child);
         layout->addWidget(child, 0, fill ? Qt::Alignment() : Qt::AlignHCenter);
     }
@@ -166,7 +170,7 @@ QWidget* column(std::initializer_list<QWidget*> children, int spacing, int maxWi
 
 QWidget* stepCard(const QString& symbol, const QColor& symbolColor, const QString& title, QWidget* body, QWidget* action, QWidget* parent)
 {
-    QWidget* card = column({ new SetupSymbol(symbol, 68, symbolColor), text(title, "largeTitle"), body, action }, 22, 400, parent);
+    QWidget* card = column({ new SetupSymbol(symbol, 52, symbolColor), text(title, "largeTitle"), body, action }, 14, 432, parent);
     card->setObjectName(QStringLiteral("StepCard"));
     card->setAccessibleName(title);
     return card;
@@ -380,9 +384,9 @@ QWidget* hudBeat(const QColor& color, const QString& label, QWidget* parent)
 
 QWidget* relaunchView(QWidget* parent)
 {
-    QWidget* view = column({ new SetupSymbol(QStringLiteral("checkmark.circle.fill"), 60, greenColor()),
+    QWidget* view = column({ new SetupSymbol(QStringLiteral("checkmark.circle.fill"), 52, greenColor()),
                                text(OnboardingTexts::relaunchTitle, "largeTitle"), bulletList(OnboardingTexts::relaunchLines) },
-        20, 440, parent);
+        14, 440, parent);
     view->setObjectName(QStringLiteral("RelaunchView"));
     return view;
 }
@@ -393,10 +397,10 @@ QWidget* manualRelaunchView(bool animate, std::function<void()> onOpenSettings, 
     QWidget* block = column({ new SettingsTargetGuide(animate), bulletList(OnboardingTexts::checkLines),
                                 bigButton(OnboardingTexts::openSettingsWindow, std::move(onOpenSettings)),
                                 bigButton(OnboardingTexts::tryAgain, std::move(onRetry)) },
-        18);
+        10);
     QWidget* view = column({ new SetupSymbol(QStringLiteral("hand.point.up.left.fill"), 52, orangeColor()),
                                text(OnboardingTexts::almostThere, "largeTitle"), block, linkButton(OnboardingTexts::goBack, std::move(onBack)) },
-        18, 420, parent);
+        12, 432, parent);
     view->setObjectName(QStringLiteral("ManualRelaunchView"));
     return view;
 }

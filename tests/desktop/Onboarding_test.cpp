@@ -76,10 +76,10 @@ QPalette darkPalette()
 // The text scale the rig runs at, as the screenshots' names say it: "100", "125", "150".
 QString scaleName() { return QString::number(std::lround(TextScale::factor() * 100)); }
 
-// Every card in the real setup window, light and dark, at the rig's text scale (run once as
-// is and once each with QT_FONT_DPI=120 and 144): the card fits its window with no scroll bar
-// and every button whole inside it; each screenshot is saved.
-TEST(OnboardingCardsTest, EveryCardFitsItsWindowAndIsSaved)
+// Every card in the real setup window, light and dark, at 1×, 1.25× and 1.5× text (the
+// desktop's font made larger, as its text scaling does): the card fits its window with no
+// scroll bar and every button whole inside it; each screenshot is saved.
+TEST(OnboardingCardsTest, EveryCardFitsItsWindowAtEachTextScaleAndIsSaved)
 {
     if (!onRig())
         GTEST_SKIP() << "runs inside scripts/desktop-rig.sh";
@@ -176,7 +176,13 @@ TEST(OnboardingCardsTest, EveryCardFitsItsWindowAndIsSaved)
 
     const QString dir = artifactsDir();
     const QPalette lightPalette = QApplication::palette();
-    for (const bool dark : { false, true }) {
+    const QFont standardFont = QApplication::font();
+    const std::pair<double, bool> looks[] = { { 1.0, false }, { 1.0, true }, { 1.25, false }, { 1.25, true }, { 1.5, false }, { 1.5, true } };
+    for (const auto& [scale, dark] : looks) {
+        QFont font = standardFont;
+        font.setPointSizeF(standardFont.pointSizeF() * scale);
+        QApplication::setFont(font);
+        ASSERT_NEAR(TextScale::factor(), scale, 0.01) << "the rig's standard text is 9 points at 96 dpi";
         QApplication::setPalette(dark ? darkPalette() : lightPalette);
         for (const Shot& shot : shots) {
             SCOPED_TRACE(shot.name.toStdString() + (dark ? " dark" : " light") + " at " + scaleName().toStdString());
@@ -221,6 +227,7 @@ TEST(OnboardingCardsTest, EveryCardFitsItsWindowAndIsSaved)
         }
     }
     QApplication::setPalette(lightPalette);
+    QApplication::setFont(standardFont);
 }
 
 // Finds a top-level client window by its title (_NET_WM_NAME or WM_NAME).
