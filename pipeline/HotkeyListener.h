@@ -25,7 +25,7 @@ public:
     std::function<void()> onStart;
     std::function<void()> onStop;
     // The key to watch; its owner sets it from the settings between stop() and start().
-    HotkeyChoice hotkey = HotkeyChoice::rightAlt;
+    HotkeyChoice hotkey = HotkeyChoice::rightControl;
 
     // Starts listening; true when the key source was created. The fn key never reaches
     // X11, so it gives false. Does not tear down a live source: callers stop() first.

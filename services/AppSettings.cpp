@@ -39,7 +39,8 @@ void AppSettings::load()
         cleanupLevel_ = cleanupLevelFromRaw(storedLevel->toStdString()).value_or(defaultLevel);
     defaults_.setString(key(settingKeys::cleanupLevel.name), raw(rawValue(cleanupLevel_)));
 
-    // 2. An unknown talk key stays stored until the user picks one.
+    // 2. An absent, unknown or non-text talk key reads as the default; an unknown one stays
+    // stored until the user picks one.
     const QString storedHotkey = defaults_.stringValue(key(settingKeys::hotkey.name)).value_or(QString());
     hotkey_ = hotkeyChoiceFromRaw(storedHotkey.toStdString()).value_or(*hotkeyChoiceFromRaw(settingKeys::hotkey.defaultString()));
 

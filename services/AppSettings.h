@@ -76,7 +76,7 @@ private:
     LoginItemApplier applyLoginItem_;
 
     CleanupLevel cleanupLevel_ = CleanupLevel::light;
-    HotkeyChoice hotkey_ = HotkeyChoice::rightAlt;
+    HotkeyChoice hotkey_ = HotkeyChoice::rightControl;
     RecordingMode recordingMode_ = RecordingMode::hold;
     bool onboardingComplete_ = false;
     bool onboardingFinished_ = false;

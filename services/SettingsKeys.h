@@ -12,7 +12,9 @@ using namespace std::string_view_literals;
 
 // The settings properties.
 inline constexpr SettingKey cleanupLevel { "cleanupLevel", SettingType::string, "light"sv };
-inline constexpr SettingKey hotkey { "hotkey", SettingType::string, "rightOption"sv }; // right Alt
+// Right Ctrl: on most non-US layouts right Alt is AltGr, held to type characters such as "@".
+// A stored "rightOption" still means right Alt.
+inline constexpr SettingKey hotkey { "hotkey", SettingType::string, "rightControl"sv };
 inline constexpr SettingKey recordingMode { "recordingMode", SettingType::string, "hold"sv };
 inline constexpr SettingKey onboardingComplete { "onboardingComplete", SettingType::boolean, false };
 inline constexpr SettingKey onboardingFinished { "onboardingFinished", SettingType::boolean, false };

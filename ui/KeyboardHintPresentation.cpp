@@ -1,12 +1,32 @@
 #include "ui/KeyboardHintPresentation.h"
 
+#include "ui/TalkKeyNames.h"
+
 namespace sayloft {
 namespace {
 
 using Cap = KeyboardHintPresentation::Cap;
 
-Cap key(const char* glyph, const char* name) { return Cap { false, QString::fromUtf8(glyph), QString::fromUtf8(name) }; }
+Cap cap(const TalkKeyNames::Legend& legend) { return Cap { false, legend.glyph, legend.name }; }
 const Cap arrows { true, {}, {} };
+
+// The right-hand end of a PC keyboard's bottom row, then the arrow keys.
+std::vector<Cap> rightHandRow()
+{
+    return { cap(TalkKeyNames::alt), cap(TalkKeyNames::super), cap(TalkKeyNames::ctrl), arrows };
+}
+
+QString rightHandSentence(HotkeyChoice key, const QString& symbolNote)
+{
+    return QStringLiteral("Hold the **") + TalkKeyNames::name(key) + QStringLiteral("** key") + symbolNote
+        + QStringLiteral(" at the **bottom-right** of your keyboard.");
+}
+
+QString rightHandLabel(HotkeyChoice key, const QString& symbolNote)
+{
+    return QStringLiteral("Hold the ") + TalkKeyNames::name(key) + QStringLiteral(" key") + symbolNote
+        + QStringLiteral(", at the bottom right of your keyboard.");
+}
 
 } // namespace
 
@@ -14,23 +34,19 @@ KeyboardHintPresentation KeyboardHintPresentation::forKey(HotkeyChoice choice)
 {
     switch (choice) {
     case HotkeyChoice::rightAlt:
-        return { { key("\u2318", "command"), key("\u2325", "option"), arrows }, 1,
-            QString::fromUtf8("Hold the **option** key (\u2325) at the **bottom-right** of your keyboard."),
-            QStringLiteral("Hold the right option key, at the bottom right of your keyboard.") };
+        return { rightHandRow(), 0, rightHandSentence(choice, {}), rightHandLabel(choice, {}) };
     case HotkeyChoice::rightSuper:
-        return { { key("\u2318", "command"), key("\u2325", "option"), arrows }, 0,
-            QString::fromUtf8("Hold the **command** key (\u2318) at the **bottom-right** of your keyboard."),
-            QStringLiteral("Hold the right command key, at the bottom right of your keyboard.") };
+        return { rightHandRow(), 1, rightHandSentence(choice, QStringLiteral(" (") + TalkKeyNames::superSymbol + QStringLiteral(")")),
+            rightHandLabel(choice, QStringLiteral(", the one with the Windows logo")) };
     case HotkeyChoice::rightControl:
-        return { { key("\u2318", "command"), key("\u2325", "option"), key("\u2303", "control"), arrows }, 2,
-            QString::fromUtf8("Hold the **control** key (\u2303) at the **bottom-right** of your keyboard."),
-            QStringLiteral("Hold the right control key, at the bottom right of your keyboard.") };
+        return { rightHandRow(), 2, rightHandSentence(choice, {}), rightHandLabel(choice, {}) };
     case HotkeyChoice::fn:
-        return { { key("\U0001F310", "fn"), key("\u2303", "control"), key("\u2325", "option") }, 0,
-            QString::fromUtf8("Hold the **fn** key (\U0001F310), usually at the **bottom-left** of your keyboard."),
-            QStringLiteral("Hold the fn key, usually at the bottom left of your keyboard.") };
+        // Most laptops put Fn between the left Ctrl and Super keys.
+        return { { cap(TalkKeyNames::ctrl), cap(TalkKeyNames::fnKey), cap(TalkKeyNames::super), cap(TalkKeyNames::alt) }, 1,
+            QStringLiteral("Hold the **") + TalkKeyNames::name(choice) + QStringLiteral("** key, usually at the **bottom-left** of your keyboard."),
+            QStringLiteral("Hold the ") + TalkKeyNames::name(choice) + QStringLiteral(" key, usually at the bottom left of your keyboard.") };
     }
-    return forKey(HotkeyChoice::rightAlt);
+    return forKey(HotkeyChoice::rightControl);
 }
 
 QString KeyboardHintPresentation::sentenceHtml(const QString& sentence)

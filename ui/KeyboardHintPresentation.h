@@ -14,8 +14,8 @@ namespace sayloft {
 struct KeyboardHintPresentation {
     struct Cap {
         bool arrows = false; // the arrow-key cluster
-        QString glyph;
-        QString name;
+        QString glyph; // the legend printed on the key
+        QString name; // a small name under a symbol legend; empty under a word
         bool operator==(const Cap&) const = default;
     };
 

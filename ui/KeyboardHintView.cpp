@@ -1,6 +1,7 @@
 #include "ui/KeyboardHintView.h"
 
 #include "ui/SetupSymbol.h"
+#include "ui/TextScale.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -15,7 +16,7 @@ constexpr int capWidth = 64;
 constexpr int capHeight = 56;
 constexpr int spacing = 7;
 constexpr int pointerHeight = 34;
-constexpr int rowGap = 14;
+constexpr int rowGap = 6;
 constexpr double halfPeriod = 0.85;
 
 QColor accent(const QWidget* widget) { return widget->palette().color(QPalette::Highlight); }
@@ -34,7 +35,7 @@ QSize KeyboardHintPicture::sizeHint() const
 {
     const int count = int(hint_.caps.size());
     const int width = count * capWidth + std::max(0, count - 1) * spacing + 12;
-    return { width, pointerHeight + 8 + rowGap + capHeight + 8 };
+    return { width, pointerHeight + 4 + rowGap + capHeight + 4 };
 }
 
 void KeyboardHintPicture::paintEvent(QPaintEvent*)
@@ -48,7 +49,7 @@ void KeyboardHintPicture::paintEvent(QPaintEvent*)
     const double left = (width() - (count * capWidth + std::max(0, count - 1) * spacing)) / 2.0;
     // The hand stands 4 above its place at rest and 3 below it at the swell.
     const double pointerOffset = -4 + 7 * pulse();
-    const double capTop = pointerHeight + 8 + rowGap;
+    const double capTop = pointerHeight + 4 + rowGap;
 
     for (int i = 0; i < count; ++i) {
         const QRectF cell(left + i * (capWidth + spacing), capTop, capWidth, capHeight);
@@ -103,14 +104,21 @@ void KeyboardHintPicture::paintEvent(QPaintEvent*)
         } else {
             p.setPen(highlighted ? Qt::white : primary);
             QFont glyphFont = font();
-            glyphFont.setPixelSize(22);
             glyphFont.setWeight(QFont::Medium);
-            p.setFont(glyphFont);
-            p.drawText(QRectF(cell.left(), cell.top() + 4, cell.width(), 30), Qt::AlignCenter, cap.glyph);
-            QFont nameFont = font();
-            nameFont.setPixelSize(10);
-            p.setFont(nameFont);
-            p.drawText(QRectF(cell.left(), cell.top() + 34, cell.width(), 16), Qt::AlignCenter, cap.name);
+            if (cap.name.isEmpty()) {
+                // A word legend ("Ctrl") alone in the middle of the cap, as printed.
+                glyphFont.setPixelSize(18);
+                p.setFont(glyphFont);
+                p.drawText(cell, Qt::AlignCenter, cap.glyph);
+            } else {
+                glyphFont.setPixelSize(22);
+                p.setFont(glyphFont);
+                p.drawText(QRectF(cell.left(), cell.top() + 4, cell.width(), 30), Qt::AlignCenter, cap.glyph);
+                QFont nameFont = font();
+                nameFont.setPixelSize(10);
+                p.setFont(nameFont);
+                p.drawText(QRectF(cell.left(), cell.top() + 34, cell.width(), 16), Qt::AlignCenter, cap.name);
+            }
         }
         p.restore();
     }
@@ -123,7 +131,7 @@ KeyboardHintView::KeyboardHintView(HotkeyChoice key, bool reduceMotion, QWidget*
     const KeyboardHintPresentation hint = KeyboardHintPresentation::forKey(key);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(14);
+    layout->setSpacing(8);
     auto* picture = new KeyboardHintPicture(hint, !reduceMotion, this);
     picture->setObjectName(QStringLiteral("%1|%2").arg(QString::fromLatin1(rawValue(key)), reduceMotion ? "true" : "false"));
     layout->addWidget(picture, 0, Qt::AlignHCenter);
@@ -134,8 +142,9 @@ KeyboardHintView::KeyboardHintView(HotkeyChoice key, bool reduceMotion, QWidget*
     QFont font = caption->font();
     font.setPointSizeF(font.pointSizeF() * 1.25);
     caption->setFont(font);
-    caption->setFixedWidth(360);
-    caption->setMinimumHeight(caption->heightForWidth(360));
+    const int captionWidth = TextScale::scaled(400);
+    caption->setFixedWidth(captionWidth);
+    caption->setMinimumHeight(caption->heightForWidth(captionWidth));
     layout->addWidget(caption);
     setAccessibleName(hint.accessibilityLabel);
     picture->setAccessibleName(hint.accessibilityLabel);

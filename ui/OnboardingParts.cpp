@@ -3,6 +3,7 @@
 #include "ui/OnboardingTexts.h"
 #include "ui/SetupSymbol.h"
 #include "ui/SystemColors.h"
+#include "ui/TextScale.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -12,9 +13,14 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace sayloft::OnboardingParts {
 namespace {
+
+// The bullet lines' width at the standard text size: wide enough that a line wraps at most
+// once in this desktop's fonts.
+constexpr int bulletListWidth = 400;
 
 double fontScale(const char* style)
 {
@@ -71,10 +77,10 @@ QWidget* bulletList(std::span<const QString> lines, QWidget* parent)
 {
     auto* list = new QWidget(parent);
     list->setObjectName(QStringLiteral("BulletList"));
-    list->setMaximumWidth(360);
+    list->setMaximumWidth(TextScale::scaled(bulletListWidth));
     auto* layout = new QVBoxLayout(list);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    layout->setSpacing(8);
     for (const QString& line : lines) {
         auto* row = new QHBoxLayout;
         row->setSpacing(12);
@@ -89,7 +95,7 @@ QWidget* bulletList(std::span<const QString> lines, QWidget* parent)
         row->addLayout(bulletBox);
         QLabel* label = text(line, "title3", list);
         label->setAlignment(Qt::AlignLeft);
-        fitWidth(label, 360 - 6 - 12);
+        fitWidth(label, TextScale::scaled(bulletListWidth) - 6 - 12);
         row->addWidget(label, 1);
         layout->addLayout(row);
     }
@@ -146,7 +152,7 @@ QWidget* column(std::initializer_list<QWidget*> children, int spacing, int maxWi
 {
     auto* box = new QWidget(parent);
     if (maxWidth > 0)
-        box->setMaximumWidth(maxWidth);
+        box->setMaximumWidth(TextScale::scaled(maxWidth));
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
@@ -155,7 +161,7 @@ QWidget* column(std::initializer_list<QWidget*> children, int spacing, int maxWi
             continue;
         child->setParent(box);
         if (auto* label = qobject_cast<QLabel*>(child); label && label->wordWrap())
-            fitWidth(label, std::min({ label->maximumWidth(), maxWidth > 0 ? maxWidth : 360, 400 }));
+            fitWidth(label, std::min({ label->maximumWidth(), TextScale::scaled(maxWidth > 0 ? maxWidth : bulletListWidth), TextScale::scaled(432) }));
         const bool fill = child->maximumWidth() > 2000 || qobject_cast<QLabel*>(child) || qobject_cast<QPushButton*>(child);
         layout->addWidget(child, 0, fill ? Qt::Alignment() : Qt::AlignHCenter);
     }
@@ -164,7 +170,7 @@ QWidget* column(std::initializer_list<QWidget*> children, int spacing, int maxWi
 
 QWidget* stepCard(const QString& symbol, const QColor& symbolColor, const QString& title, QWidget* body, QWidget* action, QWidget* parent)
 {
-    QWidget* card = column({ new SetupSymbol(symbol, 68, symbolColor), text(title, "largeTitle"), body, action }, 22, 400, parent);
+    QWidget* card = column({ new SetupSymbol(symbol, 52, symbolColor), text(title, "largeTitle"), body, action }, 14, 432, parent);
     card->setObjectName(QStringLiteral("StepCard"));
     card->setAccessibleName(title);
     return card;
@@ -202,26 +208,34 @@ SettingsTargetGuide::SettingsTargetGuide(bool animate, QWidget* parent)
 {
     setObjectName(QStringLiteral("SettingsTargetGuide"));
     setAccessibleName(OnboardingTexts::guideLabel);
-    setMinimumSize(260, sizeHint().height());
-    setMaximumWidth(360);
+    setMinimumSize(TextScale::scaled(260), sizeHint().height());
+    setMaximumWidth(TextScale::scaled(360));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-QSize SettingsTargetGuide::sizeHint() const { return { 360, 30 + 14 + 66 + 12 }; }
+QFont SettingsTargetGuide::headlineFont() const
+{
+    QFont headline = font();
+    headline.setBold(true);
+    headline.setPointSizeF(headline.pointSizeF() * 1.05);
+    return headline;
+}
+
+// The headline's line, 10 apart from the 66-high row, and room below for its shadow and swell.
+double SettingsTargetGuide::rowTop() const { return std::ceil(QFontMetricsF(headlineFont()).height()) + 10; }
+
+QSize SettingsTargetGuide::sizeHint() const { return { TextScale::scaled(360), int(rowTop()) + 66 + 8 }; }
 
 void SettingsTargetGuide::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor accent = accentColor(this);
-    QFont headline = font();
-    headline.setBold(true);
-    headline.setPointSizeF(headline.pointSizeF() * 1.05);
-    p.setFont(headline);
+    p.setFont(headlineFont());
     p.setPen(secondaryText(this));
-    p.drawText(QRectF(0, 0, width(), 24), Qt::AlignCenter, OnboardingTexts::lookForThis);
+    p.drawText(QRectF(0, 0, width(), rowTop() - 10), Qt::AlignCenter, OnboardingTexts::lookForThis);
 
-    QRectF row(8, 34, width() - 16, 66);
+    QRectF row(8, rowTop(), width() - 16, 66);
     p.save();
     const double scale = 1.0 + 0.015 * swing();
     p.translate(row.center());
@@ -300,7 +314,7 @@ NotInListHelp::NotInListHelp(std::function<void()> onRegisterAgain, QWidget* par
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("NotInListHelp"));
-    setMaximumWidth(360);
+    setMaximumWidth(TextScale::scaled(360));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
@@ -370,9 +384,9 @@ QWidget* hudBeat(const QColor& color, const QString& label, QWidget* parent)
 
 QWidget* relaunchView(QWidget* parent)
 {
-    QWidget* view = column({ new SetupSymbol(QStringLiteral("checkmark.circle.fill"), 60, greenColor()),
+    QWidget* view = column({ new SetupSymbol(QStringLiteral("checkmark.circle.fill"), 52, greenColor()),
                                text(OnboardingTexts::relaunchTitle, "largeTitle"), bulletList(OnboardingTexts::relaunchLines) },
-        20, 440, parent);
+        14, 440, parent);
     view->setObjectName(QStringLiteral("RelaunchView"));
     return view;
 }
@@ -383,10 +397,10 @@ QWidget* manualRelaunchView(bool animate, std::function<void()> onOpenSettings, 
     QWidget* block = column({ new SettingsTargetGuide(animate), bulletList(OnboardingTexts::checkLines),
                                 bigButton(OnboardingTexts::openSettingsWindow, std::move(onOpenSettings)),
                                 bigButton(OnboardingTexts::tryAgain, std::move(onRetry)) },
-        18);
+        10);
     QWidget* view = column({ new SetupSymbol(QStringLiteral("hand.point.up.left.fill"), 52, orangeColor()),
                                text(OnboardingTexts::almostThere, "largeTitle"), block, linkButton(OnboardingTexts::goBack, std::move(onBack)) },
-        18, 420, parent);
+        12, 432, parent);
     view->setObjectName(QStringLiteral("ManualRelaunchView"));
     return view;
 }

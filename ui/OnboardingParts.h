@@ -62,6 +62,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QFont headlineFont() const;
+    double rowTop() const;
 };
 
 class NotInListHelp : public QWidget {

@@ -1,6 +1,6 @@
 #pragma once
 // The first-run setup's own texts, one constant each, with the desktop's words in place of
-// the other platform's ("this computer", "your desktop", "Settings", "Ctrl+V").
+// the other platform's ("this computer", "your desktop", "Settings", "Ctrl+V", "system tray").
 // Constants: any thread.
 #include <QString>
 
@@ -73,7 +73,7 @@ inline const QString readyTitle = QStringLiteral("You're all set!");
 inline const QString readyLines[] = { QStringLiteral("Hold the talk key down."), QStringLiteral("Say something."),
     QString::fromUtf8("Let go \u2014 your words appear where you're typing.") };
 inline const QString readyHelp = QStringLiteral("If your words don't show up, you probably weren't clicked into a text box. "
-    "Click the Sayloft icon in your menu bar, click your last dictation to copy it, then click where you want it and press Ctrl+V.");
+    "Click the Sayloft icon in your system tray, click your last dictation to copy it, then click where you want it and press Ctrl+V.");
 
 inline const QString lookForThis = QStringLiteral("Look for this:");
 inline const QString guideLabel = QStringLiteral("In the settings list, find the row named Sayloft and turn its switch on.");

@@ -4,6 +4,8 @@
 #include "ui/OnboardingParts.h"
 #include "ui/OnboardingTexts.h"
 #include "ui/SetupSymbol.h"
+#include "ui/TalkKeyNames.h"
+#include "ui/TextScale.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,21 +40,12 @@ OnboardingView::OnboardingView(OnboardingModel& model, bool reduceMotion, QWidge
 {
     setObjectName(QStringLiteral("OnboardingView"));
     layout_ = new QVBoxLayout(this);
-    layout_->setContentsMargins(32, 32, 32, 32);
-    layout_->setSpacing(24);
+    // Tighter than the cards' first design: every card, with its desktop note, fits the
+    // 480 × 600 window in this desktop's wider fonts.
+    layout_->setContentsMargins(24, 20, 24, 20);
+    layout_->setSpacing(12);
     connect(&model_, &OnboardingModel::changed, this, &OnboardingView::refresh);
     refresh();
-}
-
-QString OnboardingView::keyLabel(HotkeyChoice key)
-{
-    switch (key) {
-    case HotkeyChoice::rightAlt: return QString::fromUtf8("Right Option key ( \u2325 )");
-    case HotkeyChoice::rightSuper: return QString::fromUtf8("Right Command key ( \u2318 )");
-    case HotkeyChoice::rightControl: return QString::fromUtf8("Right Control key ( \u2303 )");
-    case HotkeyChoice::fn: return QString::fromUtf8("Fn / \U0001F310 key");
-    }
-    return {};
 }
 
 QString OnboardingView::screenKey() const
@@ -115,7 +108,7 @@ QWidget* OnboardingView::withNote(QWidget* card, const QString& note)
 {
     if (note.isEmpty())
         return card;
-    return column({ card, desktopNote(note) }, 14, 420);
+    return column({ card, desktopNote(note) }, 10, 432);
 }
 
 QWidget* OnboardingView::buildCard()
@@ -124,7 +117,7 @@ QWidget* OnboardingView::buildCard()
     const QColor accent = accentColor(this);
     const bool animate = !reduceMotion_;
     const auto go = [&m](OnboardingModel::Step step) { return [&m, step] { m.setStep(step); }; };
-    const auto request = [](QPushButton* button, const QString& hint) { return column({ button, hintLine(hint) }, 12); };
+    const auto request = [](QPushButton* button, const QString& hint) { return column({ button, hintLine(hint) }, 8); };
 
     switch (m.card()) {
     case Card::relaunch:
@@ -148,7 +141,7 @@ QWidget* OnboardingView::buildCard()
             bigButton(T::next, go(OnboardingModel::Step::hotkey)));
     case Card::talkKeyRequest:
         return withNote(stepCard("keyboard.fill", accent, T::talkKeyTitle,
-                            column({ new KeyboardHintView(m.hotkey(), reduceMotion_), bulletList(T::talkKeyLines) }, 16),
+                            column({ new KeyboardHintView(m.hotkey(), reduceMotion_), bulletList(T::talkKeyLines) }, 12),
                             request(bigButton(T::letMeNotice, [&m] { m.openTalkKeyListeningSettings(); }), T::opensSettingsHint)),
             T::noTalkKeyHelp);
     case Card::talkKeySwitch: {
@@ -157,7 +150,7 @@ QWidget* OnboardingView::buildCard()
         return withNote(stepCard("hand.point.up.left.fill", accent, T::switchTitle,
                             column({ new SettingsTargetGuide(animate), bulletList(T::switchLines),
                                        new NotInListHelp([&m] { m.registerAgainForTalkKeyListening(); }) },
-                                16),
+                                10),
                             check),
             T::noTalkKeyHelp);
     }
@@ -172,8 +165,8 @@ QWidget* OnboardingView::buildCard()
         return withNote(stepCard("hand.point.up.left.fill", accent, T::switchTitle,
                             column({ new SettingsTargetGuide(animate), bulletList(T::switchLines),
                                        new NotInListHelp([&m] { m.promptForAccessibility(); }) },
-                                16),
-                            column({ bigButton(T::turnedItOn, [&m] { m.checkAutoPaste(); }), linkButton(T::skipPaste, [&m] { m.goToTestStep(); }) }, 12)),
+                                10),
+                            column({ bigButton(T::turnedItOn, [&m] { m.checkAutoPaste(); }), linkButton(T::skipPaste, [&m] { m.goToTestStep(); }) }, 8)),
             T::noAutoPasteHelp);
     case Card::autoPasteReady:
         return stepCard("checkmark.circle.fill", greenColor(), T::autoPasteReadyTitle, bulletList(T::autoPasteReadyLines),
@@ -184,14 +177,14 @@ QWidget* OnboardingView::buildCard()
         QFont font = watch->font();
         font.setPointSizeF(font.pointSizeF() * 1.25 / 0.95);
         watch->setFont(font);
-        QLabel* sentence = text(T::testSentence(keyLabel(m.hotkey())), "title3");
+        QLabel* sentence = text(T::testSentence(TalkKeyNames::label(m.hotkey())), "title3");
         sentence->setAlignment(Qt::AlignLeft);
         QWidget* beats = column({ sentence, hudBeat(redColor(), T::beatListening), hudBeat(yellowColor(), T::beatCleaning),
                                     hudBeat(greenColor(), T::beatTyping) },
-            10, 360);
+            8, 400);
         QWidget* card = column({ new UpArrowPointer(animate), text(T::testTitle, "largeTitle"), watch, beats,
                                    linkButton(T::skipThis, go(OnboardingModel::Step::ready)) },
-            16, 420);
+            12, 432);
         card->setObjectName(QStringLiteral("TestWaiting"));
         return card;
     }
@@ -200,7 +193,7 @@ QWidget* OnboardingView::buildCard()
         QFont italic = heard->font();
         italic.setItalic(true);
         heard->setFont(italic);
-        heard->setMaximumWidth(360);
+        heard->setMaximumWidth(TextScale::scaled(400));
         QWidget* delivery = nullptr;
         if (m.testOutcome() == TextInserter::Outcome::copiedToClipboard) {
             auto* warning = new QWidget;
@@ -227,7 +220,7 @@ QWidget* OnboardingView::buildCard()
         QWidget* card = column({ new SetupSymbol(QStringLiteral("checkmark.seal.fill"), 56, greenColor()), text(T::itWorks, "largeTitle"),
                                    hintLine(T::iHeard), heard, delivery, bigButton(T::startUsing, [&m] { m.finishSetup(); }),
                                    linkButton(T::tryOnceMore, [&m] { m.retryTest(); }) },
-            16, 420);
+            12, 432);
         card->setObjectName(QStringLiteral("TestResult"));
         return card;
     }
@@ -235,10 +228,10 @@ QWidget* OnboardingView::buildCard()
         QLabel* help = hintLine(T::readyHelp);
         help->setContentsMargins(8, 0, 8, 0);
         auto* hint = new KeyboardHintView(m.hotkey(), reduceMotion_);
-        hint->setContentsMargins(0, 4, 0, 4);
+        hint->setContentsMargins(0, 2, 0, 2);
         QWidget* card = column({ new SetupSymbol(QStringLiteral("checkmark.seal.fill"), 56, greenColor()), text(T::readyTitle, "largeTitle"),
                                    hint, bulletList(T::readyLines), help, bigButton(T::startUsing, [&m] { m.finishSetup(); }) },
-            20, 420);
+            12, 432);
         card->setObjectName(QStringLiteral("Ready"));
         return card;
     }

@@ -16,8 +16,6 @@ public:
     OnboardingView(OnboardingModel& model, bool reduceMotion, QWidget* parent = nullptr);
 
     OnboardingModel& model() { return model_; }
-    // The key label of the test sentence.
-    static QString keyLabel(HotkeyChoice key);
     // Rebuilds the content when what it shows changed (also after the talk key changed).
     void refresh();
 

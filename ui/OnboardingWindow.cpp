@@ -7,6 +7,7 @@
 #include "ui/OnboardingModel.h"
 #include "ui/OnboardingTexts.h"
 #include "ui/OnboardingView.h"
+#include "ui/TextScale.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -14,6 +15,9 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace sayloft {
 
@@ -31,6 +35,17 @@ void OnboardingWindow::present()
     bringToFront();
 }
 
+QSize OnboardingWindow::contentSize(double textScale, QSize available)
+{
+    const QSize wanted(int(std::lround(480 * textScale)), int(std::lround(600 * textScale)));
+    if (!available.isValid() || available.isEmpty())
+        return wanted;
+    // Room for the title bar the window manager adds.
+    constexpr int frameAllowance = 48;
+    return { std::min(wanted.width(), available.width()),
+        std::max(200, std::min(wanted.height(), available.height() - frameAllowance)) };
+}
+
 OnboardingWindow::OnboardingWindow(std::unique_ptr<OnboardingSystem> system, AppSettings& settings,
     std::function<void()> keepTryingTalkKey)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
@@ -39,11 +54,13 @@ OnboardingWindow::OnboardingWindow(std::unique_ptr<OnboardingSystem> system, App
 {
     setObjectName(QStringLiteral("OnboardingWindow"));
     setWindowTitle(OnboardingTexts::windowTitle);
-    setFixedSize(480, 600);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    setFixedSize(contentSize(TextScale::factor(), screen ? screen->availableSize() : QSize()));
     model_ = std::make_unique<OnboardingModel>(*system_, [this] { close(); });
     const bool reduceMotion = DesktopHints().reduceMotion();
     view_ = new OnboardingView(*model_, reduceMotion);
-    // A tall card on a small font scale scrolls instead of being cut off.
+    // Every card fits its window at the usual text scales; on a screen too small for the
+    // grown window a card scrolls instead of being cut off.
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);

@@ -23,6 +23,9 @@ public:
 
     // Shows the window in front, centred on the primary screen the first time.
     void present();
+    // 480 × 600 at the standard text size, grown with the text scale so larger text finds the
+    // same room, and kept within the screen's free area (`available`, when known).
+    static QSize contentSize(double textScale, QSize available);
 
     OnboardingModel& model() { return *model_; }
     OnboardingView& view() { return *view_; }

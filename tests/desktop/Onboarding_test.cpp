@@ -4,30 +4,38 @@
 // copy, and a spoken test dictation that completes the setup.
 #include "platform/SettingsFile.h"
 #include "platform/x11/X11Connection.h"
+#include "services/AppSettings.h"
 #include "services/HistoryStore.h"
 #include "support/FakeClock.h"
 #include "support/FakeOnboardingSystem.h"
 #include "support/TempHome.h"
 #include "ui/OnboardingView.h"
+#include "ui/OnboardingWindow.h"
+#include "ui/TextScale.h"
 
 #include "TextTarget.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QWindow>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace sayloft {
@@ -51,19 +59,41 @@ QString artifactsDir()
 
 bool onRig() { return QGuiApplication::platformName() == "xcb"; }
 
-TEST(OnboardingCardsTest, EveryCardIsDrawnAndSaved)
+QPalette darkPalette()
+{
+    QPalette p;
+    p.setColor(QPalette::Window, QColor(30, 30, 32));
+    p.setColor(QPalette::WindowText, QColor(235, 235, 235));
+    p.setColor(QPalette::Base, QColor(22, 22, 24));
+    p.setColor(QPalette::Text, QColor(235, 235, 235));
+    p.setColor(QPalette::Button, QColor(45, 45, 48));
+    p.setColor(QPalette::ButtonText, QColor(235, 235, 235));
+    p.setColor(QPalette::PlaceholderText, QColor(150, 150, 155));
+    p.setColor(QPalette::Highlight, QColor(53, 132, 228));
+    return p;
+}
+
+// The text scale the rig runs at, as the screenshots' names say it: "100", "125", "150".
+QString scaleName() { return QString::number(std::lround(TextScale::factor() * 100)); }
+
+// Every card in the real setup window, light and dark, at 1×, 1.25× and 1.5× text (the
+// desktop's font made larger, as its text scaling does): the card fits its window with no
+// scroll bar and every button whole inside it; each screenshot is saved.
+TEST(OnboardingCardsTest, EveryCardFitsItsWindowAtEachTextScaleAndIsSaved)
 {
     if (!onRig())
         GTEST_SKIP() << "runs inside scripts/desktop-rig.sh";
     testing::TempHome home;
     testing::FakeClock clock; // animations hold still: every picture at rest
     SettingsFile defaults(home.configHome() + "/sayloft/defaults.json");
+    AppSettings settings(defaults, [](bool) {});
 
     struct Shot {
-        const char* name;
+        QString name;
         Card expected;
         QString title;
         std::function<void(testing::FakeOnboardingSystem&, OnboardingModel&)> arrange;
+        HotkeyChoice key = HotkeyChoice::rightControl;
     };
     const auto grant = [](testing::FakeOnboardingSystem& s, OnboardingModel& m, bool mic, bool listen, bool post) {
         s.mic = mic;
@@ -71,7 +101,7 @@ TEST(OnboardingCardsTest, EveryCardIsDrawnAndSaved)
         s.post = post;
         m.refreshPermissions();
     };
-    const Shot shots[] = {
+    std::vector<Shot> shots = {
         { "01-welcome", Card::welcome, "Let's get you talking", [](auto&, auto&) {} },
         { "02-microphone-request", Card::microphoneRequest, "Let me hear you", [](auto& s, auto& m) {
             s.paneExists = false;
@@ -79,7 +109,6 @@ TEST(OnboardingCardsTest, EveryCardIsDrawnAndSaved)
             m.turnOnMicrophone();
         } },
         { "03-microphone-on", Card::microphoneOn, "Microphone is on", [&](auto& s, auto& m) { grant(s, m, true, false, false); m.setStep(Step::microphone); } },
-        { "04-talk-key-request", Card::talkKeyRequest, "Now, your talk key", [&](auto& s, auto& m) { grant(s, m, true, false, false); m.setStep(Step::hotkey); } },
         { "05-talk-key-switch", Card::talkKeySwitch, "Find this switch and turn it on", [&](auto& s, auto& m) {
             grant(s, m, true, false, false);
             s.paneExists = false;
@@ -95,7 +124,6 @@ TEST(OnboardingCardsTest, EveryCardIsDrawnAndSaved)
             m.openAccessibilitySettings();
         } },
         { "09-auto-paste-ready", Card::autoPasteReady, "All set to type for you", [&](auto& s, auto& m) { grant(s, m, true, true, true); m.setStep(Step::autopaste); } },
-        { "10-test-waiting", Card::testWaiting, "Let's make sure it works", [&](auto& s, auto& m) { grant(s, m, true, true, true); m.setStep(Step::test); } },
         { "11-test-result-typed", Card::testResult, QString::fromUtf8("It works! \U0001F389"), [&](auto& s, auto& m) {
             grant(s, m, true, true, true);
             m.setStep(Step::test);
@@ -105,12 +133,13 @@ TEST(OnboardingCardsTest, EveryCardIsDrawnAndSaved)
         } },
         { "12-test-result-copied", Card::testResult, QString::fromUtf8("It works! \U0001F389"), [&](auto& s, auto& m) {
             grant(s, m, true, true, false);
+            s.paneExists = false;
             m.setStep(Step::test);
             m.captureTestBaseline();
             s.dictate("go forward ten meters", TextInserter::Outcome::copiedToClipboard);
             m.advanceIfGranted();
+            m.turnOnAutoPaste(); // no settings page: the note says what to do
         } },
-        { "13-ready", Card::ready, "You're all set!", [&](auto& s, auto& m) { grant(s, m, true, true, true); m.setStep(Step::ready); } },
         { "14-relaunch", Card::relaunch, QString::fromUtf8("Got it \u2014 switching it on"), [&](auto& s, auto& m) {
             grant(s, m, true, true, false);
             m.setStep(Step::autopaste);
@@ -134,42 +163,71 @@ TEST(OnboardingCardsTest, EveryCardIsDrawnAndSaved)
             m.openSettingsFromHelp(); // "Open the settings window": the note says what to do
         } },
     };
+    // The pages with the keyboard picture and the key's name, once for each talk key.
+    for (HotkeyChoice key : allHotkeyChoices) {
+        const QString raw = QString::fromLatin1(rawValue(key));
+        shots.push_back({ "04-talk-key-request-" + raw, Card::talkKeyRequest, "Now, your talk key",
+            [&](auto& s, auto& m) { grant(s, m, true, false, false); m.setStep(Step::hotkey); }, key });
+        shots.push_back({ "10-test-waiting-" + raw, Card::testWaiting, "Let's make sure it works",
+            [&](auto& s, auto& m) { grant(s, m, true, true, true); m.setStep(Step::test); }, key });
+        shots.push_back({ "13-ready-" + raw, Card::ready, "You're all set!",
+            [&](auto& s, auto& m) { grant(s, m, true, true, true); m.setStep(Step::ready); }, key });
+    }
 
     const QString dir = artifactsDir();
-    for (const Shot& shot : shots) {
-        defaults.remove("ZNQ.relaunchCount");
-        defaults.remove("ZNQ.lastRelaunchEpoch");
-        testing::FakeOnboardingSystem system(defaults);
-        system.key = HotkeyChoice::rightAlt;
-        OnboardingModel model(system, [] {});
-        QWidget window;
-        window.setWindowTitle("Set up Sayloft");
-        window.setFixedSize(480, 600);
-        auto* scroll = new QScrollArea(&window);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        auto* view = new OnboardingView(model, false);
-        scroll->setWidget(view);
-        (new QVBoxLayout(&window))->setContentsMargins(0, 0, 0, 0);
-        window.layout()->addWidget(scroll);
-        shot.arrange(system, model);
-        window.show();
-        ASSERT_TRUE(pumpUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, 5)) << shot.name;
-        pumpFor(0.2);
+    const QPalette lightPalette = QApplication::palette();
+    const QFont standardFont = QApplication::font();
+    const std::pair<double, bool> looks[] = { { 1.0, false }, { 1.0, true }, { 1.25, false }, { 1.25, true }, { 1.5, false }, { 1.5, true } };
+    for (const auto& [scale, dark] : looks) {
+        QFont font = standardFont;
+        font.setPointSizeF(standardFont.pointSizeF() * scale);
+        QApplication::setFont(font);
+        ASSERT_NEAR(TextScale::factor(), scale, 0.01) << "the rig's standard text is 9 points at 96 dpi";
+        QApplication::setPalette(dark ? darkPalette() : lightPalette);
+        for (const Shot& shot : shots) {
+            SCOPED_TRACE(shot.name.toStdString() + (dark ? " dark" : " light") + " at " + scaleName().toStdString());
+            defaults.remove("ZNQ.relaunchCount");
+            defaults.remove("ZNQ.lastRelaunchEpoch");
+            auto owned = std::make_unique<testing::FakeOnboardingSystem>(defaults);
+            testing::FakeOnboardingSystem& system = *owned;
+            system.key = shot.key;
+            OnboardingWindow window(std::move(owned), settings, [] {});
+            window.show();
+            window.model().stopPolling(); // the arranged card stays put
+            shot.arrange(system, window.model());
+            window.view().refresh();
+            ASSERT_TRUE(pumpUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, 5));
+            pumpFor(0.2);
 
-        EXPECT_EQ(model.card(), shot.expected) << shot.name;
-        bool titled = false;
-        for (QLabel* label : view->findChildren<QLabel*>())
-            titled = titled || (label->text() == shot.title && label->isVisible());
-        EXPECT_TRUE(titled) << shot.name << ": no visible title " << shot.title.toStdString();
-        const bool dots = view->findChild<QWidget*>("ProgressDots") != nullptr;
-        EXPECT_EQ(dots, shot.expected != Card::relaunch && shot.expected != Card::manualHelp) << shot.name;
+            EXPECT_EQ(window.model().card(), shot.expected);
+            OnboardingView& view = window.view();
+            bool titled = false;
+            for (QLabel* label : view.findChildren<QLabel*>())
+                titled = titled || (label->text() == shot.title && label->isVisible());
+            EXPECT_TRUE(titled) << "no visible title " << shot.title.toStdString();
 
-        const QString file = QStringLiteral("%1/onboarding-%2.png").arg(dir, QString::fromLatin1(shot.name));
-        ASSERT_TRUE(window.grab().save(file)) << file.toStdString();
-        window.hide();
+            // The whole card fits: no scroll bar, and every shown button lies inside the window.
+            auto* scroll = window.findChild<QScrollArea*>();
+            ASSERT_NE(scroll, nullptr);
+            EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << "the card scrolls";
+            EXPECT_LE(view.minimumSizeHint().height(), scroll->viewport()->height());
+            for (QPushButton* button : view.findChildren<QPushButton*>()) {
+                if (!button->isVisibleTo(&window))
+                    continue;
+                const QRect inWindow(button->mapTo(&window, QPoint(0, 0)), button->size());
+                EXPECT_TRUE(window.rect().contains(inWindow))
+                    << "button \"" << button->text().toStdString() << "\" at y " << inWindow.y() << ".." << inWindow.bottom()
+                    << " outside the window's " << window.height();
+            }
+
+            const QString file = QStringLiteral("%1/onboarding-%2-%3-%4.png")
+                                     .arg(dir, scaleName(), dark ? "dark" : "light", shot.name);
+            ASSERT_TRUE(window.grab().save(file)) << file.toStdString();
+            window.hide();
+        }
     }
+    QApplication::setPalette(lightPalette);
+    QApplication::setFont(standardFont);
 }
 
 // Finds a top-level client window by its title (_NET_WM_NAME or WM_NAME).
@@ -285,6 +343,7 @@ TEST_F(FirstLaunchTest, SetupReachesTheTestStepHandsOverASecondLaunchAndATestDic
     EXPECT_FALSE(appLog.contains("setup step=microphone"));
     // Both permissions are there: the talk key already listens and setup counts as complete.
     ASSERT_TRUE(pumpUntil([&] { return appLog.contains("tapCreated=true"); }, 20)) << appLog.toStdString();
+    EXPECT_TRUE(appLog.contains("startListening hotkey=rightControl")) << appLog.toStdString();
     EXPECT_EQ(storedBool("onboardingComplete"), true);
     EXPECT_NE(storedBool("onboardingFinished"), true);
     pumpFor(0.5);
@@ -305,14 +364,14 @@ TEST_F(FirstLaunchTest, SetupReachesTheTestStepHandsOverASecondLaunchAndATestDic
     ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
     EXPECT_EQ(lock.readAll(), QByteArray::number(app.processId()) + "\n");
 
-    // A real dictation with the talk key (right Option = Alt_R) completes the test step.
+    // A real dictation with the talk key (right Ctrl, the first-launch default) completes the test step.
     XSetInputFocus(x->display(), window, RevertToParent, CurrentTime);
     XSync(x->display(), False);
     pumpFor(0.3);
-    key(XK_Alt_R, true);
+    key(XK_Control_R, true);
     const bool fed = feed(goForward);
     pumpFor(0.3); // the last written audio may still sit in the microphone's fifo
-    key(XK_Alt_R, false);
+    key(XK_Control_R, false);
     ASSERT_TRUE(fed);
     ASSERT_TRUE(pumpUntil([&] { return appLog.contains("setup test dictation heard"); }, 30)) << appLog.toStdString();
     pumpFor(0.5);
@@ -328,6 +387,53 @@ TEST_F(FirstLaunchTest, SetupReachesTheTestStepHandsOverASecondLaunchAndATestDic
     EXPECT_TRUE(pumpUntil([&] { return !viewable(*x, window); }, 5));
     EXPECT_EQ(storedBool("onboardingFinished"), true);
     EXPECT_EQ(app.state(), QProcess::Running) << "closing the setup leaves the application running";
+}
+
+// Right Alt is AltGr on most layouts, held to type "@" or "{": a first launch listens on right
+// Ctrl, and neither right Alt nor AltGr starts the microphone.
+TEST_F(FirstLaunchTest, AFirstLaunchListensOnRightCtrlAndNeverOnRightAltOrAltGr)
+{
+    start(app, appLog);
+    ASSERT_TRUE(app.waitForStarted(10000));
+    ASSERT_TRUE(pumpUntil([&] { return appLog.contains("tapCreated=true"); }, 20)) << appLog.toStdString();
+    EXPECT_TRUE(appLog.contains("startListening hotkey=rightControl")) << appLog.toStdString();
+    EXPECT_FALSE(appLog.contains("startListening hotkey=rightOption"));
+
+    const auto holdKeycode = [&](KeyCode code) {
+        XTestFakeKeyEvent(x->display(), code, True, CurrentTime);
+        XSync(x->display(), False);
+        pumpFor(0.4);
+        XTestFakeKeyEvent(x->display(), code, False, CurrentTime);
+        XSync(x->display(), False);
+        pumpFor(0.4);
+    };
+    const KeyCode rightAlt = XKeysymToKeycode(x->display(), XK_Alt_R);
+    ASSERT_NE(rightAlt, 0);
+    holdKeycode(rightAlt);
+    EXPECT_FALSE(appLog.contains("hotkey DOWN")) << "right Alt started the microphone";
+
+    // A German layout: the same key is now AltGr (ISO_Level3_Shift).
+    const auto layout = [](const char* name) {
+        QProcess setxkbmap;
+        setxkbmap.start("setxkbmap", { "-layout", name });
+        return setxkbmap.waitForFinished(10000) && setxkbmap.exitCode() == 0;
+    };
+    ASSERT_TRUE(layout("de"));
+    auto fresh = X11Connection::open(); // a connection that reads the new keymap
+    ASSERT_TRUE(fresh);
+    const KeySym altGr = XkbKeycodeToKeysym(fresh->display(), rightAlt, 0, 0);
+    holdKeycode(rightAlt);
+    const bool layoutRestored = layout("us");
+    EXPECT_EQ(altGr, KeySym(XK_ISO_Level3_Shift)) << "the rig's German layout makes right Alt AltGr";
+    EXPECT_FALSE(appLog.contains("hotkey DOWN")) << "AltGr started the microphone";
+    EXPECT_TRUE(layoutRestored);
+
+    // Right Ctrl does.
+    key(XK_Control_R, true);
+    EXPECT_TRUE(pumpUntil([&] { return appLog.contains("hotkey DOWN"); }, 5)) << appLog.toStdString();
+    key(XK_Control_R, false);
+    EXPECT_TRUE(pumpUntil([&] { return appLog.contains("hotkey UP"); }, 5));
+    EXPECT_EQ(app.state(), QProcess::Running);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "services/AppSettings.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -41,7 +42,7 @@ TEST_F(AppSettingsTest, FirstLaunchWritesExactlyTheRepairedKeys)
 {
     auto settings = load();
     EXPECT_EQ(settings->cleanupLevel(), CleanupLevel::light);
-    EXPECT_EQ(settings->hotkey(), HotkeyChoice::rightAlt);
+    EXPECT_EQ(settings->hotkey(), HotkeyChoice::rightControl) << "right Alt is AltGr on most layouts";
     EXPECT_EQ(settings->recordingMode(), RecordingMode::hold);
     EXPECT_FALSE(settings->onboardingComplete());
     EXPECT_FALSE(settings->onboardingFinished());
@@ -93,8 +94,19 @@ TEST_F(AppSettingsTest, StoredValuesLoadMigrateAndRepairAsATable)
             [](const AppSettings& s) { return s.hotkey() == HotkeyChoice::rightControl; }, "rightControl" },
         { "fn stays chosen", "hotkey", "fn",
             [](const AppSettings& s) { return s.hotkey() == HotkeyChoice::fn; }, "fn" },
+        { "right Alt stays chosen", "hotkey", "rightOption",
+            [](const AppSettings& s) { return s.hotkey() == HotkeyChoice::rightAlt; }, "rightOption" },
         { "unknown hotkey stays stored", "hotkey", "leftShift",
-            [](const AppSettings& s) { return s.hotkey() == HotkeyChoice::rightAlt; }, "leftShift" },
+            [](const AppSettings& s) { return s.hotkey() == HotkeyChoice::rightControl; }, "leftShift" },
+        { "empty hotkey", "hotkey", "",
+            [](const AppSettings& s) { return s.hotkey() == HotkeyChoice::rightControl; }, "" },
+        { "hotkey of the wrong type", "hotkey", 1,
+            [](const AppSettings& s) { return s.hotkey() == HotkeyChoice::rightControl; }, 1 },
+        { "hotkey as a list", "hotkey", QJsonArray { "rightOption" },
+            [](const AppSettings& s) { return s.hotkey() == HotkeyChoice::rightControl; }, QJsonArray { "rightOption" } },
+        { "hotkey stored as data", "hotkey", QJsonObject { { "$data", "cmlnaHRPcHRpb24=" } },
+            [](const AppSettings& s) { return s.hotkey() == HotkeyChoice::rightControl; },
+            QJsonObject { { "$data", "cmlnaHRPcHRpb24=" } } },
         { "toggle", "recordingMode", "toggle",
             [](const AppSettings& s) { return s.recordingMode() == RecordingMode::toggle; }, "toggle" },
         { "Toggle is hold", "recordingMode", "Toggle",

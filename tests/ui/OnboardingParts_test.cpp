@@ -2,7 +2,9 @@
 #include "ui/KeyboardHintPresentation.h"
 #include "ui/KeyboardHintView.h"
 #include "ui/OnboardingParts.h"
+#include "ui/OnboardingTexts.h"
 #include "ui/OnboardingView.h"
+#include "ui/TalkKeyNames.h"
 
 #include "support/FakeClock.h"
 
@@ -15,37 +17,51 @@
 namespace sayloft {
 namespace {
 
-TEST(KeyboardHintPresentationTest, CapsAndHighlightPerTalkKey)
+TEST(KeyboardHintPresentationTest, PcKeyCapsAndHighlightPerTalkKey)
 {
     struct Case {
         HotkeyChoice key;
-        std::vector<QString> names; // "" for the arrow cluster
+        std::vector<QString> glyphs; // "" for the arrow cluster
         int highlighted;
+        QString sentence;
         QString accessibility;
     };
     const Case cases[] = {
-        { HotkeyChoice::rightAlt, { "command", "option", "" }, 1, "Hold the right option key, at the bottom right of your keyboard." },
-        { HotkeyChoice::rightSuper, { "command", "option", "" }, 0, "Hold the right command key, at the bottom right of your keyboard." },
-        { HotkeyChoice::rightControl, { "command", "option", "control", "" }, 2, "Hold the right control key, at the bottom right of your keyboard." },
-        { HotkeyChoice::fn, { "fn", "control", "option" }, 0, "Hold the fn key, usually at the bottom left of your keyboard." },
+        { HotkeyChoice::rightAlt, { "Alt", "\u229E", "Ctrl", "" }, 0,
+            "Hold the **right Alt** key at the **bottom-right** of your keyboard.",
+            "Hold the right Alt key, at the bottom right of your keyboard." },
+        { HotkeyChoice::rightSuper, { "Alt", "\u229E", "Ctrl", "" }, 1,
+            "Hold the **right Super** key (\u229E) at the **bottom-right** of your keyboard.",
+            "Hold the right Super key, the one with the Windows logo, at the bottom right of your keyboard." },
+        { HotkeyChoice::rightControl, { "Alt", "\u229E", "Ctrl", "" }, 2,
+            "Hold the **right Ctrl** key at the **bottom-right** of your keyboard.",
+            "Hold the right Ctrl key, at the bottom right of your keyboard." },
+        { HotkeyChoice::fn, { "Ctrl", "Fn", "\u229E", "Alt" }, 1,
+            "Hold the **Fn** key, usually at the **bottom-left** of your keyboard.",
+            "Hold the Fn key, usually at the bottom left of your keyboard." },
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(rawValue(c.key)));
         const auto hint = KeyboardHintPresentation::forKey(c.key);
-        std::vector<QString> names;
+        std::vector<QString> glyphs;
         for (const auto& cap : hint.caps)
-            names.push_back(cap.arrows ? QString() : cap.name);
-        EXPECT_EQ(names, c.names) << rawValue(c.key);
+            glyphs.push_back(cap.arrows ? QString() : cap.glyph);
+        EXPECT_EQ(glyphs, c.glyphs);
         EXPECT_EQ(hint.highlighted, c.highlighted);
         EXPECT_FALSE(hint.caps[size_t(hint.highlighted)].arrows);
+        EXPECT_EQ(hint.caps[size_t(hint.highlighted)].glyph, TalkKeyNames::legend(c.key).glyph) << "the hand stands over the talk key";
+        EXPECT_EQ(hint.sentence, c.sentence);
         EXPECT_EQ(hint.accessibilityLabel, c.accessibility);
+        // Only a symbol legend carries a small name under it.
+        for (const auto& cap : hint.caps)
+            EXPECT_EQ(cap.name.isEmpty(), cap.arrows || cap.glyph.at(0).isLetter()) << cap.glyph.toStdString();
     }
-    EXPECT_EQ(KeyboardHintPresentation::forKey(HotkeyChoice::fn).caps[0].glyph, QString::fromUtf8("\U0001F310"));
 }
 
 TEST(KeyboardHintPresentationTest, CaptionBoldMarksBecomeBoldAndTextIsEscaped)
 {
     const std::pair<QString, QString> cases[] = {
-        { "Hold the **option** key", "Hold the <b>option</b> key" },
+        { "Hold the **right Alt** key", "Hold the <b>right Alt</b> key" },
         { "a <b> & **c**", "a &lt;b&gt; &amp; <b>c</b>" },
         { "unmatched **mark", "unmatched **mark" },
         { "**", "**" },
@@ -70,7 +86,7 @@ TEST(KeyboardHintViewTest, TheKeySwellsWithMotionAndStandsStillWithReducedMotion
         if (reduceMotion) {
             EXPECT_EQ(picture->pulse(), 0.0);
         }
-        EXPECT_EQ(view.accessibleName(), "Hold the right control key, at the bottom right of your keyboard.");
+        EXPECT_EQ(view.accessibleName(), "Hold the right Ctrl key, at the bottom right of your keyboard.");
     }
 }
 
@@ -149,8 +165,14 @@ TEST(OnboardingPartsTest, ManualHelpGoBackCallsBackAndShowsTheSwitchGuide)
 
 TEST(OnboardingPartsTest, TestSentenceKeyLabels)
 {
-    EXPECT_EQ(OnboardingView::keyLabel(HotkeyChoice::rightAlt), QString::fromUtf8("Right Option key ( \u2325 )"));
-    EXPECT_EQ(OnboardingView::keyLabel(HotkeyChoice::fn), QString::fromUtf8("Fn / \U0001F310 key"));
+    const std::pair<HotkeyChoice, const char*> cases[] = {
+        { HotkeyChoice::rightAlt, "Hold your talk key (Right Alt key) and say anything, then let go." },
+        { HotkeyChoice::rightSuper, "Hold your talk key (Right Super key ( \u229E )) and say anything, then let go." },
+        { HotkeyChoice::rightControl, "Hold your talk key (Right Ctrl key) and say anything, then let go." },
+        { HotkeyChoice::fn, "Hold your talk key (Fn key) and say anything, then let go." },
+    };
+    for (const auto& [key, sentence] : cases)
+        EXPECT_EQ(OnboardingTexts::testSentence(TalkKeyNames::label(key)), QString::fromUtf8(sentence)) << rawValue(key);
 }
 
 } // namespace

@@ -15,6 +15,26 @@
 namespace sayloft {
 namespace {
 
+TEST(OnboardingWindowTest, TheWindowGrowsWithTheTextScaleWithinTheScreen)
+{
+    struct Case {
+        double scale;
+        QSize available;
+        QSize expected;
+    };
+    const Case cases[] = {
+        { 1.0, { 1920, 1050 }, { 480, 600 } },
+        { 1.25, { 1920, 1050 }, { 600, 750 } },
+        { 1.5, { 1920, 1050 }, { 720, 900 } },
+        // A small laptop screen: as tall as its free area less the title bar; the card scrolls.
+        { 1.5, { 1366, 740 }, { 720, 692 } },
+        { 1.0, { 400, 300 }, { 400, 252 } },
+        { 1.0, {}, { 480, 600 } }, // no screen known
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OnboardingWindow::contentSize(c.scale, c.available), c.expected) << c.scale << " " << c.available.height();
+}
+
 TEST(OnboardingWindowTest, ClosingBeforeTheTalkKeyWorksKeepsTrying)
 {
     struct Case {
