@@ -1,6 +1,7 @@
 #include "format/FillerRestartRules.h"
 
 #include "format/ReplacementLoop.h"
+#include "format/TailSearch.h"
 #include "rules/LiteralContextIndex.h"
 #include "text/RegexCache.h"
 #include "text/Text.h"
@@ -31,6 +32,15 @@ bool finds(std::u16string_view pattern, std::u16string_view text)
     return regex::hasMatch(regex(pattern), text);
 }
 
+// The "before" tests end in "$" and their words are at most seven letters long: only the end of
+// the text before a match is searched, so a text full of fillers is not re-read for each one.
+constexpr std::size_t longestBeforeWord = 16;
+
+bool endsWith(std::u16string_view pattern, std::u16string_view before)
+{
+    return hasMatchAtEnd(regex(pattern), before, longestBeforeWord);
+}
+
 } // namespace
 
 std::optional<std::u16string> restartReplacement(const RegexMatch& match, std::u16string_view source,
@@ -52,13 +62,13 @@ std::optional<std::u16string> parentheticalFillerReplacement(const RegexMatch& m
     // dearest, goes after the cheap ones around the match.
     if (finds(conjunctionAfterPattern, after) || finds(questionAfterPattern, after))
         return std::nullopt;
-    if (finds(openDeterminerBeforePattern, before) && finds(newClauseAfterPattern, after))
+    if (endsWith(openDeterminerBeforePattern, before) && finds(newClauseAfterPattern, after))
         return std::nullopt;
-    if (finds(correctionCueBeforePattern, before))
+    if (endsWith(correctionCueBeforePattern, before))
         return std::nullopt;
     const bool iMean = text::lowercased(match.groupText(source, 1)) == u"i mean";
     if (iMean) {
-        if (!finds(openWordBeforePattern, before))
+        if (!endsWith(openWordBeforePattern, before))
             return std::nullopt;
         if (finds(functionWordAfterPattern, text::replacingAll(after, u"\u2019", u"'")))
             return std::nullopt;
