@@ -72,7 +72,6 @@ MenuContent::MenuContent(MenuContentModel& model, CorrectionsDictionary& diction
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(margin, margin, margin, margin);
     stack->setSpacing(14);
-    stack->setSizeConstraint(QLayout::SetFixedSize);
 
     stack->addWidget(buildHeader());
     sections_ = new SegmentedPicker(MenuTexts::sectionPicker, { MenuTexts::dictateTab, MenuTexts::myWordsTab }, this);

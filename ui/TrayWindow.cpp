@@ -4,7 +4,7 @@
 #include "ui/MenuContentModel.h"
 #include "ui/TrayPlacement.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
@@ -18,7 +18,7 @@ constexpr qint64 closingClickMs = 250;
 } // namespace
 
 TrayWindow::TrayWindow(MenuContentModel& model, CorrectionsDictionary& dictionary)
-    : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint), model_(model)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), model_(model)
 {
     setWindowTitle(QStringLiteral("Sayloft"));
     setAccessibleName(QStringLiteral("Sayloft"));
@@ -51,6 +51,8 @@ void TrayWindow::present(const QRect& icon)
     show();
     raise();
     activateWindow();
+    // A window manager may place a new window itself: put it back next to the icon once mapped.
+    QMetaObject::invokeMethod(this, [this] { place(); }, Qt::QueuedConnection);
 }
 
 void TrayWindow::toggle(const QRect& icon)
@@ -100,6 +102,15 @@ void TrayWindow::paintEvent(QPaintEvent* event)
         awaitingPaint_ = false;
         emit painted();
     }
+}
+
+bool TrayWindow::event(QEvent* event)
+{
+    // A click elsewhere takes the focus away: close, as a menu would. A context menu opened
+    // from a row takes it only for a moment and keeps the window open.
+    if (event->type() == QEvent::WindowDeactivate && isVisible() && QApplication::activePopupWidget() == nullptr)
+        hide();
+    return QWidget::event(event);
 }
 
 void TrayWindow::keyPressEvent(QKeyEvent* event)

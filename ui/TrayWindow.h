@@ -1,5 +1,5 @@
 #pragma once
-// The tray window: a frameless popup next to the tray icon holding the menu content. It
+// The tray window: a frameless window next to the tray icon holding the menu content. It
 // closes when it loses the focus (a click elsewhere) or on Escape and is opened again by the
 // next click on the icon. Built once by the composition root and kept. Main thread only.
 #include <QElapsedTimer>
@@ -32,6 +32,7 @@ signals:
     void painted();
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

@@ -142,11 +142,12 @@ TEST(TrayWindowDesktopTest, BothTabsInLightAndDarkAndRealClicksChangeTheSettingT
     settings.setOnboardingFinished(false);
     CorrectionsDictionary dictionary(defaults);
     HistoryStore history(defaults);
+    // Added oldest first: the last one is the newest.
     for (const QString& text : { QStringLiteral("Remind me to send the invoice to Priya on Friday."),
+             QStringLiteral("Can you check whether the cube control build passed? ") + QString(400, QChar('x')),
              QStringLiteral("The meeting moved to 3 pm, so let's push the review."),
              QStringLiteral("Hi Sam,\n\nThanks for the notes on chat GPT \u2014 they helped a lot. I'll fold them into "
-                            "the draft tonight and send it over before the stand-up tomorrow morning."),
-             QStringLiteral("Can you check whether the cube control build passed? ") + QString(400, QChar('x')) })
+                            "the draft tonight and send it over before the stand-up tomorrow morning.") })
         history.add(item(text));
     dictionary.add("chat GPT", "ChatGPT");
     dictionary.add("cube control", "kubectl");
@@ -178,6 +179,7 @@ TEST(TrayWindowDesktopTest, BothTabsInLightAndDarkAndRealClicksChangeTheSettingT
         QApplication::setPalette(dark ? darkPalette() : QPalette(QColor(239, 239, 239)));
         window.present(icon);
         ASSERT_TRUE(pumpUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, 5));
+        pumpFor(0.2);
         // Next to the icon and inside the screen.
         EXPECT_TRUE(screen.contains(window.frameGeometry())) << "window inside the work area";
         EXPECT_LE(window.geometry().left(), icon.center().x());
@@ -205,6 +207,7 @@ TEST(TrayWindowDesktopTest, BothTabsInLightAndDarkAndRealClicksChangeTheSettingT
     window.present(icon);
     ASSERT_TRUE(pumpUntil([&] { return window.windowHandle()->isExposed(); }, 5));
     pumpFor(0.2);
+    pumpFor(0.2);
     x.click(centreOf(content.cleanupPicker()->segment(2)));
     ASSERT_TRUE(pumpUntil([&] { return settings.cleanupLevel() == CleanupLevel::format; }, 3));
     EXPECT_EQ(defaults.stringValue("cleanupLevel"), "format");
@@ -231,6 +234,7 @@ TEST(TrayWindowDesktopTest, BothTabsInLightAndDarkAndRealClicksChangeTheSettingT
     }
     ASSERT_GE(tokens.size(), 2);
     x.click(centreOf(tokens[0]));
+    pumpFor(0.3);
     x.click(centreOf(tokens[1]));
     ASSERT_TRUE(pumpUntil([&] { return words->wrongField()->text() == "chat GPT"; }, 3)) << words->wrongField()->text().toStdString();
     EXPECT_TRUE(pumpUntil([&] { return words->rightField()->hasFocus(); }, 2));
