@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace sayloft {
@@ -76,18 +75,17 @@ MenuContent::MenuContent(MenuContentModel& model, CorrectionsDictionary& diction
     stack->addWidget(buildHeader());
     sections_ = new SegmentedPicker(MenuTexts::sectionPicker, { MenuTexts::dictateTab, MenuTexts::myWordsTab }, this);
     stack->addWidget(sections_);
-    tabs_ = new QStackedWidget(this);
+    // The two tabs stand in the stack; the hidden one takes no space.
     dictateTab_ = buildDictateTab();
-    tabs_->addWidget(dictateTab_);
-    myWordsHolder_ = new QWidget(tabs_);
+    stack->addWidget(dictateTab_);
+    myWordsHolder_ = new QWidget(this);
     myWordsHolder_->setFixedHeight(myWordsHeight);
     auto* holder = new QVBoxLayout(myWordsHolder_);
     holder->setContentsMargins(0, 0, 0, 0);
     // Built once, here, so its controls follow the tab picker in the keyboard's order.
     myWords_ = new MyWordsView(true, dictionary_, model_.history(), model_.hooks().record, myWordsHolder_);
     holder->addWidget(myWords_);
-    tabs_->addWidget(myWordsHolder_);
-    stack->addWidget(tabs_);
+    stack->addWidget(myWordsHolder_);
     stack->addWidget(divider(this));
     stack->addWidget(buildFooter());
 
@@ -98,11 +96,33 @@ MenuContent::MenuContent(MenuContentModel& model, CorrectionsDictionary& diction
     connect(&model_.settings(), &AppSettings::cleanupLevelChanged, this, &MenuContent::refreshCleanup);
     connect(&model_.history(), &HistoryStore::itemsChanged, this, &MenuContent::refreshHistory);
 
+    connect(myWords_, &MyWordsView::rebuilt, this, &MenuContent::orderKeyboardFocus);
+
     refreshStatus();
     refreshSetupRow();
     refreshCleanup();
     refreshHistory();
     showTab();
+}
+
+void MenuContent::orderKeyboardFocus()
+{
+    // Rows and words are rebuilt as the history changes, and new widgets join the end of the
+    // focus chain: put the chain back in the window's reading order.
+    std::vector<QWidget*> order = { sections_->segment(0), sections_->segment(1), setupRow_ };
+    for (int i = 0; i < 3; ++i)
+        order.push_back(cleanup_->segment(i));
+    order.push_back(writingTools_);
+    if (QWidget* list = recentScroll_->widget()) {
+        for (DictationRow* row : list->findChildren<DictationRow*>())
+            order.push_back(row);
+    }
+    for (QWidget* w : myWords_->focusOrder())
+        order.push_back(w);
+    order.push_back(settings_);
+    order.push_back(quit_);
+    for (size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 MenuContent::~MenuContent() = default;
@@ -235,8 +255,12 @@ void MenuContent::reset()
     model_.setShowingMyWords(false);
     myWords_->model().reset();
     showTab();
+}
+
+void MenuContent::focusStart()
+{
     // The keyboard starts on the tab picker.
-    sections_->segment(0)->setFocus(Qt::PopupFocusReason);
+    sections_->segment(model_.showingMyWords() ? 1 : 0)->setFocus(Qt::TabFocusReason);
 }
 
 void MenuContent::refreshStatus()
@@ -298,6 +322,8 @@ void MenuContent::refreshHistory()
     rows->addStretch(1);
     recentScroll_->setWidget(list);
     recentScroll_->setFixedHeight(MenuContentModel::recentListHeight(items.size()));
+    if (myWords_)
+        orderKeyboardFocus();
     emit resized();
 }
 
@@ -305,11 +331,8 @@ void MenuContent::showTab()
 {
     const bool myWords = model_.showingMyWords();
     sections_->setSelected(myWords ? 1 : 0);
-    tabs_->setCurrentWidget(myWords ? myWordsHolder_ : dictateTab_);
-    // The stack takes the height of the tab shown, not of the taller one.
-    dictateTab_->setSizePolicy(QSizePolicy::Preferred, myWords ? QSizePolicy::Ignored : QSizePolicy::Preferred);
-    myWordsHolder_->setSizePolicy(QSizePolicy::Preferred, myWords ? QSizePolicy::Preferred : QSizePolicy::Ignored);
-    tabs_->adjustSize();
+    dictateTab_->setVisible(!myWords);
+    myWordsHolder_->setVisible(myWords);
     emit resized();
 }
 

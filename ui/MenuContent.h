@@ -13,7 +13,6 @@ class QAbstractButton;
 class QLabel;
 class QPushButton;
 class QScrollArea;
-class QStackedWidget;
 class QVBoxLayout;
 
 namespace sayloft {
@@ -37,6 +36,8 @@ public:
     MenuContentModel& model() { return model_; }
     // A new showing: the Dictate tab and a fresh My Words.
     void reset();
+    // Gives the keyboard to the chosen tab's segment.
+    void focusStart();
 
     QLabel* statusLabel() const { return status_; }
     SymbolView* statusSymbol() const { return symbol_; }
@@ -65,13 +66,13 @@ private:
     void refreshCleanup();
     void refreshHistory();
     void showTab();
+    void orderKeyboardFocus();
 
     MenuContentModel& model_;
     CorrectionsDictionary& dictionary_;
     SymbolView* symbol_ = nullptr;
     QLabel* status_ = nullptr;
     SegmentedPicker* sections_ = nullptr;
-    QStackedWidget* tabs_ = nullptr;
     QWidget* dictateTab_ = nullptr;
     QWidget* myWordsHolder_ = nullptr;
     MyWordsView* myWords_ = nullptr;

@@ -283,6 +283,23 @@ void MyWordsView::rebuildRecent()
     }
     rows->addStretch(1);
     recentScroll_->setWidget(content); // deletes the previous rows
+    emit rebuilt();
+}
+
+std::vector<QWidget*> MyWordsView::focusOrder() const
+{
+    std::vector<QWidget*> order;
+    if (QWidget* content = recentScroll_->widget()) {
+        for (TokenButton* token : content->findChildren<TokenButton*>())
+            order.push_back(token);
+    }
+    order.push_back(wrongField_);
+    if (clearButton_)
+        order.push_back(clearButton_);
+    order.push_back(rightField_);
+    order.push_back(addButton_);
+    order.push_back(list_);
+    return order;
 }
 
 void MyWordsView::refreshEntries()

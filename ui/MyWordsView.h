@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -36,6 +37,12 @@ public:
     QLabel* confirmation() const { return confirmationText_; }
     QLabel* heading() const { return heading_; }
     QWidget* recentSection() const { return recentSection_; }
+    // The focusable controls in reading order: the words, the fields, the button, the list.
+    std::vector<QWidget*> focusOrder() const;
+
+signals:
+    // The recent dictations' words were built anew.
+    void rebuilt();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

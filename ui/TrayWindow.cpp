@@ -52,7 +52,12 @@ void TrayWindow::present(const QRect& icon)
     raise();
     activateWindow();
     // A window manager may place a new window itself: put it back next to the icon once mapped.
-    QMetaObject::invokeMethod(this, [this] { place(); }, Qt::QueuedConnection);
+    // Asking for the focus again once mapped: some window managers ignore a request made before.
+    QMetaObject::invokeMethod(this, [this] {
+        place();
+        activateWindow();
+        content_->focusStart();
+    }, Qt::QueuedConnection);
 }
 
 void TrayWindow::toggle(const QRect& icon)
