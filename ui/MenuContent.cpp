@@ -29,15 +29,10 @@ QFont scaled(QFont font, double delta, QFont::Weight weight = QFont::Normal)
 // A label whose text colour is the palette's text at a lower opacity, or a given colour.
 QLabel* label(const QString& text, const QFont& font, std::function<QColor(const QPalette&)> color, QWidget* parent)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = new ToneLabel(text, std::move(color), parent);
     l->setTextFormat(Qt::PlainText);
     l->setFont(font);
     l->setWordWrap(true);
-    if (color) {
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, color(p));
-        l->setPalette(p);
-    }
     return l;
 }
 
@@ -195,7 +190,6 @@ QWidget* MenuContent::buildDictateTab()
     writingTools_->setToolTip(MenuTexts::reviewHelp);
     writingTools_->setAccessibleName(MenuTexts::reviewLatest);
     writingTools_->setMinimumHeight(28);
-    writingTools_->setStyleSheet(QStringLiteral("text-align: left; padding-left: 8px;"));
     connect(writingTools_, &QPushButton::clicked, this, [this] { model_.reviewLatest(); });
     review->addWidget(writingTools_);
     writingToolsCaption_ = label(QString(), scaled(font(), -2), MenuPalette::secondary, tab);

@@ -4,6 +4,7 @@
 #include "ui/MenuTexts.h"
 #include "ui/TraySymbol.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -256,6 +257,30 @@ void SetupRowButton::paintEvent(QPaintEvent*)
     p.drawText(QRect(10 + icon + 8, 0, width() - icon * 2 - 36, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
     TraySymbol::paint(p, QStringLiteral("chevron.right"), QRectF(width() - 10 - icon * 0.7, y + icon * 0.15, icon * 0.7, icon * 0.7),
         MenuPalette::secondary(palette()));
+}
+
+ToneLabel::ToneLabel(const QString& text, std::function<QColor(const QPalette&)> tone, QWidget* parent)
+    : QLabel(text, parent), tone_(std::move(tone))
+{
+    applyTone();
+}
+
+void ToneLabel::applyTone()
+{
+    if (!tone_ || applying_)
+        return;
+    applying_ = true;
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, tone_(QApplication::palette()));
+    setPalette(p);
+    applying_ = false;
+}
+
+void ToneLabel::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        applyTone();
 }
 
 RoundedPanel::RoundedPanel(std::function<QColor(const QPalette&)> fill, double radius, QWidget* parent)

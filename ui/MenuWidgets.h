@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QFrame>
+#include <QLabel>
 #include <QStringList>
 
 #include <functional>
@@ -84,6 +85,21 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+};
+
+// A label whose text colour is derived from the application's palette (secondary, accent, …)
+// and follows it when the desktop switches between light and dark.
+class ToneLabel : public QLabel {
+public:
+    ToneLabel(const QString& text, std::function<QColor(const QPalette&)> tone, QWidget* parent = nullptr);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void applyTone();
+    std::function<QColor(const QPalette&)> tone_;
+    bool applying_ = false;
 };
 
 // A panel with a rounded fill of a colour taken from the palette at each paint.

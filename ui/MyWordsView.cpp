@@ -36,15 +36,13 @@ QFont scaled(QFont font, double delta, QFont::Weight weight = QFont::Normal)
 
 QLabel* label(const QString& text, const QFont& font, bool secondary, QWidget* parent)
 {
-    auto* l = new QLabel(text, parent);
+    std::function<QColor(const QPalette&)> tone;
+    if (secondary)
+        tone = MenuPalette::secondary;
+    auto* l = new ToneLabel(text, std::move(tone), parent);
     l->setTextFormat(Qt::PlainText);
     l->setFont(font);
     l->setWordWrap(true);
-    if (secondary) {
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, MenuPalette::secondary(p));
-        l->setPalette(p);
-    }
     return l;
 }
 
@@ -202,14 +200,9 @@ MyWordsView::MyWordsView(bool compact, CorrectionsDictionary& dictionary, Histor
     confirmation->setSpacing(4);
     confirmation->addWidget(new SymbolView(QStringLiteral("checkmark.circle.fill"), QSize(13, 13),
         [] { return MenuPalette::green(); }, confirmationRow_));
-    confirmationText_ = new QLabel(confirmationRow_);
+    confirmationText_ = new ToneLabel(QString(), [](const QPalette&) { return MenuPalette::green(); }, confirmationRow_);
     confirmationText_->setTextFormat(Qt::PlainText);
     confirmationText_->setFont(scaled(font(), -2));
-    {
-        QPalette p = confirmationText_->palette();
-        p.setColor(QPalette::WindowText, MenuPalette::green());
-        confirmationText_->setPalette(p);
-    }
     confirmationText_->setMinimumWidth(0);
     confirmationText_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     confirmation->addWidget(confirmationText_, 1);
