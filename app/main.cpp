@@ -4,12 +4,12 @@
 #include "app/AppLaunch.h"
 #include "app/OnboardingWindowHost.h"
 #include "app/SingleInstanceGuard.h"
+#include "app/TrayWindowHost.h"
 #include "pipeline/DictationController.h"
 #include "platform/base/Log.h"
 #include "platform/base/TerminationSignals.h"
 #include "platform/SettingsFile.h"
 #include "ui/RecordingHUD.h"
-#include "ui/TrayIcon.h"
 
 #include <QApplication>
 
@@ -48,18 +48,17 @@ int main(int argc, char** argv)
     hooks.showOnboardingWindow = [&onboarding] { onboarding.show(); };
     AppLaunch::launch(environment, hooks);
     environment.releaseInstanceLock = [&instance] { instance.release(); };
-    // Launching again while we run is how a user reopens the application.
-    instance.listenForReopen([&environment, hooks] { AppLaunch::handleReopen(environment, hooks); });
 
     // The floating indicator follows every change of the dictation status and microphone readiness.
     RecordingHUD hud;
     hud.observe(environment.dictation());
 
-    std::unique_ptr<TrayIcon> tray;
-    if (TrayIcon::isAvailable())
-        tray = std::make_unique<TrayIcon>(environment.dictation());
-    else
-        applog::info("no system tray host: running without a tray icon");
+    TrayWindowHost tray(environment, [&onboarding] { onboarding.show(); });
+    // Without a tray icon, launching again is the way into the tray window.
+    if (!tray.hasTrayIcon())
+        hooks.showSettingsWindow = [&tray] { tray.present(); };
+    // Launching again while we run is how a user reopens the application.
+    instance.listenForReopen([&environment, hooks] { AppLaunch::handleReopen(environment, hooks); });
 
     QObject::connect(&app, &QApplication::aboutToQuit, [] { AppLaunch::recordTerminating(); });
     return QApplication::exec();

@@ -3,7 +3,7 @@
 #
 #   scripts/desktop-rig.sh <command> [args...]
 #
-# Starts Xvfb with a small window manager (openbox), a D-Bus session bus, the AT-SPI bus and
+# Starts Xvfb with a small window manager (openbox), a system tray (trayer), a D-Bus session bus, the AT-SPI bus and
 # registry, and a PulseAudio server (safe to run as root) whose default source is a virtual
 # microphone: a pipe source on a fifo at 16 kHz, s16le, mono, kept fed with silence.
 # Exports DISPLAY, DBUS_SESSION_BUS_ADDRESS, XDG_RUNTIME_DIR, PULSE_SERVER, SAYLOFT_RIG_FIFO
@@ -84,6 +84,12 @@ wait_for 15 "the session bus" dbus-send --session --dest=org.freedesktop.DBus --
 
 openbox --sm-disable >"$rig/openbox.log" 2>&1 &
 pids+=($!)
+
+# --- A system tray (XEmbed) in a panel at the top right, as on a desktop ---
+trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
+  --SetPartialStrut true --expand true --transparent false --tint 0x333333 >"$rig/trayer.log" 2>&1 &
+pids+=($!)
+wait_for 15 "the system tray" sh -c 'xwininfo -root -tree | grep -qi "trayer"' || exit 1
 
 # --- AT-SPI: the accessibility bus, its registry, and accessibility switched on ---
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$rig/atspi.log" 2>&1 &

@@ -22,7 +22,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool dbus dbus-x11 at-spi2-core
   pulseaudio pulseaudio-utils pocketsphinx-testdata sox
-  openbox time x11-xserver-utils python3
+  openbox trayer time x11-xserver-utils python3
 )
 
 missing=()

@@ -1,50 +1,20 @@
 #include "ui/TrayIcon.h"
 
 #include "pipeline/DictationController.h"
+#include "services/AppSettings.h"
+#include "ui/MenuStatus.h"
+#include "ui/TrayIconPresentation.h"
+#include "ui/TraySymbol.h"
 
 #include <QApplication>
 #include <QMenu>
-#include <QPainter>
-#include <QPainterPath>
+#include <QPalette>
 #include <QSystemTrayIcon>
 
 namespace sayloft {
-namespace {
 
-// A microphone glyph; red while recording so the state shows at a glance.
-QIcon microphoneIcon(const QColor& color)
-{
-    QPixmap pixmap(64, 64);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(color);
-    p.drawRoundedRect(QRectF(22, 6, 20, 34), 10, 10);
-    QPen stroke(color, 5, Qt::SolidLine, Qt::RoundCap);
-    p.setPen(stroke);
-    p.setBrush(Qt::NoBrush);
-    p.drawArc(QRectF(14, 16, 36, 34), 200 * 16, 140 * 16);
-    p.drawLine(QPointF(32, 50), QPointF(32, 58));
-    p.drawLine(QPointF(22, 58), QPointF(42, 58));
-    return QIcon(pixmap);
-}
-
-QString statusText(const DictationStatus& status)
-{
-    switch (status.kind) {
-    case DictationStatus::Kind::idle: return QStringLiteral("Ready");
-    case DictationStatus::Kind::recording: return QStringLiteral("Listening\u2026");
-    case DictationStatus::Kind::transcribing: return QStringLiteral("Transcribing\u2026");
-    case DictationStatus::Kind::message: return status.text;
-    }
-    return {};
-}
-
-} // namespace
-
-TrayIcon::TrayIcon(DictationController& dictation, QObject* parent)
-    : QObject(parent), dictation_(dictation), menu_(std::make_unique<QMenu>()),
+TrayIcon::TrayIcon(DictationController& dictation, AppSettings& settings, QObject* parent)
+    : QObject(parent), dictation_(dictation), settings_(settings), menu_(std::make_unique<QMenu>()),
       icon_(std::make_unique<QSystemTrayIcon>())
 {
     statusAction_ = menu_->addAction(QString());
@@ -53,7 +23,14 @@ TrayIcon::TrayIcon(DictationController& dictation, QObject* parent)
     QAction* quit = menu_->addAction(QStringLiteral("Quit Sayloft"));
     connect(quit, &QAction::triggered, qApp, &QApplication::quit);
     icon_->setContextMenu(menu_.get());
+    connect(icon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if ((reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) && onActivate)
+            onActivate(icon_->geometry());
+    });
     connect(&dictation_, &DictationController::statusChanged, this, &TrayIcon::refresh);
+    connect(&dictation_, &DictationController::microphoneReadinessChanged, this, &TrayIcon::refresh);
+    connect(&settings_, &AppSettings::hotkeyChanged, this, &TrayIcon::refresh);
+    connect(&settings_, &AppSettings::recordingModeChanged, this, &TrayIcon::refresh);
     refresh();
     icon_->show();
 }
@@ -65,14 +42,29 @@ bool TrayIcon::isAvailable()
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
+QRect TrayIcon::geometry() const
+{
+    return icon_->geometry();
+}
+
+QString TrayIcon::spokenLabel() const
+{
+    return icon_->toolTip();
+}
+
 void TrayIcon::refresh()
 {
     const DictationStatus& status = dictation_.status();
-    const bool recording = status.is(DictationStatus::Kind::recording);
-    icon_->setIcon(microphoneIcon(recording ? QColor(0xE5, 0x39, 0x35) : QColor(0x60, 0x60, 0x60)));
-    const QString text = statusText(status);
-    statusAction_->setText(text);
-    icon_->setToolTip(QStringLiteral("Sayloft \u2014 ") + text);
+    const bool ready = dictation_.microphoneReadiness().isReady;
+    const TrayIconPresentation::Look look = TrayIconPresentation::look(status, ready);
+    if (look.symbol != symbol_) {
+        symbol_ = look.symbol;
+        // One colour, as a template image: the panel's text colour of the current appearance.
+        icon_->setIcon(TraySymbol::icon(symbol_, 64, QApplication::palette().color(QPalette::WindowText)));
+    }
+    // The tray hosts read the tooltip as the item's name: the spoken label.
+    icon_->setToolTip(look.spokenLabel);
+    statusAction_->setText(MenuStatus::statusLine(status, ready, settings_.recordingMode(), settings_.hotkey()));
 }
 
 } // namespace sayloft

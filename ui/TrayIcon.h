@@ -1,8 +1,12 @@
 #pragma once
-// The system-tray entry: an icon that follows the dictation status and a small menu.
+// The system-tray entry: an icon whose symbol and spoken label follow the dictation status, a
+// left click that opens the tray window, and a context menu with the status line and "Quit
+// Sayloft". A StatusNotifierItem where the desktop has a watcher, the XEmbed tray otherwise.
 // Main thread only.
 #include <QObject>
+#include <QRect>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -11,24 +15,34 @@ class QSystemTrayIcon;
 
 namespace sayloft {
 
+class AppSettings;
 class DictationController;
 
 class TrayIcon : public QObject {
     Q_OBJECT
 public:
-    explicit TrayIcon(DictationController& dictation, QObject* parent = nullptr);
+    TrayIcon(DictationController& dictation, AppSettings& settings, QObject* parent = nullptr);
     ~TrayIcon() override;
 
     // False when the desktop has no tray host (the application runs on without one).
     static bool isAvailable();
 
+    // A left click; gets where the icon is on the screen (empty when the host does not say).
+    std::function<void(const QRect& icon)> onActivate;
+
+    QRect geometry() const;
+    const QString& symbol() const { return symbol_; }
+    QString spokenLabel() const;
+
 private:
     void refresh();
 
     DictationController& dictation_;
+    AppSettings& settings_;
     std::unique_ptr<QMenu> menu_;
     std::unique_ptr<QSystemTrayIcon> icon_;
     QAction* statusAction_ = nullptr;
+    QString symbol_;
 };
 
 } // namespace sayloft

@@ -1,0 +1,402 @@
+// The tray window on the desktop rig. In this process: both tabs drawn in light and dark with
+// recent dictations and My Words entries (saved as screenshots), and real pointer clicks and key
+// presses through the X server choosing Format, adding a word and copying a dictation. Then the
+// real application beside a real tray (trayer): a click on its icon opens the window next to
+// the icon, and Format clicked there is the level of the next spoken dictation.
+#include "platform/SettingsFile.h"
+#include "services/AppSettings.h"
+#include "services/CorrectionsDictionary.h"
+#include "services/HistoryStore.h"
+#include "ui/MenuContent.h"
+#include "ui/MenuContentModel.h"
+#include "ui/MenuWidgets.h"
+#include "ui/MyWordsView.h"
+#include "ui/TrayWindow.h"
+
+#include "support/TempHome.h"
+#include "TextTarget.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <cstdlib>
+
+namespace sayloft {
+namespace {
+
+using testing::pumpFor;
+using testing::pumpUntil;
+
+const QString goForward = QStringLiteral("/usr/share/pocketsphinx/test/data/goforward.raw");
+
+QString artifactsDir()
+{
+    const QByteArray fromEnv = qgetenv("SAYLOFT_ARTIFACTS_DIR");
+    const QString dir = fromEnv.isEmpty() ? QCoreApplication::applicationDirPath() + "/../artifacts/tray"
+                                          : QString::fromLocal8Bit(fromEnv);
+    QDir().mkpath(dir);
+    return QDir(dir).absolutePath();
+}
+
+QPalette darkPalette()
+{
+    QPalette p;
+    p.setColor(QPalette::Window, QColor(36, 36, 38));
+    p.setColor(QPalette::WindowText, QColor(235, 235, 235));
+    p.setColor(QPalette::Base, QColor(26, 26, 28));
+    p.setColor(QPalette::AlternateBase, QColor(44, 44, 46));
+    p.setColor(QPalette::Text, QColor(235, 235, 235));
+    p.setColor(QPalette::Button, QColor(58, 58, 62));
+    p.setColor(QPalette::ButtonText, QColor(235, 235, 235));
+    p.setColor(QPalette::Highlight, QColor(10, 132, 255));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
+    p.setColor(QPalette::ToolTipBase, QColor(58, 58, 62));
+    p.setColor(QPalette::ToolTipText, QColor(235, 235, 235));
+    return p;
+}
+
+class XInput {
+public:
+    XInput() : display_(XOpenDisplay(nullptr)) {}
+    ~XInput()
+    {
+        if (display_)
+            XCloseDisplay(display_);
+    }
+    bool ok() const { return display_ != nullptr; }
+    void click(QPoint global)
+    {
+        XTestFakeMotionEvent(display_, -1, global.x(), global.y(), CurrentTime);
+        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+        XSync(display_, False);
+    }
+    void key(KeySym sym, bool down)
+    {
+        XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, sym), down ? True : False, CurrentTime);
+        XSync(display_, False);
+    }
+    void tap(KeySym sym, bool shift = false)
+    {
+        if (shift)
+            key(XK_Shift_L, true);
+        key(sym, true);
+        key(sym, false);
+        if (shift)
+            key(XK_Shift_L, false);
+        pumpFor(0.08);
+    }
+    void type(const QString& text)
+    {
+        for (QChar c : text) {
+            const bool upper = c.isUpper();
+            tap(XStringToKeysym(QString(c.toLower()).toLatin1().constData()), upper);
+        }
+    }
+
+private:
+    Display* display_;
+};
+
+QPoint centreOf(const QWidget* w)
+{
+    return w->mapToGlobal(w->rect().center());
+}
+
+HistoryStore::Item item(const QString& text)
+{
+    HistoryStore::Item i;
+    i.id = QUuid::createUuid();
+    i.text = text;
+    i.date = static_cast<double>(QDateTime::currentSecsSinceEpoch());
+    return i;
+}
+
+bool onRig() { return std::getenv("SAYLOFT_RIG_FIFO") != nullptr && QGuiApplication::platformName() == "xcb"; }
+
+TEST(TrayWindowDesktopTest, BothTabsInLightAndDarkAndRealClicksChangeTheSettingTheWordsAndTheClipboard)
+{
+    if (!onRig())
+        GTEST_SKIP() << "runs inside scripts/desktop-rig.sh";
+    testing::TempHome home;
+    SettingsFile defaults(home.configHome() + "/sayloft/defaults.json");
+    AppSettings settings(defaults, [](bool) {});
+    settings.setOnboardingFinished(false);
+    CorrectionsDictionary dictionary(defaults);
+    HistoryStore history(defaults);
+    // Added oldest first: the last one is the newest.
+    for (const QString& text : { QStringLiteral("Remind me to send the invoice to Priya on Friday."),
+             QStringLiteral("Can you check whether the cube control build passed? ") + QString(400, QChar('x')),
+             QStringLiteral("The meeting moved to 3 pm, so let's push the review."),
+             QStringLiteral("Hi Sam,\n\nThanks for the notes on chat GPT \u2014 they helped a lot. I'll fold them into "
+                            "the draft tonight and send it over before the stand-up tomorrow morning.") })
+        history.add(item(text));
+    dictionary.add("chat GPT", "ChatGPT");
+    dictionary.add("cube control", "kubectl");
+    dictionary.add("sail loft", "Sayloft");
+
+    std::vector<QString> copied;
+    MenuContentModel::Hooks hooks;
+    hooks.copyText = [&](const QString& t) {
+        copied.push_back(t);
+        QGuiApplication::clipboard()->setText(t);
+    };
+    hooks.record = [](SupportDiagnostics::Event) {};
+    MenuContentModel model(settings, history, hooks);
+    TrayWindow window(model, dictionary);
+    MenuContent& content = window.content();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect icon(screen.right() - 60, screen.top(), 22, 22);
+
+    auto shot = [&](const QString& name) {
+        pumpFor(0.3);
+        const QRect frame = window.frameGeometry();
+        const QImage image = QGuiApplication::primaryScreen()
+                                 ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                                 .toImage();
+        EXPECT_TRUE(image.save(QStringLiteral("%1/tray-%2.png").arg(artifactsDir(), name)));
+        return image;
+    };
+    for (const bool dark : { false, true }) {
+        QApplication::setPalette(dark ? darkPalette() : QPalette(QColor(239, 239, 239)));
+        window.present(icon);
+        ASSERT_TRUE(pumpUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, 5));
+        pumpFor(0.2);
+        // Next to the icon and inside the screen.
+        EXPECT_TRUE(screen.contains(window.frameGeometry())) << "window inside the work area";
+        EXPECT_LE(window.geometry().left(), icon.center().x());
+        EXPECT_GE(window.geometry().right(), icon.center().x());
+        EXPECT_GE(window.geometry().top(), icon.bottom());
+        EXPECT_LE(window.geometry().top(), icon.bottom() + 12);
+        EXPECT_EQ(window.width(), MenuContent::width);
+        EXPECT_TRUE(content.setupRow()->isVisible());
+        EXPECT_TRUE(content.recentSection()->isVisible());
+        EXPECT_EQ(content.recentScroll()->height(), 220);
+        const QImage dictate = shot(dark ? "dark-dictate" : "light-dictate");
+        EXPECT_EQ(dictate.pixelColor(dictate.width() / 2, 8).lightness() < 128, dark);
+
+        content.sectionPicker()->segment(1)->click();
+        EXPECT_TRUE(model.showingMyWords());
+        shot(dark ? "dark-my-words" : "light-my-words");
+        window.hide();
+        pumpFor(0.1);
+    }
+    QApplication::setPalette(QPalette(QColor(239, 239, 239)));
+
+    // Real clicks and keys through the X server.
+    XInput x;
+    ASSERT_TRUE(x.ok());
+    window.present(icon);
+    ASSERT_TRUE(pumpUntil([&] { return window.windowHandle()->isExposed(); }, 5));
+    pumpFor(0.2);
+    pumpFor(0.2);
+    x.click(centreOf(content.cleanupPicker()->segment(2)));
+    ASSERT_TRUE(pumpUntil([&] { return settings.cleanupLevel() == CleanupLevel::format; }, 3));
+    EXPECT_EQ(defaults.stringValue("cleanupLevel"), "format");
+    EXPECT_TRUE(pumpUntil([&] { return content.formatCaption()->isVisible(); }, 2));
+    shot("light-dictate-format");
+
+    // A click on the third row copies that dictation, whole.
+    const auto rows = content.recentScroll()->widget()->findChildren<DictationRow*>();
+    ASSERT_EQ(rows.size(), 4);
+    x.click(centreOf(rows[0]));
+    ASSERT_TRUE(pumpUntil([&] { return !copied.empty(); }, 3));
+    EXPECT_EQ(copied.back(), history.items()[0].text);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), history.items()[0].text);
+
+    // My Words: tap "chat" then "GPT,", write the spelling, Return.
+    x.click(centreOf(content.sectionPicker()->segment(1)));
+    ASSERT_TRUE(pumpUntil([&] { return model.showingMyWords(); }, 3));
+    pumpFor(0.3);
+    MyWordsView* words = content.myWords();
+    QList<QAbstractButton*> tokens;
+    for (QAbstractButton* b : words->recentSection()->findChildren<QAbstractButton*>()) {
+        if (b->text() == "chat" || b->text() == "GPT")
+            tokens << b;
+    }
+    ASSERT_GE(tokens.size(), 2);
+    x.click(centreOf(tokens[0]));
+    pumpFor(0.3);
+    x.click(centreOf(tokens[1]));
+    ASSERT_TRUE(pumpUntil([&] { return words->wrongField()->text() == "chat GPT"; }, 3)) << words->wrongField()->text().toStdString();
+    EXPECT_TRUE(pumpUntil([&] { return words->rightField()->hasFocus(); }, 2));
+    x.type("GPTChat");
+    x.tap(XK_Return);
+    ASSERT_TRUE(pumpUntil([&] { return words->confirmation()->isVisible(); }, 3));
+    EXPECT_EQ(words->confirmation()->text(), QStringLiteral("Added  \u201Cchat GPT\u201D \u2192 \u201CGPTChat\u201D"));
+    EXPECT_EQ(words->heading()->text(), "Words I fix (3)");
+    EXPECT_EQ(dictionary.entries().back().right, "GPTChat");
+    shot("light-my-words-added");
+
+    // Escape closes; the next showing starts afresh on Dictate.
+    x.tap(XK_Escape);
+    EXPECT_TRUE(pumpUntil([&] { return !window.isVisible(); }, 2));
+    window.present(icon);
+    EXPECT_FALSE(model.showingMyWords());
+    EXPECT_FALSE(words->confirmation()->isVisible());
+    window.hide();
+
+    // In dark, with the words added: the final screenshots of both tabs.
+    QApplication::setPalette(darkPalette());
+    window.present(icon);
+    shot("dark-dictate-format");
+    content.sectionPicker()->segment(1)->click();
+    shot("dark-my-words-list");
+    window.hide();
+    QApplication::setPalette(QPalette());
+}
+
+// Where a window is on the screen, read from `xwininfo -root -tree`, by its WM_CLASS instance
+// or its name; the first match of at most `maxSide` pixels a side.
+std::optional<QRect> findOnScreen(const QString& pattern, int maxSide)
+{
+    QProcess p;
+    p.start("xwininfo", { "-root", "-tree" });
+    if (!p.waitForFinished(5000))
+        return std::nullopt;
+    const QRegularExpression geometry(QStringLiteral(R"((\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+))"));
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
+        if (!line.contains(pattern))
+            continue;
+        const auto m = geometry.match(line);
+        if (!m.hasMatch())
+            continue;
+        const QRect r(m.captured(3).toInt(), m.captured(4).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
+        if (r.width() > 1 && r.width() <= maxSide && r.height() <= maxSide)
+            return r;
+    }
+    return std::nullopt;
+}
+
+class TrayAppTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!onRig() || std::getenv("SAYLOFT_RIG_FEED") == nullptr)
+            GTEST_SKIP() << "runs inside scripts/desktop-rig.sh";
+        ASSERT_TRUE(QFile::exists(goForward));
+        ASSERT_TRUE(x.ok());
+    }
+    void TearDown() override
+    {
+        if (app.state() == QProcess::Running) {
+            app.terminate();
+            pumpUntil([&] { return app.state() != QProcess::Running; }, 5);
+            app.kill();
+            app.waitForFinished(3000);
+        }
+    }
+    bool feed(const QString& file)
+    {
+        QProcess feeder;
+        feeder.start(QString::fromLocal8Bit(std::getenv("SAYLOFT_RIG_FEED")), { "--wait", file });
+        return feeder.waitForStarted(5000) && pumpUntil([&] { return feeder.state() != QProcess::Running; }, 30)
+            && feeder.exitCode() == 0;
+    }
+    std::vector<HistoryStore::Item> storedHistory()
+    {
+        SettingsFile file(home.configHome() + "/sayloft/defaults.json");
+        const auto raw = file.dataValue("recentHistory");
+        if (!raw)
+            return {};
+        return HistoryStore::decode(*raw).value_or(std::vector<HistoryStore::Item> {});
+    }
+    // Holds the talk key while the recording plays; waits for a new history item.
+    std::optional<HistoryStore::Item> dictate()
+    {
+        const size_t before = storedHistory().size();
+        x.key(XK_Control_R, true);
+        const bool fed = feed(goForward);
+        pumpFor(0.3);
+        x.key(XK_Control_R, false);
+        if (!fed || !pumpUntil([&] { return storedHistory().size() > before; }, 30))
+            return std::nullopt;
+        return storedHistory().front();
+    }
+    std::optional<QRect> openWindow()
+    {
+        const auto icon = findOnScreen(QStringLiteral("(\"sayloft\""), 64);
+        if (!icon)
+            return std::nullopt;
+        x.click(icon->center());
+        std::optional<QRect> window;
+        pumpUntil([&] { return (window = findOnScreen(QStringLiteral("\"Sayloft\": (\"sayloft\""), 2000)) && window->width() >= 300; }, 5);
+        pumpFor(1.0); // mapped, placed and given the focus
+        return window && window->width() >= 300 ? window : std::nullopt;
+    }
+
+    testing::TempHome home;
+    XInput x;
+    QProcess app;
+    QString log;
+};
+
+TEST_F(TrayAppTest, TheTrayIconOpensTheWindowNextToItAndFormatChosenThereReachesTheNextDictation)
+{
+    // Set up already: the application goes straight to listening, with right Ctrl as its key.
+    {
+        SettingsFile seed(home.configHome() + "/sayloft/defaults.json");
+        seed.setBool("onboardingComplete", true);
+        seed.setBool("onboardingFinished", true);
+        seed.setBool("ZNQ.inputMonitoringConfirmed", true);
+        seed.setString("hotkey", "rightControl");
+        seed.setBool("autoPaste", false);
+    }
+    app.setProgram(QCoreApplication::applicationDirPath() + "/../sayloft");
+    QObject::connect(&app, &QProcess::readyReadStandardError, [&] { log += QString::fromUtf8(app.readAllStandardError()); });
+    app.start();
+    ASSERT_TRUE(app.waitForStarted(10000));
+    ASSERT_TRUE(pumpUntil([&] { return log.contains("tapCreated=true"); }, 20)) << log.toStdString();
+
+    // The icon sits in the tray at the top right; a click opens the window just below it.
+    std::optional<QRect> icon;
+    // Once the tray has taken the icon in (before that it sits at the screen's corner).
+    ASSERT_TRUE(pumpUntil([&] { return (icon = findOnScreen(QStringLiteral("(\"sayloft\""), 64)) && icon->left() > 0; }, 10));
+    EXPECT_LT(icon->top(), 30);
+    EXPECT_GT(icon->left(), 900);
+    const auto window = openWindow();
+    ASSERT_TRUE(window) << log.toStdString();
+    EXPECT_EQ(window->width(), 390);
+    EXPECT_LE(window->left(), icon->center().x());
+    EXPECT_GE(window->right(), std::min(icon->center().x(), 1279));
+    EXPECT_GE(window->top(), icon->bottom());
+    EXPECT_LE(window->top(), icon->bottom() + 30);
+    const QImage opened = QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1280, window->bottom() + 8).toImage();
+    EXPECT_TRUE(opened.save(artifactsDir() + "/tray-app-opened.png"));
+
+    // A click on Format: the third segment of the cleanup picker, 138 points below the window's
+    // top (header, tab picker and the "Cleanup" label above it; setup is finished, so no setup
+    // row), in the right third.
+    SettingsFile stored(home.configHome() + "/sayloft/defaults.json");
+    x.click(window->topLeft() + QPoint(313, 138));
+    pumpUntil([&] { return stored.stringValue("cleanupLevel") == "format"; }, 5);
+    ASSERT_EQ(stored.stringValue("cleanupLevel"), "format");
+    x.tap(XK_Escape);
+    pumpFor(0.3);
+
+    const auto first = dictate();
+    ASSERT_TRUE(first) << log.toStdString();
+    EXPECT_EQ(first->cleanup, "format");
+    ASSERT_TRUE(first->text.contains("forward", Qt::CaseInsensitive)) << first->text.toStdString();
+
+}
+
+} // namespace
+} // namespace sayloft

@@ -1,0 +1,27 @@
+#pragma once
+// What the tray window's header shows for a dictation status: the status line under the title
+// and the symbol with its colour. Pure functions; any thread.
+#include "pipeline/DictationStatus.h"
+#include "services/HotkeyChoice.h"
+#include "services/RecordingMode.h"
+
+#include <QString>
+
+namespace sayloft::MenuStatus {
+
+// How the header symbol is tinted.
+enum class Tint { secondary, red, accent };
+
+struct Symbol {
+    QString name;
+    Tint tint = Tint::secondary;
+    bool operator==(const Symbol&) const = default;
+};
+
+// The talk key as its keycap reads on a PC keyboard.
+QString keyLabel(HotkeyChoice key);
+// "Ready — hold Right Alt to talk", "Listening…", the flash text itself, …
+QString statusLine(const DictationStatus& status, bool microphoneReady, RecordingMode mode, HotkeyChoice key);
+Symbol symbol(const DictationStatus& status);
+
+} // namespace sayloft::MenuStatus

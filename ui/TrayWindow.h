@@ -1,0 +1,51 @@
+#pragma once
+// The tray window: a frameless window next to the tray icon holding the menu content. It
+// closes when it loses the focus (a click elsewhere) or on Escape and is opened again by the
+// next click on the icon. Built once by the composition root and kept. Main thread only.
+#include <QElapsedTimer>
+#include <QWidget>
+
+#include <functional>
+
+namespace sayloft {
+
+class MenuContent;
+class MenuContentModel;
+class CorrectionsDictionary;
+
+class TrayWindow : public QWidget {
+    Q_OBJECT
+public:
+    TrayWindow(MenuContentModel& model, CorrectionsDictionary& dictionary);
+    ~TrayWindow() override;
+
+    MenuContent& content() { return *content_; }
+
+    // Opens next to `icon` (global coordinates; empty: the screen's top-right corner).
+    void present(const QRect& icon);
+    // A click on the tray icon: opens, or closes when the window is open. The click that
+    // closed the popup on its way to the icon does not reopen it.
+    void toggle(const QRect& icon);
+
+signals:
+    // The window has drawn itself on the screen after being opened (benchmarks, tests).
+    void painted();
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void place();
+
+    MenuContentModel& model_;
+    MenuContent* content_ = nullptr;
+    QRect anchor_;
+    QElapsedTimer sinceHidden_;
+    bool awaitingPaint_ = false;
+};
+
+} // namespace sayloft
