@@ -1,6 +1,7 @@
 // Time from starting a capture to its first buffer, against the sound server of the
 // environment (run inside scripts/desktop-rig.sh; skipped without a microphone). Measures
 // the default source, or the source named by SAYLOFT_BENCH_SOURCE.
+#include "bench/QtBenchmarkMain.h"
 #include "platform/AudioCaptureDevice.h"
 #include "platform/pulse/PulseAudioSystem.h"
 
@@ -101,9 +102,5 @@ BENCHMARK(BM_StartToFirstBuffer)->UseManualTime()->Unit(benchmark::kMillisecond)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return sayloft::runQtBenchmarks<QCoreApplication>(argc, argv);
 }

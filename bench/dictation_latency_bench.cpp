@@ -3,6 +3,7 @@
 // them joined with sox), and the resident memory of the application idle, after 10 and after
 // 50 dictations. Run inside scripts/desktop-rig.sh:
 //   scripts/desktop-rig.sh build/tests/bench_dictation_latency
+#include "bench/QtBenchmarkMain.h"
 #include "desktop/TextTarget.h"
 #include "platform/SettingsFile.h"
 #include "platform/x11/X11Connection.h"
@@ -196,9 +197,5 @@ BENCHMARK(BM_ResidentMemoryAfterFiftyDictations)->Iterations(1)->Unit(benchmark:
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return sayloft::runQtBenchmarks<QApplication>(argc, argv);
 }

@@ -1,6 +1,7 @@
 // The Format level's layout machinery per dictation: the filler-restart rules, the break
 // planners, the renderer and the layout invariants, on a typical minute of speech and on the
 // 8 000-character limit, and how each grows with the length of the text.
+#include "bench/BenchText.h"
 #include "format/BreakPlanners.h"
 #include "format/BreakRenderer.h"
 #include "format/FillerRestartRules.h"
@@ -28,12 +29,7 @@ std::u16string dictation(std::size_t characters)
         u"She said \u201Cwe are fine. Ship it.\u201D and left early. "
         u"By the way, the notes are at https://example.com/notes?id=7 for everyone. "
         u"We should, I mean, leave time for questions at the end of the review. ";
-    std::u16string text;
-    while (text.size() < characters)
-        text += sentences;
-    const std::size_t cut = text.rfind(u' ', characters);
-    text.resize(cut == std::u16string::npos ? characters : cut);
-    return text;
+    return benchtext::repeatedToLength(sentences, characters);
 }
 
 // About sixty words.

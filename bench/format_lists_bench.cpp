@@ -1,5 +1,6 @@
 // The list-layout rules of the Format level, family by family: a typical minute of speech, and
 // how the time grows with the length of the text up to the 8 000-character limit.
+#include "bench/BenchText.h"
 #include "format/DestinationContrastComma.h"
 #include "format/LayoutLists.h"
 #include "format/OrdinalTopicList.h"
@@ -27,12 +28,7 @@ const std::u16string typical =
 // The typical dictation repeated and cut at a word boundary near the given length.
 std::u16string dictation(std::size_t characters)
 {
-    std::u16string text;
-    while (text.size() < characters)
-        text += typical + u' ';
-    const std::size_t cut = text.rfind(u' ', characters);
-    text.resize(cut == std::u16string::npos ? characters : cut);
-    return text;
+    return benchtext::repeatedToLength(typical + u" ", characters);
 }
 
 using Family = std::function<std::u16string(const std::u16string&)>;

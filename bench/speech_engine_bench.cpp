@@ -8,6 +8,7 @@
 // and --benchmark_filter=LiveFinish (warm engine with its decoders).
 #include "audio/SpeechEngine.h"
 #include "audio/WavExport.h"
+#include "bench/QtBenchmarkMain.h"
 #include "platform/sphinx/SphinxRecognizer.h"
 #include "support/SpeechRecording.h"
 
@@ -175,9 +176,5 @@ BENCHMARK(BM_DecoderStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return sayloft::runQtBenchmarks<QCoreApplication>(argc, argv);
 }

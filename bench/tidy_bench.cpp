@@ -1,5 +1,6 @@
 // The Tidy level's cost per dictation: a typical minute of speech, the 8 000-character limit,
 // and how the time grows with the length of the text.
+#include "bench/BenchText.h"
 #include "format/TidyLevel.h"
 #include "format/TidyPass.h"
 #include "text/Text.h"
@@ -21,12 +22,7 @@ std::u16string transcript(std::size_t characters)
         u"the the report is almost done comma but i still need the numbers from john period "
         u"uh can you send me ten copies no wait twelve copies before the meeting question mark "
         u"new paragraph thanks and let me know if anything changes ";
-    std::u16string text;
-    while (text.size() < characters)
-        text += sentences;
-    const std::size_t cut = text.rfind(u' ', characters);
-    text.resize(cut == std::u16string::npos ? characters : cut);
-    return text;
+    return benchtext::repeatedToLength(sentences, characters);
 }
 
 // About sixty words.

@@ -2,6 +2,7 @@
 // stand-in for the tray icon to the window's first paint, with four recent dictations and a
 // hundred My Words entries. Also reports whether any timer runs in the idle open window.
 // Runs on a display: inside scripts/desktop-rig.sh.
+#include "bench/QtBenchmarkMain.h"
 #include "platform/SettingsFile.h"
 #include "services/AppSettings.h"
 #include "services/CorrectionsDictionary.h"
@@ -122,9 +123,5 @@ BENCHMARK(BM_ClickToFirstPaint)->UseManualTime()->Iterations(1)->Repetitions(20)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return sayloft::runQtBenchmarks<QApplication>(argc, argv);
 }
