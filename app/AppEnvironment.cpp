@@ -7,7 +7,6 @@
 #include "pipeline/DictationController.h"
 #include "pipeline/HotkeyListener.h"
 #include "pipeline/TalkKeyRouter.h"
-#include "pipeline/TranscriptCleanup.h"
 #include "platform/base/Async.h"
 #include "platform/base/Log.h"
 #include "platform/logind/SystemWakeMonitor.h"
@@ -43,10 +42,6 @@ AppEnvironment::AppEnvironment(SettingsFile& defaults)
         .defaults = defaults_,
     }));
     dictation_->prewarmCorrections();
-    // The formatter compiles its patterns and word sets on first use; doing it now, off the
-    // main thread, spares the first dictation that cost.
-    formatterWarmUp_ = std::make_unique<SerialQueue>("com.sayloft.formatter-warmup");
-    formatterWarmUp_->post([] { TranscriptCleanup::warmUp(); });
 
     std::weak_ptr<bool> alive = alive_;
     dictation_->isTalkKeyDown = [this, alive] { return !alive.expired() && hotkey_->keyDown(); };

@@ -19,7 +19,6 @@ class FeedbackAudioStore;
 class HistoryStore;
 class HotkeyListener;
 class SettingsFile;
-class SerialQueue;
 
 class AppEnvironment : public QObject {
     Q_OBJECT
@@ -74,8 +73,6 @@ private:
     int64_t registrationGeneration_ = 0;
     std::shared_ptr<bool> armWatchdogCancelled_; // the running watchdog's cancel flag
     bool didPrewarm_ = false;
-    // Warms the formatter at launch; its destructor lets a warm-up still running finish.
-    std::unique_ptr<SerialQueue> formatterWarmUp_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

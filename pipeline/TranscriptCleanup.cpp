@@ -25,18 +25,4 @@ QString clean(const QString& raw, CleanupLevel level, bool capitalizeFirst, bool
     return raw;
 }
 
-void warmUp()
-{
-    // Fillers, a self-correction, spoken punctuation, numbers, an address and a list: enough
-    // to reach every rule family once.
-    const QString sample = QStringLiteral(
-        "um so i think we should uh meet on tuesday no wait wednesday at three thirty pm comma "
-        "send it to john dot smith at example dot com period first apples second pears third "
-        "plums new line the total is twenty five dollars and fifty cents question mark "
-        "i mean it's about whether we can you know scratch that because");
-    for (const CleanupLevel level : { CleanupLevel::none, CleanupLevel::light, CleanupLevel::format, CleanupLevel::medium })
-        for (const bool capitalizeFirst : { true, false })
-            (void)clean(sample, level, capitalizeFirst, true);
-}
-
 } // namespace sayloft::TranscriptCleanup

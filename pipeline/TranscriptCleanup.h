@@ -11,8 +11,4 @@ namespace sayloft::TranscriptCleanup {
 // the insertion point. Never fails: every level gives a text.
 QString clean(const QString& raw, CleanupLevel level, bool capitalizeFirst, bool atLineEnd);
 
-// Cleans a sample dictation at every level, so the patterns and word sets are compiled before
-// the first real dictation needs them. Blocks for tens of milliseconds: run it on a worker.
-void warmUp();
-
 } // namespace sayloft::TranscriptCleanup
