@@ -14,6 +14,7 @@
 #include "ui/TextScale.h"
 
 #include "TextTarget.h"
+#include "desktop/DarkPalette.h"
 
 #include <QApplication>
 #include <QDir>
@@ -58,20 +59,6 @@ QString artifactsDir()
 }
 
 bool onRig() { return QGuiApplication::platformName() == "xcb"; }
-
-QPalette darkPalette()
-{
-    QPalette p;
-    p.setColor(QPalette::Window, QColor(30, 30, 32));
-    p.setColor(QPalette::WindowText, QColor(235, 235, 235));
-    p.setColor(QPalette::Base, QColor(22, 22, 24));
-    p.setColor(QPalette::Text, QColor(235, 235, 235));
-    p.setColor(QPalette::Button, QColor(45, 45, 48));
-    p.setColor(QPalette::ButtonText, QColor(235, 235, 235));
-    p.setColor(QPalette::PlaceholderText, QColor(150, 150, 155));
-    p.setColor(QPalette::Highlight, QColor(53, 132, 228));
-    return p;
-}
 
 // The text scale the rig runs at, as the screenshots' names say it: "100", "125", "150".
 QString scaleName() { return QString::number(std::lround(TextScale::factor() * 100)); }
@@ -183,7 +170,7 @@ TEST(OnboardingCardsTest, EveryCardFitsItsWindowAtEachTextScaleAndIsSaved)
         font.setPointSizeF(standardFont.pointSizeF() * scale);
         QApplication::setFont(font);
         ASSERT_NEAR(TextScale::factor(), scale, 0.01) << "the rig's standard text is 9 points at 96 dpi";
-        QApplication::setPalette(dark ? darkPalette() : lightPalette);
+        QApplication::setPalette(dark ? desktoptest::darkPalette() : lightPalette);
         for (const Shot& shot : shots) {
             SCOPED_TRACE(shot.name.toStdString() + (dark ? " dark" : " light") + " at " + scaleName().toStdString());
             defaults.remove("ZNQ.relaunchCount");

@@ -19,6 +19,7 @@
 #include "support/FakeTranscriptionEngine.h"
 #include "support/TempHome.h"
 #include "TextTarget.h"
+#include "desktop/DarkPalette.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -51,18 +52,6 @@ QString artifactsDir()
                                           : QString::fromLocal8Bit(fromEnv);
     QDir().mkpath(dir);
     return QDir(dir).absolutePath();
-}
-
-QPalette darkPalette()
-{
-    QPalette p;
-    p.setColor(QPalette::Window, QColor(30, 30, 32));
-    p.setColor(QPalette::WindowText, QColor(235, 235, 235));
-    p.setColor(QPalette::Base, QColor(22, 22, 24));
-    p.setColor(QPalette::Text, QColor(235, 235, 235));
-    p.setColor(QPalette::Button, QColor(45, 45, 48));
-    p.setColor(QPalette::ButtonText, QColor(235, 235, 235));
-    return p;
 }
 
 // Hue distance in degrees, for telling the dot's colours apart in a screenshot.
@@ -130,7 +119,7 @@ TEST_F(RecordingHUDDesktopTest, EveryPhaseIsDrawnOnTheScreenAndSavedAsAScreensho
     const QString dir = artifactsDir();
 
     for (const bool dark : { false, true }) {
-        QApplication::setPalette(dark ? darkPalette() : QPalette(QColor(239, 239, 239)));
+        QApplication::setPalette(dark ? desktoptest::darkPalette() : QPalette(QColor(239, 239, 239)));
         // A desktop backdrop of the same appearance under the indicator.
         QWidget backdrop(nullptr, Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
         backdrop.setAttribute(Qt::WA_ShowWithoutActivating);

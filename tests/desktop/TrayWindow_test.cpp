@@ -15,6 +15,7 @@
 
 #include "support/TempHome.h"
 #include "TextTarget.h"
+#include "desktop/DarkPalette.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -52,24 +53,6 @@ QString artifactsDir()
                                           : QString::fromLocal8Bit(fromEnv);
     QDir().mkpath(dir);
     return QDir(dir).absolutePath();
-}
-
-QPalette darkPalette()
-{
-    QPalette p;
-    p.setColor(QPalette::Window, QColor(36, 36, 38));
-    p.setColor(QPalette::WindowText, QColor(235, 235, 235));
-    p.setColor(QPalette::Base, QColor(26, 26, 28));
-    p.setColor(QPalette::AlternateBase, QColor(44, 44, 46));
-    p.setColor(QPalette::Text, QColor(235, 235, 235));
-    p.setColor(QPalette::Button, QColor(58, 58, 62));
-    p.setColor(QPalette::ButtonText, QColor(235, 235, 235));
-    p.setColor(QPalette::Highlight, QColor(10, 132, 255));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
-    p.setColor(QPalette::ToolTipBase, QColor(58, 58, 62));
-    p.setColor(QPalette::ToolTipText, QColor(235, 235, 235));
-    return p;
 }
 
 class XInput {
@@ -175,7 +158,7 @@ TEST(TrayWindowDesktopTest, BothTabsInLightAndDarkAndRealClicksChangeTheSettingT
         return image;
     };
     for (const bool dark : { false, true }) {
-        QApplication::setPalette(dark ? darkPalette() : QPalette(QColor(239, 239, 239)));
+        QApplication::setPalette(dark ? desktoptest::darkPalette() : QPalette(QColor(239, 239, 239)));
         window.present(icon);
         ASSERT_TRUE(pumpUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, 5));
         pumpFor(0.2);
@@ -254,7 +237,7 @@ TEST(TrayWindowDesktopTest, BothTabsInLightAndDarkAndRealClicksChangeTheSettingT
     window.hide();
 
     // In dark, with the words added: the final screenshots of both tabs.
-    QApplication::setPalette(darkPalette());
+    QApplication::setPalette(desktoptest::darkPalette());
     window.present(icon);
     shot("dark-dictate-format");
     content.sectionPicker()->segment(1)->click();

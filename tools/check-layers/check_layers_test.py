@@ -6,10 +6,10 @@ import os
 import tempfile
 import unittest
 
-spec = importlib.util.spec_from_file_location(
+_loader = importlib.util.spec_from_file_location(
     "check_layers", os.path.join(os.path.dirname(os.path.abspath(__file__)), "check-layers.py"))
-check_layers = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check_layers)
+check_layers = importlib.util.module_from_spec(_loader)
+_loader.loader.exec_module(check_layers)
 
 LAYERS = {
     "base": [],
