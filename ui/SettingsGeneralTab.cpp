@@ -132,7 +132,8 @@ SettingsGeneralTab::SettingsGeneralTab(AppSettings& settings, SettingsHooks hook
     // 3. Vocabulary.
     {
         QGroupBox* box = section(T::vocabulary, sections);
-        vocabulary_ = new QCheckBox(T::developerNames);
+        // "&" would mark a shortcut letter in a button's text.
+        vocabulary_ = new QCheckBox(QString(T::developerNames).replace(QLatin1Char('&'), QStringLiteral("&&")));
         vocabulary_->setToolTip(T::developerNamesHelp);
         vocabulary_->setChecked(settings_.developerToolsVocabularyEnabled());
         column(box)->addWidget(vocabulary_);

@@ -5,6 +5,7 @@
 #include "ui/SystemColors.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -59,7 +60,6 @@ SettingsPrivacyTab::SettingsPrivacyTab(SupportReport& report, QWidget* parent) :
     // No system Writing Tools on this desktop: the sentence about their processing is left out.
 
     button_ = new QPushButton;
-    button_->setIcon(SettingsSymbols::icon(QStringLiteral("lock.shield"), palette().color(QPalette::ButtonText)));
     button_->setMinimumHeight(32);
     QFont large = button_->font();
     large.setPointSizeF(large.pointSizeF() * 1.1);
@@ -72,8 +72,16 @@ SettingsPrivacyTab::SettingsPrivacyTab(SupportReport& report, QWidget* parent) :
     refreshButton();
 }
 
+void SettingsPrivacyTab::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        refreshButton();
+}
+
 void SettingsPrivacyTab::refreshButton()
 {
+    button_->setIcon(SettingsSymbols::icon(QStringLiteral("lock.shield"), palette().color(QPalette::ButtonText)));
     button_->setText(preparing_ ? T::preparingReport : T::saveReport);
     button_->setEnabled(!preparing_);
 }

@@ -30,6 +30,9 @@ signals:
     void saveDialogOpened(QFileDialog* dialog);
     void alertOpened(QMessageBox* alert);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void showAlert(const QString& message, const QString& informative);
     void refreshButton();

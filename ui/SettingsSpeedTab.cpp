@@ -5,7 +5,9 @@
 #include "ui/SettingsTexts.h"
 #include "ui/SpeedTexts.h"
 
+#include <QEvent>
 #include <QFrame>
+#include <QPainter>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -28,6 +30,24 @@ QLabel* dimmed(const QString& text, qreal scale = 1.0)
     return label;
 }
 
+// The statistics card's faint rounded background, drawn from the palette so it follows dark and light.
+class SpeedCard : public QFrame {
+public:
+    using QFrame::QFrame;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor fill = palette().color(QPalette::WindowText);
+        fill.setAlphaF(0.08);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(rect()), 10, 10);
+    }
+};
+
 } // namespace
 
 SettingsSpeedTab::SettingsSpeedTab(HistoryStore& history, QWidget* parent) : QWidget(parent), history_(history)
@@ -46,20 +66,18 @@ SettingsSpeedTab::SettingsSpeedTab(HistoryStore& history, QWidget* parent) : QWi
     column->setSpacing(16);
 
     // The statistics card: one accessible element on a faint rounded background.
-    auto* card = new QFrame;
-    card->setObjectName(QStringLiteral("speedCard"));
+    auto* card = new SpeedCard;
     card->setAccessibleName(T::speedHeader);
-    card->setStyleSheet(QStringLiteral("QFrame#speedCard { background: rgba(128, 128, 128, 20); border-radius: 10px; }"));
     auto* cardColumn = new QVBoxLayout(card);
     cardColumn->setContentsMargins(12, 12, 12, 12);
     cardColumn->setSpacing(8);
 
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
-    auto* symbol = new QLabel;
-    symbol->setPixmap(SettingsSymbols::pixmap(QStringLiteral("speedometer"), 16, palette().color(QPalette::WindowText)));
-    header->addWidget(symbol);
+    symbol_ = new QLabel;
+    header->addWidget(symbol_);
     QLabel* title = dimmed(T::speedHeader);
+    title->setWordWrap(false);
     QFont titleFont = title->font();
     titleFont.setWeight(QFont::Medium);
     title->setFont(titleFont);
@@ -105,7 +123,7 @@ SettingsSpeedTab::SettingsSpeedTab(HistoryStore& history, QWidget* parent) : QWi
     processing_ = new QPushButton;
     processing_->setFlat(true);
     processing_->setCursor(Qt::PointingHandCursor);
-    processing_->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; color: palette(placeholder-text); }"));
+    processing_->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; }"));
     figures->addWidget(processing_);
     cardColumn->addWidget(figures_);
     column->addWidget(card);
@@ -114,9 +132,27 @@ SettingsSpeedTab::SettingsSpeedTab(HistoryStore& history, QWidget* parent) : QWi
     column->addWidget(captionLabel);
     column->addStretch();
 
+    showSymbol();
     connect(processing_, &QPushButton::clicked, this, &SettingsSpeedTab::togglePreciseProcessingTime);
     connect(&history_, &HistoryStore::itemsChanged, this, &SettingsSpeedTab::refresh);
     refresh();
+}
+
+void SettingsSpeedTab::showSymbol()
+{
+    symbol_->setPixmap(SettingsSymbols::pixmap(QStringLiteral("speedometer"), 16, palette().color(QPalette::WindowText),
+        devicePixelRatioF()));
+    // The timing row reads as secondary text, like the rest of the card.
+    QPalette rowPalette = palette();
+    rowPalette.setColor(QPalette::ButtonText, rowPalette.color(QPalette::PlaceholderText));
+    processing_->setPalette(rowPalette);
+}
+
+void SettingsSpeedTab::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        showSymbol();
 }
 
 void SettingsSpeedTab::togglePreciseProcessingTime()

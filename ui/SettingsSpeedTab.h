@@ -27,11 +27,16 @@ public:
     QLabel* benchmarkLabel() const { return benchmark_; }
     QPushButton* processingTimeButton() const { return processing_; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void refresh();
+    void showSymbol();
 
     HistoryStore& history_;
     bool showPrecise_ = false;
+    QLabel* symbol_ = nullptr;
     QLabel* count_ = nullptr;
     QLabel* empty_ = nullptr;
     QWidget* figures_ = nullptr;

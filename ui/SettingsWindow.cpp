@@ -30,17 +30,17 @@ SettingsWindow::SettingsWindow(AppSettings& settings, HistoryStore& history, Cor
     tabs_ = new QTabWidget;
     layout->addWidget(tabs_);
 
-    const QColor symbolColour = palette().color(QPalette::WindowText);
     general_ = new SettingsGeneralTab(settings, std::move(hooks));
-    tabs_->addTab(general_, SettingsSymbols::icon(QStringLiteral("gearshape"), symbolColour), T::general);
+    tabs_->addTab(general_, T::general);
     myWords_ = new MyWordsView(false, dictionary, history,
         [](SupportDiagnostics::Event event) { SupportDiagnostics::shared().record(event); });
-    tabs_->addTab(myWords_, SettingsSymbols::icon(QStringLiteral("character.book.closed"), symbolColour), T::myWords);
+    tabs_->addTab(myWords_, T::myWords);
     speed_ = new SettingsSpeedTab(history);
-    tabs_->addTab(speed_, SettingsSymbols::icon(QStringLiteral("speedometer"), symbolColour), T::speed);
+    tabs_->addTab(speed_, T::speed);
     privacy_ = new SettingsPrivacyTab(report);
-    tabs_->addTab(privacy_, SettingsSymbols::icon(QStringLiteral("lock.shield"), symbolColour), T::privacy);
+    tabs_->addTab(privacy_, T::privacy);
     tabs_->setCurrentIndex(0);
+    showTabIcons();
 
     // Device changes arrive on this thread (the audio system queues them here).
     connect(&audio_, &AudioSystem::sourcesChanged, this, &SettingsWindow::refreshMicrophones);
@@ -71,8 +71,29 @@ void SettingsWindow::setAccuracyCard(QWidget* card)
         accuracyCard_->deleteLater();
     }
     accuracyCard_ = card;
-    tabs_->insertTab(3, card, SettingsSymbols::icon(QStringLiteral("checkmark.seal"), palette().color(QPalette::WindowText)),
-        T::accuracy);
+    tabs_->insertTab(3, card, T::accuracy);
+    showTabIcons();
+}
+
+void SettingsWindow::showTabIcons()
+{
+    const QColor colour = palette().color(QPalette::WindowText);
+    const std::pair<QWidget*, const char*> symbols[] = {
+        { general_, "gearshape" }, { myWords_, "character.book.closed" }, { speed_, "speedometer" },
+        { accuracyCard_, "checkmark.seal" }, { privacy_, "lock.shield" },
+    };
+    for (const auto& [page, symbol] : symbols) {
+        const int index = page ? tabs_->indexOf(page) : -1;
+        if (index >= 0)
+            tabs_->setTabIcon(index, SettingsSymbols::icon(QString::fromLatin1(symbol), colour));
+    }
+}
+
+void SettingsWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        showTabIcons();
 }
 
 void SettingsWindow::refresh()

@@ -59,8 +59,11 @@ public:
 protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void showTabIcons();
+
     AudioSystem& audio_;
     QTabWidget* tabs_ = nullptr;
     SettingsGeneralTab* general_ = nullptr;
