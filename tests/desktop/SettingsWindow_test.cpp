@@ -243,7 +243,9 @@ TEST_F(SettingsAppTest, ChangesInTheWindowReachTheFileAndTheBehaviourAndTheRepor
         seed.setBool("openAtLogin", false);
     }
     // Kept until exit, as main keeps it: work still queued at the end may use its services.
-    AppEnvironment& environment = *new AppEnvironment(SettingsFile::standard());
+    static AppEnvironment* kept = nullptr;
+    kept = new AppEnvironment(SettingsFile::standard());
+    AppEnvironment& environment = *kept;
     ASSERT_EQ(SettingsFile::standard().filePath(), path);
     ASSERT_TRUE(pumpUntil([&] { return environment.listening(); }, 10));
     SettingsWindowHost host(environment, [] {});
@@ -368,6 +370,8 @@ TEST_F(SettingsAppTest, ChangesInTheWindowReachTheFileAndTheBehaviourAndTheRepor
     EXPECT_TRUE(grab(*alert).save(artifactsDir() + "/settings-save-failed.png"));
     alert->close();
     window.close();
+    // The tests after this one in the process press keys of their own.
+    environment.pauseHotkey();
     pumpFor(0.3);
 }
 
