@@ -171,9 +171,13 @@ TEST_F(SettingsWindowTest, UnpluggingTheChosenMicrophoneWhileOpenShowsItDisconne
     SettingsGeneralTab& general = window().general();
     EXPECT_EQ(itemsOf(general.microphonePicker()), (QStringList { "Built-in microphone (recommended)", "System input",
                                                        "Built-in Audio Analog Stereo", "Yeti Stereo Microphone" }));
+    // Unplugged while the user has the picker's list open.
+    general.microphonePicker()->showPopup();
     audio.list.sources = { FakeAudioSystem::builtInMic() };
     emit audio.sourcesChanged();
     EXPECT_EQ(general.microphonePicker()->currentText(), "Selected microphone (disconnected)");
+    EXPECT_EQ(general.microphonePicker()->count(), 4);
+    general.microphonePicker()->hidePopup();
     EXPECT_EQ(general.microphoneStatus()->text(), SettingsTexts::reconnectMicrophone);
     EXPECT_EQ(settings.microphoneSelection().kind(), MicrophoneSelection::Kind::device) << "the choice is kept";
 
