@@ -18,6 +18,9 @@
 #include "services/HistoryStore.h"
 #include "services/LaunchKeys.h"
 #include "services/LoginItem.h"
+#include "services/SettingsFileWatcher.h"
+#include "services/SupportDiagnostics.h"
+#include "services/SupportReport.h"
 
 #include <unistd.h>
 
@@ -56,6 +59,33 @@ AppEnvironment::AppEnvironment(SettingsFile& defaults)
     };
     if (settings_->onboardingComplete())
         startListening();
+
+    supportReport_ = std::make_unique<SupportReport>(SupportDiagnostics::shared(), this);
+    // Edits of the settings file by another process take effect while we run.
+    settingsWatcher_ = std::make_unique<SettingsFileWatcher>(defaults_.filePath(), [this] { followSettingsFile(); });
+}
+
+void AppEnvironment::followSettingsFile()
+{
+    const QStringList changed = settings_->reload();
+    if (changed.isEmpty())
+        return;
+    applog::info("settings changed outside the app: " + changed.join(QStringLiteral(", ")).toStdString());
+    if (changed.contains(QStringLiteral("hotkey")) && listening_)
+        talkKeyChanged();
+}
+
+void AppEnvironment::talkKeyChanged()
+{
+    hotkey_->stop();
+    setListening(false);
+    startListening();
+}
+
+void AppEnvironment::clearRecentDictations()
+{
+    history_->clear();
+    feedback_->clear();
 }
 
 AppEnvironment::~AppEnvironment()

@@ -19,6 +19,8 @@ class FeedbackAudioStore;
 class HistoryStore;
 class HotkeyListener;
 class SettingsFile;
+class SettingsFileWatcher;
+class SupportReport;
 
 class AppEnvironment : public QObject {
     Q_OBJECT
@@ -34,6 +36,8 @@ public:
     HistoryStore& history() { return *history_; }
     HotkeyListener& hotkey() { return *hotkey_; }
     DictationController& dictation() { return *dictation_; }
+    FeedbackAudioStore& feedback() { return *feedback_; }
+    SupportReport& supportReport() { return *supportReport_; }
     bool listening() const { return listening_; }
 
     // Windows live in the UI layer; it installs how to open the first-run setup.
@@ -49,6 +53,10 @@ public:
     void resumeHotkey();
     void prepareForRelaunch();
     void completeOnboarding();
+    // The talk key changed: the listener stops and starts again for the new key.
+    void talkKeyChanged();
+    // Empties the recent dictations and drops the kept recording of the last one.
+    void clearRecentDictations();
 
     // The talk key is live: a key source exists and its connection is up.
     bool talkKeyLive() const;
@@ -59,6 +67,7 @@ signals:
 private:
     void setListening(bool value);
     void stopArmWatchdog();
+    void followSettingsFile();
     QCoro::Task<void> armWatchdogLoop(int seconds, std::function<void()> onRevoked, std::shared_ptr<bool> cancelled);
 
     SettingsFile& defaults_;
@@ -69,6 +78,8 @@ private:
     std::unique_ptr<SpeechEngine> engine_;
     std::unique_ptr<FeedbackAudioStore> feedback_;
     std::unique_ptr<DictationController> dictation_;
+    std::unique_ptr<SupportReport> supportReport_;
+    std::unique_ptr<SettingsFileWatcher> settingsWatcher_;
     bool listening_ = false;
     int64_t registrationGeneration_ = 0;
     std::shared_ptr<bool> armWatchdogCancelled_; // the running watchdog's cancel flag

@@ -12,7 +12,7 @@
 
 namespace sayloft {
 
-TrayWindowHost::TrayWindowHost(AppEnvironment& environment, std::function<void()> openSetup)
+TrayWindowHost::TrayWindowHost(AppEnvironment& environment, std::function<void()> openSetup, std::function<void()> openSettings)
 {
     MenuContentModel::Hooks hooks;
     hooks.record = [](SupportDiagnostics::Event event) { SupportDiagnostics::shared().record(event); };
@@ -23,7 +23,8 @@ TrayWindowHost::TrayWindowHost(AppEnvironment& environment, std::function<void()
     };
     hooks.openSetup = std::move(openSetup);
     hooks.quit = [] { QApplication::quit(); };
-    // showSettings, flagWrong and the Writing Tools hooks stay empty until those windows exist.
+    hooks.showSettings = std::move(openSettings);
+    // flagWrong and the Writing Tools hooks stay empty until those windows exist.
     model_ = std::make_unique<MenuContentModel>(environment.settings(), environment.history(), std::move(hooks));
     model_->observe(environment.dictation());
     window_ = std::make_unique<TrayWindow>(*model_, environment.dictionary());

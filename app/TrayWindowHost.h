@@ -1,7 +1,7 @@
 #pragma once
 // Builds the tray window and the tray icon once over the environment's services and wires
 // them: a click on the icon opens the window, the window's actions reach the setup window,
-// the clipboard and quitting. Windows that do not exist yet (settings, "This was wrong…",
+// the settings window, the clipboard and quitting. Windows that do not exist yet ("This was wrong…",
 // Writing Tools review) get their hooks from here when they land. Main thread only.
 #include <functional>
 #include <memory>
@@ -15,7 +15,7 @@ class TrayWindow;
 
 class TrayWindowHost {
 public:
-    TrayWindowHost(AppEnvironment& environment, std::function<void()> openSetup);
+    TrayWindowHost(AppEnvironment& environment, std::function<void()> openSetup, std::function<void()> openSettings = {});
     ~TrayWindowHost();
 
     bool hasTrayIcon() const { return icon_ != nullptr; }

@@ -3,12 +3,17 @@
 #include "app/AppEnvironment.h"
 #include "app/AppLaunch.h"
 #include "app/OnboardingWindowHost.h"
+#include "app/SettingsWindowHost.h"
 #include "app/SingleInstanceGuard.h"
 #include "app/TrayWindowHost.h"
 #include "pipeline/DictationController.h"
 #include "platform/base/Log.h"
 #include "platform/base/TerminationSignals.h"
 #include "platform/SettingsFile.h"
+#include "platform/desktop/DesktopNotification.h"
+#include "services/SettingsResetNotice.h"
+#include "services/SupportDiagnostics.h"
+#include "services/SupportMainResponse.h"
 #include "ui/RecordingHUD.h"
 
 #include <QApplication>
@@ -40,12 +45,22 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    // Loading the settings sets an unreadable file aside: look before, tell the user once after.
+    const QString settingsPath = SettingsFile::standard().filePath();
+    const bool settingsUnreadable = SettingsResetNotice::isUnreadable(settingsPath);
+
     // Never destroyed: work still waiting when the event loop stops (the recogniser's warm-up on
     // its queue) holds on to the environment's services until the process ends.
     static AppEnvironment* const keptUntilExit = new AppEnvironment(SettingsFile::standard());
     AppEnvironment& environment = *keptUntilExit;
+    if (const auto keptAt = SettingsResetNotice::keptAt(settingsPath, settingsUnreadable))
+        desktopNotification::show(SettingsResetNotice::summary, SettingsResetNotice::body(*keptAt));
+    SupportMainResponse mainResponse(SupportDiagnostics::shared(), &app);
+    mainResponse.start();
     OnboardingWindowHost onboarding(environment);
     hooks.showOnboardingWindow = [&onboarding] { onboarding.show(); };
+    SettingsWindowHost settings(environment, [&onboarding] { onboarding.show(); });
+    hooks.showSettingsWindow = [&settings] { settings.show(); };
     AppLaunch::launch(environment, hooks);
     environment.releaseInstanceLock = [&instance] { instance.release(); };
 
@@ -53,8 +68,9 @@ int main(int argc, char** argv)
     RecordingHUD hud;
     hud.observe(environment.dictation());
 
-    TrayWindowHost tray(environment, [&onboarding] { onboarding.show(); });
-    // Without a tray icon, launching again is the way into the tray window.
+    TrayWindowHost tray(environment, [&onboarding] { onboarding.show(); }, [&settings] { settings.show(); });
+    // Without a tray icon, launching again is the way into the tray window (its "Settings" button
+    // leads on to the settings window).
     if (!tray.hasTrayIcon())
         hooks.showSettingsWindow = [&tray] { tray.present(); };
     // Launching again while we run is how a user reopens the application.

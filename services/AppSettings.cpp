@@ -95,6 +95,63 @@ void AppSettings::load()
     }
 }
 
+QStringList AppSettings::reload()
+{
+    QStringList changed;
+    auto follow = [&](auto& field, auto value, const char* name, void (AppSettings::*signal)()) {
+        if (value == field)
+            return;
+        field = std::move(value);
+        changed.append(key(name));
+        emit(this->*signal)();
+    };
+
+    const auto storedLevel = defaults_.stringValue(key(settingKeys::cleanupLevel.name));
+    const CleanupLevel defaultLevel = *cleanupLevelFromRaw(settingKeys::cleanupLevel.defaultString());
+    CleanupLevel level = defaultLevel;
+    if (storedLevel && *storedLevel == QStringLiteral("medium"))
+        level = CleanupLevel::format;
+    else if (storedLevel)
+        level = cleanupLevelFromRaw(storedLevel->toStdString()).value_or(defaultLevel);
+    follow(cleanupLevel_, level, settingKeys::cleanupLevel.name, &AppSettings::cleanupLevelChanged);
+
+    const QString storedHotkey = defaults_.stringValue(key(settingKeys::hotkey.name)).value_or(QString());
+    follow(hotkey_, hotkeyChoiceFromRaw(storedHotkey.toStdString()).value_or(*hotkeyChoiceFromRaw(settingKeys::hotkey.defaultString())),
+        settingKeys::hotkey.name, &AppSettings::hotkeyChanged);
+
+    const QString storedMode = defaults_.stringValue(key(settingKeys::recordingMode.name)).value_or(QString());
+    follow(recordingMode_, storedMode == QStringLiteral("toggle") ? RecordingMode::toggle : RecordingMode::hold,
+        settingKeys::recordingMode.name, &AppSettings::recordingModeChanged);
+
+    auto readBool = [&](const SettingKey& entry) { return defaults_.boolValue(key(entry.name)).value_or(entry.defaultBool()); };
+    follow(onboardingComplete_, readBool(settingKeys::onboardingComplete), settingKeys::onboardingComplete.name,
+        &AppSettings::onboardingCompleteChanged);
+    follow(onboardingFinished_, readBool(settingKeys::onboardingFinished), settingKeys::onboardingFinished.name,
+        &AppSettings::onboardingFinishedChanged);
+    follow(autoPaste_, readBool(settingKeys::autoPaste), settingKeys::autoPaste.name, &AppSettings::autoPasteChanged);
+    follow(developerToolsVocabularyEnabled_, readBool(settingKeys::developerToolsVocabularyEnabled),
+        settingKeys::developerToolsVocabularyEnabled.name, &AppSettings::developerToolsVocabularyEnabledChanged);
+    follow(betaUpload_, readBool(settingKeys::betaUpload), settingKeys::betaUpload.name, &AppSettings::betaUploadChanged);
+    const bool wasOpenAtLogin = openAtLogin_;
+    follow(openAtLogin_, readBool(settingKeys::openAtLogin), settingKeys::openAtLogin.name, &AppSettings::openAtLoginChanged);
+    if (openAtLogin_ != wasOpenAtLogin && applyLoginItem_)
+        applyLoginItem_(openAtLogin_);
+
+    follow(microphoneSelection_, MicrophoneSelection::load(defaults_), settingKeys::microphoneSelection.name,
+        &AppSettings::microphoneSelectionChanged);
+
+    MicrophoneStartupHistory history;
+    if (const auto data = defaults_.dataValue(key(settingKeys::microphoneStartupHistory.name))) {
+        if (auto decoded = MicrophoneStartupHistory::decode(*data))
+            history = std::move(*decoded);
+        else
+            history = microphoneStartupHistory_; // an unreadable value changes nothing
+    }
+    follow(microphoneStartupHistory_, std::move(history), settingKeys::microphoneStartupHistory.name,
+        &AppSettings::microphoneStartupHistoryChanged);
+    return changed;
+}
+
 void AppSettings::setCleanupLevel(CleanupLevel value)
 {
     if (value != cleanupLevel_) {

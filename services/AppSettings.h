@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -55,6 +56,11 @@ public:
 
     // Adds one start-up time for a device and saves the whole history.
     void recordMicrophoneStartup(int milliseconds, const QString& deviceKey);
+
+    // Another process changed the settings file: re-reads every property as loading does,
+    // without writing anything back, and notifies the observers of those that changed (a
+    // changed open-at-login choice is applied too). Returns the names of the changed keys.
+    QStringList reload();
 
 signals:
     void cleanupLevelChanged();

@@ -1,0 +1,32 @@
+#pragma once
+// Owns the settings window: builds it on first show over the environment's services, wired to
+// the talk-key listener, the history, the first-run setup and the support report, and brings
+// the same window forward on every later show. Main thread only.
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace sayloft {
+
+class AppEnvironment;
+class SettingsWindow;
+
+class SettingsWindowHost {
+public:
+    SettingsWindowHost(AppEnvironment& environment, std::function<void()> openSetup);
+    ~SettingsWindowHost();
+    SettingsWindowHost(const SettingsWindowHost&) = delete;
+    SettingsWindowHost& operator=(const SettingsWindowHost&) = delete;
+
+    void show();
+    // The window, built on first use (the accuracy card is placed through it).
+    SettingsWindow& window();
+
+private:
+    AppEnvironment& environment_;
+    std::function<void()> openSetup_;
+    std::unique_ptr<SettingsWindow> window_;
+};
+
+} // namespace sayloft

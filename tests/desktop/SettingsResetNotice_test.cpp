@@ -1,0 +1,91 @@
+// An unreadable settings file at launch: the real application starts with defaults, keeps the
+// file aside and says so once through org.freedesktop.Notifications, which this test serves on
+// the rig's session bus.
+#include "platform/SettingsFile.h"
+
+#include "support/TempHome.h"
+#include "TextTarget.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace sayloft {
+namespace {
+
+using testing::pumpUntil;
+
+// A notification server that only remembers what it was asked to show.
+class NotificationServer final : public QDBusVirtualObject {
+public:
+    struct Shown {
+        QString summary;
+        QString body;
+    };
+    std::vector<Shown> shown;
+
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        if (message.member() != QLatin1String("Notify") || message.arguments().size() < 5)
+            return false;
+        shown.push_back({ message.arguments().at(3).toString(), message.arguments().at(4).toString() });
+        connection.send(message.createReply(QVariant::fromValue(static_cast<uint>(shown.size()))));
+        return true;
+    }
+};
+
+TEST(SettingsResetNoticeDesktopTest, AnUnreadableSettingsFileAtLaunchIsToldOnceWithWhereItWasKept)
+{
+    if (std::getenv("SAYLOFT_RIG_FIFO") == nullptr || QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "runs inside scripts/desktop-rig.sh";
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    ASSERT_TRUE(bus.isConnected());
+    NotificationServer server;
+    ASSERT_TRUE(bus.registerVirtualObject(QStringLiteral("/org/freedesktop/Notifications"), &server));
+    ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.Notifications")))
+        << "another notification server already runs on the rig's bus";
+
+    testing::TempHome home;
+    const QString path = home.configHome() + "/sayloft/defaults.json";
+    {
+        SettingsFile seed(path);
+        seed.setBool("onboardingComplete", true);
+        QFile broken(path);
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        broken.write("{\"cleanupLevel\": \"none\", ");
+    }
+    QProcess app;
+    QString log;
+    app.setProgram(QCoreApplication::applicationDirPath() + "/../sayloft");
+    QObject::connect(&app, &QProcess::readyReadStandardError, [&] { log += QString::fromUtf8(app.readAllStandardError()); });
+    app.start();
+    ASSERT_TRUE(app.waitForStarted(10000));
+    const bool told = pumpUntil([&] { return !server.shown.empty(); }, 20);
+    pumpUntil([] { return false; }, 1.0); // a second notice would arrive by now
+    app.terminate();
+    pumpUntil([&] { return app.state() != QProcess::Running; }, 5);
+    app.kill();
+    app.waitForFinished(3000);
+    bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+    bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
+
+    ASSERT_TRUE(told) << log.toStdString();
+    ASSERT_EQ(server.shown.size(), 1u);
+    EXPECT_EQ(server.shown[0].summary, "Sayloft settings were reset");
+    EXPECT_TRUE(server.shown[0].body.contains(path + ".unreadable")) << server.shown[0].body.toStdString();
+    QFile kept(path + ".unreadable");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "{\"cleanupLevel\": \"none\", ");
+    // The new file holds the defaults.
+    EXPECT_EQ(SettingsFile(path).stringValue("cleanupLevel"), "light");
+}
+
+} // namespace
+} // namespace sayloft
