@@ -79,24 +79,32 @@ std::vector<Marker> numberedRun(std::u16string_view text, const std::vector<Rege
 std::size_t lastItemEnd(std::u16string_view text, std::size_t start)
 {
     const std::u16string_view rest = text.substr(start);
-    const LayoutTokens tokens(rest);
-    for (const int index : sentenceStartTokenIndices(rest)) {
-        const std::size_t closing = static_cast<std::size_t>(index) - 1;
-        const std::u16string lower = text::lowercased(tokens.token(closing));
-        if (titleAbbreviations().contains(lower) || extendedAbbreviations().contains(lower))
-            continue;
-        return start + tokens.ranges[closing].end();
+    // Tokens are judged one by one, so a prefix cut at a space has the rest's tokens and sentence
+    // ends, its last token aside. Growing prefixes keep the search as long as the item, not the
+    // whole tail.
+    for (std::size_t reach = 256;; reach *= 2) {
+        const std::size_t cut = reach < rest.size() ? rest.find(u' ', reach) : std::u16string_view::npos;
+        const std::u16string_view prefix = rest.substr(0, cut);
+        const LayoutTokens tokens(prefix);
+        for (const int index : sentenceStartTokenIndices(prefix)) {
+            const std::size_t closing = static_cast<std::size_t>(index) - 1;
+            const std::u16string lower = text::lowercased(tokens.token(closing));
+            if (titleAbbreviations().contains(lower) || extendedAbbreviations().contains(lower))
+                continue;
+            return start + tokens.ranges[closing].end();
+        }
+        if (cut == std::u16string_view::npos)
+            return text.size();
     }
-    return text.size();
 }
 
 // The item's text without trailing separators or a dangling "and"; a sentence mark spoken
-// before the next marker stays with it.
-std::u16string cleanItem(std::u16string_view raw, std::optional<char16_t> nextLeadMark)
+// before the next marker (nextLeadMark, 0 for the last item) stays with it.
+std::u16string cleanItem(std::u16string_view raw, char16_t nextLeadMark)
 {
     std::u16string item = text::trimmedWhitespace(raw);
-    if (nextLeadMark && isSentenceMark(*nextLeadMark) && !item.empty() && !isSentenceMark(item.back()))
-        item += *nextLeadMark;
+    if (isSentenceMark(nextLeadMark) && !item.empty() && !isSentenceMark(item.back()))
+        item += nextLeadMark;
     while (!item.empty() && (item.back() == u',' || item.back() == u';' || item.back() == u':'))
         item.pop_back();
     if (const std::optional<RegexMatch> dangling = regex::firstMatch(danglingJoinPattern, item))
@@ -149,7 +157,7 @@ std::u16string applySpokenNumberList(std::u16string_view text, FormatEdits& edit
         const std::size_t start = run[k].range.end();
         const bool last = k + 1 == run.size();
         const std::size_t end = last ? lastItemEnd(text, start) : run[k + 1].range.location;
-        const std::optional<char16_t> nextLeadMark = last ? std::nullopt : std::optional(text[run[k + 1].range.location]);
+        const char16_t nextLeadMark = last ? u'\0' : text[run[k + 1].range.location];
         std::u16string item = cleanItem(text.substr(start, end - start), nextLeadMark);
         if (!text::containsLetter(item))
             return std::u16string(text);

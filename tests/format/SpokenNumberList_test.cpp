@@ -80,6 +80,24 @@ TEST(SpokenNumberList, ProtectedSpanOutsideTheListStays)
     EXPECT_EQ(applySpokenNumberList(text, edits), u"Read \"the memo\":\n\n1. Pack.\n2. Lock.\n\nSee https://example.com/x.");
 }
 
+// The last item's sentence end is found however far into the text it lies, including when it is
+// the last word before a long run of text.
+TEST(SpokenNumberList, LongLastItemRunsToItsSentenceEnd)
+{
+    for (std::size_t words = 40; words <= 140; ++words) {
+        std::u16string item = u"go";
+        for (std::size_t i = 1; i < words; ++i)
+            item += i % 7 == 0 ? u" Dr. Who" : u" far";
+        std::u16string tail = u"Then";
+        for (int i = 0; i < 400; ++i)
+            tail += u" rest";
+        const std::u16string text = u"Number one, pack, number two, " + item + u". " + tail + u".";
+        FormatEdits edits;
+        EXPECT_EQ(applySpokenNumberList(text, edits), u"1. Pack.\n2. G" + item.substr(1) + u".\n\n" + tail + u".")
+            << words;
+    }
+}
+
 TEST(SpokenNumberList, FormatsOneItem)
 {
     struct Case {
