@@ -57,6 +57,8 @@ TEST(SpokenNumberList, LeavesTextThatIsNoNumberedList)
         u"Here's my list: number one, x, number three, y.",   // a value skipped
         u"Here's my list: 1st, x, number two, y.",            // forms mixed
         u"Number two, x, number three, y.",                   // no "one"
+        u"Number one, x, number one, y.",                     // the same number twice
+        u"Number two, x, number one, y.",                     // out of order
         u"Number one, buy milk.",                             // one marker
         u"First, pack the bags. Second, lock it. Then number one, a, number two, b.", // a sequence list's text
         u"Number one, 42, number two, 7.",                    // an item without letters
