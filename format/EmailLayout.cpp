@@ -90,7 +90,9 @@ u16string layoutBody(u16string_view original, FormatEdits& edits)
                 },
                 edits);
         }
-        if (const std::optional<ClosingBlock> block = closingBlock(body, *greeting)) {
+        // A block already set as it would be rebuilt is no change and gets no edit.
+        const std::optional<ClosingBlock> block = closingBlock(body, *greeting);
+        if (block && substring(body, block->range) != block->block) {
             edits.push_back(FormatEdit{u16string(emailClosingBlockRule), u16string(substring(body, block->range)), block->block});
             body = replacingRanges(body, {RangeReplacement{block->range, block->block}});
         }

@@ -133,6 +133,39 @@ TEST(EmailDictations, LongEmailIsLaidOutLikeAShortOne)
     EXPECT_TRUE(result.ends_with(u"look fine.\n\nThanks again, talk soon,\nJohn")) << printable(result.substr(result.size() - 80));
 }
 
+// A laid-out e-mail is laid out already: a second run changes nothing and records nothing.
+TEST(EmailDictations, LayoutOfLaidOutTextChangesNothing)
+{
+    const std::u16string_view inputs[] = {
+        u"Hi John.",
+        u"Subject: Lunch\n\nhi team thanks for coming.",
+        u"Hi Sam, if you can't make it by Friday call me.",
+        u"Hi Sam, all done. Love, Mom",
+        u"Hi Sam, the slides are attached. Best regards John Smith.",
+        u"Hi Sam, see you soon.\nLots of love,\n\nGrandma",
+        u"Hi Sam, here is the file. Thanks again, talk soon. John",
+        u"Hi Sam, it works now. Thanks, buddy.",
+        u"Hi Sam, it works now. Okay thanks, bye",
+        u"Hi Sam, done. Cheers, mate! John",
+        u"Hi Sam, it works now. Many thanks! John Smith\nHead of Sales\nAcme",
+        u"Hi Sam, it works now.\nRegards\n\nJohn",
+        u"It works now. Thanks\nJohn Smith.",
+        u"Hi Sam, the demo went well. Have a great day, John.",
+        u"Hi Sam, the demo went well. Have a great day, Sam!",
+        u"Hi Sam, I'll send it tomorrow. Anyway, take care.",
+        u"Hi Sam, I'll send it tomorrow. Thanks so much!",
+        u"Hi Sam, see you Monday. Mark T.",
+    };
+    for (const std::u16string_view input : inputs) {
+        FormatEdits edits;
+        const std::u16string once = layoutEmail(input, edits);
+        ASSERT_FALSE(edits.empty()) << printable(input);
+        FormatEdits again;
+        EXPECT_EQ(printable(layoutEmail(once, again)), printable(once));
+        EXPECT_TRUE(again.empty()) << printable(once) << ": " << text::toUtf8(again.front().rule);
+    }
+}
+
 // The patterns are built on first use and shared; runs on several threads at once give each the
 // same result as a run alone.
 TEST(EmailDictations, ConcurrentRunsAgree)
