@@ -49,8 +49,7 @@ const u16string& closingAlternation()
 // Lower-cased words of a name, split at spaces and tabs.
 std::vector<u16string> nameWords(u16string_view name)
 {
-    std::vector<u16string> words = text::splitAtSpacesAndTabs(text::lowercased(name));
-    return words;
+    return text::splitAtSpacesAndTabs(text::lowercased(name));
 }
 
 // The same with periods dropped from both ends of each word ("J." -> "j").
