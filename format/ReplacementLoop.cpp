@@ -14,8 +14,11 @@ std::u16string applyReplacementRule(std::u16string_view text, std::u16string_vie
     const icu::RegexPattern* compiled = regex(pattern);
     if (compiled == nullptr)
         return std::u16string(text);
-    const TextRanges spans = DictationTextSafety::protectedRanges(text);
     const std::vector<RegexMatch> matches = regex::allMatches(compiled, text);
+    // Most rules find nothing in most texts; the spans of a changed text are costly to compute.
+    if (matches.empty())
+        return std::u16string(text);
+    const TextRanges spans = DictationTextSafety::protectedRanges(text);
 
     // Visited last to first, as the edits record them; the text is rebuilt once at the end.
     std::vector<RangeReplacement> changes;
