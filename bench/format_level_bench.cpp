@@ -3,6 +3,7 @@
 // limit, to see how it grows with the length of the text.
 #include "bench/BenchText.h"
 #include "format/FormatLevel.h"
+#include "format/TidyLevel.h"
 #include "text/Text.h"
 
 #include <benchmark/benchmark.h>
@@ -43,8 +44,17 @@ void BM_FormatLevel(benchmark::State& state)
     state.counters["words"] = static_cast<double>(text::splitAtWhitespace(raw).size());
 }
 
+// The Tidy level on the same text: what the Format level adds is the difference.
+void BM_TidyLevelSameText(benchmark::State& state)
+{
+    const std::u16string raw = state.range(0) == 0 ? typicalDictation() : dictation(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DeterministicFormat::tidyLevel(raw, true, true));
+}
+
 // 0 is the typical sixty-word dictation; the others are lengths in characters.
 BENCHMARK(BM_FormatLevel)->Arg(0)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TidyLevelSameText)->Arg(0)->Arg(8000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
