@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace sayloft::DeterministicFormat {
@@ -31,7 +32,7 @@ struct DictationCase {
 void expectFormats(const std::vector<DictationCase>& cases)
 {
     for (const DictationCase& c : cases) {
-        const Result result = format(c.raw, c.capitalizeFirst, c.atLineStart);
+        const Result result = DeterministicFormat::format(c.raw, c.capitalizeFirst, c.atLineStart);
         const std::string where = "raw: \"" + printable(c.raw) + "\" capitalizeFirst=" + std::to_string(c.capitalizeFirst)
             + " atLineStart=" + std::to_string(c.atLineStart);
         EXPECT_EQ(printable(result.text), printable(c.expected)) << where;
@@ -41,6 +42,8 @@ void expectFormats(const std::vector<DictationCase>& cases)
 }
 
 // Raw recognised dictations, as the recogniser hands them over, through the whole level.
+// Still to come with their rules: announced, numbered and semicolon lists, e-mail commands and
+// e-mail layout (greeting and sign-off lines).
 TEST(FormatLevel, RecognisedDictations)
 {
     expectFormats({
@@ -119,8 +122,8 @@ TEST(FormatLevel, ProtectedLiteralsNeverChange)
 TEST(FormatLevel, RawIsNormalisedOnce)
 {
     // A decomposed accent is composed, and a fallback gives the composed raw text.
-    EXPECT_EQ(format(u"caf\u0065\u0301 is open", true, true).text, u"Caf\u00E9 is open.");
-    EXPECT_EQ(format(u"We can go. If it rains. we stay caf\u0065\u0301", true, true).text,
+    EXPECT_EQ(DeterministicFormat::format(u"caf\u0065\u0301 is open", true, true).text, u"Caf\u00E9 is open.");
+    EXPECT_EQ(DeterministicFormat::format(u"We can go. If it rains. we stay caf\u0065\u0301", true, true).text,
         u"We can go. If it rains. we stay caf\u00E9");
 }
 
@@ -245,7 +248,7 @@ TEST(FormatLevel, BlankLine)
 TEST(FormatLevel, SpeakerParagraphsKeepTopicRulesOut)
 {
     // A blank line the speaker made: the explicit topic break stays out, the text keeps its paragraphs.
-    const Result r = format(u"We shipped it.\n\nThe room is booked. Separately, we need a cake.", true, true);
+    const Result r = DeterministicFormat::format(u"We shipped it.\n\nThe room is booked. Separately, we need a cake.", true, true);
     EXPECT_EQ(printable(r.text), printable(u"We shipped it.\n\nThe room is booked. Separately, we need a cake."));
     EXPECT_FALSE(r.fallbackReason);
 }
@@ -257,11 +260,42 @@ TEST(FormatLevel, LongDictations)
     while (raw.size() < 8000)
         raw += u"we met the team on monday period she said \"the launch is late\" period first comma book the room "
                u"period second comma send the invite period anyway comma the budget is fine period ";
-    const Result r = format(raw, true, true);
+    const Result r = DeterministicFormat::format(raw, true, true);
     EXPECT_FALSE(r.text.empty());
     EXPECT_EQ(DictationTextSafety::protectedSubstrings(r.text), DictationTextSafety::protectedSubstrings(raw));
     if (!r.fallbackReason) {
-        EXPECT_FALSE(layoutInvariantFailure(format(raw, true, false).text, r.text)) << "layout changed the words";
+        EXPECT_FALSE(layoutInvariantFailure(DeterministicFormat::format(raw, true, false).text, r.text)) << "layout changed the words";
+    }
+}
+
+// Several dictations at once share only the pattern cache and the protected-span memo.
+TEST(FormatLevel, RunsFromSeveralThreadsAtOnce)
+{
+    const std::vector<std::u16string> raws{
+        u"we shipped it period separately comma we need a room period",
+        u"The first thing is the budget. The second thing is the timeline.",
+        u"she wrote \"hello\" and email john at example dot com",
+        u"We can go. If it rains. we stay home",
+    };
+    std::vector<Result> expected;
+    for (const std::u16string& raw : raws)
+        expected.push_back(DeterministicFormat::format(raw, true, true));
+    std::vector<std::vector<Result>> seen(4);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < seen.size(); ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 5; ++round)
+                for (const std::u16string& raw : raws)
+                    seen[t].push_back(DeterministicFormat::format(raw, true, true));
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const std::vector<Result>& results : seen) {
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            EXPECT_EQ(results[i].text, expected[i % raws.size()].text);
+            EXPECT_EQ(results[i].fallbackReason, expected[i % raws.size()].fallbackReason);
+        }
     }
 }
 
