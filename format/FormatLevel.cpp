@@ -92,7 +92,7 @@ Result formatTidied(std::u16string_view tidied, std::u16string_view raw, bool la
         return fallBack(raw, FallbackReason::tidyDroppedQuestionMark);
 
     FormatEdits edits;
-    // Again here: the safety gate may have handed back the raw transcript, period and all.
+    // Repeated for a tidied text handed in with the period the tidy pass added still on it.
     if (dropsAddedPeriodOfUnfinishedEnding(raw, t)) {
         std::u16string before = t;
         t.pop_back();
