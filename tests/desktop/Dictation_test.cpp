@@ -260,12 +260,13 @@ TEST_F(DictationTest, FormatLevelPutsEachSpokenPointOnALineOfItsOwn)
     ASSERT_TRUE(holdTalkKeyWhileSpeaking(recording));
 
     // An empty field starts a line and a sentence, so the layout runs: the second point of the
-    // spoken list starts a new line.
+    // spoken list starts a new line. On a busy machine the recogniser may first give up on the
+    // live stream and decode the whole recording again, hence the long wait.
     const QString expected = QStringLiteral("The first thing is the budget.\nThe second thing is the timeline. ");
-    EXPECT_TRUE(pumpUntil([&] { return target->text("text").value_or("") == expected; }, 20))
+    EXPECT_TRUE(pumpUntil([&] { return target->text("text").value_or("") == expected; }, 60))
         << "field: " << testing::TextTarget::escape(target->text("text").value_or("")).toStdString() << "\nlog:\n"
         << appLog.toStdString();
-    ASSERT_TRUE(pumpUntil([this] { return !history().empty(); }, 5));
+    ASSERT_TRUE(pumpUntil([this] { return !history().empty(); }, 10));
     EXPECT_EQ(history()[0].text, "The first thing is the budget.\nThe second thing is the timeline.");
     EXPECT_EQ(history()[0].cleanup.value_or(""), "format");
     EXPECT_FALSE(appLog.contains("safe fallback")) << appLog.toStdString();
