@@ -131,7 +131,10 @@ QCoro::Task<void> DictationController::runPipeline(int run, double heldSeconds, 
 
     recordStage(DictationStage::cleanup, run);
     const bool atLineEnd = !context.available || !context.followingChar || *context.followingChar == u"\n";
-    const QString cleaned = TranscriptCleanup::clean(raw, level, context.isSentenceStart(), atLineEnd);
+    const TranscriptCleanup::Cleaned cleanup = TranscriptCleanup::clean(raw, level, context.isSentenceStart(), atLineEnd);
+    if (cleanup.fallbackReason)
+        applog::info("run " + std::to_string(run) + " cleanup safe fallback reason=" + cleanup.fallbackReason->toStdString());
+    const QString& cleaned = cleanup.text;
 
     const bool packs = level != CleanupLevel::none;
     const auto corrections = services_.dictionary->compiledCorrections(

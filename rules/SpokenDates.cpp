@@ -1,5 +1,7 @@
 #include "rules/SpokenDates.h"
 
+#include <algorithm>
+
 #include "text/Text.h"
 #include "text/TokenTests.h"
 
@@ -43,15 +45,22 @@ std::optional<int> valueInRange(std::u16string_view digits, int low, int high)
     return static_cast<int>(*value);
 }
 
-// The month word's own test, including the cue that "may" and "march" need: both are
-// everyday verbs ("you may first", "we march first thing").
+// The month word's own test. "may" is mostly a verb, so it needs a date cue before it ("you may
+// first"); "march" is mostly the month, and a verb only right after a subject, "to" or a modal
+// ("we march first thing").
 std::optional<int> cuedMonth(const std::u16string& word, const std::u16string* previous)
 {
     auto month = lookup(monthNumbers(), word);
     if (!month)
         return std::nullopt;
-    if (*month == 5 || *month == 3) {
+    if (*month == 5) {
         if (previous == nullptr || isBreakToken(*previous) || !mayDateCues().contains(wordForm(*previous)))
+            return std::nullopt;
+    }
+    if (*month == 3 && previous != nullptr && !isBreakToken(*previous)) {
+        std::u16string cue = wordForm(*previous);
+        std::replace(cue.begin(), cue.end(), u'\u2019', u'\'');
+        if (marchVerbCues().contains(cue))
             return std::nullopt;
     }
     return month;
@@ -123,6 +132,17 @@ const WordSet& mayDateCues()
 {
     static const WordSet cues{
         u"date", u"on", u"for", u"by", u"until", u"ship", u"due", u"meeting", u"reminder",
+    };
+    return cues;
+}
+
+const WordSet& marchVerbCues()
+{
+    static const WordSet cues{
+        u"i", u"you", u"we", u"they", u"he", u"she", u"it", u"to",
+        u"will", u"would", u"shall", u"should", u"can", u"could", u"may", u"might", u"must",
+        u"i'll", u"you'll", u"we'll", u"they'll", u"he'll", u"she'll",
+        u"won't", u"wouldn't", u"can't", u"cannot", u"couldn't", u"shouldn't", u"mustn't",
     };
     return cues;
 }

@@ -20,8 +20,10 @@ const std::array<std::u16string_view, 13>& monthNames();
 const std::unordered_map<std::u16string, int>& ordinalWords();
 // "ten" … "nineteen", "twenty", "thirty".
 const std::unordered_map<std::u16string, int>& dateNumberWords();
-// Words after which "may" (and the verb-like "march") is read as the month.
+// Words after which "may" is read as the month.
 const WordSet& mayDateCues();
+// Words after which "march" is the verb: subject pronouns, "to" and modals ("we march first").
+const WordSet& marchVerbCues();
 
 // "dash", or a token made only of hyphen-minus, en dash, em dash or minus sign.
 bool isSpokenDash(std::u16string_view token);

@@ -28,5 +28,8 @@ std::u16string safeFormattedText(std::u16string_view candidate, std::u16string_v
 // A conditional clause closed by a full stop while the sentence goes on in lower case, outside
 // every protected span.
 bool hasUnprotectedConditionalSplit(std::u16string_view text);
+// The candidate holds fewer question marks than the original, beyond those a spoken
+// self-correction of a question ("no wait, how about Friday?") may remove.
+bool dropsQuestionMark(std::u16string_view candidate, std::u16string_view original);
 
 } // namespace sayloft::DictationTextSafety

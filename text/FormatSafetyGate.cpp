@@ -130,12 +130,17 @@ std::u16string safeFormattedText(std::u16string_view candidate, std::u16string_v
     const bool changed = candidate != original && text::nfc(candidate) != text::nfc(original);
     if (changed && hasUnprotectedConditionalSplit(original))
         return std::u16string(original);
+    if (dropsQuestionMark(candidate, original))
+        return std::u16string(original);
+    return std::u16string(candidate);
+}
+
+bool dropsQuestionMark(std::u16string_view candidate, std::u16string_view original)
+{
     const long questionsKept = questionMarkCount(candidate);
     const long questionsAsked = questionMarkCount(original);
     const long corrected = static_cast<long>(regex::numberOfMatches(correctionQuestionRegex(), original));
-    if (questionsKept < questionsAsked - corrected)
-        return std::u16string(original);
-    return std::u16string(candidate);
+    return questionsKept < questionsAsked - corrected;
 }
 
 } // namespace sayloft::DictationTextSafety

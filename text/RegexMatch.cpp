@@ -81,6 +81,17 @@ public:
         return match;
     }
 
+    // The whole match only.
+    TextRange currentRange()
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        const int64_t start = matcher_->start64(status);
+        const int64_t end = matcher_->end64(status);
+        if (U_FAILURE(status) || start < 0 || end < start)
+            return TextRange{};
+        return TextRange{static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)};
+    }
+
 private:
     UText input_ = UTEXT_INITIALIZER;
     std::unique_ptr<icu::RegexMatcher> matcher_;
@@ -103,6 +114,17 @@ std::vector<RegexMatch> allMatches(const icu::RegexPattern* pattern, std::u16str
     while (matcher.findNext())
         matches.push_back(matcher.current());
     return matches;
+}
+
+std::vector<TextRange> allMatchRanges(const icu::RegexPattern* pattern, std::u16string_view text)
+{
+    std::vector<TextRange> ranges;
+    Matcher matcher(pattern, text);
+    if (!matcher.valid() || !matcher.setRegion(TextRange{0, text.size()}))
+        return ranges;
+    while (matcher.findNext())
+        ranges.push_back(matcher.currentRange());
+    return ranges;
 }
 
 std::optional<RegexMatch> firstMatch(const icu::RegexPattern* pattern, std::u16string_view text)

@@ -40,6 +40,9 @@ namespace regex {
 std::vector<RegexMatch> allMatches(const icu::RegexPattern* pattern, std::u16string_view text);
 // Every match inside the region.
 std::vector<RegexMatch> allMatches(const icu::RegexPattern* pattern, std::u16string_view text, TextRange region);
+// The range of every match over the whole text, in order, without its groups: one allocation for
+// the whole list, for rules that compare long lists of matches.
+std::vector<TextRange> allMatchRanges(const icu::RegexPattern* pattern, std::u16string_view text);
 // The first match over the whole text / inside the region.
 std::optional<RegexMatch> firstMatch(const icu::RegexPattern* pattern, std::u16string_view text);
 std::optional<RegexMatch> firstMatch(const icu::RegexPattern* pattern, std::u16string_view text, TextRange region);

@@ -99,10 +99,10 @@ protected:
     }
 
     // Holds right Control while the recording plays into the microphone, then lets go.
-    bool holdTalkKeyWhileSpeaking()
+    bool holdTalkKeyWhileSpeaking(const QString& recording = goForward)
     {
         key(XK_Control_R, true);
-        const bool fed = feed(goForward);
+        const bool fed = feed(recording);
         pumpFor(0.3); // the last written audio may still sit in the microphone's fifo
         key(XK_Control_R, false);
         return fed;
@@ -246,6 +246,30 @@ TEST_F(DictationTest, TidyLevelPastesCapitalisedPunctuatedText)
     ASSERT_TRUE(pumpUntil([this] { return !history().empty(); }, 5));
     EXPECT_EQ(history()[0].text, "Go forward ten meters.");
     EXPECT_EQ(history()[0].cleanup.value_or(""), "light");
+}
+
+TEST_F(DictationTest, FormatLevelPutsEachSpokenPointOnALineOfItsOwn)
+{
+    // A synthetic voice reads the sentence in the .txt beside the recording.
+    const QString recording = QStringLiteral(SAYLOFT_TEST_DATA_DIR "/format-topic-list.wav");
+    ASSERT_TRUE(QFile::exists(recording));
+    configure("rightControl", "hold", true, "format");
+    ASSERT_TRUE(target->focus("text"));
+    ASSERT_TRUE(startApp()) << appLog.toStdString();
+
+    ASSERT_TRUE(holdTalkKeyWhileSpeaking(recording));
+
+    // An empty field starts a line and a sentence, so the layout runs: the second point of the
+    // spoken list starts a new line. On a busy machine the recogniser may first give up on the
+    // live stream and decode the whole recording again, hence the long wait.
+    const QString expected = QStringLiteral("The first thing is the budget.\nThe second thing is the timeline. ");
+    EXPECT_TRUE(pumpUntil([&] { return target->text("text").value_or("") == expected; }, 60))
+        << "field: " << testing::TextTarget::escape(target->text("text").value_or("")).toStdString() << "\nlog:\n"
+        << appLog.toStdString();
+    ASSERT_TRUE(pumpUntil([this] { return !history().empty(); }, 10));
+    EXPECT_EQ(history()[0].text, "The first thing is the budget.\nThe second thing is the timeline.");
+    EXPECT_EQ(history()[0].cleanup.value_or(""), "format");
+    EXPECT_FALSE(appLog.contains("safe fallback")) << appLog.toStdString();
 }
 
 TEST_F(DictationTest, MyWordsFixARecognisedPhraseBeforeItIsPasted)

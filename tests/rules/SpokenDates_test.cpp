@@ -91,11 +91,21 @@ TEST(MonthOrdinal, MonthAndOrdinalWord)
         {"due may fifth", "due May 5th"},
         {"by May second", "by May 2nd"},
         {"on march first", "on March 1st"},
-        // "may" and "march" are everyday verbs: they need a date cue before them.
+        // "may" is mostly a verb: it needs a date cue before it.
         {"may fifth", nullptr},
         {"you may first", nullptr},
+        // "march" is mostly the month: only a subject, "to" or a modal right before makes it a verb.
+        {"march third", "March 3rd"},
+        {"is march third", "is March 3rd"},
+        {"the deadline is march third", "the deadline is March 3rd"},
         {"we march first thing", nullptr},
-        {"march third", nullptr},
+        {"they march second", nullptr},
+        {"to march first", nullptr},
+        {"we will march first", nullptr},
+        {"we must march first", nullptr},
+        {"we can march first", nullptr},
+        {"we'll march first", nullptr},
+        {"we\u2019ll march first", nullptr},
         // Digits after the month are left alone; ordinals from 21 on are hyphenated only.
         {"january 5th", nullptr},
         {"january 5", nullptr},
@@ -118,6 +128,10 @@ TEST(MonthOrdinal, BreakTokenIsNoCue)
 {
     const Tokens tokens{u"may", u"fifth"};
     EXPECT_FALSE(convertMonthOrdinal(tokens, 0, &lineBreakToken));
+    // Nor does it make "march" a verb: a line may open on the month.
+    const std::u16string we = u"we";
+    EXPECT_FALSE(convertMonthOrdinal(Tokens{u"march", u"first"}, 0, &we));
+    EXPECT_TRUE(convertMonthOrdinal(Tokens{u"march", u"first"}, 0, &lineBreakToken));
 }
 
 TEST(OrdinalOfMonth, DayOfMonth)

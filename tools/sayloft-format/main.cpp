@@ -2,16 +2,19 @@
 //
 // Each input line is {"text": string, "level": "off" | "tidy" | "format",
 // "capitalizeFirst": bool, "atLineStart": bool}; each output line is
-// {"text": string, "fallbackReason": string or null}, or {"error": "..."} for a line that
-// cannot be read or a level that is not available. The tool always goes on to the next line.
+// {"text": string, "fallbackReason": string or null}, with "edits": [rule ids, in order] at the
+// Format level, or {"error": "..."} for a line that cannot be read. The tool always goes on to
+// the next line.
 #include "Json.h"
 
+#include "format/FormatLevel.h"
 #include "format/TidyLevel.h"
 #include "text/Text.h"
 
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -27,6 +30,7 @@ struct Request {
 struct Response {
     std::u16string text;
     std::optional<std::u16string> fallbackReason;
+    std::optional<std::vector<std::u16string>> edits; // rule ids; only the Format level has them
 };
 
 std::string errorLine(const std::string& message)
@@ -68,16 +72,21 @@ std::optional<Request> readRequest(const Value& value, std::string& error)
     return request;
 }
 
-// The formatter's answer for one request; each cleanup level answers here once it exists.
+// The formatter's answer for one request.
 std::optional<Response> run(const Request& request, std::string& error)
 {
     if (request.level == u"off")
-        return Response{request.text, std::nullopt};
+        return Response{request.text, std::nullopt, std::nullopt};
     if (request.level == u"tidy")
-        return Response{sayloft::DeterministicFormat::tidyLevel(request.text, request.capitalizeFirst, request.atLineStart), std::nullopt};
+        return Response{sayloft::DeterministicFormat::tidyLevel(request.text, request.capitalizeFirst, request.atLineStart),
+            std::nullopt, std::nullopt};
     if (request.level == u"format") {
-        error = "level \"" + sayloft::text::toUtf8(request.level) + "\" is not available yet";
-        return std::nullopt;
+        sayloft::DeterministicFormat::Result result
+            = sayloft::DeterministicFormat::format(request.text, request.capitalizeFirst, request.atLineStart);
+        std::vector<std::u16string> rules;
+        for (sayloft::FormatEdit& edit : result.edits)
+            rules.push_back(std::move(edit.rule));
+        return Response{std::move(result.text), std::move(result.fallbackReason), std::move(rules)};
     }
     error = "\"level\" must be \"off\", \"tidy\" or \"format\"";
     return std::nullopt;
@@ -95,8 +104,15 @@ std::string answer(const std::string& line)
     const std::optional<Response> response = run(*request, error);
     if (!response)
         return errorLine(error);
-    return "{\"text\":" + sayloft::json::quoted(response->text) + ",\"fallbackReason\":"
-        + (response->fallbackReason ? sayloft::json::quoted(*response->fallbackReason) : std::string("null")) + "}";
+    std::string out = "{\"text\":" + sayloft::json::quoted(response->text) + ",\"fallbackReason\":"
+        + (response->fallbackReason ? sayloft::json::quoted(*response->fallbackReason) : std::string("null"));
+    if (response->edits) {
+        out += ",\"edits\":[";
+        for (std::size_t i = 0; i < response->edits->size(); ++i)
+            out += (i == 0 ? "" : ",") + sayloft::json::quoted((*response->edits)[i]);
+        out += "]";
+    }
+    return out + "}";
 }
 
 } // namespace
