@@ -42,8 +42,6 @@ void expectFormats(const std::vector<DictationCase>& cases)
 }
 
 // Raw recognised dictations, as the recogniser hands them over, through the whole level.
-// Still to come with their rules: announced, numbered and semicolon lists, e-mail commands and
-// e-mail layout (greeting and sign-off lines).
 TEST(FormatLevel, RecognisedDictations)
 {
     expectFormats({
@@ -67,6 +65,24 @@ TEST(FormatLevel, RecognisedDictations)
         // Contrast comma.
         {u"send the contract to the new tenant not the agent", u"Send the contract to the new tenant, not the agent.",
             std::nullopt, {u"destination-contrast-comma"}},
+        // Spoken numbered and semicolon lists: a lead-in line, one item a line, the rest after a blank line.
+        {u"okay here's my shopping list for the weekend comma number one comma buy milk and eggs comma number two "
+         u"comma can we book the room for saturday comma and number three comma pick up the dry cleaning period then "
+         u"i'm done for today",
+            u"Okay here's my shopping list for the weekend:\n\n1. Buy milk and eggs.\n2. Can we book the room for "
+            u"saturday?\n3. Pick up the dry cleaning.\n\nThen I'm done for today.",
+            std::nullopt, {u"spoken-number-list"}},
+        {u"three things colon buy milk semicolon call the bank about the loan semicolon and pay the rent period then "
+         u"we can finally relax",
+            u"Three things:\n\n- Buy milk.\n- Call the bank about the loan.\n- Pay the rent.\n\nThen we can finally relax.",
+            std::nullopt, {u"explicit-spoken-semicolon-list"}},
+        // An e-mail: greeting line, body, closing and signature.
+        {u"hi all thanks for the quick turnaround on the budget period i have attached the final numbers period if "
+         u"anything looks off by tomorrow call me period thanks again comma talk soon period mark",
+            u"Hi all,\n\nThanks for the quick turnaround on the budget. I have attached the final numbers. If anything "
+            u"looks off by tomorrow, call me.\n\nThanks again, talk soon,\nMark",
+            std::nullopt,
+            {u"email-greeting", u"body-capitalization", u"email-introductory-condition-comma", u"email-closing-block"}},
         // The unfinished ending loses the period the tidy pass gave it, with or without trailing space.
         {u"we talked about the", u"We talked about the", std::nullopt, {}},
         {u"bring the chairs and  ", u"Bring the chairs and", std::nullopt, {}},
