@@ -1,8 +1,14 @@
-// The written form's cost per dictation: a sixty-word utterance with pauses, names, a question
-// and a spoken address turned into written text (the name list loaded beforehand, as the
-// recogniser's warm-up does), and how the time grows with the number of words.
+// The written form's cost per dictation: the words' timings read from a decoded sixty-word
+// dictation and turned into written text, which is all the recogniser does beyond its old
+// hypothesis (the name list loaded beforehand, as the recogniser's warm-up does); the text
+// rules alone on a synthetic utterance, and how their time grows with the number of words.
+#include "platform/sphinx/PcmWavReader.h"
 #include "platform/sphinx/ProperNounList.h"
+#include "platform/sphinx/SphinxRecognizer.h"
+#include "platform/sphinx/SphinxWordTimes.h"
 #include "platform/sphinx/WrittenForm.h"
+
+#include <sphinxbase/err.h>
 
 #include <benchmark/benchmark.h>
 
@@ -64,6 +70,60 @@ void BM_WrittenFormByLength(benchmark::State& state)
     state.SetComplexityN(static_cast<benchmark::IterationCount>(words.size()));
 }
 BENCHMARK(BM_WrittenFormByLength)->RangeMultiplier(4)->Range(1, 64)->Complexity()->Unit(benchmark::kMicrosecond);
+
+// Festival dictations from the tests' data, one after another until sixty words are spoken.
+std::vector<int16_t> sixtyWordRecording()
+{
+    const std::string dir = std::string(SAYLOFT_TEST_DATA_DIR) + "/written/";
+    std::ifstream list(dir + "sentences.tsv");
+    std::vector<int16_t> samples;
+    std::size_t words = 0;
+    for (std::string line; words < 60 && std::getline(list, line);) {
+        const auto tab = line.find('\t');
+        if (line.empty() || line[0] == '#' || tab == std::string::npos)
+            continue;
+        PcmWavReader reader;
+        if (!reader.open(dir + line.substr(0, tab)))
+            continue;
+        for (std::vector<int16_t> chunk; reader.read(chunk, 16000);)
+            samples.insert(samples.end(), chunk.begin(), chunk.end());
+        std::istringstream sentence(line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1));
+        for (std::string word; sentence >> word;)
+            ++words;
+    }
+    return samples;
+}
+
+void BM_WrittenFormOfADecodedSixtyWordDictation(benchmark::State& state)
+{
+    const auto model = SphinxModel::installed();
+    const auto samples = sixtyWordRecording();
+    if (model.missingPart() || samples.empty()) {
+        state.SkipWithError("pocketsphinx-en-us or the recordings are missing");
+        return;
+    }
+    const auto& names = ProperNounList::installed();
+    err_set_logfp(nullptr);
+    cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", model.acousticModel.c_str(), "-lm",
+        model.languageModel.c_str(), "-dict", model.dictionary.c_str(), "-logfn", "/dev/null", "-fwdflat", "no",
+        static_cast<const char*>(nullptr));
+    ps_decoder_t* decoder = ps_init(config);
+    ps_start_utt(decoder);
+    ps_process_raw(decoder, samples.data(), samples.size(), FALSE, TRUE);
+    ps_end_utt(decoder);
+    int32 score = 0;
+    const std::string hypothesis = ps_get_hyp(decoder, &score);
+    std::size_t timed = 0;
+    for (auto _ : state) {
+        const auto words = timedWords(decoder, hypothesis);
+        timed = words.size();
+        benchmark::DoNotOptimize(WrittenForm::compose(words, names));
+    }
+    state.counters["words"] = static_cast<double>(timed);
+    ps_free(decoder);
+    cmd_ln_free_r(config);
+}
+BENCHMARK(BM_WrittenFormOfADecodedSixtyWordDictation)->Unit(benchmark::kMicrosecond);
 
 // Reading and indexing the word list: paid once per process, on the warm-up's worker.
 void BM_ProperNounListLoad(benchmark::State& state)

@@ -3,15 +3,13 @@
 #include "platform/sphinx/PcmWavReader.h"
 #include "platform/sphinx/ProperNounList.h"
 #include "platform/sphinx/Resampler.h"
-#include "platform/sphinx/WordSegment.h"
+#include "platform/sphinx/SphinxWordTimes.h"
 #include "platform/sphinx/WrittenForm.h"
 
 #include <pocketsphinx.h>
 #include <sphinxbase/err.h>
 
-#include <algorithm>
 #include <mutex>
-#include <string_view>
 #include <sys/stat.h>
 #include <vector>
 
@@ -69,44 +67,7 @@ struct Decoder {
         const char* hyp = ps_get_hyp(ps, &score);
         if (!hyp)
             return {};
-        return WrittenForm::compose(timedWords(hyp), ProperNounList::installed());
-    }
-
-    // The best hypothesis's words with their frames from the segment iterator. The hypothesis
-    // decides the words; segments that are not among them (silences, noises, "<s>") only take
-    // time. Should the two ever disagree, the words come without timing (no pause marks).
-    std::vector<WordSegment> timedWords(const std::string& hyp)
-    {
-        std::vector<WordSegment> words;
-        for (std::size_t at = 0; at < hyp.size();) {
-            const auto end = std::min(hyp.find(' ', at), hyp.size());
-            if (end > at)
-                words.push_back({ hyp.substr(at, end - at), -1, -1 });
-            at = end + 1;
-        }
-        std::size_t matched = 0;
-        for (ps_seg_t* seg = ps_seg_iter(ps); seg; seg = ps_seg_next(seg)) {
-            if (matched == words.size()) {
-                ps_seg_free(seg);
-                break;
-            }
-            std::string_view word = ps_seg_word(seg);
-            // Alternative pronunciations carry their number: "for(2)".
-            if (const auto paren = word.find('('); paren != std::string_view::npos && word.back() == ')')
-                word = word.substr(0, paren);
-            if (word != words[matched].word)
-                continue;
-            int start = 0;
-            int end = 0;
-            ps_seg_frames(seg, &start, &end);
-            words[matched].startFrame = start;
-            words[matched].endFrame = end;
-            ++matched;
-        }
-        if (matched != words.size())
-            for (auto& word : words)
-                word.startFrame = word.endFrame = -1;
-        return words;
+        return WrittenForm::compose(timedWords(ps, hyp), ProperNounList::installed());
     }
 };
 

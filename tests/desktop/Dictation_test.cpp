@@ -149,13 +149,14 @@ TEST_F(DictationTest, HeldTalkKeyPastesTheWordsAndRestoresTheClipboard)
 
     ASSERT_TRUE(holdTalkKeyWhileSpeaking());
 
-    ASSERT_TRUE(pumpUntil([this] { return target->text("text").value_or("").contains("go forward"); }, 20))
+    // The recogniser's written form lands as it came: one sentence with its capital and period.
+    ASSERT_TRUE(pumpUntil([this] { return target->text("text").value_or("").contains("Go forward ten meters."); }, 20))
         << "field: " << target->text("text").value_or("").toStdString() << "\nlog:\n" << appLog.toStdString();
     EXPECT_TRUE(pumpUntil([this] { return clipboardSeenByTarget().endsWith(userClipboard()); }, 6))
         << clipboardSeenByTarget().toStdString();
 
     ASSERT_TRUE(pumpUntil([this] { return !history().empty(); }, 5));
-    EXPECT_TRUE(history()[0].text.contains("go forward"));
+    EXPECT_TRUE(history()[0].text.contains("Go forward ten meters."));
 
     // The stages in order in the support log.
     ASSERT_TRUE(pumpUntil([this] {
@@ -256,7 +257,7 @@ TEST_F(DictationTest, MyWordsFixARecognisedPhraseBeforeItIsPasted)
     ASSERT_TRUE(target->focus("text"));
     ASSERT_TRUE(startApp()) << appLog.toStdString();
     ASSERT_TRUE(holdTalkKeyWhileSpeaking());
-    EXPECT_TRUE(pumpUntil([this] { return target->text("text").value_or("").contains("go FORWARD"); }, 20))
+    EXPECT_TRUE(pumpUntil([this] { return target->text("text").value_or("").contains("Go FORWARD ten meters."); }, 20))
         << "field: " << target->text("text").value_or("").toStdString() << "\nlog:\n" << appLog.toStdString();
 }
 
@@ -273,7 +274,7 @@ TEST_F(DictationTest, ToggleModeWithoutAutoPasteLeavesTheTextOnTheClipboard)
     key(XK_Control_R, true);
     key(XK_Control_R, false);
 
-    EXPECT_TRUE(pumpUntil([this] { return clipboardSeenByTarget().contains("go forward"); }, 20))
+    EXPECT_TRUE(pumpUntil([this] { return clipboardSeenByTarget().contains("Go forward ten meters."); }, 20))
         << clipboardSeenByTarget().toStdString() << "\nlog:\n" << appLog.toStdString();
     EXPECT_EQ(target->text("text").value_or("?"), "");
     EXPECT_TRUE(pumpUntil([this] { return !history().empty(); }, 5));
