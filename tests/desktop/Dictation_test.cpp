@@ -207,7 +207,8 @@ TEST_F(DictationTest, LongDictationsLandInFull)
         key(XK_Control_R, false);
         ASSERT_TRUE(pumpUntil([this] { return !target->text("text").value_or("").isEmpty(); }, 20)) << appLog.toStdString();
         const QString text = target->text("text").value_or("");
-        EXPECT_EQ(text.count("leisure to consider"), c.repetitions) << text.toStdString();
+        // The phrase may open a written sentence ("Leisure to consider").
+        EXPECT_EQ(text.count("leisure to consider", Qt::CaseInsensitive), c.repetitions) << text.toStdString();
         EXPECT_TRUE(text.trimmed().right(40).contains(c.ending)) << text.toStdString();
         pumpFor(1.0);
     }
