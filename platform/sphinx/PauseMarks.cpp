@@ -21,10 +21,12 @@ bool isOneOf(std::string_view word, const std::array<std::string_view, N>& words
     return std::find(words.begin(), words.end(), word) != words.end();
 }
 
-// Words after which a clause cannot end: articles, possessives, conjunctions, "to", "of".
-constexpr std::array<std::string_view, 22> noMarkAfter {
+// Words after which a clause cannot end: articles, possessives, conjunctions, "to", "of", and
+// words that lead into the next one ("how much", "rather cold").
+constexpr std::array<std::string_view, 28> noMarkAfter {
     "the", "a", "an", "my", "your", "our", "their", "its", "of", "to", "and", "or", "nor", "but",
-    "because", "than", "i", "i'm", "i'll", "we", "they", "whose",
+    "because", "than", "i", "i'm", "i'll", "we", "they", "whose", "how", "which", "very", "rather",
+    "quite", "such",
 };
 
 // Words that go on with the clause before them: a pause in front of them is a comma at most.

@@ -65,6 +65,7 @@ TEST(WrittenFormTest, PausesBecomeSentenceEndsAndCommas)
         { "my english class |3 is on sunday", "My english class is on Sunday." },
         // A pause after a word that cannot end a clause is a hesitation.
         { "send the |30 report to my |12 manager", "Send the report to my manager." },
+        { "consider how |8 much he could do |8 rather |8 cold hearted", "Consider how much he could do, rather cold hearted." },
         // "and" takes no comma; a long pause before it gives a comma, not a sentence end.
         { "apples |8 pears |8 and plums", "Apples, pears and plums." },
         { "we stayed in |1 london |30 and then we flew home", "We stayed in London, and then we flew home." },
