@@ -19,8 +19,8 @@ public:
     // Converts one captured buffer (mono float samples at the rate given to beginLive) to the
     // recogniser's format and decodes it. False when nothing could be converted (skipped).
     virtual bool feed(std::span<const float> samples) = 0;
-    // Ends the utterance and gives the recognised words, lower case without punctuation
-    // (empty when nothing was heard). Nothing may be fed afterwards.
+    // Ends the utterance and gives the recognised words in written form: sentences with capitals
+    // and marks, names capitalised (empty when nothing was heard). Nothing may be fed afterwards.
     virtual std::string finish() = 0;
 };
 
@@ -34,7 +34,7 @@ enum class FileDecodeStatus {
 
 struct FileDecode {
     FileDecodeStatus status = FileDecodeStatus::decoded;
-    std::string text;   // the words when decoded
+    std::string text;   // the words in written form when decoded
     std::string detail; // why, when unreadable or without a decoder
 };
 

@@ -12,6 +12,8 @@ packages=(
   libicu-dev
   libpulse-dev
   libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us
+  # the recogniser's capitals for names, places and brands come from its word list
+  wamerican
   libsamplerate0-dev
   libx11-dev libxi-dev libxtst-dev libxfixes-dev libx11-xcb-dev
   libatspi2.0-dev libglib2.0-dev libdbus-1-dev

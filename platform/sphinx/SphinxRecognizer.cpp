@@ -1,7 +1,10 @@
 #include "platform/sphinx/SphinxRecognizer.h"
 
 #include "platform/sphinx/PcmWavReader.h"
+#include "platform/sphinx/ProperNounList.h"
 #include "platform/sphinx/Resampler.h"
+#include "platform/sphinx/SphinxWordTimes.h"
+#include "platform/sphinx/WrittenForm.h"
 
 #include <pocketsphinx.h>
 #include <sphinxbase/err.h>
@@ -55,13 +58,16 @@ struct Decoder {
         return ps_process_raw(ps, samples.data(), samples.size(), FALSE, FALSE) >= 0;
     }
 
+    // Ends the utterance and gives its words in written form.
     std::string endUtterance()
     {
         if (ps_end_utt(ps) < 0)
             return {};
         int32 score = 0;
         const char* hyp = ps_get_hyp(ps, &score);
-        return hyp ? std::string(hyp) : std::string();
+        if (!hyp)
+            return {};
+        return WrittenForm::compose(timedWords(ps, hyp), ProperNounList::installed());
     }
 };
 
@@ -246,6 +252,8 @@ std::shared_ptr<SphinxRecognizer> SphinxRecognizer::shared()
 
 std::optional<std::string> SphinxRecognizer::ensureAssets()
 {
+    // The written form's name list is read here, on the warm-up's worker, not in the first decode.
+    ProperNounList::installed();
     {
         std::lock_guard lock(pool_->mutex);
         if (!pool_->idle.empty())

@@ -149,13 +149,14 @@ TEST_F(DictationTest, HeldTalkKeyPastesTheWordsAndRestoresTheClipboard)
 
     ASSERT_TRUE(holdTalkKeyWhileSpeaking());
 
-    ASSERT_TRUE(pumpUntil([this] { return target->text("text").value_or("").contains("go forward"); }, 20))
+    // The recogniser's written form lands as it came: one sentence with its capital and period.
+    ASSERT_TRUE(pumpUntil([this] { return target->text("text").value_or("").contains("Go forward ten meters."); }, 20))
         << "field: " << target->text("text").value_or("").toStdString() << "\nlog:\n" << appLog.toStdString();
     EXPECT_TRUE(pumpUntil([this] { return clipboardSeenByTarget().endsWith(userClipboard()); }, 6))
         << clipboardSeenByTarget().toStdString();
 
     ASSERT_TRUE(pumpUntil([this] { return !history().empty(); }, 5));
-    EXPECT_TRUE(history()[0].text.contains("go forward"));
+    EXPECT_TRUE(history()[0].text.contains("Go forward ten meters."));
 
     // The stages in order in the support log.
     ASSERT_TRUE(pumpUntil([this] {
@@ -206,7 +207,8 @@ TEST_F(DictationTest, LongDictationsLandInFull)
         key(XK_Control_R, false);
         ASSERT_TRUE(pumpUntil([this] { return !target->text("text").value_or("").isEmpty(); }, 20)) << appLog.toStdString();
         const QString text = target->text("text").value_or("");
-        EXPECT_EQ(text.count("leisure to consider"), c.repetitions) << text.toStdString();
+        // The phrase may open a written sentence ("Leisure to consider").
+        EXPECT_EQ(text.count("leisure to consider", Qt::CaseInsensitive), c.repetitions) << text.toStdString();
         EXPECT_TRUE(text.trimmed().right(40).contains(c.ending)) << text.toStdString();
         pumpFor(1.0);
     }
@@ -280,7 +282,7 @@ TEST_F(DictationTest, MyWordsFixARecognisedPhraseBeforeItIsPasted)
     ASSERT_TRUE(target->focus("text"));
     ASSERT_TRUE(startApp()) << appLog.toStdString();
     ASSERT_TRUE(holdTalkKeyWhileSpeaking());
-    EXPECT_TRUE(pumpUntil([this] { return target->text("text").value_or("").contains("go FORWARD"); }, 20))
+    EXPECT_TRUE(pumpUntil([this] { return target->text("text").value_or("").contains("Go FORWARD ten meters."); }, 20))
         << "field: " << target->text("text").value_or("").toStdString() << "\nlog:\n" << appLog.toStdString();
 }
 
@@ -297,7 +299,7 @@ TEST_F(DictationTest, ToggleModeWithoutAutoPasteLeavesTheTextOnTheClipboard)
     key(XK_Control_R, true);
     key(XK_Control_R, false);
 
-    EXPECT_TRUE(pumpUntil([this] { return clipboardSeenByTarget().contains("go forward"); }, 20))
+    EXPECT_TRUE(pumpUntil([this] { return clipboardSeenByTarget().contains("Go forward ten meters."); }, 20))
         << clipboardSeenByTarget().toStdString() << "\nlog:\n" << appLog.toStdString();
     EXPECT_EQ(target->text("text").value_or("?"), "");
     EXPECT_TRUE(pumpUntil([this] { return !history().empty(); }, 5));

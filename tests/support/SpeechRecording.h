@@ -10,7 +10,8 @@
 namespace sayloft::testing {
 
 inline constexpr const char* goForwardPath = "/usr/share/pocketsphinx/test/data/goforward.raw";
-inline constexpr const char* goForwardWords = "go forward ten meters";
+// As the recogniser writes it: one sentence.
+inline constexpr const char* goForwardWords = "Go forward ten meters.";
 
 // The utterance as 16 kHz samples; empty when the test data is not installed.
 std::vector<int16_t> loadGoForward();

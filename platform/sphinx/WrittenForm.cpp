@@ -1,0 +1,70 @@
+#include "platform/sphinx/WrittenForm.h"
+
+#include "platform/sphinx/PauseMarks.h"
+#include "platform/sphinx/QuestionLeads.h"
+#include "platform/sphinx/SpokenAddressSpans.h"
+#include "platform/sphinx/WrittenCapitals.h"
+
+#include <cstddef>
+#include <string_view>
+
+namespace sayloft::WrittenForm {
+namespace {
+
+// A sentence asks when it, or one of its clauses after a comma, opens as a question
+// ("Hello Susan, did you get my email?").
+bool asks(const std::vector<std::string_view>& words, const std::vector<WordMark>& marks, std::size_t start, std::size_t end)
+{
+    if (opensQuestion(words, start, end))
+        return true;
+    for (std::size_t i = start; i + 1 < end; ++i)
+        if (marks[i] == WordMark::comma && opensQuestion(words, i + 1, end))
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::string compose(const std::vector<WordSegment>& segments, const ProperNounList& names)
+{
+    const std::size_t n = segments.size();
+    if (n == 0)
+        return {};
+    std::vector<std::string_view> words;
+    words.reserve(n);
+    for (const auto& segment : segments)
+        words.emplace_back(segment.word);
+
+    const auto protectedWords = spokenAddressWords(words);
+    auto marks = pauseMarks(segments, protectedWords);
+    // The utterance ends a sentence, unless it stops inside an address or on a word that was
+    // cut off ("send it to the").
+    if (!protectedWords[n - 1] && canEndClause(words[n - 1]))
+        marks[n - 1] = WordMark::fullStop;
+
+    std::vector<bool> sentenceStarts(n, false);
+    std::vector<bool> questions(n, false); // per sentence end
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (marks[i] != WordMark::fullStop && i + 1 < n)
+            continue;
+        sentenceStarts[start] = true;
+        questions[i] = marks[i] == WordMark::fullStop && asks(words, marks, start, i + 1);
+        start = i + 1;
+    }
+
+    const auto written = writtenCapitals(words, sentenceStarts, protectedWords, names);
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i > 0)
+            out.push_back(' ');
+        out += written[i];
+        if (marks[i] == WordMark::comma)
+            out.push_back(',');
+        else if (marks[i] == WordMark::fullStop)
+            out.push_back(questions[i] ? '?' : '.');
+    }
+    return out;
+}
+
+} // namespace sayloft::WrittenForm

@@ -1,0 +1,18 @@
+#pragma once
+// The recogniser's words in written form, as a writing recogniser gives them: sentences with a
+// capital and a full stop or question mark, commas at the pauses inside them, capitals for "I",
+// names, weekdays and months. Only capitals and marks after words are added: the words, their
+// order and their letters never change, no mark comes first or twice in a row, and spoken
+// addresses get neither. Pure function over an immutable name list; any thread, no blocking.
+#include "platform/sphinx/ProperNounList.h"
+#include "platform/sphinx/WordSegment.h"
+
+#include <string>
+#include <vector>
+
+namespace sayloft::WrittenForm {
+
+// The written text of the words (empty for none), single spaces between them.
+std::string compose(const std::vector<WordSegment>& words, const ProperNounList& names);
+
+} // namespace sayloft::WrittenForm
