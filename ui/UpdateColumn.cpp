@@ -57,7 +57,6 @@ UpdateColumn::UpdateColumn(UpdaterModel& updates, std::function<void()> openBeta
     betaNotes_->setToolTip(UpdateTexts::betaNotesHelp);
     betaNotes_->setAccessibleName(UpdateTexts::betaNotes);
     betaNotes_->setFont(caption(font(), QFont::Normal));
-    betaNotes_->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; color: palette(link); }"));
     connect(betaNotes_, &QPushButton::clicked, this, [openBetaNotes = std::move(openBetaNotes)] {
         if (openBetaNotes)
             openBetaNotes();
@@ -67,6 +66,14 @@ UpdateColumn::UpdateColumn(UpdaterModel& updates, std::function<void()> openBeta
     connect(&updates_, &UpdaterModel::presentationChanged, this, &UpdateColumn::refresh);
     connect(&updates_, &UpdaterModel::canCheckChanged, this, &UpdateColumn::refresh);
     refresh();
+}
+
+void UpdateColumn::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The desktop switched between light and dark: the colours are picked again.
+    if (event->type() == QEvent::PaletteChange)
+        refresh();
 }
 
 void UpdateColumn::showEvent(QShowEvent* event)
@@ -117,6 +124,8 @@ void UpdateColumn::refresh()
         check_->setAccessibleName(look.rowAccessible);
         check_->setEnabled(look.rowEnabled);
     }
+    betaNotes_->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; color: %1; }")
+                                  .arg(MenuPalette::accent(palette()).name()));
     betaNotes_->setVisible(look.showsBetaNotes);
 }
 

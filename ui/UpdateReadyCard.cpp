@@ -7,6 +7,7 @@
 #include "ui/UpdateSectionPresentation.h"
 #include "ui/UpdateTexts.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -79,14 +80,32 @@ UpdateReadyCard::UpdateReadyCard(UpdaterModel& updates, QWidget* parent)
     body_ = new QLabel(this);
     body_->setTextFormat(Qt::PlainText);
     body_->setWordWrap(true);
-    QPalette bodyPalette = body_->palette();
-    bodyPalette.setColor(QPalette::WindowText, MenuPalette::secondary(palette()));
-    body_->setPalette(bodyPalette);
     stack->addWidget(body_);
     install_ = new QPushButton(UpdateTexts::installAndReopen, this);
     install_->setAccessibleName(UpdateTexts::installAndReopen);
     install_->setMinimumHeight(32);
     install_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(install_, &QPushButton::clicked, this, [this] { updates_.installAndRelaunch(); });
+    stack->addWidget(install_);
+
+    connect(&updates_, &UpdaterModel::presentationChanged, this, &UpdateReadyCard::refresh);
+    restyle();
+    refresh();
+}
+
+void UpdateReadyCard::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The desktop switched between light and dark: the colours are picked again.
+    if (event->type() == QEvent::PaletteChange)
+        restyle();
+}
+
+void UpdateReadyCard::restyle()
+{
+    QPalette bodyPalette = body_->palette();
+    bodyPalette.setColor(QPalette::WindowText, MenuPalette::secondary(palette()));
+    body_->setPalette(bodyPalette);
     const QColor accent = NamedColors::updateReady.resolve();
     const QColor onAccent = NamedColors::isDarkAppearance() ? QColor(Qt::black) : QColor(Qt::white);
     install_->setIcon(reopenIcon(onAccent));
@@ -95,11 +114,6 @@ UpdateReadyCard::UpdateReadyCard(UpdaterModel& updates, QWidget* parent)
                                            "QPushButton:pressed { background: %3; }"
                                            "QPushButton:focus { border: 2px solid palette(highlight); }")
                                 .arg(accent.name(), onAccent.name(), accent.darker(120).name()));
-    connect(install_, &QPushButton::clicked, this, [this] { updates_.installAndRelaunch(); });
-    stack->addWidget(install_);
-
-    connect(&updates_, &UpdaterModel::presentationChanged, this, &UpdateReadyCard::refresh);
-    refresh();
 }
 
 void UpdateReadyCard::refresh()

@@ -25,9 +25,11 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void refresh();
+    void restyle();
 
     UpdaterModel& updates_;
     QLabel* body_ = nullptr;

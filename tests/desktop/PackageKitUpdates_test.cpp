@@ -162,7 +162,8 @@ TEST(PackageKitUpdatesDesktopTest, ACheckDownloadsNotifiesAndInstallAndReopenRea
     EXPECT_EQ(notice.body, UpdateReadyNotifier::body);
     EXPECT_EQ(notice.actions.mid(0, 2), (QStringList { "SAYLOFT_INSTALL_AND_REOPEN", "Install and Reopen" }));
     EXPECT_EQ(notice.hints.value("desktop-entry").toString(), "sayloft");
-    EXPECT_EQ(defaults.stringValue("Sayloft.lastNotifiedUpdateVersion"), "1.8");
+    // The server has it; the key is written once its answer is back.
+    EXPECT_TRUE(pumpUntil([&] { return defaults.stringValue("Sayloft.lastNotifiedUpdateVersion") == "1.8"; }, 5));
 
     // A user-started check while the update is ready keeps it ready.
     ASSERT_TRUE(pumpUntil([&] { return model.canCheck(); }, 10));
