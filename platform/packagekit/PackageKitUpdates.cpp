@@ -180,8 +180,12 @@ PackageKitUpdates::PackageKitUpdates(QDBusConnection bus, QObject* parent)
 PackageKitUpdates::~PackageKitUpdates()
 {
     *alive_ = false;
-    for (Run* run : running_)
+    // Runs still waiting end with us: no answer can reach them any more.
+    const std::set<Run*> running = running_;
+    for (Run* run : running) {
         run->forget();
+        delete run;
+    }
 }
 
 void PackageKitUpdates::setReachable(bool value)

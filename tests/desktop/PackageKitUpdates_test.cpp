@@ -101,12 +101,15 @@ public:
             return {}; // someone else's PackageKit: the test needs its dummy backend
         if (!startDetached("/usr/libexec/packagekitd", { "--backend=dummy", "--disable-timer" }))
             return "packagekitd did not start";
+        daemonPid_ = started_.back();
         ownDaemon_ = true;
         if (!waitFor([] { return systemNameOwned("org.freedesktop.PackageKit"); }, 150))
             return "packagekitd did not take its name";
         return {};
     }
     bool ownDaemon() const { return ownDaemon_; }
+    // Ends the daemon as a crash would.
+    void killDaemon() { ::kill(static_cast<pid_t>(daemonPid_), SIGKILL); }
 
 private:
     bool startDetached(const QString& program, const QStringList& arguments)
@@ -126,6 +129,7 @@ private:
     std::vector<qint64> started_;
     bool startedBus_ = false;
     bool ownDaemon_ = false;
+    qint64 daemonPid_ = 0;
 };
 
 TEST(PackageKitUpdatesDesktopTest, ACheckDownloadsNotifiesAndInstallAndReopenReachesPackageKit)
@@ -178,6 +182,33 @@ TEST(PackageKitUpdatesDesktopTest, ACheckDownloadsNotifiesAndInstallAndReopenRea
     ASSERT_TRUE(pumpUntil([&] { return relaunches > 0 || model.presentation().is(UpdatePresentationState::Kind::error); }, 120))
         << "PackageKit's install did not finish";
     EXPECT_EQ(relaunches, 1) << model.presentation().value.toStdString();
+}
+
+TEST(PackageKitUpdatesDesktopTest, ADaemonThatDiesMidCheckEndsTheCheckWithAnError)
+{
+    if (!onRig())
+        GTEST_SKIP() << "runs inside scripts/desktop-rig.sh";
+    PackageKitRig rig;
+    const QString why = rig.start();
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    if (!rig.ownDaemon())
+        GTEST_SKIP() << "a PackageKit with its own backend already runs here";
+
+    testing::TempHome home;
+    SettingsFile defaults(home.configHome() + "/sayloft/defaults.json");
+    PackageKitUpdates packages(QDBusConnection::systemBus());
+    FreedesktopNotifications notifications(QDBusConnection::sessionBus());
+    // A package the dummy backend never offers: the launch cycle ends with nothing to report.
+    UpdaterModel model(defaults, packages, notifications, UpdaterModel::Config { "sayloft", true, home.dataHome() + "/Sayloft", {} });
+    ASSERT_TRUE(pumpUntil([&] { return model.canCheck(); }, 60));
+    model.checkForUpdates();
+    ASSERT_EQ(model.presentation(), UpdatePresentationState::checking());
+    // The dummy backend's refresh takes seconds: the daemon dies inside it.
+    pumpFor(1.0);
+    rig.killDaemon();
+    ASSERT_TRUE(pumpUntil([&] { return !model.presentation().is(UpdatePresentationState::Kind::checking); }, 15))
+        << "the check still waits for a daemon that is gone";
+    EXPECT_EQ(model.presentation(), UpdatePresentationState::error("The package manager stopped before the update finished."));
 }
 
 TEST(PackageKitUpdatesDesktopTest, WithoutPackageKitTheFrameworkFailsToStart)
