@@ -41,7 +41,7 @@ AppEnvironment::AppEnvironment(SettingsFile& defaults)
         .packageName = InstalledPackage::packageName,
         .runningFromPackage = InstalledPackage::runningFromPackage(),
         .noteFolder = xdg::applicationSupport(),
-        .relaunch = [this] { SelfRelaunch::relaunchAfterUpdate(*this, InstalledPackage::executable()); },
+        .relaunch = [this] { return SelfRelaunch::relaunchAfterUpdate(*this, InstalledPackage::executable()); },
     });
     hotkey_ = PipelineServices::makeHotkeyListener();
     engine_ = std::make_unique<SpeechEngine>(SphinxRecognizer::shared());

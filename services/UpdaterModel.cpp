@@ -248,8 +248,9 @@ void UpdaterModel::install(const QString& packageId, const QString& version)
                 return;
             }
             applog::info("installed update " + version.toStdString() + "; reopening");
-            if (config_.relaunch)
-                config_.relaunch();
+            // The new version is installed either way; without a relaunch the user reopens it.
+            if (!config_.relaunch || !config_.relaunch())
+                setPresentation(UpdatePresentationState::error(reopenByHandMessage));
         });
 }
 

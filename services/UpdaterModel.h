@@ -32,8 +32,9 @@ public:
         bool runningFromPackage = false;
         // Where the start-error note is written ($XDG_DATA_HOME/Sayloft).
         QString noteFolder;
-        // Starts the new version and quits this one, after an install succeeded.
-        std::function<void()> relaunch;
+        // Starts the new version and quits this one, after an install succeeded; false when
+        // the new version could not be started.
+        std::function<bool()> relaunch;
     };
 
     static constexpr double cycleIntervalSeconds = 24 * 60 * 60;
@@ -46,6 +47,7 @@ public:
     static constexpr double installLimitSeconds = 30 * 60;
 
     static inline const QString unavailableMessage = QStringLiteral("Updates are unavailable right now.");
+    static inline const QString reopenByHandMessage = QStringLiteral("Sayloft was updated. Quit it and open it again to use the new version.");
     static inline const QString noteFileName = QStringLiteral("PackageKitStartError.txt");
     // The error family of failures found here rather than by the package manager.
     static inline const QString errorDomain = QStringLiteral("com.sayloft.updates");

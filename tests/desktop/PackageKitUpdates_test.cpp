@@ -152,7 +152,7 @@ TEST(PackageKitUpdatesDesktopTest, ACheckDownloadsNotifiesAndInstallAndReopenRea
     int relaunches = 0;
     // The dummy backend's update list is fixed: follow its "powertop".
     UpdaterModel model(defaults, packages, notifications,
-        UpdaterModel::Config { "powertop", true, home.dataHome() + "/Sayloft", [&] { ++relaunches; } });
+        UpdaterModel::Config { "powertop", true, home.dataHome() + "/Sayloft", [&] { return ++relaunches > 0; } });
 
     ASSERT_TRUE(pumpUntil([&] { return model.presentation().is(UpdatePresentationState::Kind::ready) || model.canCheck(); }, 60))
         << "presentation kind " << static_cast<int>(model.presentation().kind) << " " << model.presentation().value.toStdString();

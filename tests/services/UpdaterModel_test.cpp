@@ -27,7 +27,7 @@ protected:
     std::unique_ptr<UpdaterModel> make(bool fromPackage = true)
     {
         return std::make_unique<UpdaterModel>(defaults, packages, notifications,
-            UpdaterModel::Config { "sayloft", fromPackage, noteFolder(), [this] { ++relaunches; } });
+            UpdaterModel::Config { "sayloft", fromPackage, noteFolder(), [this] { return relaunchSucceeds && ++relaunches > 0; } });
     }
     QString noteFolder() const { return home.dataHome() + "/Sayloft"; }
     QString notePath() const { return noteFolder() + "/" + UpdaterModel::noteFileName; }
@@ -63,6 +63,7 @@ protected:
     FakePackageUpdates packages;
     FakeDesktopNotifications notifications;
     int relaunches = 0;
+    bool relaunchSucceeds = true;
 };
 
 TEST_F(UpdaterModelTest, LaunchPresentationFollowsTheVersionLaunchedBefore)
@@ -260,6 +261,16 @@ TEST_F(UpdaterModelTest, InstallRunsOnceOnRequestAndReopens)
     EXPECT_EQ(relaunches, 0);
     ASSERT_TRUE(packages.answer("install"));
     EXPECT_EQ(relaunches, 1);
+    EXPECT_EQ(model->presentation(), State::installing("0.2.0")) << "until this copy quits";
+}
+
+TEST_F(UpdaterModelTest, AnInstalledUpdateThatCannotReopenSaysSo)
+{
+    relaunchSucceeds = false;
+    auto model = startedReady();
+    model->installAndRelaunch();
+    ASSERT_TRUE(packages.answer("install"));
+    EXPECT_EQ(model->presentation(), State::error(UpdaterModel::reopenByHandMessage));
 }
 
 TEST_F(UpdaterModelTest, AnInstallThatFailsOrHangsShowsItsErrorAndDoesNotReopen)

@@ -69,7 +69,7 @@ protected:
     UpdateSectionTest() : defaults(home.configHome() + "/sayloft/defaults.json")
     {
         model = std::make_unique<UpdaterModel>(defaults, packages, notifications,
-            UpdaterModel::Config { "sayloft", true, home.dataHome() + "/Sayloft", [this] { ++relaunches; } });
+            UpdaterModel::Config { "sayloft", true, home.dataHome() + "/Sayloft", [this] { return ++relaunches > 0; } });
         packages.answer("probe");
         packages.answer("refresh");
     }
