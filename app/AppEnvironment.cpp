@@ -1,6 +1,8 @@
 #include "app/AppEnvironment.h"
 
+#include "app/InstalledPackage.h"
 #include "app/PipelineServices.h"
+#include "app/SelfRelaunch.h"
 #include "audio/AudioRecorder.h"
 #include "audio/SpeechEngine.h"
 #include "feedback/FeedbackAudioStore.h"
@@ -9,6 +11,9 @@
 #include "pipeline/TalkKeyRouter.h"
 #include "platform/base/Async.h"
 #include "platform/base/Log.h"
+#include "platform/base/XdgPaths.h"
+#include "platform/desktop/FreedesktopNotifications.h"
+#include "platform/packagekit/PackageKitUpdates.h"
 #include "platform/logind/SystemWakeMonitor.h"
 #include "platform/Permissions.h"
 #include "platform/SettingsFile.h"
@@ -21,6 +26,7 @@
 #include "services/SettingsFileWatcher.h"
 #include "services/SupportDiagnostics.h"
 #include "services/SupportReport.h"
+#include "services/UpdaterModel.h"
 
 #include <unistd.h>
 
@@ -32,6 +38,14 @@ AppEnvironment::AppEnvironment(SettingsFile& defaults)
     settings_ = std::make_unique<AppSettings>(defaults_, [](bool wantOn) { LoginItem::applyLoginItem(wantOn); });
     dictionary_ = std::make_unique<CorrectionsDictionary>(defaults_);
     history_ = std::make_unique<HistoryStore>(defaults_);
+    packages_ = std::make_unique<PackageKitUpdates>();
+    notifications_ = std::make_unique<FreedesktopNotifications>();
+    updater_ = std::make_unique<UpdaterModel>(defaults_, *packages_, *notifications_, UpdaterModel::Config {
+        .packageName = InstalledPackage::packageName,
+        .runningFromPackage = InstalledPackage::runningFromPackage(),
+        .noteFolder = xdg::applicationSupport(),
+        .relaunch = [this] { return SelfRelaunch::relaunchAfterUpdate(*this, InstalledPackage::executable()); },
+    });
     hotkey_ = PipelineServices::makeHotkeyListener();
     engine_ = std::make_unique<SpeechEngine>(SphinxRecognizer::shared());
     feedback_ = std::make_unique<FeedbackAudioStore>();

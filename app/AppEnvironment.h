@@ -14,6 +14,9 @@ namespace sayloft {
 class AppSettings;
 class SpeechEngine;
 class CorrectionsDictionary;
+class DesktopNotifications;
+class PackageUpdates;
+class UpdaterModel;
 class DictationController;
 class FeedbackAudioStore;
 class HistoryStore;
@@ -38,6 +41,7 @@ public:
     DictationController& dictation() { return *dictation_; }
     FeedbackAudioStore& feedback() { return *feedback_; }
     SupportReport& supportReport() { return *supportReport_; }
+    UpdaterModel& updater() { return *updater_; }
     bool listening() const { return listening_; }
 
     // Windows live in the UI layer; it installs how to open the first-run setup.
@@ -74,6 +78,9 @@ private:
     std::unique_ptr<AppSettings> settings_;
     std::unique_ptr<CorrectionsDictionary> dictionary_;
     std::unique_ptr<HistoryStore> history_;
+    std::unique_ptr<PackageUpdates> packages_;
+    std::unique_ptr<DesktopNotifications> notifications_;
+    std::unique_ptr<UpdaterModel> updater_;
     std::unique_ptr<HotkeyListener> hotkey_;
     std::unique_ptr<SpeechEngine> engine_;
     std::unique_ptr<FeedbackAudioStore> feedback_;

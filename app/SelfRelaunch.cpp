@@ -93,4 +93,17 @@ bool relaunchSelf(AppEnvironment& environment)
     return true;
 }
 
+bool relaunchAfterUpdate(AppEnvironment& environment, const QString& program)
+{
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (!startDetached(relaunchCommand(program, arguments, ::getpid()))) {
+        applog::error("relaunchAfterUpdate spawn failed: could not start /bin/sh");
+        return false;
+    }
+    applog::info("relaunchAfterUpdate armed pid=" + std::to_string(::getpid()));
+    environment.prepareForRelaunch();
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+    return true;
+}
+
 } // namespace sayloft::SelfRelaunch

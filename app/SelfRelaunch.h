@@ -39,6 +39,12 @@ Command relaunchCommand(const QString& program, const QStringList& arguments, in
 // talk key and the instance lock, asks the application to quit and returns true.
 bool relaunchSelf(AppEnvironment& environment);
 
+// After an installed update: starts `program` (the freshly installed executable) once this
+// process is gone, releases the talk key and the instance lock and asks the application to
+// quit. No rate limit and no setup flag: the user asked for it. False when the helper could
+// not start (the application keeps running).
+bool relaunchAfterUpdate(AppEnvironment& environment, const QString& program);
+
 // Start the helper detached, its output discarded. False when it could not start.
 bool startDetached(const Command& command);
 

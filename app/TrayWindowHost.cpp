@@ -2,13 +2,17 @@
 
 #include "app/AppEnvironment.h"
 #include "platform/base/Log.h"
+#include "services/ResourcePaths.h"
 #include "services/SupportDiagnostics.h"
+#include "ui/MenuContent.h"
 #include "ui/MenuContentModel.h"
 #include "ui/TrayIcon.h"
 #include "ui/TrayWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
+#include <QUrl>
 
 namespace sayloft {
 
@@ -28,6 +32,12 @@ TrayWindowHost::TrayWindowHost(AppEnvironment& environment, std::function<void()
     model_ = std::make_unique<MenuContentModel>(environment.settings(), environment.history(), std::move(hooks));
     model_->observe(environment.dictation());
     window_ = std::make_unique<TrayWindow>(*model_, environment.dictionary());
+    // The beta notes ship with the application; the desktop's browser shows them.
+    window_->content().showUpdates(environment.updater(), [] {
+        const QString notes = resourcePath(QStringLiteral("beta-notes.html"));
+        if (notes.isEmpty() || !QDesktopServices::openUrl(QUrl::fromLocalFile(notes)))
+            applog::info("beta notes could not be opened");
+    });
     if (TrayIcon::isAvailable()) {
         icon_ = std::make_unique<TrayIcon>(environment.dictation(), environment.settings());
         icon_->onActivate = [this](const QRect& where) { window_->toggle(where); };

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package Sayloft needs to build, run and test.
+# Installs every Debian 12 package Sayloft needs to build, run and test; with --packaging
+# also the tools scripts/package.sh uses (dpkg-shlibdeps, file, lintian).
 # Idempotent: packages already present are left as they are.
 set -euo pipefail
 
@@ -25,7 +26,12 @@ packages=(
   xvfb xauth x11-utils xdotool dbus dbus-x11 at-spi2-core
   pulseaudio pulseaudio-utils pocketsphinx-testdata sox
   openbox trayer time x11-xserver-utils python3
+  # software updates: the desktop test runs a real packagekitd (dummy backend) under polkit
+  packagekit polkitd
 )
+if [ "${1:-}" = "--packaging" ]; then
+  packages+=(dpkg-dev file lintian)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -44,11 +44,20 @@ inline constexpr SettingKey talkKeyListeningConfirmed { "ZNQ.inputMonitoringConf
 inline constexpr SettingKey relaunchCount { "ZNQ.relaunchCount", SettingType::integer, int64_t { 0 } };
 inline constexpr SettingKey lastRelaunchEpoch { "ZNQ.lastRelaunchEpoch", SettingType::real, 0.0 };
 
+// Software updates: the version last launched, the version last announced, and the
+// notification server's id of the update-ready notice with the version it announced (so the
+// notice can be closed once that version runs).
+inline constexpr SettingKey lastLaunchedPublicVersion { "Sayloft.lastLaunchedPublicVersion", SettingType::string, {} };
+inline constexpr SettingKey lastNotifiedUpdateVersion { "Sayloft.lastNotifiedUpdateVersion", SettingType::string, {} };
+inline constexpr SettingKey updateNoticeId { "Sayloft.updateReadyNotificationID", SettingType::integer, {} };
+inline constexpr SettingKey updateNoticeVersion { "Sayloft.updateReadyNotificationVersion", SettingType::string, {} };
+
 inline constexpr std::array all {
     cleanupLevel, hotkey, recordingMode, onboardingComplete, onboardingFinished, autoPaste, useDictationEngine,
     developerToolsVocabularyEnabled, betaUpload, openAtLogin, deviceID, microphoneSelection, preferBuiltInMic,
     microphoneStartupHistory, bluetoothNoticeShownFor, recentHistory, correctionsDictionary, resumeOnboarding,
     talkKeyListeningConfirmed, relaunchCount, lastRelaunchEpoch,
+    lastLaunchedPublicVersion, lastNotifiedUpdateVersion, updateNoticeId, updateNoticeVersion,
 };
 
 } // namespace sayloft::settingKeys

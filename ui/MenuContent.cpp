@@ -7,6 +7,8 @@
 #include "ui/MenuWidgets.h"
 #include "ui/MyWordsView.h"
 #include "ui/TraySymbol.h"
+#include "ui/UpdateColumn.h"
+#include "ui/UpdateReadyCard.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -139,11 +141,11 @@ QWidget* MenuContent::buildHeader()
     status_->setToolTip(MenuTexts::statusHelp);
     titles->addWidget(status_);
     row->addLayout(titles, 1);
-    // The updates column's place at the trailing end (empty until updates exist).
-    auto* updates = new QWidget(header);
-    updates->setObjectName(QStringLiteral("updateColumn"));
-    updates->setFixedWidth(0);
-    row->addWidget(updates);
+    // The updates column's place at the trailing end (empty until showUpdates).
+    updateColumnPlace_ = new QWidget(header);
+    auto* place = new QVBoxLayout(updateColumnPlace_);
+    place->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(updateColumnPlace_, 0, Qt::AlignTop);
     return header;
 }
 
@@ -154,7 +156,12 @@ QWidget* MenuContent::buildDictateTab()
     items->setContentsMargins(0, 0, 0, 0);
     items->setSpacing(14);
 
-    // The update-ready card's place comes first (empty until updates exist).
+    // The update-ready card's place comes first (empty until showUpdates).
+    updateCardPlace_ = new QWidget(tab);
+    auto* cardPlace = new QVBoxLayout(updateCardPlace_);
+    cardPlace->setContentsMargins(0, 0, 0, 0);
+    updateCardPlace_->setVisible(false);
+    items->addWidget(updateCardPlace_);
     setupRow_ = new SetupRowButton(MenuTexts::finishSetup, tab);
     connect(setupRow_, &QAbstractButton::clicked, this, [this] {
         if (model_.hooks().openSetup)
@@ -249,6 +256,22 @@ void MenuContent::reset()
     model_.setShowingMyWords(false);
     myWords_->model().reset();
     showTab();
+}
+
+void MenuContent::showUpdates(UpdaterModel& updates, std::function<void()> openBetaNotes)
+{
+    if (updateColumn_)
+        return;
+    updateColumn_ = new UpdateColumn(updates, std::move(openBetaNotes), updateColumnPlace_);
+    updateColumnPlace_->layout()->addWidget(updateColumn_);
+    updateCard_ = new UpdateReadyCard(updates, updateCardPlace_);
+    updateCardPlace_->layout()->addWidget(updateCard_);
+    const auto follow = [this] {
+        updateCardPlace_->setVisible(!updateCard_->isHidden());
+        emit resized();
+    };
+    connect(updateCard_, &UpdateReadyCard::visibilityChanged, this, follow);
+    follow();
 }
 
 void MenuContent::focusStart()

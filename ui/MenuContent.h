@@ -22,6 +22,9 @@ class MyWordsView;
 class SegmentedPicker;
 class SetupRowButton;
 class SymbolView;
+class UpdateColumn;
+class UpdateReadyCard;
+class UpdaterModel;
 
 class MenuContent : public QWidget {
     Q_OBJECT
@@ -38,6 +41,10 @@ public:
     void reset();
     // Gives the keyboard to the chosen tab's segment.
     void focusStart();
+    // Fills the updates column and the update-ready card's place from the update model.
+    void showUpdates(UpdaterModel& updates, std::function<void()> openBetaNotes);
+    UpdateColumn* updateColumn() const { return updateColumn_; }
+    UpdateReadyCard* updateReadyCard() const { return updateCard_; }
 
     QLabel* statusLabel() const { return status_; }
     SymbolView* statusSymbol() const { return symbol_; }
@@ -86,6 +93,10 @@ private:
     QScrollArea* recentScroll_ = nullptr;
     QPushButton* settings_ = nullptr;
     QPushButton* quit_ = nullptr;
+    QWidget* updateColumnPlace_ = nullptr;
+    QWidget* updateCardPlace_ = nullptr;
+    UpdateColumn* updateColumn_ = nullptr;
+    UpdateReadyCard* updateCard_ = nullptr;
 };
 
 } // namespace sayloft

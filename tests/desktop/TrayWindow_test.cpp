@@ -364,11 +364,11 @@ TEST_F(TrayAppTest, TheTrayIconOpensTheWindowNextToItAndFormatChosenThereReaches
     const QImage opened = QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1280, window->bottom() + 8).toImage();
     EXPECT_TRUE(opened.save(artifactsDir() + "/tray-app-opened.png"));
 
-    // A click on Format: the third segment of the cleanup picker, 138 points below the window's
-    // top (header, tab picker and the "Cleanup" label above it; setup is finished, so no setup
-    // row), in the right third.
+    // A click on Format: the third segment of the cleanup picker, 154 points below the window's
+    // top (header with the updates column's three rows, tab picker and the "Cleanup" label above
+    // it; setup is finished, so no setup row), in the right third.
     SettingsFile stored(home.configHome() + "/sayloft/defaults.json");
-    x.click(window->topLeft() + QPoint(313, 138));
+    x.click(window->topLeft() + QPoint(313, 154));
     pumpUntil([&] { return stored.stringValue("cleanupLevel") == "format"; }, 5);
     ASSERT_EQ(stored.stringValue("cleanupLevel"), "format");
     x.tap(XK_Escape);

@@ -24,6 +24,7 @@ LAYERS = {
     "platform/sphinx": ["platform"],
     "platform/atspi": ["platform"],
     "platform/logind": ["platform"],
+    "platform/packagekit": ["platform"],
     "platform/desktop": ["platform/x11", "platform/atspi"],
     "services": ["platform", "rules"],
     "audio": ["services"],
@@ -31,7 +32,7 @@ LAYERS = {
     "pipeline": ["feedback", "format"],
     "ui": ["pipeline"],
     "app": ["ui", "platform/x11", "platform/pulse", "platform/sphinx", "platform/atspi",
-            "platform/logind", "platform/desktop"],
+            "platform/logind", "platform/desktop", "platform/packagekit"],
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')

@@ -1,0 +1,233 @@
+// The update driver against a real packagekitd (its dummy backend, whose fixed update list
+// holds "powertop") on the system bus, with a notification server of the test's own on the
+// session bus: a check reaches "ready", the update-ready notice is posted with its action, and
+// choosing "Install and Reopen" runs PackageKit's install to its end before the relaunch.
+// Where no system bus runs (a container), the test starts one, polkitd and packagekitd as root
+// and stops exactly those afterwards.
+#include "platform/desktop/FreedesktopNotifications.h"
+#include "platform/packagekit/PackageKitUpdates.h"
+#include "platform/SettingsFile.h"
+#include "services/UpdaterModel.h"
+
+#include "support/TempHome.h"
+#include "TextTarget.h"
+#include "desktop/NotificationServer.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace sayloft {
+namespace {
+
+using testing::pumpFor;
+using testing::pumpUntil;
+
+bool onRig() { return std::getenv("SAYLOFT_RIG_FIFO") != nullptr; }
+
+const QString systemSocket = QStringLiteral("/run/dbus/system_bus_socket");
+
+bool systemNameOwned(const QString& name)
+{
+    QProcess p;
+    p.start("dbus-send", { "--system", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                             "org.freedesktop.DBus.NameHasOwner", "string:" + name });
+    p.waitForFinished(5000);
+    return p.exitCode() == 0 && p.readAllStandardOutput().contains("true");
+}
+
+bool systemBusUp()
+{
+    QProcess p;
+    p.start("dbus-send", { "--system", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                             "org.freedesktop.DBus.GetId" });
+    p.waitForFinished(5000);
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+bool waitFor(const std::function<bool()>& done, int tenths)
+{
+    for (int i = 0; i < tenths; ++i) {
+        if (done())
+            return true;
+        ::usleep(100'000);
+    }
+    return done();
+}
+
+// Starts what is missing of system bus, polkit and PackageKit (dummy backend); stops only that.
+class PackageKitRig {
+public:
+    ~PackageKitRig()
+    {
+        for (auto it = started_.rbegin(); it != started_.rend(); ++it) {
+            ::kill(static_cast<pid_t>(*it), SIGTERM);
+        }
+        if (startedBus_) {
+            QFile::remove(systemSocket);
+            QFile::remove(QStringLiteral("/run/dbus/pid"));
+        }
+    }
+
+    // Empty when ready; otherwise why the test cannot run here.
+    QString start()
+    {
+        if (!systemBusUp()) {
+            if (::geteuid() != 0)
+                return "no system bus, and starting one needs root";
+            QProcess bus;
+            bus.start("dbus-daemon", { "--system", "--fork", "--print-pid" });
+            if (!bus.waitForFinished(10000) || bus.exitCode() != 0)
+                return "dbus-daemon --system did not start: " + QString::fromLocal8Bit(bus.readAllStandardError());
+            started_.push_back(bus.readAllStandardOutput().trimmed().toLongLong());
+            startedBus_ = true;
+            if (!waitFor(systemBusUp, 50))
+                return "the system bus did not answer";
+        }
+        if (!systemNameOwned("org.freedesktop.PolicyKit1")) {
+            if (!startDetached("/usr/lib/polkit-1/polkitd", { "--no-debug" }))
+                return "polkitd did not start";
+            if (!waitFor([] { return systemNameOwned("org.freedesktop.PolicyKit1"); }, 100))
+                return "polkitd did not take its name";
+        }
+        if (systemNameOwned("org.freedesktop.PackageKit"))
+            return {}; // someone else's PackageKit: the test needs its dummy backend
+        if (!startDetached("/usr/libexec/packagekitd", { "--backend=dummy", "--disable-timer" }))
+            return "packagekitd did not start";
+        daemonPid_ = started_.back();
+        ownDaemon_ = true;
+        if (!waitFor([] { return systemNameOwned("org.freedesktop.PackageKit"); }, 150))
+            return "packagekitd did not take its name";
+        return {};
+    }
+    bool ownDaemon() const { return ownDaemon_; }
+    // Ends the daemon as a crash would.
+    void killDaemon() { ::kill(static_cast<pid_t>(daemonPid_), SIGKILL); }
+
+private:
+    bool startDetached(const QString& program, const QStringList& arguments)
+    {
+        qint64 pid = 0;
+        QProcess p;
+        p.setProgram(program);
+        p.setArguments(arguments);
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.setStandardErrorFile(QProcess::nullDevice());
+        if (!p.startDetached(&pid))
+            return false;
+        started_.push_back(pid);
+        return true;
+    }
+
+    std::vector<qint64> started_;
+    bool startedBus_ = false;
+    bool ownDaemon_ = false;
+    qint64 daemonPid_ = 0;
+};
+
+TEST(PackageKitUpdatesDesktopTest, ACheckDownloadsNotifiesAndInstallAndReopenReachesPackageKit)
+{
+    if (!onRig())
+        GTEST_SKIP() << "runs inside scripts/desktop-rig.sh";
+    PackageKitRig rig;
+    const QString why = rig.start();
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    if (!rig.ownDaemon())
+        GTEST_SKIP() << "a PackageKit with its own backend already runs here";
+
+    desktoptest::NotificationServer server;
+    ASSERT_TRUE(server.start()) << "the test's notification server could not take its name";
+
+    testing::TempHome home;
+    SettingsFile defaults(home.configHome() + "/sayloft/defaults.json");
+    PackageKitUpdates packages(QDBusConnection::systemBus());
+    FreedesktopNotifications notifications(QDBusConnection::sessionBus());
+    int relaunches = 0;
+    // The dummy backend's update list is fixed: follow its "powertop".
+    UpdaterModel model(defaults, packages, notifications,
+        UpdaterModel::Config { "powertop", true, home.dataHome() + "/Sayloft", [&] { return ++relaunches > 0; } });
+
+    ASSERT_TRUE(pumpUntil([&] { return model.presentation().is(UpdatePresentationState::Kind::ready) || model.canCheck(); }, 60))
+        << "presentation kind " << static_cast<int>(model.presentation().kind) << " " << model.presentation().value.toStdString();
+    EXPECT_EQ(model.presentation(), UpdatePresentationState::ready("1.8"));
+    EXPECT_EQ(relaunches, 0) << "nothing installed unasked";
+    EXPECT_FALSE(QFile::exists(home.dataHome() + "/Sayloft/" + UpdaterModel::noteFileName));
+
+    ASSERT_TRUE(pumpUntil([&] { return !server.notices.empty(); }, 10));
+    const auto& notice = server.notices.front();
+    EXPECT_EQ(notice.summary, "Sayloft 1.8 is ready");
+    EXPECT_EQ(notice.body, UpdateReadyNotifier::body);
+    EXPECT_EQ(notice.actions.mid(0, 2), (QStringList { "SAYLOFT_INSTALL_AND_REOPEN", "Install and Reopen" }));
+    EXPECT_EQ(notice.hints.value("desktop-entry").toString(), "sayloft");
+    // The server has it; the key is written once its answer is back.
+    EXPECT_TRUE(pumpUntil([&] { return defaults.stringValue("Sayloft.lastNotifiedUpdateVersion") == "1.8"; }, 5));
+
+    // A user-started check while the update is ready keeps it ready.
+    ASSERT_TRUE(pumpUntil([&] { return model.canCheck(); }, 10));
+    model.checkForUpdates();
+    EXPECT_EQ(model.presentation(), UpdatePresentationState::ready("1.8"));
+    ASSERT_TRUE(pumpUntil([&] { return model.canCheck(); }, 60));
+    EXPECT_EQ(model.presentation(), UpdatePresentationState::ready("1.8"));
+    EXPECT_EQ(server.notices.size(), 1u) << "announced once";
+
+    server.click(notice.id, "SAYLOFT_INSTALL_AND_REOPEN");
+    ASSERT_TRUE(pumpUntil([&] { return model.presentation().is(UpdatePresentationState::Kind::installing); }, 10));
+    ASSERT_TRUE(pumpUntil([&] { return relaunches > 0 || model.presentation().is(UpdatePresentationState::Kind::error); }, 120))
+        << "PackageKit's install did not finish";
+    EXPECT_EQ(relaunches, 1) << model.presentation().value.toStdString();
+}
+
+TEST(PackageKitUpdatesDesktopTest, ADaemonThatDiesMidCheckEndsTheCheckWithAnError)
+{
+    if (!onRig())
+        GTEST_SKIP() << "runs inside scripts/desktop-rig.sh";
+    PackageKitRig rig;
+    const QString why = rig.start();
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    if (!rig.ownDaemon())
+        GTEST_SKIP() << "a PackageKit with its own backend already runs here";
+
+    testing::TempHome home;
+    SettingsFile defaults(home.configHome() + "/sayloft/defaults.json");
+    PackageKitUpdates packages(QDBusConnection::systemBus());
+    FreedesktopNotifications notifications(QDBusConnection::sessionBus());
+    // A package the dummy backend never offers: the launch cycle ends with nothing to report.
+    UpdaterModel model(defaults, packages, notifications, UpdaterModel::Config { "sayloft", true, home.dataHome() + "/Sayloft", {} });
+    ASSERT_TRUE(pumpUntil([&] { return model.canCheck(); }, 60));
+    model.checkForUpdates();
+    ASSERT_EQ(model.presentation(), UpdatePresentationState::checking());
+    // The dummy backend's refresh takes seconds: the daemon dies inside it.
+    pumpFor(1.0);
+    rig.killDaemon();
+    ASSERT_TRUE(pumpUntil([&] { return !model.presentation().is(UpdatePresentationState::Kind::checking); }, 15))
+        << "the check still waits for a daemon that is gone";
+    EXPECT_EQ(model.presentation(), UpdatePresentationState::error("The package manager stopped before the update finished."));
+}
+
+TEST(PackageKitUpdatesDesktopTest, WithoutPackageKitTheFrameworkFailsToStart)
+{
+    if (!onRig())
+        GTEST_SKIP() << "runs inside scripts/desktop-rig.sh";
+    // A bus on which no PackageKit can ever answer: the session bus.
+    testing::TempHome home;
+    SettingsFile defaults(home.configHome() + "/sayloft/defaults.json");
+    PackageKitUpdates packages(QDBusConnection::sessionBus());
+    FreedesktopNotifications notifications(QDBusConnection::sessionBus());
+    UpdaterModel model(defaults, packages, notifications, UpdaterModel::Config { "sayloft", true, home.dataHome() + "/Sayloft", {} });
+    ASSERT_TRUE(pumpUntil([&] { return model.presentation().is(UpdatePresentationState::Kind::error); }, 30));
+    EXPECT_EQ(model.presentation().value, UpdaterModel::unavailableMessage);
+    EXPECT_FALSE(model.canCheck());
+    QFile note(home.dataHome() + "/Sayloft/" + UpdaterModel::noteFileName);
+    ASSERT_TRUE(note.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(note.readAll().contains("org.freedesktop.DBus.Error.ServiceUnknown"));
+}
+
+} // namespace
+} // namespace sayloft

@@ -1,0 +1,31 @@
+#pragma once
+// What the tray window's updates column and update-ready card show for an update state: the
+// version line, the action row, the beta-notes link and the card. Pure function; any thread.
+#include "services/UpdatePresentationState.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace sayloft::UpdateSectionPresentation {
+
+enum class Tone { secondary, updateReady, scoreStrong };
+enum class Row { nothing, text, checkButton };
+
+struct Look {
+    QString versionLine;
+    QString versionAccessible;
+    bool versionEmphasised = false; // semibold in the update-ready colour
+    Row row = Row::nothing;
+    QString rowText;
+    QString rowAccessible;
+    Tone rowTone = Tone::secondary;
+    bool rowEnabled = false;
+    bool showsBetaNotes = false;
+    std::optional<QString> cardVersion; // the card is shown for this version
+    bool operator==(const Look&) const = default;
+};
+
+Look look(const UpdatePresentationState& state, bool canCheck, const QString& shortDisplayString, bool isPrerelease);
+
+} // namespace sayloft::UpdateSectionPresentation
