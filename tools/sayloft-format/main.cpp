@@ -4,7 +4,11 @@
 // "capitalizeFirst": bool, "atLineStart": bool}; each output line is
 // {"text": string, "fallbackReason": string or null}, or {"error": "..."} for a line that
 // cannot be read or a level that is not available. The tool always goes on to the next line.
+//
+// A line {"wer": {"reference": string, "hypothesis": string}} is scored instead: the answer
+// holds the normalised words, the counts, the error fraction and the alignment's ops in order.
 #include "Json.h"
+#include "WerAnswer.h"
 
 #include "format/TidyLevel.h"
 #include "text/Text.h"
@@ -88,6 +92,8 @@ std::string answer(const std::string& line)
     const sayloft::json::ParseResult parsed = sayloft::json::parse(line);
     if (!parsed.value)
         return errorLine("invalid JSON: " + parsed.error);
+    if (parsed.value->kind == Value::Kind::object && parsed.value->find(u"wer") != nullptr)
+        return sayloft::werAnswer(*parsed.value->find(u"wer"));
     std::string error;
     const std::optional<Request> request = readRequest(*parsed.value, error);
     if (!request)
