@@ -1,5 +1,6 @@
 // Process entry of Sayloft: a tray application with no taskbar entry of its own. Builds the
 // instance guard, the environment and the windows once and passes them to whoever needs them.
+#include "app/AccuracyLabHost.h"
 #include "app/AppEnvironment.h"
 #include "app/AppLaunch.h"
 #include "app/OnboardingWindowHost.h"
@@ -54,6 +55,10 @@ int main(int argc, char** argv)
     hud.observe(environment.dictation());
 
     TrayWindowHost tray(environment, [&onboarding] { onboarding.show(); });
+    // Kept until exit like the environment: a scoring or warm-up may still be waiting at quit.
+    // The settings window's Accuracy tab shows its card (makeSettingsCard) in pre-release builds.
+    static AccuracyLabHost* const accuracyLab = new AccuracyLabHost(environment);
+    (void)accuracyLab;
     // Without a tray icon, launching again is the way into the tray window.
     if (!tray.hasTrayIcon())
         hooks.showSettingsWindow = [&tray] { tray.present(); };
