@@ -105,6 +105,10 @@ void AccuracyLabSymbol::paint(QPainter& p, const QString& name, const QRectF& r,
             if (name == "plus.circle.fill")
                 line(p, at(r, 0.5, 0.28), at(r, 0.5, 0.72), light, w * 0.11);
         }
+    } else if (name == "stop.fill") {
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawRoundedRect(QRectF(at(r, 0.2, 0.2), at(r, 0.8, 0.8)), w * 0.08, w * 0.08);
     } else if (name == "circle.fill") {
         p.setPen(Qt::NoPen);
         p.setBrush(color);

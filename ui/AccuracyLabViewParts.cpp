@@ -184,8 +184,13 @@ QPushButton* button(const QString& objectName, const QString& text, const QStrin
         f.setWeight(QFont::DemiBold);
         b->setFont(f);
     }
-    if (!symbol.isEmpty())
-        b->setIcon(AccuracyLabSymbol::icon(symbol, symbolColor));
+    if (!symbol.isEmpty()) {
+        // On a filled button a filled disc would be white on white: its glyph alone shows.
+        QString shown = symbol;
+        if (prominent && shown.endsWith(QLatin1String(".circle.fill")))
+            shown.replace(QLatin1String(".circle.fill"), QLatin1String(".fill"));
+        b->setIcon(AccuracyLabSymbol::icon(shown, symbolColor));
+    }
     return b;
 }
 
