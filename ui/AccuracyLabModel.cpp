@@ -156,6 +156,7 @@ void AccuracyLabModel::stopRecorder()
 void AccuracyLabModel::resetRecording()
 {
     ++attemptID_;
+    scoringLimit_.cancel();
     stopRecorder();
     lastTranscript_.clear();
     setState(State::idle);
@@ -194,8 +195,9 @@ void AccuracyLabModel::stopAndScore()
     const int attempt = ++attemptID_;
     const AccuracyPhrase phrase = currentPhrase();
     const double startedAt = clock().uptime();
-    scoreAttempt(attempt, phrase, startedAt);
-    scoringTimeLimit(attempt);
+    scoringLimit_ = CancelToken();
+    scoreAttempt(attempt, phrase, startedAt, scoringLimit_);
+    scoringTimeLimit(attempt, scoringLimit_);
 }
 
 QCoro::Task<AccuracyLabModel::Transcript> AccuracyLabModel::transcribeRecording()
@@ -223,10 +225,12 @@ QCoro::Task<AccuracyLabModel::Transcript> AccuracyLabModel::transcribeRecording(
     co_return Transcript{transcription.error ? QString() : QString::fromStdString(transcription.text).trimmed(), true};
 }
 
-QCoro::Task<void> AccuracyLabModel::scoreAttempt(int attempt, AccuracyPhrase phrase, double startedAt)
+QCoro::Task<void> AccuracyLabModel::scoreAttempt(int attempt, AccuracyPhrase phrase, double startedAt, CancelToken limit)
 {
     std::weak_ptr<bool> alive = alive_;
     const Transcript transcript = co_await transcribeRecording();
+    // This attempt's time limit has nothing left to guard, whatever happens next.
+    limit.cancel();
     if (alive.expired() || attemptID_ != attempt)
         co_return;
 
@@ -268,11 +272,11 @@ QCoro::Task<void> AccuracyLabModel::scoreAttempt(int attempt, AccuracyPhrase phr
     notify();
 }
 
-QCoro::Task<void> AccuracyLabModel::scoringTimeLimit(int attempt)
+QCoro::Task<void> AccuracyLabModel::scoringTimeLimit(int attempt, CancelToken limit)
 {
     std::weak_ptr<bool> alive = alive_;
-    co_await sleepFor(scoringLimitSeconds);
-    if (alive.expired() || state_ != State::scoring || attemptID_ != attempt)
+    const bool elapsed = co_await sleepFor(scoringLimitSeconds, limit);
+    if (!elapsed || alive.expired() || state_ != State::scoring || attemptID_ != attempt)
         co_return;
     ++attemptID_;
     stopRecorder();

@@ -8,6 +8,7 @@
 // Main thread only. Operations return at once; scoring and its time limit run as coroutines
 // on the main loop. A scoring is applied only while `attemptID` still equals the number it
 // took, so a cancelled, timed-out or superseded attempt changes nothing when it ends.
+#include "platform/base/Async.h"
 #include "services/AccuracyPhrase.h"
 #include "services/AccuracyStudySession.h"
 #include "services/AccuracyStudySessionStore.h"
@@ -115,8 +116,8 @@ private:
     void setState(State state);
     void goToPhrase();
     void stopRecorder();
-    QCoro::Task<void> scoreAttempt(int attempt, AccuracyPhrase phrase, double startedAt);
-    QCoro::Task<void> scoringTimeLimit(int attempt);
+    QCoro::Task<void> scoreAttempt(int attempt, AccuracyPhrase phrase, double startedAt, CancelToken limit);
+    QCoro::Task<void> scoringTimeLimit(int attempt, CancelToken limit);
     struct Transcript;
     QCoro::Task<Transcript> transcribeRecording();
 
@@ -133,6 +134,8 @@ private:
     std::optional<AccuracyStudySession> session_;
     std::optional<AccuracyStudySession> resumableSession_;
     int attemptID_ = 0;
+    // Ends the current scoring's time limit early once it no longer matters.
+    CancelToken scoringLimit_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

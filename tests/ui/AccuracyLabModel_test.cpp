@@ -199,6 +199,8 @@ TEST_F(AccuracyLabModelTest, LiveTextIsScoredStoredAndLogged)
     EXPECT_TRUE(stt.transcribedFiles.empty());
     EXPECT_TRUE(m.lastResult());
     EXPECT_TRUE(logged("accuracy-lab phrase=names-01 wer=0% refWords=9 fallback=false"));
+    clock.advance(1);
+    EXPECT_EQ(clock.pendingTimers(), 0u) << "the 15-second limit ends with its scoring";
     // Written at once: a restart offers the test with this score.
     EXPECT_EQ(AccuracyStudySession::decode(*defaults.dataValue(sessionKey))->results.at("names-01"), *result);
 
