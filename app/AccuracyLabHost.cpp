@@ -69,6 +69,11 @@ void AccuracyLabHost::show()
     window_->activateWindow();
 }
 
+bool AccuracyLabHost::recogniserReady() const
+{
+    return engine_ && engine_->assetsReady();
+}
+
 void AccuracyLabHost::windowClosed()
 {
     if (model_)

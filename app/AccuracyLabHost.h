@@ -35,6 +35,8 @@ public:
     // Exist after the first show().
     AccuracyLabModel* model() { return model_.get(); }
     AccuracyLabWindow* window() { return window_.get(); }
+    // The lab's recogniser has loaded its model (its warm-up got that far).
+    bool recogniserReady() const;
 
     // Hands a mailto link to the user's mail application (xdg-email, no shell).
     static bool openMailLink(const QUrl& url);

@@ -105,6 +105,20 @@ void AccuracyLabSymbol::paint(QPainter& p, const QString& name, const QRectF& r,
             if (name == "plus.circle.fill")
                 line(p, at(r, 0.5, 0.28), at(r, 0.5, 0.72), light, w * 0.11);
         }
+    } else if (name == "checkmark.seal") {
+        QPolygonF seal;
+        const int points = 24;
+        for (int i = 0; i < points; ++i) {
+            const double angle = i * 2 * std::numbers::pi / points;
+            const double radius = (i % 2 ? 0.38 : 0.45) * w;
+            seal << QPointF(r.center().x() + radius * std::cos(angle), r.center().y() + radius * std::sin(angle));
+        }
+        p.setPen(QPen(color, w * 0.07, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolygon(seal);
+        QPolygonF check;
+        check << at(r, 0.33, 0.5) << at(r, 0.45, 0.62) << at(r, 0.68, 0.38);
+        p.drawPolyline(check);
     } else if (name == "stop.fill") {
         p.setPen(Qt::NoPen);
         p.setBrush(color);

@@ -189,6 +189,8 @@ QPushButton* button(const QString& objectName, const QString& text, const QStrin
         QString shown = symbol;
         if (prominent && shown.endsWith(QLatin1String(".circle.fill")))
             shown.replace(QLatin1String(".circle.fill"), QLatin1String(".fill"));
+        else if (prominent && shown == QLatin1String("checkmark.seal.fill"))
+            shown = QStringLiteral("checkmark.seal");
         b->setIcon(AccuracyLabSymbol::icon(shown, symbolColor));
     }
     return b;

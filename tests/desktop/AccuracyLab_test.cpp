@@ -160,6 +160,9 @@ TEST_F(AccuracyLabDesktopTest, WholeTestScoredWithTheTalkKeyPausedMeanwhile)
     EXPECT_FALSE(dictationHeardTheTalkKey(*environment, false));
     EXPECT_TRUE(environment->history().items().empty());
 
+    // A user reads the introduction first; a loaded machine may still be loading the model.
+    ASSERT_TRUE(pumpUntil([] { return lab->recogniserReady(); }, 60));
+    pumpFor(1.0); // the warm-up's own silent file
     find(window, "startNewTest")->click();
     ASSERT_EQ(model.phrases().size(), 18u);
     int fallbacks = 0;
