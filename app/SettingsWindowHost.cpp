@@ -36,6 +36,8 @@ SettingsWindow& SettingsWindowHost::window()
         };
         window_ = std::make_unique<SettingsWindow>(environment.settings(), environment.history(), environment.dictionary(),
             AudioSystem::shared(), environment.supportReport(), std::move(hooks));
+        if (makeAccuracyCard_)
+            window_->setAccuracyCard(makeAccuracyCard_());
     }
     return *window_;
 }

@@ -20,12 +20,15 @@ public:
     SettingsWindowHost& operator=(const SettingsWindowHost&) = delete;
 
     void show();
-    // The window, built on first use (the accuracy card is placed through it).
+    // The window, built on first use.
     SettingsWindow& window();
+    // Makes the Accuracy tab's card when the window is first built.
+    void setAccuracyCard(std::function<QWidget*()> make) { makeAccuracyCard_ = std::move(make); }
 
 private:
     AppEnvironment& environment_;
     std::function<void()> openSetup_;
+    std::function<QWidget*()> makeAccuracyCard_;
     std::unique_ptr<SettingsWindow> window_;
 };
 

@@ -1,5 +1,6 @@
 // Process entry of Sayloft: a tray application with no taskbar entry of its own. Builds the
 // instance guard, the environment and the windows once and passes them to whoever needs them.
+#include "app/AccuracyLabHost.h"
 #include "app/AppEnvironment.h"
 #include "app/AppLaunch.h"
 #include "app/OnboardingWindowHost.h"
@@ -69,6 +70,10 @@ int main(int argc, char** argv)
     hud.observe(environment.dictation());
 
     TrayWindowHost tray(environment, [&onboarding] { onboarding.show(); }, [&settings] { settings.show(); });
+    // Kept until exit like the environment: a scoring or warm-up may still be waiting at quit.
+    static AccuracyLabHost* const accuracyLab = new AccuracyLabHost(environment);
+    // The settings window's Accuracy tab shows the lab's card in pre-release builds.
+    settings.setAccuracyCard([] { return accuracyLab->makeSettingsCard(); });
     // Without a tray icon, launching again is the way into the tray window (its "Settings" button
     // leads on to the settings window).
     if (!tray.hasTrayIcon())

@@ -1,6 +1,7 @@
 #include "pipeline/WavFallback.h"
 
 #include "audio/AudioRecorder.h"
+#include "audio/TemporaryFile.h"
 #include "audio/TranscriptionEngine.h"
 #include "platform/base/Log.h"
 
@@ -11,12 +12,6 @@ namespace sayloft::WavFallback {
 namespace {
 
 constexpr double transcribeLimitSeconds = 7.0;
-
-void removeTemporaryFile(const std::filesystem::path& path)
-{
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-}
 
 // The transcription raced against 7 s: the first to finish decides, the other is cancelled
 // and awaited. A cancelled run cancels the timer, so the race ends at once unless the

@@ -37,6 +37,10 @@ inline constexpr SettingKey bluetoothNoticeShownFor { "btMicNoticeShownFor", Set
 // The stored lists.
 inline constexpr SettingKey recentHistory { "recentHistory", SettingType::data, {} };
 inline constexpr SettingKey correctionsDictionary { "correctionsDictionary", SettingType::data, {} };
+inline constexpr SettingKey accuracyStudySession { "accuracyStudySessionV2", SettingType::data, {} };
+// Markers of an earlier submission of the accuracy self-test: read, never written.
+inline constexpr SettingKey accuracyStudyLastReceipt { "accuracyStudyLastReceipt", SettingType::data, {} };
+inline constexpr SettingKey accuracyStudyPendingSubmission { "accuracyStudyPendingSubmission", SettingType::data, {} };
 
 // The launch and relaunch flags.
 inline constexpr SettingKey resumeOnboarding { "ZNQ.resumeOnboarding", SettingType::boolean, false };
@@ -55,7 +59,8 @@ inline constexpr SettingKey updateNoticeVersion { "Sayloft.updateReadyNotificati
 inline constexpr std::array all {
     cleanupLevel, hotkey, recordingMode, onboardingComplete, onboardingFinished, autoPaste, useDictationEngine,
     developerToolsVocabularyEnabled, betaUpload, openAtLogin, deviceID, microphoneSelection, preferBuiltInMic,
-    microphoneStartupHistory, bluetoothNoticeShownFor, recentHistory, correctionsDictionary, resumeOnboarding,
+    microphoneStartupHistory, bluetoothNoticeShownFor, recentHistory, correctionsDictionary,
+    accuracyStudySession, accuracyStudyLastReceipt, accuracyStudyPendingSubmission, resumeOnboarding,
     talkKeyListeningConfirmed, relaunchCount, lastRelaunchEpoch,
     lastLaunchedPublicVersion, lastNotifiedUpdateVersion, updateNoticeId, updateNoticeVersion,
 };

@@ -5,7 +5,11 @@
 // {"text": string, "fallbackReason": string or null}, with "edits": [rule ids, in order] at the
 // Format level, or {"error": "..."} for a line that cannot be read. The tool always goes on to
 // the next line.
+//
+// A line {"wer": {"reference": string, "hypothesis": string}} is scored instead: the answer
+// holds the normalised words, the counts, the error fraction and the alignment's ops in order.
 #include "Json.h"
+#include "WerAnswer.h"
 
 #include "format/FormatLevel.h"
 #include "format/TidyLevel.h"
@@ -97,6 +101,8 @@ std::string answer(const std::string& line)
     const sayloft::json::ParseResult parsed = sayloft::json::parse(line);
     if (!parsed.value)
         return errorLine("invalid JSON: " + parsed.error);
+    if (parsed.value->kind == Value::Kind::object && parsed.value->find(u"wer") != nullptr)
+        return sayloft::werAnswer(*parsed.value->find(u"wer"));
     std::string error;
     const std::optional<Request> request = readRequest(*parsed.value, error);
     if (!request)

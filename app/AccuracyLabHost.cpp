@@ -1,0 +1,89 @@
+#include "app/AccuracyLabHost.h"
+
+#include "app/AppEnvironment.h"
+#include "audio/AudioRecorder.h"
+#include "audio/SpeechEngine.h"
+#include "platform/base/Log.h"
+#include "platform/logind/SystemWakeMonitor.h"
+#include "platform/SettingsFile.h"
+#include "platform/sphinx/SphinxRecognizer.h"
+#include "services/AppVersion.h"
+#include "ui/AccuracyLabModel.h"
+#include "ui/AccuracyLabSettingsCard.h"
+#include "ui/AccuracyLabWindow.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QUrl>
+
+namespace sayloft {
+
+AccuracyLabHost::AccuracyLabHost(AppEnvironment& environment) : environment_(environment) {}
+
+AccuracyLabHost::~AccuracyLabHost() = default;
+
+bool AccuracyLabHost::openMailLink(const QUrl& url)
+{
+    // One argument, no shell: the link is always "mailto:…", never read as an option.
+    const bool started = QProcess::startDetached(QStringLiteral("xdg-email"), {url.toString(QUrl::FullyEncoded)});
+    if (!started)
+        applog::error("accuracy-lab could not start xdg-email");
+    return started;
+}
+
+void AccuracyLabHost::show()
+{
+    environment_.pauseHotkey();
+    if (window_) {
+        window_->show();
+        window_->showNormal();
+        window_->raise();
+        window_->activateWindow();
+        return;
+    }
+    if (!model_) {
+        recorder_ = std::make_unique<AudioRecorder>(AudioSystem::shared(), SystemWakeMonitor::shared());
+        engine_ = std::make_unique<SpeechEngine>(SphinxRecognizer::shared());
+        AccuracyLabModel::Services services;
+        services.recorder = recorder_.get();
+        services.stt = engine_.get();
+        services.defaults = &environment_.defaults();
+        services.supportAddress = supportAddress;
+        services.shortVersion = AppVersion::shortVersion();
+        services.build = AppVersion::build();
+        model_ = std::make_unique<AccuracyLabModel>(std::move(services));
+    }
+    // Nothing waits for the warm-up: the window opens at once.
+    model_->prewarm();
+    window_ = std::make_unique<AccuracyLabWindow>(*model_, [](const QUrl& url) { openMailLink(url); });
+    QObject::connect(window_.get(), &AccuracyLabWindow::closing, window_.get(), [this] { windowClosed(); });
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = window_->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window_->move(frame.topLeft());
+    }
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+bool AccuracyLabHost::recogniserReady() const
+{
+    return engine_ && engine_->assetsReady();
+}
+
+void AccuracyLabHost::windowClosed()
+{
+    if (model_)
+        model_->resetRecording();
+    environment_.resumeHotkey();
+}
+
+QWidget* AccuracyLabHost::makeSettingsCard(QWidget* parent)
+{
+    return new AccuracyLabSettingsCard([this] { show(); }, parent);
+}
+
+} // namespace sayloft

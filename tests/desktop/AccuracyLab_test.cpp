@@ -1,0 +1,229 @@
+// The Accuracy Lab on the desktop rig, in this process over the real environment (X11 talk key,
+// PulseAudio microphone, PocketSphinx): the window opened from its settings card pauses the talk
+// key; every phrase of a test is read into the virtual microphone from festival recordings and
+// scored; the results show the overall accuracy and every category; closing the window gives the
+// talk key back. Screenshots of the introduction, a recording, a comparison and the results, in
+// light and dark, and of the settings card.
+#include "app/AccuracyLabHost.h"
+#include "app/AppEnvironment.h"
+#include "pipeline/DictationController.h"
+#include "platform/SettingsFile.h"
+#include "services/HistoryStore.h"
+#include "ui/AccuracyLabModel.h"
+#include "ui/AccuracyLabView.h"
+#include "ui/AccuracyLabWindow.h"
+
+#include "desktop/DarkPalette.h"
+#include "support/TempHome.h"
+#include "TextTarget.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <cstdlib>
+
+namespace sayloft {
+namespace {
+
+using testing::pumpFor;
+using testing::pumpUntil;
+using State = AccuracyLabModel::State;
+
+const QString recordings = QStringLiteral(SAYLOFT_SOURCE_DIR "/tests/desktop/data/accuracy-lab");
+
+QString artifactsDir()
+{
+    const QByteArray fromEnv = qgetenv("SAYLOFT_ARTIFACTS_DIR");
+    const QString dir = fromEnv.isEmpty() ? QCoreApplication::applicationDirPath() + "/../artifacts/accuracy-lab"
+                                          : QString::fromLocal8Bit(fromEnv);
+    QDir().mkpath(dir);
+    return QDir(dir).absolutePath();
+}
+
+// Plays a recording into the rig's microphone and returns once it has been played.
+bool feed(const QString& file)
+{
+    QProcess feeder;
+    feeder.start(QString::fromLocal8Bit(std::getenv("SAYLOFT_RIG_FEED")), {"--wait", file});
+    return feeder.waitForStarted(5000) && pumpUntil([&] { return feeder.state() != QProcess::Running; }, 30)
+        && feeder.exitCode() == 0;
+}
+
+void talkKey(bool down)
+{
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_TRUE(display);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Control_R), down ? True : False, CurrentTime);
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+
+class AccuracyLabDesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("SAYLOFT_RIG_FEED") || QGuiApplication::platformName() != "xcb")
+            GTEST_SKIP() << "runs inside scripts/desktop-rig.sh";
+        QDir().mkpath(home.configHome() + "/sayloft");
+        SettingsFile defaults(home.configHome() + "/sayloft/defaults.json");
+        defaults.setBool("onboardingComplete", true);
+        defaults.setBool("onboardingFinished", true);
+        defaults.setBool("openAtLogin", false);
+        defaults.setBool("autoPaste", false);
+        defaults.setString("hotkey", "rightControl");
+        defaults.setString("recordingMode", "hold");
+        defaults.setString("cleanupLevel", "none");
+        defaults.setString("dictationMicrophoneSelection", "system");
+    }
+
+    // Saves the window as it is now, and the same screen in the dark palette.
+    void shots(AccuracyLabWindow& window, const QString& name)
+    {
+        for (const bool dark : {false, true}) {
+            QApplication::setPalette(dark ? desktoptest::darkPalette() : QPalette(QColor(239, 239, 239)));
+            window.view().rebuild();
+            pumpFor(0.3);
+            const QImage image = window.grab().toImage();
+            EXPECT_TRUE(image.save(QStringLiteral("%1/accuracy-lab-%2-%3.png").arg(artifactsDir(), name, dark ? "dark" : "light")));
+            EXPECT_EQ(image.pixelColor(4, 4).lightness() < 128, dark) << name.toStdString();
+        }
+        QApplication::setPalette(QPalette(QColor(239, 239, 239)));
+        window.view().rebuild();
+    }
+
+    template <typename T = QPushButton>
+    T* find(AccuracyLabWindow& window, const QString& name)
+    {
+        window.view().rebuild();
+        return window.findChild<T*>(name);
+    }
+
+    // Holds the talk key for a while (speaking a recording when `speak`); true when dictation
+    // started recording. Nothing is played while nothing records: the microphone's pipe would
+    // keep it for the next recording.
+    bool dictationHeardTheTalkKey(AppEnvironment& environment, bool speak)
+    {
+        bool recorded = false;
+        const auto connection = QObject::connect(&environment.dictation(), &DictationController::statusChanged, [&] {
+            if (environment.dictation().status().is(DictationStatus::Kind::recording))
+                recorded = true;
+        });
+        talkKey(true);
+        if (speak)
+            EXPECT_TRUE(feed(recordings + "/everyday-01.flac"));
+        else
+            pumpFor(1.5);
+        pumpFor(0.3);
+        talkKey(false);
+        pumpUntil([&] { return environment.dictation().status().is(DictationStatus::Kind::idle); }, 15);
+        QObject::disconnect(connection);
+        return recorded;
+    }
+
+    testing::TempHome home;
+};
+
+TEST_F(AccuracyLabDesktopTest, WholeTestScoredWithTheTalkKeyPausedMeanwhile)
+{
+    // Kept until the process ends, as the application keeps them: work may still wait on them.
+    static AppEnvironment* const environment = new AppEnvironment(SettingsFile::standard());
+    static AccuracyLabHost* const lab = new AccuracyLabHost(*environment);
+    ASSERT_TRUE(pumpUntil([] { return environment->talkKeyLive(); }, 10));
+
+    // The settings card opens the lab.
+    QWidget* card = lab->makeSettingsCard();
+    card->resize(460, 220);
+    card->show();
+    pumpFor(0.3);
+    EXPECT_TRUE(card->grab().save(artifactsDir() + "/accuracy-lab-settings-card.png"));
+    card->findChild<QPushButton*>("startAccuracyTest")->click();
+    ASSERT_TRUE(lab->window());
+    AccuracyLabWindow& window = *lab->window();
+    AccuracyLabModel& model = *lab->model();
+    ASSERT_TRUE(pumpUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, 5));
+    EXPECT_EQ(window.windowTitle(), "Accuracy Lab");
+    EXPECT_GE(window.width(), 640);
+    EXPECT_FALSE(environment->talkKeyLive()) << "the talk key is paused while the lab is open";
+    shots(window, "intro");
+
+    // Holding the talk key does nothing while the lab is open.
+    EXPECT_FALSE(dictationHeardTheTalkKey(*environment, false));
+    EXPECT_TRUE(environment->history().items().empty());
+
+    // A user reads the introduction first; a loaded machine may still be loading the model.
+    ASSERT_TRUE(pumpUntil([] { return lab->recogniserReady(); }, 60));
+    pumpFor(1.0); // the warm-up's own silent file
+    find(window, "startNewTest")->click();
+    ASSERT_EQ(model.phrases().size(), 18u);
+    int fallbacks = 0;
+    for (int k = 0; k < 18; ++k) {
+        ASSERT_EQ(model.index(), k);
+        const AccuracyPhrase phrase = model.currentPhrase();
+        find(window, "record")->click();
+        ASSERT_EQ(model.state(), State::recording) << phrase.id.toStdString();
+        pumpFor(0.3);
+        if (k == 0)
+            shots(window, "recording");
+        ASSERT_TRUE(feed(recordings + "/" + phrase.id + ".flac")) << phrase.id.toStdString();
+        pumpFor(0.4); // the last written audio may still sit in the microphone's fifo
+        find(window, "stopAndScore")->click();
+        ASSERT_TRUE(pumpUntil([&] { return model.state() == State::idle; }, 20)) << phrase.id.toStdString();
+        ASSERT_FALSE(model.recordingError()) << model.recordingError()->toStdString();
+        const auto result = model.currentStoredResult();
+        ASSERT_TRUE(result) << phrase.id.toStdString();
+        fallbacks += result->fallbackUsed ? 1 : 0;
+        std::printf("  %-15s %3d%%  heard: %s\n", phrase.id.toUtf8().constData(),
+            static_cast<int>(std::lround(std::max(0.0, 1.0 - double(result->substitutions + result->deletions + result->insertions) / result->referenceWords) * 100)),
+            model.lastTranscript().toUtf8().constData());
+        EXPECT_GT(result->hits, 0) << phrase.id.toStdString() << " heard: " << model.lastTranscript().toStdString();
+        ASSERT_TRUE(find<QWidget>(window, "comparison"));
+        if (k == 0)
+            shots(window, "comparison");
+        if (k == 11) {
+            find(window, "tryChallenges")->click();
+        } else if (k == 17) {
+            find(window, "seeResults")->click();
+        } else {
+            find(window, "next")->click();
+        }
+    }
+    EXPECT_LT(fallbacks, 18) << "live recognition gave text for some phrase";
+
+    ASSERT_EQ(model.phase(), AccuracyLabModel::Phase::summary);
+    EXPECT_GT(model.overallAccuracy(), 0.5);
+    const QString overall = find<QLabel>(window, "overallPercent")->text();
+    EXPECT_EQ(overall, QString::number(std::lround(model.overallAccuracy() * 100)) + "% overall accuracy");
+    EXPECT_EQ(find<QLabel>(window, "completionLine")->text(), "18 of 18 phrases completed");
+    for (const QString& category : AccuracyPhrase::categories())
+        EXPECT_TRUE(find<QWidget>(window, "categoryCard:" + category)) << category.toStdString();
+    shots(window, "results");
+    std::printf("  overall: %s\n", overall.toUtf8().constData());
+
+    // Closing gives the talk key back: a held key dictates again.
+    window.close();
+    ASSERT_TRUE(pumpUntil([] { return environment->talkKeyLive(); }, 10));
+    EXPECT_TRUE(dictationHeardTheTalkKey(*environment, true));
+    EXPECT_TRUE(pumpUntil([] { return !environment->history().items().empty(); }, 15));
+
+    // Opening again shows the same window and test.
+    lab->show();
+    EXPECT_EQ(lab->window(), &window);
+    EXPECT_EQ(model.phase(), AccuracyLabModel::Phase::summary);
+    EXPECT_FALSE(environment->talkKeyLive());
+    window.close();
+    pumpFor(0.5);
+    delete card;
+}
+
+} // namespace
+} // namespace sayloft

@@ -1,0 +1,142 @@
+#pragma once
+// Drives the accuracy self-test: the test's phrases and position, recording one phrase through
+// the lab's recorder and speech engine (live text, else the recording transcribed from a WAV
+// file), scoring it against the script with a 15-second limit, storing every score in the
+// study session and writing the session after each change; then moving between phrases,
+// finishing, the summary figures and the results report.
+//
+// Main thread only. Operations return at once; scoring and its time limit run as coroutines
+// on the main loop. A scoring is applied only while `attemptID` still equals the number it
+// took, so a cancelled, timed-out or superseded attempt changes nothing when it ends.
+#include "platform/base/Async.h"
+#include "services/AccuracyPhrase.h"
+#include "services/AccuracyStudySession.h"
+#include "services/AccuracyStudySessionStore.h"
+#include "text/WordErrorRate.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace sayloft {
+
+class AudioRecorder;
+class SettingsFile;
+class TranscriptionEngine;
+
+class AccuracyLabModel : public QObject {
+    Q_OBJECT
+public:
+    enum class Phase { intro, running, summary };
+    enum class State { idle, recording, scoring };
+
+    struct SubmissionState {
+        enum class Kind { sent, queued, ready, submitting };
+        Kind kind = Kind::ready;
+        QString text; // the submission id (sent) or the message (queued)
+        bool operator==(const SubmissionState&) const = default;
+    };
+
+    struct Services {
+        AudioRecorder* recorder = nullptr;     // the lab's own
+        TranscriptionEngine* stt = nullptr;    // the lab's own
+        SettingsFile* defaults = nullptr;      // session, markers, microphone choice
+        QString supportAddress;                // recipient of the results e-mail
+        QString shortVersion;
+        QString build;
+        std::function<uint64_t()> drawSeed;    // 8 random bytes; the system source when empty
+    };
+
+    static constexpr double scoringLimitSeconds = 15;
+    static inline const QString micStartFailedMessage =
+        QStringLiteral("The microphone could not start. Check microphone permission and try again.");
+    static inline const QString scoringTooLongMessage =
+        QStringLiteral("Scoring took too long. Nothing was saved. Please try this phrase again.");
+
+    // Restores a resumable session (an unusable one is removed) and the submission state.
+    explicit AccuracyLabModel(Services services, QObject* parent = nullptr);
+    ~AccuracyLabModel() override;
+
+    Phase phase() const { return phase_; }
+    State state() const { return state_; }
+    const std::vector<AccuracyPhrase>& phrases() const { return phrases_; }
+    int index() const { return index_; }
+    const AccuracyPhrase& currentPhrase() const { return phrases_[static_cast<std::size_t>(index_)]; }
+    const QString& lastTranscript() const { return lastTranscript_; }
+    const std::optional<WER::Result>& lastResult() const { return lastResult_; }
+    const std::optional<QString>& recordingError() const { return recordingError_; }
+    const SubmissionState& submissionState() const { return submissionState_; }
+    const std::optional<AccuracyStudySession>& session() const { return session_; }
+    const std::optional<AccuracyStudySession>& resumableSession() const { return resumableSession_; }
+    int attemptID() const { return attemptID_; }
+
+    std::optional<AccuracyStoredResult> currentStoredResult() const;
+    bool isAtCoreCheckpoint() const;
+
+    // Loads the speech model before the first phrase.
+    QCoro::Task<void> prewarm();
+    void startNewTest();
+    void resumeSavedTest();
+    void applySession(AccuracyStudySession session);
+    void resetRecording();
+    void startRecording();
+    void stopAndScore();
+    void saveSession();
+
+    void next();
+    void previous();
+    void finish();
+    void reviewPhrases();
+    void startOver();
+    // The summary's pickers: stored at once; without a session nothing is kept.
+    void setMicrophoneClass(AccuracyMicrophoneClass value);
+    void setNoiseBand(AccuracyNoiseBand value);
+
+    double overallAccuracy() const;
+    std::optional<double> categoryBreakdown(const QString& category) const;
+    QString emailSubject() const;
+    QString emailBody() const;
+    QStringList missedWordLines() const;
+    std::optional<QUrl> emailURL() const;
+
+signals:
+    // Any shown value changed.
+    void changed();
+
+private:
+    void notify() { emit changed(); }
+    void setPhase(Phase phase);
+    void setState(State state);
+    void goToPhrase();
+    void stopRecorder();
+    QCoro::Task<void> scoreAttempt(int attempt, AccuracyPhrase phrase, double startedAt, CancelToken limit);
+    QCoro::Task<void> scoringTimeLimit(int attempt, CancelToken limit);
+    struct Transcript;
+    QCoro::Task<Transcript> transcribeRecording();
+
+    Services services_;
+    AccuracyStudySessionStore store_;
+    Phase phase_ = Phase::intro;
+    State state_ = State::idle;
+    std::vector<AccuracyPhrase> phrases_;
+    int index_ = 0;
+    QString lastTranscript_;
+    std::optional<WER::Result> lastResult_;
+    std::optional<QString> recordingError_;
+    SubmissionState submissionState_;
+    std::optional<AccuracyStudySession> session_;
+    std::optional<AccuracyStudySession> resumableSession_;
+    int attemptID_ = 0;
+    // Ends the current scoring's time limit early once it no longer matters.
+    CancelToken scoringLimit_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+} // namespace sayloft
