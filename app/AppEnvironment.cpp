@@ -3,13 +3,18 @@
 #include "app/PipelineServices.h"
 #include "audio/AudioRecorder.h"
 #include "audio/SpeechEngine.h"
+#include "feedback/FeedbackAttachmentStore.h"
 #include "feedback/FeedbackAudioStore.h"
+#include "feedback/FeedbackMailHandoff.h"
+#include "feedback/FeedbackWavEncoder.h"
+#include "feedback/FlaggedSampleStore.h"
 #include "pipeline/DictationController.h"
 #include "pipeline/HotkeyListener.h"
 #include "pipeline/TalkKeyRouter.h"
 #include "platform/base/Async.h"
 #include "platform/base/Log.h"
 #include "platform/logind/SystemWakeMonitor.h"
+#include "platform/pulse/PulseSoundPlayer.h"
 #include "platform/Permissions.h"
 #include "platform/SettingsFile.h"
 #include "platform/sphinx/SphinxRecognizer.h"
@@ -29,6 +34,13 @@ AppEnvironment::AppEnvironment(SettingsFile& defaults)
     settings_ = std::make_unique<AppSettings>(defaults_, [](bool wantOn) { LoginItem::applyLoginItem(wantOn); });
     dictionary_ = std::make_unique<CorrectionsDictionary>(defaults_);
     history_ = std::make_unique<HistoryStore>(defaults_);
+    flaggedSamples_ = std::make_unique<FlaggedSampleStore>(defaults_);
+    attachments_ = std::make_unique<FeedbackAttachmentStore>(FeedbackAttachmentStore::defaultRoot(), [] { return clock().now(); }, 3600);
+    // Leases left by an earlier run go now; a folder that fails the checks is left alone.
+    static_cast<void>(attachments_->sweepExpired());
+    mailHandoff_ = std::make_unique<FeedbackMailHandoff>();
+    feedbackEncoder_ = std::make_unique<FeedbackWavEncoder>();
+    soundPlayer_ = std::make_unique<PulseSoundPlayer>();
     hotkey_ = PipelineServices::makeHotkeyListener();
     engine_ = std::make_unique<SpeechEngine>(SphinxRecognizer::shared());
     feedback_ = std::make_unique<FeedbackAudioStore>();

@@ -15,7 +15,12 @@ class AppSettings;
 class SpeechEngine;
 class CorrectionsDictionary;
 class DictationController;
+class FeedbackAttachmentStore;
 class FeedbackAudioStore;
+class FeedbackMailHandoff;
+class FeedbackWavEncoder;
+class FlaggedSampleStore;
+class SoundPlayer;
 class HistoryStore;
 class HotkeyListener;
 class SettingsFile;
@@ -32,6 +37,12 @@ public:
     AppSettings& settings() { return *settings_; }
     CorrectionsDictionary& dictionary() { return *dictionary_; }
     HistoryStore& history() { return *history_; }
+    FlaggedSampleStore& flaggedSamples() { return *flaggedSamples_; }
+    FeedbackAudioStore& feedbackAudio() { return *feedback_; }
+    FeedbackAttachmentStore& attachments() { return *attachments_; }
+    FeedbackMailHandoff& mailHandoff() { return *mailHandoff_; }
+    FeedbackWavEncoder& feedbackEncoder() { return *feedbackEncoder_; }
+    SoundPlayer& soundPlayer() { return *soundPlayer_; }
     HotkeyListener& hotkey() { return *hotkey_; }
     DictationController& dictation() { return *dictation_; }
     bool listening() const { return listening_; }
@@ -65,6 +76,11 @@ private:
     std::unique_ptr<AppSettings> settings_;
     std::unique_ptr<CorrectionsDictionary> dictionary_;
     std::unique_ptr<HistoryStore> history_;
+    std::unique_ptr<FlaggedSampleStore> flaggedSamples_;
+    std::unique_ptr<FeedbackAttachmentStore> attachments_;
+    std::unique_ptr<FeedbackMailHandoff> mailHandoff_;
+    std::unique_ptr<FeedbackWavEncoder> feedbackEncoder_;
+    std::unique_ptr<SoundPlayer> soundPlayer_;
     std::unique_ptr<HotkeyListener> hotkey_;
     std::unique_ptr<SpeechEngine> engine_;
     std::unique_ptr<FeedbackAudioStore> feedback_;

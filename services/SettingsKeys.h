@@ -37,6 +37,11 @@ inline constexpr SettingKey bluetoothNoticeShownFor { "btMicNoticeShownFor", Set
 // The stored lists.
 inline constexpr SettingKey recentHistory { "recentHistory", SettingType::data, {} };
 inline constexpr SettingKey correctionsDictionary { "correctionsDictionary", SettingType::data, {} };
+inline constexpr SettingKey flaggedAccuracySamples { "flaggedAccuracySamples", SettingType::data, {} };
+
+// The feedback e-mail's recipient and the first name its greeting uses.
+inline constexpr SettingKey supportEmailAddress { "supportEmailAddress", SettingType::string, "support@sayloft.app"sv };
+inline constexpr SettingKey supportFirstName { "supportFirstName", SettingType::string, "Sayloft team"sv };
 
 // The launch and relaunch flags.
 inline constexpr SettingKey resumeOnboarding { "ZNQ.resumeOnboarding", SettingType::boolean, false };
@@ -49,6 +54,7 @@ inline constexpr std::array all {
     developerToolsVocabularyEnabled, betaUpload, openAtLogin, deviceID, microphoneSelection, preferBuiltInMic,
     microphoneStartupHistory, bluetoothNoticeShownFor, recentHistory, correctionsDictionary, resumeOnboarding,
     talkKeyListeningConfirmed, relaunchCount, lastRelaunchEpoch,
+    flaggedAccuracySamples, supportEmailAddress, supportFirstName,
 };
 
 } // namespace sayloft::settingKeys
