@@ -29,7 +29,7 @@ std::unique_ptr<FlagWrongWindow> makeWindow(AppEnvironment& environment, std::fu
     services.makeSession = [&environment](std::optional<CapturedAudio> audio) {
         const FeedbackContact contact = FeedbackContact::load(environment.defaults());
         FeedbackEmailSession::Services s;
-        s.encodeAudio = [&environment](CapturedAudio recording) { return environment.feedbackEncoder().encode(std::move(recording)); };
+        s.encodeAudio = [&environment](const CapturedAudio& recording) { return environment.feedbackEncoder().encode(recording); };
         s.openEmail = [&environment, contact](const FeedbackEmailDraft& draft, const std::optional<QString>& attachment,
                           std::function<void(bool)> completion) {
             return environment.mailHandoff().open(draft, contact.supportAddress, contact.firstName, attachment, std::move(completion));

@@ -106,10 +106,16 @@ void FeedbackEmailSession::stopPlayback()
         services_.player->stop();
 }
 
-QCoro::Task<void> FeedbackEmailSession::prepareEmail(FeedbackEmailDraft draft, bool includeAudio)
+QCoro::Task<void> FeedbackEmailSession::prepareEmail(const FeedbackEmailDraft& draft, bool includeAudio)
 {
+    return prepareEmailWith(new FeedbackEmailDraft(draft), includeAudio);
+}
+
+QCoro::Task<void> FeedbackEmailSession::prepareEmailWith(FeedbackEmailDraft* raw, bool includeAudio)
+{
+    const std::unique_ptr<FeedbackEmailDraft> owned(raw);
     const auto keep = shared_from_this();
-    const FeedbackEmailDraft copy = draft;
+    const FeedbackEmailDraft copy = *owned;
     if (copy.reviewedText.trimmed().isEmpty())
         co_return;
     if (isBusy_ || emailPrepared_ || closed_)

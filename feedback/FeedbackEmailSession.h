@@ -28,7 +28,7 @@ public:
     struct Services {
         // Writes the recording as a new temporary WAV file off the main thread; none when
         // the recording is too short or the write failed.
-        std::function<QCoro::Task<std::optional<QString>>(CapturedAudio)> encodeAudio;
+        std::function<QCoro::Task<std::optional<QString>>(const CapturedAudio&)> encodeAudio;
         // Hands the e-mail to the mail application; false when it could not. The completion
         // runs later, once, with whether the hand-off went through.
         std::function<bool(const FeedbackEmailDraft&, const std::optional<QString>& attachment, std::function<void(bool)>)> openEmail;
@@ -52,7 +52,7 @@ public:
 
     // Starts playback from the beginning (it never stops a playing recording).
     QCoro::Task<void> togglePlayback();
-    QCoro::Task<void> prepareEmail(FeedbackEmailDraft draft, bool includeAudio);
+    QCoro::Task<void> prepareEmail(const FeedbackEmailDraft& draft, bool includeAudio);
     QCoro::Task<void> saveRecording();
     // The "Stop" button and turning "Include the recording" off: stops the player, keeps it.
     void stopPlayback();
@@ -64,6 +64,8 @@ signals:
 
 private:
     QCoro::Task<std::optional<QString>> ensureAudioURL();
+    // Coroutines take only plain pointers: GCC 12 destroys a non-trivial coroutine argument twice.
+    QCoro::Task<void> prepareEmailWith(FeedbackEmailDraft* draft, bool includeAudio);
     static void emailFinished(std::weak_ptr<FeedbackEmailSession> session, FeedbackAttachmentStore* store,
         std::optional<QString> attachment, bool ok);
     void setBusy(bool value);

@@ -7,9 +7,8 @@ namespace sayloft {
 
 FeedbackWavEncoder::FeedbackWavEncoder() = default;
 
-QCoro::Task<std::optional<QString>> FeedbackWavEncoder::encode(CapturedAudio audio)
+QCoro::Task<std::optional<QString>> FeedbackWavEncoder::encode(const CapturedAudio& audio)
 {
-    // Named, not a temporary inside the co_await (GCC 12 destroys such temporaries twice).
     std::function<std::optional<QString>()> write = [buffers = audio.buffers, format = audio.inputFormat]() -> std::optional<QString> {
         const AudioRecorder::WavResult result = AudioRecorder::writeWAV(buffers, format);
         if (result.error)
@@ -18,8 +17,7 @@ QCoro::Task<std::optional<QString>> FeedbackWavEncoder::encode(CapturedAudio aud
             return std::nullopt;
         return QString::fromStdString(result.file->string());
     };
-    auto writing = queue_.run<std::optional<QString>>(std::move(write));
-    co_return co_await std::move(writing);
+    return queue_.run<std::optional<QString>>(std::move(write));
 }
 
 } // namespace sayloft

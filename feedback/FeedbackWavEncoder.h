@@ -16,7 +16,7 @@ public:
     FeedbackWavEncoder();
     // The new file, or none when the recording is too short or the write failed (a full
     // disk leaves no file behind).
-    QCoro::Task<std::optional<QString>> encode(CapturedAudio audio);
+    QCoro::Task<std::optional<QString>> encode(const CapturedAudio& audio);
 
 private:
     SerialQueue queue_ { "com.sayloft.feedback-encode" };

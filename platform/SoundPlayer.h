@@ -13,7 +13,7 @@ public:
     virtual ~SoundPlayer() = default;
     // Starts `wavPath` from its beginning. False when the file cannot be read as 16-bit PCM
     // WAV or the sound server refuses the stream.
-    virtual QCoro::Task<bool> play(QString wavPath) = 0;
+    virtual QCoro::Task<bool> play(const QString& wavPath) = 0;
     // Stops what is playing, if anything.
     virtual void stop() = 0;
 };

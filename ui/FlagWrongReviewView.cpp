@@ -36,11 +36,13 @@ QLabel* wrapping(const QString& text, QWidget* parent, bool secondary, double po
     return label;
 }
 
-QPlainTextEdit* editor(int minimumHeight, QWidget* parent)
+// At its minimum height: the form scrolls rather than one editor taking all the room.
+QPlainTextEdit* editor(int height, QWidget* parent)
 {
     auto* edit = new QPlainTextEdit(parent);
     edit->setTabChangesFocus(true);
-    edit->setMinimumHeight(minimumHeight);
+    if (height > 0)
+        edit->setFixedHeight(height);
     return edit;
 }
 

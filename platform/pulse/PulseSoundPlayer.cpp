@@ -98,7 +98,13 @@ void PulseSoundPlayer::stop()
     impl_->stopCurrent();
 }
 
-QCoro::Task<bool> PulseSoundPlayer::play(QString wavPath)
+struct PulseSoundPlayer::Request {
+    std::shared_ptr<Impl> impl;
+    QString wavPath;
+    std::shared_ptr<std::atomic<bool>> stopped;
+};
+
+QCoro::Task<bool> PulseSoundPlayer::play(const QString& wavPath)
 {
     auto stopped = std::make_shared<std::atomic<bool>>(false);
     {
@@ -107,13 +113,21 @@ QCoro::Task<bool> PulseSoundPlayer::play(QString wavPath)
             *impl_->current = true;
         impl_->current = stopped;
     }
-    std::shared_ptr<Impl> impl = impl_;
+    return playRequest(new Request { impl_, wavPath, stopped });
+}
+
+QCoro::Task<bool> PulseSoundPlayer::playRequest(Request* raw)
+{
+    const std::unique_ptr<Request> request(raw);
+    const std::shared_ptr<Impl> impl = request->impl;
+    const QString wavPath = request->wavPath;
+    const auto stopped = request->stopped;
     struct Opened {
         Stream stream;
         QByteArray samples;
         size_t piece = 0;
     };
-    const std::optional<Opened> opened = co_await impl->queue.run<std::optional<Opened>>([wavPath]() -> std::optional<Opened> {
+    std::function<std::optional<Opened>()> open = [wavPath]() -> std::optional<Opened> {
         auto pcm = readPcmWav(wavPath);
         if (!pcm)
             return std::nullopt;
@@ -131,7 +145,10 @@ QCoro::Task<bool> PulseSoundPlayer::play(QString wavPath)
         const size_t frame = static_cast<size_t>(2 * pcm->channels);
         const size_t piece = std::max<size_t>(frame, static_cast<size_t>(pcm->rate) / 20 * frame);
         return Opened { Stream(raw, pa_simple_free), std::move(pcm->samples), piece };
-    });
+    };
+    // Named, not a temporary inside the co_await (GCC 12 destroys such temporaries twice).
+    auto opening = impl->queue.run<std::optional<Opened>>(std::move(open));
+    const std::optional<Opened> opened = co_await std::move(opening);
     if (!opened)
         co_return false;
     impl->queue.post([opened = *opened, stopped] {

@@ -13,12 +13,15 @@ class PulseSoundPlayer final : public SoundPlayer {
 public:
     PulseSoundPlayer();
     ~PulseSoundPlayer() override; // stops playback, then lets the worker finish
-    QCoro::Task<bool> play(QString wavPath) override;
+    QCoro::Task<bool> play(const QString& wavPath) override;
     void stop() override;
 
     struct Impl;
+    struct Request;
 
 private:
+    // Coroutines take only plain pointers: GCC 12 destroys a non-trivial coroutine argument twice.
+    static QCoro::Task<bool> playRequest(Request* request);
     std::shared_ptr<Impl> impl_;
 };
 

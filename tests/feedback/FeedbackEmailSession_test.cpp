@@ -26,6 +26,13 @@ CapturedAudio someAudio()
     return { { buffer }, AudioFormat { 16000 } };
 }
 
+// A finished encoding (the path adopted from a plain pointer: see GCC 12 and coroutine arguments).
+QCoro::Task<std::optional<QString>> ready(QString* raw)
+{
+    const std::unique_ptr<QString> path(raw);
+    co_return *path;
+}
+
 // An encoder the test finishes by hand, as a worker thread would later.
 struct ManualEncoder {
     struct Pending {
@@ -82,14 +89,14 @@ protected:
     std::shared_ptr<FeedbackEmailSession> makeSession(std::optional<CapturedAudio> audio = someAudio())
     {
         FeedbackEmailSession::Services s;
-        s.encodeAudio = [this](CapturedAudio) -> QCoro::Task<std::optional<QString>> {
+        s.encodeAudio = [this](const CapturedAudio&) -> QCoro::Task<std::optional<QString>> {
             const QString file = dir.filePath(QString("znq-%1.wav").arg(++wavCount));
             QFile f(file);
             f.open(QIODevice::WriteOnly);
             f.write("RIFF-wav-bytes");
             f.close();
             if (encodeAtOnce)
-                return [](QString path) -> QCoro::Task<std::optional<QString>> { co_return path; }(file);
+                return ready(new QString(file));
             return encoder.encode();
         };
         s.openEmail = [this](const FeedbackEmailDraft& draft, const std::optional<QString>& attachment, std::function<void(bool)> completion) {

@@ -9,17 +9,19 @@ namespace sayloft::testing {
 
 class FakeSoundPlayer final : public SoundPlayer {
 public:
-    QCoro::Task<bool> play(QString wavPath) override
+    QCoro::Task<bool> play(const QString& wavPath) override
     {
         played << wavPath;
         playing = !refuse;
-        co_return !refuse;
+        return answer(!refuse);
     }
     void stop() override
     {
         ++stops;
         playing = false;
     }
+
+    static QCoro::Task<bool> answer(bool value) { co_return value; }
 
     QStringList played;
     int stops = 0;
