@@ -13,8 +13,13 @@
 #include "feedback/FlaggedSampleStore.h"
 #include "platform/SettingsFile.h"
 #include "platform/pulse/PulseSoundPlayer.h"
+#include "services/AppSettings.h"
+#include "services/CorrectionsDictionary.h"
 #include "ui/FlagWrongTexts.h"
 #include "ui/FlagWrongWindow.h"
+#include "ui/MenuContentModel.h"
+#include "ui/MenuWidgets.h"
+#include "ui/TrayWindow.h"
 
 #include "desktop/DarkPalette.h"
 #include "support/TempHome.h"
@@ -32,6 +37,13 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -84,6 +96,23 @@ double likeness(const std::vector<int16_t>& a, const std::vector<int16_t>& b)
         bb += double(b[i]) * b[i];
     }
     return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
+}
+
+// The best likeness of `b` to `a` shifted by up to `maxLag` samples either way (a live
+// recording starts a little before or after the words).
+double alignedLikeness(const std::vector<int16_t>& a, const std::vector<int16_t>& b, int maxLag)
+{
+    double best = 0;
+    for (int lag = -maxLag; lag <= maxLag; lag += 2) {
+        const size_t from = lag < 0 ? size_t(-lag) : 0;
+        if (from >= b.size())
+            break;
+        std::vector<int16_t> shifted(b.begin() + static_cast<std::ptrdiff_t>(from), b.end());
+        if (lag > 0)
+            shifted.insert(shifted.begin(), size_t(lag), int16_t(0));
+        best = std::max(best, likeness(a, shifted));
+    }
+    return best;
 }
 
 CapturedAudio recordingOf(const std::vector<int16_t>& samples)
@@ -280,6 +309,243 @@ TEST_F(FlagWrongReviewDesktopTest, AnExpiredRecordingLeavesOnlyTheTextToShare)
     const QList<QLabel*> labels = window.view()->findChildren<QLabel*>();
     EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* l) { return l->text() == FlagWrongTexts::recordingGone; }));
     EXPECT_TRUE(window.window()->grab().toImage().save(artifactsDir() + "/review-recording-expired.png"));
+}
+
+// Pointer and keys through the X server, as a person would use them.
+class XInput {
+public:
+    XInput() : display_(XOpenDisplay(nullptr)) {}
+    ~XInput()
+    {
+        if (display_)
+            XCloseDisplay(display_);
+    }
+    bool ok() const { return display_ != nullptr; }
+    void click(QPoint at, unsigned button = 1)
+    {
+        XTestFakeMotionEvent(display_, -1, at.x(), at.y(), CurrentTime);
+        XTestFakeButtonEvent(display_, button, True, CurrentTime);
+        XTestFakeButtonEvent(display_, button, False, CurrentTime);
+        XSync(display_, False);
+    }
+    void key(KeySym sym, bool down)
+    {
+        XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, sym), down ? True : False, CurrentTime);
+        XSync(display_, False);
+    }
+    void tap(KeySym sym)
+    {
+        key(sym, true);
+        key(sym, false);
+        pumpFor(0.15);
+    }
+
+private:
+    Display* display_;
+};
+
+// Where a window is on the screen (`xwininfo -root -tree`), by a pattern of its line.
+std::optional<QRect> findOnScreen(const QString& pattern, int minSide, int maxSide)
+{
+    QProcess p;
+    p.start("xwininfo", { "-root", "-tree" });
+    if (!p.waitForFinished(5000))
+        return std::nullopt;
+    const QRegularExpression geometry(QStringLiteral(R"((\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+))"));
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
+        if (!line.contains(pattern))
+            continue;
+        const auto m = geometry.match(line);
+        if (!m.hasMatch())
+            continue;
+        const QRect r(m.captured(3).toInt(), m.captured(4).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
+        if (r.width() >= minSide && r.width() <= maxSide && r.height() <= maxSide)
+            return r;
+    }
+    return std::nullopt;
+}
+
+// Where a widget of the review window sits inside it, measured on the same window built here
+// with a recording held and the same texts.
+std::optional<QPoint> reviewOffset(const QString& supportAddress, const std::function<QWidget*(FlagWrongReviewView&)>& pick)
+{
+    testing::TempHome scratch;
+    SettingsFile defaults(scratch.configHome() + "/sayloft/defaults.json");
+    FlaggedSampleStore samples(defaults);
+    FeedbackAudioStore recordings;
+    const HistoryStore::Item item { QUuid::createUuid(), "Go forward ten meters.", 1.7e9, {}, {}, QString("light"), {} };
+    recordings.generation = 1;
+    recordings.remember(recordingOf(std::vector<int16_t>(16000, 100)), 1);
+    recordings.attach(item.id, 1);
+    FeedbackAttachmentStore attachments(FeedbackAttachmentStore::defaultRoot(), [] { return 0.0; }, 3600);
+    FlagWrongWindow window({ &samples, &recordings,
+        [&](std::optional<CapturedAudio> audio) {
+            FeedbackEmailSession::Services s;
+            s.attachments = &attachments;
+            return std::make_shared<FeedbackEmailSession>(std::move(audio), std::move(s));
+        },
+        [&] { return FlagWrongReviewView::Context { supportAddress, "x", "1", "1", "Linux", {} }; } });
+    window.show(item);
+    pumpFor(0.5);
+    QWidget* widget = pick(*window.view());
+    if (!widget)
+        return std::nullopt;
+    const QPoint at = widget->mapTo(window.window(), QPoint(8, widget->height() / 2));
+    window.close();
+    pumpFor(0.3);
+    return at;
+}
+
+// Where the latest dictation's row sits inside a tray window showing one dictation after setup,
+// measured on the same window class built here with the same fonts.
+std::optional<QPoint> latestRowOffset(const HistoryStore::Item& dictated)
+{
+    testing::TempHome scratch;
+    SettingsFile defaults(scratch.configHome() + "/sayloft/defaults.json");
+    AppSettings settings(defaults, [](bool) {});
+    settings.setOnboardingFinished(true);
+    CorrectionsDictionary dictionary(defaults);
+    HistoryStore history(defaults);
+    history.add(dictated);
+    MenuContentModel::Hooks hooks;
+    hooks.record = [](SupportDiagnostics::Event) {};
+    hooks.flagWrong = [](const HistoryStore::Item&) {};
+    MenuContentModel model(settings, history, hooks);
+    TrayWindow window(model, dictionary);
+    window.present(QRect());
+    pumpFor(0.5);
+    const auto rows = window.findChildren<DictationRow*>();
+    auto latest = std::find_if(rows.begin(), rows.end(), [](DictationRow* r) { return r->isLatest() && r->isVisible(); });
+    if (latest == rows.end())
+        return std::nullopt;
+    const QPoint offset = (*latest)->mapTo(&window, QPoint(40, (*latest)->height() / 2));
+    window.hide();
+    return offset;
+}
+
+class FlagWrongAppTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!onRig() || std::getenv("SAYLOFT_RIG_FEED") == nullptr)
+            GTEST_SKIP() << "runs inside scripts/desktop-rig.sh";
+        ASSERT_TRUE(x.ok());
+    }
+    void TearDown() override
+    {
+        if (app.state() == QProcess::Running) {
+            app.terminate();
+            pumpUntil([&] { return app.state() != QProcess::Running; }, 5);
+            app.kill();
+            app.waitForFinished(3000);
+        }
+    }
+    std::vector<HistoryStore::Item> storedHistory()
+    {
+        SettingsFile file(home.configHome() + "/sayloft/defaults.json");
+        const auto raw = file.dataValue("recentHistory");
+        return raw ? HistoryStore::decode(*raw).value_or(std::vector<HistoryStore::Item> {}) : std::vector<HistoryStore::Item> {};
+    }
+    std::vector<FlaggedSampleStore::Sample> storedSamples()
+    {
+        SettingsFile file(home.configHome() + "/sayloft/defaults.json");
+        const auto raw = file.dataValue("flaggedAccuracySamples");
+        return raw ? FlaggedSampleStore::decode(*raw).value_or(std::vector<FlaggedSampleStore::Sample> {})
+                   : std::vector<FlaggedSampleStore::Sample> {};
+    }
+
+    testing::TempHome home;
+    XInput x;
+    QProcess app;
+    QString log;
+};
+
+TEST_F(FlagWrongAppTest, AfterASpokenDictationThisWasWrongOpensTheReviewAndItsEmailCarriesTheRecording)
+{
+    {
+        SettingsFile seed(home.configHome() + "/sayloft/defaults.json");
+        seed.setBool("onboardingComplete", true);
+        seed.setBool("onboardingFinished", true);
+        seed.setBool("ZNQ.inputMonitoringConfirmed", true);
+        seed.setString("hotkey", "rightControl");
+        seed.setBool("autoPaste", false);
+    }
+    const QString argsFile = home.root() + "/mail-args";
+    registerMailHandler(home, argsFile);
+    app.setProgram(QCoreApplication::applicationDirPath() + "/../sayloft");
+    QObject::connect(&app, &QProcess::readyReadStandardError, [&] { log += QString::fromUtf8(app.readAllStandardError()); });
+    app.start();
+    ASSERT_TRUE(app.waitForStarted(10000));
+    ASSERT_TRUE(pumpUntil([&] { return log.contains("tapCreated=true"); }, 20)) << log.toStdString();
+
+    // A real dictation: the talk key held while the recording plays into the microphone.
+    x.key(XK_Control_R, true);
+    QProcess feeder;
+    feeder.start(QString::fromLocal8Bit(std::getenv("SAYLOFT_RIG_FEED")), { "--wait", goForward });
+    ASSERT_TRUE(feeder.waitForStarted(5000));
+    ASSERT_TRUE(pumpUntil([&] { return feeder.state() != QProcess::Running; }, 30));
+    pumpFor(0.3);
+    x.key(XK_Control_R, false);
+    ASSERT_TRUE(pumpUntil([&] { return !storedHistory().empty(); }, 30)) << log.toStdString();
+    const HistoryStore::Item dictated = storedHistory().front();
+    ASSERT_TRUE(dictated.text.contains("forward", Qt::CaseInsensitive)) << dictated.text.toStdString();
+
+    // Measured first: showing a window here would close the application's tray window.
+    const auto offset = latestRowOffset(dictated);
+    ASSERT_TRUE(offset);
+    const auto includeAt = reviewOffset("support@sayloft.app", [](FlagWrongReviewView& v) -> QWidget* { return v.includeRecording(); });
+    const auto prepareAt = reviewOffset("support@sayloft.app", [](FlagWrongReviewView& v) -> QWidget* { return v.button(FlagWrongTexts::prepareEmail); });
+    ASSERT_TRUE(includeAt && prepareAt);
+    pumpFor(0.5);
+
+    // The tray window from its icon, then a right click on the dictation's row.
+    std::optional<QRect> icon;
+    ASSERT_TRUE(pumpUntil([&] { return (icon = findOnScreen("(\"sayloft\"", 2, 64)) && icon->left() > 0; }, 10));
+    x.click(icon->center());
+    std::optional<QRect> tray;
+    ASSERT_TRUE(pumpUntil([&] { return (tray = findOnScreen("\"Sayloft\": (\"sayloft\"", 300, 2000)).has_value(); }, 5));
+    pumpFor(1.0);
+    x.click(tray->topLeft() + *offset, 3);
+    pumpFor(0.6);
+    x.tap(XK_Down);
+    x.tap(XK_Down); // "Copy", then "This was wrong…"
+    x.tap(XK_Return);
+
+    std::optional<QRect> review;
+    ASSERT_TRUE(pumpUntil([&] { return (review = findOnScreen("\"Review a dictation sample\"", 300, 2000)).has_value(); }, 10))
+        << log.toStdString();
+    pumpFor(1.0);
+    EXPECT_EQ(review->width(), 590);
+    EXPECT_EQ(review->height(), 730);
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, review->x(), review->y(), review->width(), review->height()).toImage();
+    EXPECT_TRUE(shot.save(artifactsDir() + "/review-app.png"));
+
+    // Opening flagged the dictation: one stored sample with its text and history item.
+    const auto flagged = storedSamples();
+    ASSERT_EQ(flagged.size(), 1u);
+    EXPECT_EQ(flagged[0].originalText, dictated.text.trimmed());
+    EXPECT_EQ(flagged[0].historyID, dictated.id);
+    EXPECT_EQ(flagged[0].cleanup, dictated.cleanup);
+
+    // With the recording included, "Prepare email…" reaches the registered mail handler with
+    // the dictation's text and the recording the microphone heard.
+    x.click(review->topLeft() + *includeAt);
+    pumpFor(0.3);
+    x.click(review->topLeft() + *prepareAt);
+    ASSERT_TRUE(pumpUntil([&] { return QFile::exists(argsFile); }, 20)) << log.toStdString();
+    QFile args(argsFile);
+    ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+    const QString url = QString::fromUtf8(args.readAll()).trimmed();
+    ASSERT_TRUE(url.startsWith("mailto:support@sayloft.app?")) << url.toStdString();
+    const QUrlQuery query(url.mid(url.indexOf('?') + 1));
+    EXPECT_TRUE(query.queryItemValue("subject", QUrl::FullyDecoded).startsWith("Sayloft feedback, v"));
+    const QString body = query.queryItemValue("body", QUrl::FullyDecoded).replace("\r\n", "\n");
+    EXPECT_TRUE(body.contains("What appeared (reviewed by me):\n\n" + dictated.text.trimmed() + "\n\n")) << body.toStdString();
+    EXPECT_TRUE(body.endsWith("I chose to include the attached recording. Editing the text above did not change that recording."));
+    const QString attached = query.queryItemValue("attach", QUrl::FullyDecoded);
+    EXPECT_TRUE(attached.endsWith("/Recording.wav")) << attached.toStdString();
+    const std::vector<int16_t> heard = pcm16(attached);
+    EXPECT_GT(alignedLikeness(pcm16(goForward), heard, 8000), 0.9) << heard.size() << " samples";
 }
 
 } // namespace
