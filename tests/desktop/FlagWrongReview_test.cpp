@@ -3,7 +3,8 @@
 // light and dark (saved as screenshots) and driven by real clicks; "Prepare email…" reaches a
 // mail handler this test registers for mailto, and without one the error shows and "Save
 // recording…" writes the WAV. Then the real application: after a spoken dictation, "This was
-// wrong…" on its row in the tray window opens the review window with that dictation.
+// wrong…" on its row in the tray window opens the review window with that dictation, and its
+// e-mail reaches the registered handler with the recording the microphone heard.
 #include "feedback/FeedbackAttachmentStore.h"
 #include "feedback/FeedbackAudioStore.h"
 #include "feedback/FeedbackEmailSession.h"
