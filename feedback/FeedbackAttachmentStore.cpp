@@ -233,6 +233,8 @@ QString canonicalText(const QUuid& id) { return id.toString(QUuid::WithoutBraces
 
 } // namespace
 
+namespace {
+
 // The checks on one lease folder, below the root's open descriptor.
 struct LeaseFolder {
     struct Read {
@@ -323,6 +325,8 @@ struct LeaseFolder {
         return std::nullopt;
     }
 };
+
+} // namespace
 
 FeedbackAttachmentStore::FeedbackAttachmentStore(QString root, std::function<double()> now, double lifetime)
     : root_(QFileInfo(root).absoluteFilePath()), now_(std::move(now)), lifetime_(lifetime)

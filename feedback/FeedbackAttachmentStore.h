@@ -58,11 +58,7 @@ public:
     bool cleanupScheduled() const { return cleanup_ != nullptr; }
 
 private:
-    struct Record {
-        QString id;
-        double createdAt = 0; // seconds since 1970
-        double expiresAt = 0;
-    };
+    // Re-arms the one cleanup timer for the earliest expiry of the valid leases.
     std::optional<StoreError> scheduleCleanup();
 
     QString root_;
@@ -70,8 +66,6 @@ private:
     double lifetime_;
     std::shared_ptr<TimerHandle> cleanup_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-
-    friend struct LeaseFolder;
 };
 
 } // namespace sayloft
