@@ -5,7 +5,11 @@
 #include "app/SelfRelaunch.h"
 #include "audio/AudioRecorder.h"
 #include "audio/SpeechEngine.h"
+#include "feedback/FeedbackAttachmentStore.h"
 #include "feedback/FeedbackAudioStore.h"
+#include "feedback/FeedbackMailHandoff.h"
+#include "feedback/FeedbackWavEncoder.h"
+#include "feedback/FlaggedSampleStore.h"
 #include "pipeline/DictationController.h"
 #include "pipeline/HotkeyListener.h"
 #include "pipeline/TalkKeyRouter.h"
@@ -15,6 +19,7 @@
 #include "platform/desktop/FreedesktopNotifications.h"
 #include "platform/packagekit/PackageKitUpdates.h"
 #include "platform/logind/SystemWakeMonitor.h"
+#include "platform/pulse/PulseSoundPlayer.h"
 #include "platform/Permissions.h"
 #include "platform/SettingsFile.h"
 #include "platform/sphinx/SphinxRecognizer.h"
@@ -46,6 +51,13 @@ AppEnvironment::AppEnvironment(SettingsFile& defaults)
         .noteFolder = xdg::applicationSupport(),
         .relaunch = [this] { return SelfRelaunch::relaunchAfterUpdate(*this, InstalledPackage::executable()); },
     });
+    flaggedSamples_ = std::make_unique<FlaggedSampleStore>(defaults_);
+    attachments_ = std::make_unique<FeedbackAttachmentStore>(FeedbackAttachmentStore::defaultRoot(), [] { return clock().now(); }, 3600);
+    // Leases left by an earlier run go now; a folder that fails the checks is left alone.
+    static_cast<void>(attachments_->sweepExpired());
+    mailHandoff_ = std::make_unique<FeedbackMailHandoff>();
+    feedbackEncoder_ = std::make_unique<FeedbackWavEncoder>();
+    soundPlayer_ = std::make_unique<PulseSoundPlayer>();
     hotkey_ = PipelineServices::makeHotkeyListener();
     engine_ = std::make_unique<SpeechEngine>(SphinxRecognizer::shared());
     feedback_ = std::make_unique<FeedbackAudioStore>();

@@ -18,7 +18,12 @@ class DesktopNotifications;
 class PackageUpdates;
 class UpdaterModel;
 class DictationController;
+class FeedbackAttachmentStore;
 class FeedbackAudioStore;
+class FeedbackMailHandoff;
+class FeedbackWavEncoder;
+class FlaggedSampleStore;
+class SoundPlayer;
 class HistoryStore;
 class HotkeyListener;
 class SettingsFile;
@@ -37,6 +42,12 @@ public:
     AppSettings& settings() { return *settings_; }
     CorrectionsDictionary& dictionary() { return *dictionary_; }
     HistoryStore& history() { return *history_; }
+    FlaggedSampleStore& flaggedSamples() { return *flaggedSamples_; }
+    FeedbackAudioStore& feedbackAudio() { return *feedback_; }
+    FeedbackAttachmentStore& attachments() { return *attachments_; }
+    FeedbackMailHandoff& mailHandoff() { return *mailHandoff_; }
+    FeedbackWavEncoder& feedbackEncoder() { return *feedbackEncoder_; }
+    SoundPlayer& soundPlayer() { return *soundPlayer_; }
     HotkeyListener& hotkey() { return *hotkey_; }
     DictationController& dictation() { return *dictation_; }
     FeedbackAudioStore& feedback() { return *feedback_; }
@@ -81,6 +92,11 @@ private:
     std::unique_ptr<PackageUpdates> packages_;
     std::unique_ptr<DesktopNotifications> notifications_;
     std::unique_ptr<UpdaterModel> updater_;
+    std::unique_ptr<FlaggedSampleStore> flaggedSamples_;
+    std::unique_ptr<FeedbackAttachmentStore> attachments_;
+    std::unique_ptr<FeedbackMailHandoff> mailHandoff_;
+    std::unique_ptr<FeedbackWavEncoder> feedbackEncoder_;
+    std::unique_ptr<SoundPlayer> soundPlayer_;
     std::unique_ptr<HotkeyListener> hotkey_;
     std::unique_ptr<SpeechEngine> engine_;
     std::unique_ptr<FeedbackAudioStore> feedback_;

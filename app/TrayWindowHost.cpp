@@ -1,13 +1,16 @@
 #include "app/TrayWindowHost.h"
 
 #include "app/AppEnvironment.h"
+#include "app/FlagWrongServices.h"
 #include "platform/base/Log.h"
 #include "services/ResourcePaths.h"
 #include "services/SupportDiagnostics.h"
 #include "ui/MenuContent.h"
 #include "ui/MenuContentModel.h"
 #include "ui/TrayIcon.h"
+#include "ui/FlagWrongWindow.h"
 #include "ui/TrayWindow.h"
+#include "feedback/WritingToolsReview.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -28,7 +31,10 @@ TrayWindowHost::TrayWindowHost(AppEnvironment& environment, std::function<void()
     hooks.openSetup = std::move(openSetup);
     hooks.quit = [] { QApplication::quit(); };
     hooks.showSettings = std::move(openSettings);
-    // flagWrong and the Writing Tools hooks stay empty until those windows exist.
+    flagWrong_ = FlagWrongServices::makeWindow(environment, hooks.copyText);
+    hooks.flagWrong = [this](const HistoryStore::Item& item) { flagWrong_->show(item); };
+    hooks.writingToolsAvailable = [] { return WritingToolsReview::isAvailable(); };
+    // Writing Tools have no review here.
     model_ = std::make_unique<MenuContentModel>(environment.settings(), environment.history(), std::move(hooks));
     model_->observe(environment.dictation());
     window_ = std::make_unique<TrayWindow>(*model_, environment.dictionary());

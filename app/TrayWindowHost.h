@@ -1,14 +1,15 @@
 #pragma once
 // Builds the tray window and the tray icon once over the environment's services and wires
 // them: a click on the icon opens the window, the window's actions reach the setup window,
-// the settings window, the clipboard and quitting. Windows that do not exist yet ("This was wrong…",
-// Writing Tools review) get their hooks from here when they land. Main thread only.
+// the settings window, the "This was wrong…" review, the clipboard and quitting; Writing Tools
+// are unavailable on Linux, so their review has none. Main thread only.
 #include <functional>
 #include <memory>
 
 namespace sayloft {
 
 class AppEnvironment;
+class FlagWrongWindow;
 class MenuContentModel;
 class TrayIcon;
 class TrayWindow;
@@ -20,10 +21,12 @@ public:
 
     bool hasTrayIcon() const { return icon_ != nullptr; }
     TrayWindow& window() { return *window_; }
+    FlagWrongWindow& flagWrongWindow() { return *flagWrong_; }
     // Opens the window where the icon is, or at the screen's corner without a tray.
     void present();
 
 private:
+    std::unique_ptr<FlagWrongWindow> flagWrong_;
     std::unique_ptr<MenuContentModel> model_;
     std::unique_ptr<TrayWindow> window_;
     std::unique_ptr<TrayIcon> icon_;

@@ -19,6 +19,8 @@ packages=(
   libx11-dev libxi-dev libxtst-dev libxfixes-dev libx11-xcb-dev
   libatspi2.0-dev libglib2.0-dev libdbus-1-dev
   libsystemd-dev
+  # runtime: the feedback e-mail opens the user's mail application through xdg-email
+  xdg-utils
   # runtime: the setup's emoji ("It works! 🎉", the globe key) need a colour emoji font
   fonts-noto-color-emoji
   # tests and benchmarks

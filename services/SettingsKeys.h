@@ -41,6 +41,11 @@ inline constexpr SettingKey accuracyStudySession { "accuracyStudySessionV2", Set
 // Markers of an earlier submission of the accuracy self-test: read, never written.
 inline constexpr SettingKey accuracyStudyLastReceipt { "accuracyStudyLastReceipt", SettingType::data, {} };
 inline constexpr SettingKey accuracyStudyPendingSubmission { "accuracyStudyPendingSubmission", SettingType::data, {} };
+inline constexpr SettingKey flaggedAccuracySamples { "flaggedAccuracySamples", SettingType::data, {} };
+
+// The feedback e-mail's recipient and the first name its greeting uses.
+inline constexpr SettingKey supportEmailAddress { "supportEmailAddress", SettingType::string, "support@sayloft.app"sv };
+inline constexpr SettingKey supportFirstName { "supportFirstName", SettingType::string, "Sayloft team"sv };
 
 // The launch and relaunch flags.
 inline constexpr SettingKey resumeOnboarding { "ZNQ.resumeOnboarding", SettingType::boolean, false };
@@ -63,6 +68,7 @@ inline constexpr std::array all {
     accuracyStudySession, accuracyStudyLastReceipt, accuracyStudyPendingSubmission, resumeOnboarding,
     talkKeyListeningConfirmed, relaunchCount, lastRelaunchEpoch,
     lastLaunchedPublicVersion, lastNotifiedUpdateVersion, updateNoticeId, updateNoticeVersion,
+    flaggedAccuracySamples, supportEmailAddress, supportFirstName,
 };
 
 } // namespace sayloft::settingKeys
