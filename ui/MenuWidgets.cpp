@@ -2,15 +2,16 @@
 
 #include "ui/MenuPalette.h"
 #include "ui/MenuTexts.h"
+#include "ui/NamedColors.h"
 #include "ui/TraySymbol.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
 #include <QStyleOptionFocusRect>
 #include <QTextLayout>
 
@@ -74,6 +75,79 @@ QStringList wrappedLines(const QString& text, const QFont& font, int width, int 
     return result;
 }
 
+SegmentButton::SegmentButton(const QString& text, QWidget* parent)
+    : QAbstractButton(parent)
+{
+    setText(text);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_Hover);
+}
+
+QSize SegmentButton::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return { metrics.horizontalAdvance(text()) + 24, std::max(28, metrics.height() + 10) };
+}
+
+void SegmentButton::focusInEvent(QFocusEvent* event)
+{
+    // Tab and Shift+Tab stop once at a picker, on its chosen segment.
+    const bool byTab = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    QAbstractButton* chosen = group() ? group()->checkedButton() : nullptr;
+    if (byTab && !isChecked() && chosen != nullptr && chosen != this && chosen->isVisible()) {
+        chosen->setFocus(event->reason());
+        return;
+    }
+    QAbstractButton::focusInEvent(event);
+}
+
+void SegmentButton::keyPressEvent(QKeyEvent* event)
+{
+    // Left and Right walk the picker and choose as they go, as in a group of radio buttons;
+    // Tab leaves the picker.
+    const int step = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
+    QButtonGroup* picker = group();
+    if (step == 0 || picker == nullptr) {
+        QAbstractButton::keyPressEvent(event);
+        return;
+    }
+    const QList<QAbstractButton*> segments = picker->buttons();
+    const auto at = segments.indexOf(this) + step;
+    if (at >= 0 && at < segments.size()) {
+        segments[at]->click();
+        segments[at]->setFocus(Qt::OtherFocusReason);
+    }
+    event->accept();
+}
+
+void SegmentButton::paintEvent(QPaintEvent*)
+{
+    // The chosen segment takes the accent fill: the style's own "pressed" shade of a checked
+    // button is nearly invisible on a dark palette.
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPalette& pal = palette();
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QColor fill = isChecked() ? MenuPalette::accent(pal) : pal.color(QPalette::Button);
+    if (!isChecked() && (isDown() || underMouse()))
+        fill = fill.lighter(NamedColors::isDarkAppearance() ? 130 : 95);
+    p.setPen(isChecked() ? Qt::NoPen : QPen(MenuPalette::withOpacity(pal.color(QPalette::WindowText), 0.18), 1));
+    p.setBrush(fill);
+    p.drawRoundedRect(box, 5, 5);
+    p.setPen(isChecked() ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::ButtonText));
+    QFont f = font();
+    if (isChecked())
+        f.setWeight(QFont::DemiBold);
+    p.setFont(f);
+    p.drawText(rect(), Qt::AlignCenter, text());
+    if (hasFocus()) {
+        // Around the accent fill the ring must differ from it.
+        p.setPen(QPen(isChecked() ? pal.color(QPalette::HighlightedText) : MenuPalette::accent(pal), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
+    }
+}
+
 SegmentedPicker::SegmentedPicker(const QString& accessibleName, const QStringList& options, QWidget* parent)
     : QWidget(parent)
 {
@@ -83,7 +157,7 @@ SegmentedPicker::SegmentedPicker(const QString& accessibleName, const QStringLis
     row->setSpacing(2);
     group_.setExclusive(true);
     for (int i = 0; i < options.size(); ++i) {
-        auto* button = new QPushButton(options[i], this);
+        auto* button = new SegmentButton(options[i], this);
         button->setCheckable(true);
         button->setAccessibleName(options[i]);
         button->setMinimumHeight(28);

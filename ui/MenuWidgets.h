@@ -19,6 +19,19 @@ namespace sayloft {
 // `maxLines` > 0 the lines after it are dropped and the last one shown ends in "…".
 QStringList wrappedLines(const QString& text, const QFont& font, int width, int maxLines);
 
+// One segment of a picker: a checkable button drawn with the accent fill when chosen.
+class SegmentButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit SegmentButton(const QString& text, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+};
+
 class SegmentedPicker : public QWidget {
     Q_OBJECT
 public:

@@ -9,12 +9,14 @@
 #include "services/HistoryStore.h"
 #include "ui/MenuContent.h"
 #include "ui/MenuContentModel.h"
+#include "ui/MenuTexts.h"
 #include "ui/MenuWidgets.h"
 #include "ui/MyWordsView.h"
 #include "ui/TrayWindow.h"
 
 #include "support/TempHome.h"
 #include "TextTarget.h"
+#include "desktop/AtspiFocus.h"
 #include "desktop/DarkPalette.h"
 
 #include <QAbstractButton>
@@ -379,6 +381,77 @@ TEST_F(TrayAppTest, TheTrayIconOpensTheWindowNextToItAndFormatChosenThereReaches
     EXPECT_EQ(first->cleanup, "format");
     ASSERT_TRUE(first->text.contains("forward", Qt::CaseInsensitive)) << first->text.toStdString();
 
+}
+
+TEST_F(TrayAppTest, TheKeyboardAloneWalksTheWindowInReadingOrderAndAWordAddedThereReachesTheNextDictation)
+{
+    {
+        SettingsFile seed(home.configHome() + "/sayloft/defaults.json");
+        seed.setBool("onboardingComplete", true);
+        seed.setBool("onboardingFinished", true);
+        seed.setBool("ZNQ.inputMonitoringConfirmed", true);
+        seed.setString("hotkey", "rightControl");
+        seed.setBool("autoPaste", false);
+    }
+    app.setProgram(QCoreApplication::applicationDirPath() + "/../sayloft");
+    QObject::connect(&app, &QProcess::readyReadStandardError, [&] { log += QString::fromUtf8(app.readAllStandardError()); });
+    app.start();
+    ASSERT_TRUE(app.waitForStarted(10000));
+    ASSERT_TRUE(pumpUntil([&] { return log.contains("tapCreated=true"); }, 20)) << log.toStdString();
+    ASSERT_TRUE(pumpUntil([&] { const auto icon = findOnScreen(QStringLiteral("(\"sayloft\""), 64); return icon && icon->left() > 0; }, 10));
+    ASSERT_TRUE(openWindow()) << log.toStdString();
+
+    // What a screen reader announces as the focus moves: the names, not just the positions.
+    const auto focusedName = [] {
+        std::optional<desktoptest::FocusedElement> focused;
+        pumpUntil([&] { return (focused = desktoptest::focusedElementOf(QStringLiteral("sayloft"))).has_value(); }, 3);
+        return focused ? focused->name : QStringLiteral("(nothing focused)");
+    };
+    // Tab moves between controls and each picker is one stop, on its chosen segment; the arrow
+    // keys move along a picker and choose as they go, as with any group of radio buttons.
+    SettingsFile stored(home.configHome() + "/sayloft/defaults.json");
+    EXPECT_EQ(focusedName(), "Dictate");
+    x.tap(XK_Tab);
+    EXPECT_EQ(focusedName(), "Tidy"); // the level chosen by default
+    x.tap(XK_Right);
+    EXPECT_EQ(focusedName(), "Format");
+    EXPECT_TRUE(pumpUntil([&] { return stored.stringValue("cleanupLevel") == "format"; }, 5));
+    x.tap(XK_Left);
+    x.tap(XK_Left);
+    EXPECT_EQ(focusedName(), "Off");
+    EXPECT_TRUE(pumpUntil([&] { return stored.stringValue("cleanupLevel") == "none"; }, 5));
+    x.tap(XK_Right);
+    x.tap(XK_Right);
+    EXPECT_EQ(focusedName(), "Format");
+    EXPECT_TRUE(pumpUntil([&] { return stored.stringValue("cleanupLevel") == "format"; }, 5));
+    // Setup is finished (no setup row), the Writing Tools row is disabled here and there are no
+    // dictations yet: the next stop after the picker is the footer.
+    x.tap(XK_Tab);
+    EXPECT_EQ(focusedName(), MenuTexts::quit);
+
+    // Back to the tab picker, on to My Words, and a word pair typed and added there.
+    x.tap(XK_Tab, true);
+    EXPECT_EQ(focusedName(), "Format");
+    x.tap(XK_Tab, true);
+    ASSERT_EQ(focusedName(), "Dictate");
+    x.tap(XK_Right);
+    ASSERT_EQ(focusedName(), "My Words");
+    pumpFor(0.3);
+    x.tap(XK_Tab);
+    ASSERT_EQ(focusedName(), MenuTexts::iHear);
+    x.type("forward");
+    x.tap(XK_Tab);
+    ASSERT_EQ(focusedName(), MenuTexts::writeItAs);
+    x.type("onward");
+    x.tap(XK_Return);
+    pumpFor(0.5);
+    x.tap(XK_Escape);
+    pumpFor(0.3);
+
+    const auto dictated = dictate();
+    ASSERT_TRUE(dictated) << log.toStdString();
+    EXPECT_TRUE(dictated->text.contains("onward", Qt::CaseInsensitive)) << dictated->text.toStdString();
+    EXPECT_FALSE(dictated->text.contains("forward", Qt::CaseInsensitive)) << dictated->text.toStdString();
 }
 
 } // namespace

@@ -1,0 +1,84 @@
+#pragma once
+// What a screen reader hears for the keyboard focus of another process: the name and role of
+// the element that holds the FOCUSED state in the application's windows, read over AT-SPI.
+// Test thread only; each call walks the tree afresh.
+#include <QString>
+
+#include <atspi/atspi.h>
+
+#include <optional>
+
+namespace sayloft::desktoptest {
+
+struct FocusedElement {
+    QString name;
+    QString role;
+};
+
+namespace atspidetail {
+
+inline bool hasState(AtspiAccessible* node, AtspiStateType state)
+{
+    AtspiStateSet* set = atspi_accessible_get_state_set(node);
+    if (set == nullptr)
+        return false;
+    const bool contains = atspi_state_set_contains(set, state);
+    g_object_unref(set);
+    return contains;
+}
+
+inline QString taken(gchar* text)
+{
+    const QString result = QString::fromUtf8(text ? text : "");
+    g_free(text);
+    return result;
+}
+
+inline std::optional<FocusedElement> findFocused(AtspiAccessible* node, int depth)
+{
+    if (hasState(node, ATSPI_STATE_FOCUSED)) {
+        return FocusedElement { taken(atspi_accessible_get_name(node, nullptr)),
+            taken(atspi_accessible_get_role_name(node, nullptr)) };
+    }
+    if (depth > 12)
+        return std::nullopt;
+    const gint count = atspi_accessible_get_child_count(node, nullptr);
+    for (gint i = 0; i < count; ++i) {
+        AtspiAccessible* child = atspi_accessible_get_child_at_index(node, i, nullptr);
+        if (child == nullptr)
+            continue;
+        auto found = findFocused(child, depth + 1);
+        g_object_unref(child);
+        if (found)
+            return found;
+    }
+    return std::nullopt;
+}
+
+} // namespace atspidetail
+
+// The focused element of the application whose AT-SPI name contains `application`
+// (case-insensitive), or nothing when there is none or the accessibility bus is missing.
+inline std::optional<FocusedElement> focusedElementOf(const QString& application)
+{
+    static const bool connected = atspi_init() != 2;
+    if (!connected)
+        return std::nullopt;
+    AtspiAccessible* desktop = atspi_get_desktop(0);
+    if (desktop == nullptr)
+        return std::nullopt;
+    std::optional<FocusedElement> result;
+    const gint count = atspi_accessible_get_child_count(desktop, nullptr);
+    for (gint a = 0; a < count && !result; ++a) {
+        AtspiAccessible* app = atspi_accessible_get_child_at_index(desktop, a, nullptr);
+        if (app == nullptr)
+            continue;
+        if (atspidetail::taken(atspi_accessible_get_name(app, nullptr)).contains(application, Qt::CaseInsensitive))
+            result = atspidetail::findFocused(app, 0);
+        g_object_unref(app);
+    }
+    g_object_unref(desktop);
+    return result;
+}
+
+} // namespace sayloft::desktoptest
