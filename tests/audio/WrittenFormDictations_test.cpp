@@ -86,7 +86,7 @@ std::string unwritten(const std::string& text)
 
 std::string tidy(const std::string& text)
 {
-    return TranscriptCleanup::clean(QString::fromStdString(text), CleanupLevel::light, true, true).toStdString();
+    return TranscriptCleanup::clean(QString::fromStdString(text), CleanupLevel::light, true, true).text.toStdString();
 }
 
 TEST(WrittenFormDictationsTest, WrittenSentencesLandWithTheirCapitalsAndMarks)
