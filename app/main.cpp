@@ -2,6 +2,7 @@
 // instance guard, the environment and the windows once and passes them to whoever needs them.
 #include "app/AppEnvironment.h"
 #include "app/AppLaunch.h"
+#include "app/FormatterWarmUp.h"
 #include "app/OnboardingWindowHost.h"
 #include "app/SingleInstanceGuard.h"
 #include "app/TrayWindowHost.h"
@@ -44,6 +45,8 @@ int main(int argc, char** argv)
     // its queue) holds on to the environment's services until the process ends.
     static AppEnvironment* const keptUntilExit = new AppEnvironment(SettingsFile::standard());
     AppEnvironment& environment = *keptUntilExit;
+    // A local, so it is joined when main returns, before exit destroys the formatter's tables.
+    FormatterWarmUp formatterWarmUp;
     OnboardingWindowHost onboarding(environment);
     hooks.showOnboardingWindow = [&onboarding] { onboarding.show(); };
     AppLaunch::launch(environment, hooks);
@@ -60,6 +63,9 @@ int main(int argc, char** argv)
     // Launching again while we run is how a user reopens the application.
     instance.listenForReopen([&environment, hooks] { AppLaunch::handleReopen(environment, hooks); });
 
-    QObject::connect(&app, &QApplication::aboutToQuit, [] { AppLaunch::recordTerminating(); });
+    QObject::connect(&app, &QApplication::aboutToQuit, [&formatterWarmUp] {
+        formatterWarmUp.stop();
+        AppLaunch::recordTerminating();
+    });
     return QApplication::exec();
 }
