@@ -226,6 +226,26 @@ TEST_F(DictationTest, EndingTheSessionQuitsNormallyAndTheSupportLogKeepsTheExit)
     EXPECT_TRUE(appLog.contains("quit on signal 15")) << appLog.toStdString();
 }
 
+// The formatter warms up on a thread of its own at launch; a quit while it runs must not leave
+// it reading tables that exit has destroyed (the sanitized build aborts on such a read).
+TEST_F(DictationTest, QuitRightAfterLaunchEndsNormally)
+{
+    configure("rightControl", "hold", true, "light");
+    QObject::connect(&app, &QProcess::readyReadStandardError, [this] { appLog += QString::fromUtf8(app.readAllStandardError()); });
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        appLog.clear();
+        app.start(QCoreApplication::applicationDirPath() + "/../sayloft", {});
+        ASSERT_TRUE(app.waitForStarted(10000));
+        // Its first log line comes once the signal handlers are in and the services are being built.
+        ASSERT_TRUE(pumpUntil([this] { return !appLog.isEmpty(); }, 15));
+        pumpFor(0.05 * attempt);
+        app.terminate();
+        ASSERT_TRUE(pumpUntil([this] { return app.state() != QProcess::Running; }, 15));
+        EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << appLog.toStdString();
+        EXPECT_EQ(app.exitCode(), 0) << appLog.toStdString();
+    }
+}
+
 TEST_F(DictationTest, TidyLevelPastesCapitalisedPunctuatedText)
 {
     configure("rightControl", "hold", true, "light");
