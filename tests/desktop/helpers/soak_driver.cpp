@@ -330,6 +330,7 @@ int main(int argc, char** argv)
     if (!soak.start())
         return 2;
     sayloft::Tally& t = soak.tally;
+    sayloft::testing::pumpFor(3.0); // the recogniser's warm-up loads its decoder after listening starts
     t.rssStart = soak.residentMegabytes();
     for (int i = 0; i < count; ++i) {
         soak.dictation(i);
