@@ -3,9 +3,10 @@
 #include "app/AppEnvironment.h"
 #include "audio/AudioRecorder.h"
 #include "audio/SpeechEngine.h"
+#include "feedback/FeedbackContact.h"
+#include "platform/SettingsFile.h"
 #include "platform/base/Log.h"
 #include "platform/logind/SystemWakeMonitor.h"
-#include "platform/SettingsFile.h"
 #include "platform/sphinx/SphinxRecognizer.h"
 #include "services/AppVersion.h"
 #include "ui/AccuracyLabModel.h"
@@ -50,7 +51,8 @@ void AccuracyLabHost::show()
         services.recorder = recorder_.get();
         services.stt = engine_.get();
         services.defaults = &environment_.defaults();
-        services.supportAddress = supportAddress;
+        // One support address for every e-mail the app prepares: the feedback settings' own.
+        services.supportAddress = FeedbackContact::load(environment_.defaults()).supportAddress;
         services.shortVersion = AppVersion::shortVersion();
         services.build = AppVersion::build();
         model_ = std::make_unique<AccuracyLabModel>(std::move(services));

@@ -22,7 +22,6 @@ class SpeechEngine;
 class AccuracyLabHost {
 public:
     // Where the results e-mail goes.
-    static inline const QString supportAddress = QStringLiteral("support@sayloft.app");
 
     explicit AccuracyLabHost(AppEnvironment& environment);
     ~AccuracyLabHost();

@@ -3,6 +3,7 @@
 #include "app/AccuracyLabHost.h"
 #include "app/AppEnvironment.h"
 #include "app/AppLaunch.h"
+#include "app/FormatterWarmUp.h"
 #include "app/OnboardingWindowHost.h"
 #include "app/SettingsWindowHost.h"
 #include "app/SingleInstanceGuard.h"
@@ -58,6 +59,8 @@ int main(int argc, char** argv)
         desktopNotification::show(SettingsResetNotice::summary, SettingsResetNotice::body(*keptAt));
     SupportMainResponse mainResponse(SupportDiagnostics::shared(), &app);
     mainResponse.start();
+    // A local, so it is joined when main returns, before exit destroys the formatter's tables.
+    FormatterWarmUp formatterWarmUp;
     OnboardingWindowHost onboarding(environment);
     hooks.showOnboardingWindow = [&onboarding] { onboarding.show(); };
     SettingsWindowHost settings(environment, [&onboarding] { onboarding.show(); });
@@ -81,6 +84,9 @@ int main(int argc, char** argv)
     // Launching again while we run is how a user reopens the application.
     instance.listenForReopen([&environment, hooks] { AppLaunch::handleReopen(environment, hooks); });
 
-    QObject::connect(&app, &QApplication::aboutToQuit, [] { AppLaunch::recordTerminating(); });
+    QObject::connect(&app, &QApplication::aboutToQuit, [&formatterWarmUp] {
+        formatterWarmUp.stop();
+        AppLaunch::recordTerminating();
+    });
     return QApplication::exec();
 }

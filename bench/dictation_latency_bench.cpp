@@ -130,46 +130,44 @@ void BM_IdleResidentMemory(benchmark::State& state)
 // Measured first, before any dictation has run.
 BENCHMARK(BM_IdleResidentMemory)->Iterations(1);
 
+double percentile(std::vector<double> values, double fraction)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5)];
+}
+
+// Ten dictations of one length in one benchmark run, with their median and 90th percentile
+// as counters. (Ten repetitions with a custom p90 statistic crashed inside Debian's
+// libbenchmark, in ComputeStats, once the repetitions were done.) The 3-second batch comes
+// first, so its rss_MB is the figure after 10 dictations.
 void BM_KeyUpToTextInField(benchmark::State& state)
 {
     Rig& r = rig();
     const QString recording = r.recordings().value(static_cast<int>(state.range(0)));
+    std::vector<double> milliseconds;
     for (auto _ : state) {
-        r.target->set("text", "");
-        r.key(true);
-        r.feed(recording);
-        pumpFor(0.3); // the last written audio may still sit in the microphone's fifo
-        QElapsedTimer timer;
-        r.key(false);
-        timer.start();
-        const bool arrived = pumpUntil([&] { return !r.target->text("text").value_or("").isEmpty(); }, 20);
-        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
-        if (!arrived)
-            state.SkipWithError("no text arrived");
-        pumpFor(1.0); // let the clipboard restore and the flash settle
+        for (int i = 0; i < 10; ++i) {
+            r.target->set("text", "");
+            r.key(true);
+            r.feed(recording);
+            pumpFor(0.3); // the last written audio may still sit in the microphone's fifo
+            QElapsedTimer timer;
+            r.key(false);
+            timer.start();
+            const bool arrived = pumpUntil([&] { return !r.target->text("text").value_or("").isEmpty(); }, 20);
+            if (!arrived) {
+                state.SkipWithError("no text arrived");
+                break;
+            }
+            milliseconds.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+            pumpFor(1.0); // let the clipboard restore and the flash settle
+        }
     }
+    state.counters["median_ms"] = percentile(milliseconds, 0.5);
+    state.counters["p90_ms"] = percentile(milliseconds, 0.9);
     state.counters["rss_MB"] = r.residentMegabytes();
 }
-
-double percentile90(const std::vector<double>& values)
-{
-    std::vector<double> sorted = values;
-    std::sort(sorted.begin(), sorted.end());
-    return sorted.empty() ? 0 : sorted[static_cast<std::size_t>(0.9 * static_cast<double>(sorted.size() - 1) + 0.5)];
-}
-
-// Ten dictations of each length, one per repetition, in one run of the application; the
-// 3-second batch comes first, so its last rss_MB is the figure after 10 dictations.
-BENCHMARK(BM_KeyUpToTextInField)
-    ->ArgName("recording")
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(10)
-    ->ComputeStatistics("p90", percentile90)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyUpToTextInField)->ArgName("recording")->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Twenty more short dictations after the thirty above: rss_MB is the figure after 50.
 void BM_ResidentMemoryAfterFiftyDictations(benchmark::State& state)

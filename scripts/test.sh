@@ -35,4 +35,7 @@ cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInf
 cmake --build "$root/build-tsan" -j "$jobs" --target text_tests
 TSAN_OPTIONS="halt_on_error=1" "$root/build-tsan/tests/text_tests" --gtest_brief=1
 
+echo "== fuzz targets, a short fixed time each"
+scripts/fuzz.sh 10
+
 echo "== all tests passed"

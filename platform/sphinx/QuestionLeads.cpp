@@ -82,4 +82,12 @@ bool opensQuestion(const std::vector<std::string_view>& words, std::size_t start
     return false;
 }
 
+bool opensQuestionAfterComma(const std::vector<std::string_view>& words, std::size_t start, std::size_t end)
+{
+    end = std::min(end, words.size());
+    if (start >= end || !opensQuestion(words, start, end))
+        return false;
+    return !(isAuxiliary(words[start]) && (start + 1 >= end || !isOneOf(words[start + 1], subjectPronouns)));
+}
+
 } // namespace sayloft::WrittenForm

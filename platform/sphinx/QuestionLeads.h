@@ -12,4 +12,9 @@ namespace sayloft::WrittenForm {
 // True when the words from `start` up to `end` (exclusive) open a question.
 bool opensQuestion(const std::vector<std::string_view>& words, std::size_t start, std::size_t end);
 
+// The same test for a clause after a comma, where a form of "be" followed by a noun phrase
+// continues a statement ("the second thing, is the timeline") rather than asking: only a
+// question word or an auxiliary followed by a pronoun opens a question there.
+bool opensQuestionAfterComma(const std::vector<std::string_view>& words, std::size_t start, std::size_t end);
+
 } // namespace sayloft::WrittenForm

@@ -9,6 +9,7 @@
 #include <pocketsphinx.h>
 #include <sphinxbase/err.h>
 
+#include <malloc.h>
 #include <mutex>
 #include <sys/stat.h>
 #include <vector>
@@ -131,9 +132,19 @@ struct DecoderPool {
 
     void giveBack(std::unique_ptr<Decoder> decoder)
     {
-        std::lock_guard lock(mutex);
-        if (idle.size() < SphinxRecognizer::keptDecoders)
-            idle.push_back(std::move(decoder));
+        {
+            std::lock_guard lock(mutex);
+            if (idle.size() < SphinxRecognizer::keptDecoders)
+                idle.push_back(std::move(decoder));
+        }
+        decoder.reset();
+        // A decode allocates its search state from the arena of the worker thread it runs on,
+        // and a decoder that is not kept frees about 100 MB there; glibc returns neither to
+        // the system on its own (only the top of an arena is trimmed): on the rig resident
+        // memory went from 65 to 281 MB over 13 dictations, and to 152 MB with this trim
+        // (197 MB with the arenas capped at two instead). Handing the free pages back takes a
+        // few milliseconds, on the decode's worker, once per decode.
+        malloc_trim(0);
     }
 };
 

@@ -18,7 +18,7 @@ bool asks(const std::vector<std::string_view>& words, const std::vector<WordMark
     if (opensQuestion(words, start, end))
         return true;
     for (std::size_t i = start; i + 1 < end; ++i)
-        if (marks[i] == WordMark::comma && opensQuestion(words, i + 1, end))
+        if (marks[i] == WordMark::comma && opensQuestionAfterComma(words, i + 1, end))
             return true;
     return false;
 }

@@ -228,6 +228,26 @@ TEST_F(DictationTest, EndingTheSessionQuitsNormallyAndTheSupportLogKeepsTheExit)
     EXPECT_TRUE(appLog.contains("quit on signal 15")) << appLog.toStdString();
 }
 
+// The formatter warms up on a thread of its own at launch; a quit while it runs must not leave
+// it reading tables that exit has destroyed (the sanitized build aborts on such a read).
+TEST_F(DictationTest, QuitRightAfterLaunchEndsNormally)
+{
+    configure("rightControl", "hold", true, "light");
+    QObject::connect(&app, &QProcess::readyReadStandardError, [this] { appLog += QString::fromUtf8(app.readAllStandardError()); });
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        appLog.clear();
+        app.start(QCoreApplication::applicationDirPath() + "/../sayloft", {});
+        ASSERT_TRUE(app.waitForStarted(10000));
+        // Its first log line comes once the signal handlers are in and the services are being built.
+        ASSERT_TRUE(pumpUntil([this] { return !appLog.isEmpty(); }, 15));
+        pumpFor(0.05 * attempt);
+        app.terminate();
+        ASSERT_TRUE(pumpUntil([this] { return app.state() != QProcess::Running; }, 15));
+        EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << appLog.toStdString();
+        EXPECT_EQ(app.exitCode(), 0) << appLog.toStdString();
+    }
+}
+
 TEST_F(DictationTest, TidyLevelPastesCapitalisedPunctuatedText)
 {
     configure("rightControl", "hold", true, "light");
@@ -264,12 +284,14 @@ TEST_F(DictationTest, FormatLevelPutsEachSpokenPointOnALineOfItsOwn)
     // An empty field starts a line and a sentence, so the layout runs: the second point of the
     // spoken list starts a new line. On a busy machine the recogniser may first give up on the
     // live stream and decode the whole recording again, hence the long wait.
-    const QString expected = QStringLiteral("The first thing is the budget.\nThe second thing is the timeline. ");
-    EXPECT_TRUE(pumpUntil([&] { return target->text("text").value_or("") == expected; }, 60))
+    // The recogniser's own commas may vary with the voice's pauses; the line break may not.
+    const QString expected = QStringLiteral("The first thing is the budget.\nThe second thing");
+    EXPECT_TRUE(pumpUntil([&] { return target->text("text").value_or("").startsWith(expected); }, 60))
         << "field: " << testing::TextTarget::escape(target->text("text").value_or("")).toStdString() << "\nlog:\n"
         << appLog.toStdString();
     ASSERT_TRUE(pumpUntil([this] { return !history().empty(); }, 10));
-    EXPECT_EQ(history()[0].text, "The first thing is the budget.\nThe second thing is the timeline.");
+    EXPECT_TRUE(history()[0].text.startsWith(expected)) << history()[0].text.toStdString();
+    EXPECT_TRUE(history()[0].text.endsWith("timeline.")) << history()[0].text.toStdString();
     EXPECT_EQ(history()[0].cleanup.value_or(""), "format");
     EXPECT_FALSE(appLog.contains("safe fallback")) << appLog.toStdString();
 }

@@ -124,6 +124,9 @@ TEST(WrittenFormTest, QuestionsEndWithAQuestionMark)
         { "what i mean is simple", "What I mean is simple." },
         { "do the dishes", "Do the dishes." },
         { "why", "Why?" },
+        // After a comma, "is" with a noun phrase goes on with a statement.
+        { "the second thing |10 is the timeline", "The second thing, is the timeline." },
+        { "ok |10 is it ready", "Ok, is it ready?" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(written(c.script), c.expected) << c.script;
