@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds Sayloft with AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/, benchmarks
-# built but not run) and runs the whole test suite there: unit tests directly and in parallel,
-# tests labelled "desktop" one at a time inside scripts/desktop-rig.sh. The formatter library,
-# whose compiled patterns are shared between threads, also runs its tests under ThreadSanitizer
-# (build-tsan/).
+# Builds Sayloft with AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/) and runs the
+# whole test suite there: unit tests directly and in parallel, tests labelled "desktop" one at a
+# time inside scripts/desktop-rig.sh. The formatter library, whose compiled patterns are shared
+# between threads, also runs its tests under ThreadSanitizer (build-tsan/), and the fuzz targets
+# run for a short fixed time each.
 # One sanitized build instead of a plain one beside it: every test then runs with the checks on,
 # and the suite fits a two-core machine. scripts/run.sh and bench/ use the plain build.
 # Installs the Debian packages first (scripts/install-deps.sh).
@@ -21,21 +21,23 @@ export LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppress
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 asan="$root/build-asan"
-echo "== $asan: configure and build"
-cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSAYLOFT_SANITIZE=ON
+started=$SECONDS
+phase() { echo "== [$((SECONDS - started)) s] $*"; }
+phase "$asan: configure and build"
+cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSAYLOFT_SANITIZE=ON -DSAYLOFT_BENCHMARKS=OFF
 cmake --build "$asan" -j "$jobs"
-echo "== $asan: unit tests"
+phase "$asan: unit tests"
 ctest --test-dir "$asan" --output-on-failure -j "$jobs" -LE desktop
-echo "== $asan: desktop tests"
+phase "$asan: desktop tests"
 scripts/desktop-rig.sh ctest --test-dir "$asan" --output-on-failure -L desktop
 
-echo "== $root/build-tsan: formatter tests under ThreadSanitizer"
+phase "$root/build-tsan: formatter tests under ThreadSanitizer"
 cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSAYLOFT_TSAN=ON \
   -DSAYLOFT_BENCHMARKS=OFF
 cmake --build "$root/build-tsan" -j "$jobs" --target text_tests
 TSAN_OPTIONS="halt_on_error=1" "$root/build-tsan/tests/text_tests" --gtest_brief=1
 
-echo "== fuzz targets, a short fixed time each"
+phase "fuzz targets, a short fixed time each"
 scripts/fuzz.sh 10
 
-echo "== all tests passed"
+phase "all tests passed"

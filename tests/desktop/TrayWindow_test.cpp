@@ -425,11 +425,14 @@ TEST_F(TrayAppTest, TheKeyboardAloneWalksTheWindowInReadingOrderAndAWordAddedThe
     EXPECT_EQ(focusedName(), "Format");
     EXPECT_TRUE(pumpUntil([&] { return stored.stringValue("cleanupLevel") == "format"; }, 5));
     // Setup is finished (no setup row), the Writing Tools row is disabled here and there are no
-    // dictations yet: the next stop after the picker is the footer.
+    // dictations yet: the next stops after the picker are the footer's.
+    x.tap(XK_Tab);
+    EXPECT_EQ(focusedName(), MenuTexts::settings);
     x.tap(XK_Tab);
     EXPECT_EQ(focusedName(), MenuTexts::quit);
 
     // Back to the tab picker, on to My Words, and a word pair typed and added there.
+    x.tap(XK_Tab, true);
     x.tap(XK_Tab, true);
     EXPECT_EQ(focusedName(), "Format");
     x.tap(XK_Tab, true);
