@@ -2,8 +2,8 @@
 # Builds Sayloft with AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/) and runs the
 # whole test suite there: unit tests directly and in parallel, tests labelled "desktop" one at a
 # time inside scripts/desktop-rig.sh. The formatter library, whose compiled patterns are shared
-# between threads, also runs its tests under ThreadSanitizer (build-tsan/), and the fuzz targets
-# run for a short fixed time each.
+# between threads, also runs its tests under ThreadSanitizer (build-tsan/). The fuzz targets run
+# apart (scripts/fuzz.sh): their clang build of the formatter does not fit the suite's time.
 # One sanitized build instead of a plain one beside it: every test then runs with the checks on,
 # and the suite fits a two-core machine. scripts/run.sh and bench/ use the plain build.
 # Installs the Debian packages first (scripts/install-deps.sh).
@@ -24,7 +24,9 @@ asan="$root/build-asan"
 started=$SECONDS
 phase() { echo "== [$((SECONDS - started)) s] $*"; }
 phase "$asan: configure and build"
-cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSAYLOFT_SANITIZE=ON -DSAYLOFT_BENCHMARKS=OFF
+# Line tables only (-g1): the sanitizers' reports keep files and lines, the build is much lighter.
+cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DSAYLOFT_SANITIZE=ON \
+  -DSAYLOFT_BENCHMARKS=OFF
 cmake --build "$asan" -j "$jobs"
 phase "$asan: unit tests"
 ctest --test-dir "$asan" --output-on-failure -j "$jobs" -LE desktop
@@ -32,12 +34,9 @@ phase "$asan: desktop tests"
 scripts/desktop-rig.sh ctest --test-dir "$asan" --output-on-failure -L desktop
 
 phase "$root/build-tsan: formatter tests under ThreadSanitizer"
-cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSAYLOFT_TSAN=ON \
-  -DSAYLOFT_BENCHMARKS=OFF
+cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
+  -DSAYLOFT_TSAN=ON -DSAYLOFT_BENCHMARKS=OFF
 cmake --build "$root/build-tsan" -j "$jobs" --target text_tests
 TSAN_OPTIONS="halt_on_error=1" "$root/build-tsan/tests/text_tests" --gtest_brief=1
-
-phase "fuzz targets, a short fixed time each"
-scripts/fuzz.sh 10
 
 phase "all tests passed"

@@ -58,6 +58,8 @@ AccuracyLabModel::AccuracyLabModel(Services services, QObject* parent)
 AccuracyLabModel::~AccuracyLabModel()
 {
     *alive_ = false;
+    // Wakes a pending time limit so its coroutine ends instead of sleeping past the model.
+    scoringLimit_.cancel();
 }
 
 std::optional<AccuracyStoredResult> AccuracyLabModel::currentStoredResult() const

@@ -10,6 +10,7 @@
 #include "support/FakeTranscriptionEngine.h"
 #include "support/TempHome.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
@@ -66,6 +67,8 @@ protected:
     ~AccuracyLabModelTest() override
     {
         model.reset();
+        // The model's pending time limit wakes through a queued call: let it run and end.
+        QCoreApplication::sendPostedEvents();
         recorder.reset();
         applog::setSinkForTesting(nullptr);
         gLines = nullptr;
