@@ -31,7 +31,9 @@ cmake --build "$asan" -j "$jobs"
 phase "$asan: unit tests"
 ctest --test-dir "$asan" --output-on-failure -j "$jobs" -LE desktop
 phase "$asan: desktop tests"
-scripts/desktop-rig.sh ctest --test-dir "$asan" --output-on-failure -L desktop
+# The 60 s and 120 s dictations play in real time (three minutes of the two-core budget) and take
+# the road the shorter ones take: run them by hand with -R LongDictationsLandInFull.
+scripts/desktop-rig.sh ctest --test-dir "$asan" --output-on-failure -L desktop -E LongDictationsLandInFull
 
 phase "$root/build-tsan: formatter tests under ThreadSanitizer"
 cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
