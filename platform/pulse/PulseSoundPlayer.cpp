@@ -131,12 +131,12 @@ QCoro::Task<bool> PulseSoundPlayer::playRequest(Request* raw)
         auto pcm = readPcmWav(wavPath);
         if (!pcm)
             return std::nullopt;
-        pa_sample_spec spec {};
-        spec.format = PA_SAMPLE_S16LE;
-        spec.rate = static_cast<uint32_t>(pcm->rate);
-        spec.channels = static_cast<uint8_t>(pcm->channels);
+        pa_sample_spec sampleFormat {};
+        sampleFormat.format = PA_SAMPLE_S16LE;
+        sampleFormat.rate = static_cast<uint32_t>(pcm->rate);
+        sampleFormat.channels = static_cast<uint8_t>(pcm->channels);
         int error = 0;
-        pa_simple* raw = pa_simple_new(nullptr, "Sayloft", PA_STREAM_PLAYBACK, nullptr, "Feedback sample", &spec, nullptr, nullptr, &error);
+        pa_simple* raw = pa_simple_new(nullptr, "Sayloft", PA_STREAM_PLAYBACK, nullptr, "Feedback sample", &sampleFormat, nullptr, nullptr, &error);
         if (!raw) {
             applog::error(std::string("feedback playback: ") + pa_strerror(error));
             return std::nullopt;
