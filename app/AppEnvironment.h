@@ -53,6 +53,7 @@ public:
     FeedbackAudioStore& feedback() { return *feedback_; }
     SupportReport& supportReport() { return *supportReport_; }
     UpdaterModel& updater() { return *updater_; }
+    DesktopNotifications& notifications() { return *notifications_; }
     bool listening() const { return listening_; }
 
     // Windows live in the UI layer; it installs how to open the first-run setup.

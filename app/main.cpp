@@ -12,7 +12,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/TerminationSignals.h"
 #include "platform/SettingsFile.h"
-#include "platform/desktop/DesktopNotification.h"
+#include "platform/DesktopNotifications.h"
 #include "services/SettingsResetNotice.h"
 #include "services/SupportDiagnostics.h"
 #include "services/SupportMainResponse.h"
@@ -55,8 +55,15 @@ int main(int argc, char** argv)
     // its queue) holds on to the environment's services until the process ends.
     static AppEnvironment* const keptUntilExit = new AppEnvironment(SettingsFile::standard());
     AppEnvironment& environment = *keptUntilExit;
-    if (const auto keptAt = SettingsResetNotice::keptAt(settingsPath, settingsUnreadable))
-        desktopNotification::show(SettingsResetNotice::summary, SettingsResetNotice::body(*keptAt));
+    if (const auto keptAt = SettingsResetNotice::keptAt(settingsPath, settingsUnreadable)) {
+        DesktopNotification notice;
+        notice.title = SettingsResetNotice::summary;
+        notice.body = SettingsResetNotice::body(*keptAt);
+        environment.notifications().post(notice, [](std::optional<uint32_t>, std::optional<NotificationError> error) {
+            if (error)
+                applog::error("settings reset notice not shown: " + error->description.toStdString());
+        });
+    }
     SupportMainResponse mainResponse(SupportDiagnostics::shared(), &app);
     mainResponse.start();
     // A local, so it is joined when main returns, before exit destroys the formatter's tables.

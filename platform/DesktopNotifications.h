@@ -1,5 +1,5 @@
 #pragma once
-// The desktop's notification server as the update-ready notice sees it: what it offers, post
+// The desktop's notification server (the update-ready and settings-reset notices): what it offers, post
 // one notification with actions, close one, and hear which action was chosen. Calls return at
 // once; answers run later on the main thread. Main thread only.
 #include <QObject>
