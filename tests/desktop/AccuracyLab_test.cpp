@@ -14,6 +14,7 @@
 #include "ui/AccuracyLabWindow.h"
 
 #include "desktop/DarkPalette.h"
+#include "desktop/XInput.h"
 #include "support/TempHome.h"
 #include "TextTarget.h"
 
@@ -26,8 +27,6 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <cstdlib>
@@ -61,11 +60,9 @@ bool feed(const QString& file)
 
 void talkKey(bool down)
 {
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_TRUE(display);
-    XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Control_R), down ? True : False, CurrentTime);
-    XSync(display, False);
-    XCloseDisplay(display);
+    desktoptest::XInput x;
+    ASSERT_TRUE(x.ok());
+    x.key(XK_Control_R, down);
 }
 
 class AccuracyLabDesktopTest : public ::testing::Test {

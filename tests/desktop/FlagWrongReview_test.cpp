@@ -23,6 +23,7 @@
 #include "ui/TrayWindow.h"
 
 #include "desktop/DarkPalette.h"
+#include "desktop/XInput.h"
 #include "support/TempHome.h"
 #include "TextTarget.h"
 
@@ -42,8 +43,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <cmath>
@@ -52,6 +51,7 @@
 namespace sayloft {
 namespace {
 
+using desktoptest::XInput;
 using testing::pumpFor;
 using testing::pumpUntil;
 
@@ -312,39 +312,6 @@ TEST_F(FlagWrongReviewDesktopTest, AnExpiredRecordingLeavesOnlyTheTextToShare)
     EXPECT_TRUE(window.window()->grab().toImage().save(artifactsDir() + "/review-recording-expired.png"));
 }
 
-// Pointer and keys through the X server, as a person would use them.
-class XInput {
-public:
-    XInput() : display_(XOpenDisplay(nullptr)) {}
-    ~XInput()
-    {
-        if (display_)
-            XCloseDisplay(display_);
-    }
-    bool ok() const { return display_ != nullptr; }
-    void click(QPoint at, unsigned button = 1)
-    {
-        XTestFakeMotionEvent(display_, -1, at.x(), at.y(), CurrentTime);
-        XTestFakeButtonEvent(display_, button, True, CurrentTime);
-        XTestFakeButtonEvent(display_, button, False, CurrentTime);
-        XSync(display_, False);
-    }
-    void key(KeySym sym, bool down)
-    {
-        XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, sym), down ? True : False, CurrentTime);
-        XSync(display_, False);
-    }
-    void tap(KeySym sym)
-    {
-        key(sym, true);
-        key(sym, false);
-        pumpFor(0.15);
-    }
-
-private:
-    Display* display_;
-};
-
 // Where a window is on the screen (`xwininfo -root -tree`), by a pattern of its line.
 std::optional<QRect> findOnScreen(const QString& pattern, int minSide, int maxSide)
 {
@@ -456,7 +423,7 @@ protected:
     }
 
     testing::TempHome home;
-    XInput x;
+    XInput x { XInput::Pauses { .afterClick = 0, .afterTap = 0.15 } };
     QProcess app;
     QString log;
 };

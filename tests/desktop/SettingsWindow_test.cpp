@@ -20,6 +20,7 @@
 #include "ui/SettingsWindow.h"
 
 #include "desktop/DarkPalette.h"
+#include "desktop/XInput.h"
 #include "support/TempHome.h"
 #include "TextTarget.h"
 
@@ -42,8 +43,6 @@
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <cstdlib>
@@ -52,6 +51,8 @@
 namespace sayloft {
 namespace {
 
+using desktoptest::centreOf;
+using desktoptest::XInput;
 using testing::pumpFor;
 using testing::pumpUntil;
 
@@ -66,44 +67,6 @@ QString artifactsDir()
                                           : QString::fromLocal8Bit(fromEnv);
     QDir().mkpath(dir);
     return QDir(dir).absolutePath();
-}
-
-class XInput {
-public:
-    XInput() : display_(XOpenDisplay(nullptr)) {}
-    ~XInput()
-    {
-        if (display_)
-            XCloseDisplay(display_);
-    }
-    bool ok() const { return display_ != nullptr; }
-    void click(QPoint global)
-    {
-        XTestFakeMotionEvent(display_, -1, global.x(), global.y(), CurrentTime);
-        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
-        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
-        XSync(display_, False);
-        pumpFor(0.2);
-    }
-    void key(KeySym sym, bool down)
-    {
-        XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, sym), down ? True : False, CurrentTime);
-        XSync(display_, False);
-    }
-    void tap(KeySym sym)
-    {
-        key(sym, true);
-        key(sym, false);
-        pumpFor(0.15);
-    }
-
-private:
-    Display* display_;
-};
-
-QPoint centreOf(const QWidget* w)
-{
-    return w->mapToGlobal(w->rect().center());
 }
 
 // Scrolls the form so that `w` is on screen, as a user would before clicking it.
@@ -227,7 +190,7 @@ protected:
     }
 
     testing::TempHome home;
-    XInput x;
+    XInput x { XInput::Pauses { .afterClick = 0.2, .afterTap = 0.15 } };
 };
 
 TEST_F(SettingsAppTest, ChangesInTheWindowReachTheFileAndTheBehaviourAndTheReportIsSaved)

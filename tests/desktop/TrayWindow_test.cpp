@@ -18,6 +18,7 @@
 #include "TextTarget.h"
 #include "desktop/AtspiFocus.h"
 #include "desktop/DarkPalette.h"
+#include "desktop/XInput.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -34,8 +35,6 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <cstdlib>
@@ -43,6 +42,8 @@
 namespace sayloft {
 namespace {
 
+using desktoptest::centreOf;
+using desktoptest::XInput;
 using testing::pumpFor;
 using testing::pumpUntil;
 
@@ -55,54 +56,6 @@ QString artifactsDir()
                                           : QString::fromLocal8Bit(fromEnv);
     QDir().mkpath(dir);
     return QDir(dir).absolutePath();
-}
-
-class XInput {
-public:
-    XInput() : display_(XOpenDisplay(nullptr)) {}
-    ~XInput()
-    {
-        if (display_)
-            XCloseDisplay(display_);
-    }
-    bool ok() const { return display_ != nullptr; }
-    void click(QPoint global)
-    {
-        XTestFakeMotionEvent(display_, -1, global.x(), global.y(), CurrentTime);
-        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
-        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
-        XSync(display_, False);
-    }
-    void key(KeySym sym, bool down)
-    {
-        XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, sym), down ? True : False, CurrentTime);
-        XSync(display_, False);
-    }
-    void tap(KeySym sym, bool shift = false)
-    {
-        if (shift)
-            key(XK_Shift_L, true);
-        key(sym, true);
-        key(sym, false);
-        if (shift)
-            key(XK_Shift_L, false);
-        pumpFor(0.08);
-    }
-    void type(const QString& text)
-    {
-        for (QChar c : text) {
-            const bool upper = c.isUpper();
-            tap(XStringToKeysym(QString(c.toLower()).toLatin1().constData()), upper);
-        }
-    }
-
-private:
-    Display* display_;
-};
-
-QPoint centreOf(const QWidget* w)
-{
-    return w->mapToGlobal(w->rect().center());
 }
 
 HistoryStore::Item item(const QString& text)
@@ -186,7 +139,7 @@ TEST(TrayWindowDesktopTest, BothTabsInLightAndDarkAndRealClicksChangeTheSettingT
     QApplication::setPalette(QPalette(QColor(239, 239, 239)));
 
     // Real clicks and keys through the X server.
-    XInput x;
+    XInput x({ .afterClick = 0, .afterTap = 0.08 });
     ASSERT_TRUE(x.ok());
     window.present(icon);
     ASSERT_TRUE(pumpUntil([&] { return window.windowHandle()->isExposed(); }, 5));
@@ -328,7 +281,7 @@ protected:
     }
 
     testing::TempHome home;
-    XInput x;
+    XInput x { XInput::Pauses { .afterClick = 0, .afterTap = 0.08 } };
     QProcess app;
     QString log;
 };
