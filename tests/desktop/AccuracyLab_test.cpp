@@ -14,6 +14,7 @@
 #include "ui/AccuracyLabWindow.h"
 
 #include "desktop/DarkPalette.h"
+#include "desktop/DesktopRig.h"
 #include "desktop/XInput.h"
 #include "support/TempHome.h"
 #include "TextTarget.h"
@@ -34,29 +35,13 @@
 namespace sayloft {
 namespace {
 
+using desktoptest::artifactsDir;
+using desktoptest::playIntoMicrophone;
 using testing::pumpFor;
 using testing::pumpUntil;
 using State = AccuracyLabModel::State;
 
 const QString recordings = QStringLiteral(SAYLOFT_SOURCE_DIR "/tests/desktop/data/accuracy-lab");
-
-QString artifactsDir()
-{
-    const QByteArray fromEnv = qgetenv("SAYLOFT_ARTIFACTS_DIR");
-    const QString dir = fromEnv.isEmpty() ? QCoreApplication::applicationDirPath() + "/../artifacts/accuracy-lab"
-                                          : QString::fromLocal8Bit(fromEnv);
-    QDir().mkpath(dir);
-    return QDir(dir).absolutePath();
-}
-
-// Plays a recording into the rig's microphone and returns once it has been played.
-bool feed(const QString& file)
-{
-    QProcess feeder;
-    feeder.start(QString::fromLocal8Bit(std::getenv("SAYLOFT_RIG_FEED")), {"--wait", file});
-    return feeder.waitForStarted(5000) && pumpUntil([&] { return feeder.state() != QProcess::Running; }, 30)
-        && feeder.exitCode() == 0;
-}
 
 void talkKey(bool down)
 {
@@ -91,7 +76,7 @@ protected:
             window.view().rebuild();
             pumpFor(0.3);
             const QImage image = window.grab().toImage();
-            EXPECT_TRUE(image.save(QStringLiteral("%1/accuracy-lab-%2-%3.png").arg(artifactsDir(), name, dark ? "dark" : "light")));
+            EXPECT_TRUE(image.save(QStringLiteral("%1/accuracy-lab-%2-%3.png").arg(artifactsDir("accuracy-lab"), name, dark ? "dark" : "light")));
             EXPECT_EQ(image.pixelColor(4, 4).lightness() < 128, dark) << name.toStdString();
         }
         QApplication::setPalette(QPalette(QColor(239, 239, 239)));
@@ -117,7 +102,7 @@ protected:
         });
         talkKey(true);
         if (speak)
-            EXPECT_TRUE(feed(recordings + "/everyday-01.flac"));
+            EXPECT_TRUE(playIntoMicrophone(recordings + "/everyday-01.flac"));
         else
             pumpFor(1.5);
         pumpFor(0.3);
@@ -142,7 +127,7 @@ TEST_F(AccuracyLabDesktopTest, WholeTestScoredWithTheTalkKeyPausedMeanwhile)
     card->resize(460, 220);
     card->show();
     pumpFor(0.3);
-    EXPECT_TRUE(card->grab().save(artifactsDir() + "/accuracy-lab-settings-card.png"));
+    EXPECT_TRUE(card->grab().save(artifactsDir("accuracy-lab") + "/accuracy-lab-settings-card.png"));
     card->findChild<QPushButton*>("startAccuracyTest")->click();
     ASSERT_TRUE(lab->window());
     AccuracyLabWindow& window = *lab->window();
@@ -171,7 +156,7 @@ TEST_F(AccuracyLabDesktopTest, WholeTestScoredWithTheTalkKeyPausedMeanwhile)
         pumpFor(0.3);
         if (k == 0)
             shots(window, "recording");
-        ASSERT_TRUE(feed(recordings + "/" + phrase.id + ".flac")) << phrase.id.toStdString();
+        ASSERT_TRUE(playIntoMicrophone(recordings + "/" + phrase.id + ".flac")) << phrase.id.toStdString();
         pumpFor(0.4); // the last written audio may still sit in the microphone's fifo
         find(window, "stopAndScore")->click();
         ASSERT_TRUE(pumpUntil([&] { return model.state() == State::idle; }, 20)) << phrase.id.toStdString();

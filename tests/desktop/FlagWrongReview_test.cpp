@@ -23,6 +23,7 @@
 #include "ui/TrayWindow.h"
 
 #include "desktop/DarkPalette.h"
+#include "desktop/DesktopRig.h"
 #include "desktop/XInput.h"
 #include "support/TempHome.h"
 #include "TextTarget.h"
@@ -51,22 +52,13 @@
 namespace sayloft {
 namespace {
 
+using desktoptest::artifactsDir;
+using desktoptest::onRig;
 using desktoptest::XInput;
 using testing::pumpFor;
 using testing::pumpUntil;
 
 const QString goForward = QStringLiteral("/usr/share/pocketsphinx/test/data/goforward.raw");
-
-bool onRig() { return std::getenv("SAYLOFT_RIG_FIFO") != nullptr && QGuiApplication::platformName() == "xcb"; }
-
-QString artifactsDir()
-{
-    const QByteArray fromEnv = qgetenv("SAYLOFT_ARTIFACTS_DIR");
-    const QString dir = fromEnv.isEmpty() ? QCoreApplication::applicationDirPath() + "/../artifacts/feedback"
-                                          : QString::fromLocal8Bit(fromEnv);
-    QDir().mkpath(dir);
-    return QDir(dir).absolutePath();
-}
 
 // 16 kHz mono 16-bit samples of a raw or WAV file (a WAV's header skipped by its data chunk).
 std::vector<int16_t> pcm16(const QString& path)
@@ -227,7 +219,7 @@ TEST_F(FlagWrongReviewDesktopTest, LightAndDarkThenListenAndPrepareEmailReachThe
         EXPECT_EQ(window.view()->redactedEditor()->toPlainText(), "go forward ten meters");
         EXPECT_TRUE(window.view()->includeRecording()->isEnabled());
         const QImage shot = window.window()->grab().toImage();
-        EXPECT_TRUE(shot.save(artifactsDir() + (dark ? "/review-dark.png" : "/review-light.png")));
+        EXPECT_TRUE(shot.save(artifactsDir("feedback") + (dark ? "/review-dark.png" : "/review-light.png")));
     }
     // Each opening flagged the dictation anew; the first window closed when the second opened.
     EXPECT_EQ(samples.items().size(), 2u);
@@ -290,7 +282,7 @@ TEST_F(FlagWrongReviewDesktopTest, WithoutAMailHandlerTheErrorShowsAndSaveWrites
     EXPECT_FALSE(window.session()->emailPrepared());
     EXPECT_TRUE(leases().isEmpty()); // the lease of the failed hand-off is gone
     EXPECT_TRUE(button(FlagWrongTexts::prepareEmail)->isEnabled());
-    EXPECT_TRUE(window.window()->grab().toImage().save(artifactsDir() + "/review-no-mail-handler.png"));
+    EXPECT_TRUE(window.window()->grab().toImage().save(artifactsDir("feedback") + "/review-no-mail-handler.png"));
 
     saveTo = home.root() + "/" + FeedbackTexts::savedFileName;
     click(button(FlagWrongTexts::saveRecording));
@@ -309,7 +301,7 @@ TEST_F(FlagWrongReviewDesktopTest, AnExpiredRecordingLeavesOnlyTheTextToShare)
     EXPECT_FALSE(button(FlagWrongTexts::saveRecording));
     const QList<QLabel*> labels = window.view()->findChildren<QLabel*>();
     EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* l) { return l->text() == FlagWrongTexts::recordingGone; }));
-    EXPECT_TRUE(window.window()->grab().toImage().save(artifactsDir() + "/review-recording-expired.png"));
+    EXPECT_TRUE(window.window()->grab().toImage().save(artifactsDir("feedback") + "/review-recording-expired.png"));
 }
 
 // Where a window is on the screen (`xwininfo -root -tree`), by a pattern of its line.
@@ -486,7 +478,7 @@ TEST_F(FlagWrongAppTest, AfterASpokenDictationThisWasWrongOpensTheReviewAndItsEm
     EXPECT_EQ(review->width(), 590);
     EXPECT_EQ(review->height(), 730);
     const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, review->x(), review->y(), review->width(), review->height()).toImage();
-    EXPECT_TRUE(shot.save(artifactsDir() + "/review-app.png"));
+    EXPECT_TRUE(shot.save(artifactsDir("feedback") + "/review-app.png"));
 
     // Opening flagged the dictation: one stored sample with its text and history item.
     const auto flagged = storedSamples();

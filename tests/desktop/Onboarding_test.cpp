@@ -15,6 +15,7 @@
 
 #include "TextTarget.h"
 #include "desktop/DarkPalette.h"
+#include "desktop/DesktopRig.h"
 
 #include <QApplication>
 #include <QDir>
@@ -42,23 +43,15 @@
 namespace sayloft {
 namespace {
 
+using desktoptest::artifactsDir;
+using desktoptest::onX11;
+using desktoptest::playIntoMicrophone;
 using testing::pumpFor;
 using testing::pumpUntil;
 using Card = OnboardingModel::Card;
 using Step = OnboardingModel::Step;
 
 const QString goForward = QStringLiteral("/usr/share/pocketsphinx/test/data/goforward.raw");
-
-QString artifactsDir()
-{
-    const QByteArray fromEnv = qgetenv("SAYLOFT_ARTIFACTS_DIR");
-    const QString dir = fromEnv.isEmpty() ? QCoreApplication::applicationDirPath() + "/../artifacts/onboarding"
-                                          : QString::fromLocal8Bit(fromEnv);
-    QDir().mkpath(dir);
-    return QDir(dir).absolutePath();
-}
-
-bool onRig() { return QGuiApplication::platformName() == "xcb"; }
 
 // The text scale the rig runs at, as the screenshots' names say it: "100", "125", "150".
 QString scaleName() { return QString::number(std::lround(TextScale::factor() * 100)); }
@@ -68,7 +61,7 @@ QString scaleName() { return QString::number(std::lround(TextScale::factor() * 1
 // scroll bar and every button whole inside it; each screenshot is saved.
 TEST(OnboardingCardsTest, EveryCardFitsItsWindowAtEachTextScaleAndIsSaved)
 {
-    if (!onRig())
+    if (!onX11())
         GTEST_SKIP() << "runs inside scripts/desktop-rig.sh";
     testing::TempHome home;
     testing::FakeClock clock; // animations hold still: every picture at rest
@@ -161,7 +154,7 @@ TEST(OnboardingCardsTest, EveryCardFitsItsWindowAtEachTextScaleAndIsSaved)
             [&](auto& s, auto& m) { grant(s, m, true, true, true); m.setStep(Step::ready); }, key });
     }
 
-    const QString dir = artifactsDir();
+    const QString dir = artifactsDir("onboarding");
     const QPalette lightPalette = QApplication::palette();
     const QFont standardFont = QApplication::font();
     const std::pair<double, bool> looks[] = { { 1.0, false }, { 1.0, true }, { 1.25, false }, { 1.25, true }, { 1.5, false }, { 1.5, true } };
@@ -260,7 +253,7 @@ class FirstLaunchTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("SAYLOFT_RIG_FEED") || !onRig())
+        if (!std::getenv("SAYLOFT_RIG_FEED") || !onX11())
             GTEST_SKIP() << "runs inside scripts/desktop-rig.sh";
         ASSERT_TRUE(QFile::exists(goForward));
         x = X11Connection::open();
@@ -293,18 +286,10 @@ protected:
         XSync(x->display(), False);
     }
 
-    bool feed(const QString& file)
-    {
-        QProcess feeder;
-        feeder.start(QString::fromLocal8Bit(std::getenv("SAYLOFT_RIG_FEED")), { "--wait", file });
-        return feeder.waitForStarted(5000) && pumpUntil([&] { return feeder.state() != QProcess::Running; }, 30)
-            && feeder.exitCode() == 0;
-    }
-
     void screenshot(Window window, const QString& name)
     {
         const QPixmap grabbed = QGuiApplication::primaryScreen()->grabWindow(window);
-        EXPECT_TRUE(grabbed.save(QStringLiteral("%1/first-launch-%2.png").arg(artifactsDir(), name)));
+        EXPECT_TRUE(grabbed.save(QStringLiteral("%1/first-launch-%2.png").arg(artifactsDir("onboarding"), name)));
     }
 
     std::optional<bool> storedBool(const QString& key)
@@ -356,7 +341,7 @@ TEST_F(FirstLaunchTest, SetupReachesTheTestStepHandsOverASecondLaunchAndATestDic
     XSync(x->display(), False);
     pumpFor(0.3);
     key(XK_Control_R, true);
-    const bool fed = feed(goForward);
+    const bool fed = playIntoMicrophone(goForward);
     pumpFor(0.3); // the last written audio may still sit in the microphone's fifo
     key(XK_Control_R, false);
     ASSERT_TRUE(fed);

@@ -20,6 +20,7 @@
 #include "support/TempHome.h"
 #include "TextTarget.h"
 #include "desktop/DarkPalette.h"
+#include "desktop/DesktopRig.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -41,18 +42,11 @@
 namespace sayloft {
 namespace {
 
-using Kind = HUDPhase::Kind;
+using desktoptest::artifactsDir;
+using desktoptest::onRig;
 using testing::pumpFor;
 using testing::pumpUntil;
-
-QString artifactsDir()
-{
-    const QByteArray fromEnv = qgetenv("SAYLOFT_ARTIFACTS_DIR");
-    const QString dir = fromEnv.isEmpty() ? QCoreApplication::applicationDirPath() + "/../artifacts/hud"
-                                          : QString::fromLocal8Bit(fromEnv);
-    QDir().mkpath(dir);
-    return QDir(dir).absolutePath();
-}
+using Kind = HUDPhase::Kind;
 
 // Hue distance in degrees, for telling the dot's colours apart in a screenshot.
 int hueDistance(const QColor& a, const QColor& b)
@@ -65,7 +59,7 @@ class RecordingHUDDesktopTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (std::getenv("SAYLOFT_RIG_FIFO") == nullptr || QGuiApplication::platformName() != "xcb")
+        if (!onRig())
             GTEST_SKIP() << "runs inside scripts/desktop-rig.sh";
         x11 = X11Connection::open();
         ASSERT_NE(x11, nullptr);
@@ -116,7 +110,7 @@ TEST_F(RecordingHUDDesktopTest, EveryPhaseIsDrawnOnTheScreenAndSavedAsAScreensho
             QColor(0, 122, 255) },
         { "notice-no-audio", HUDPhase::notice(DictationTexts::noMicrophoneAudio), QColor(0, 122, 255) },
     };
-    const QString dir = artifactsDir();
+    const QString dir = artifactsDir("hud");
 
     for (const bool dark : { false, true }) {
         QApplication::setPalette(dark ? desktoptest::darkPalette() : QPalette(QColor(239, 239, 239)));

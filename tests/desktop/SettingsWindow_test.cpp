@@ -20,6 +20,7 @@
 #include "ui/SettingsWindow.h"
 
 #include "desktop/DarkPalette.h"
+#include "desktop/DesktopRig.h"
 #include "desktop/XInput.h"
 #include "support/TempHome.h"
 #include "TextTarget.h"
@@ -51,23 +52,15 @@
 namespace sayloft {
 namespace {
 
+using desktoptest::artifactsDir;
 using desktoptest::centreOf;
+using desktoptest::onRig;
+using desktoptest::playIntoMicrophone;
 using desktoptest::XInput;
 using testing::pumpFor;
 using testing::pumpUntil;
 
 const QString goForward = QStringLiteral("/usr/share/pocketsphinx/test/data/goforward.raw");
-
-bool onRig() { return std::getenv("SAYLOFT_RIG_FIFO") != nullptr && QGuiApplication::platformName() == "xcb"; }
-
-QString artifactsDir()
-{
-    const QByteArray fromEnv = qgetenv("SAYLOFT_ARTIFACTS_DIR");
-    const QString dir = fromEnv.isEmpty() ? QCoreApplication::applicationDirPath() + "/../artifacts/settings"
-                                          : QString::fromLocal8Bit(fromEnv);
-    QDir().mkpath(dir);
-    return QDir(dir).absolutePath();
-}
 
 // Scrolls the form so that `w` is on screen, as a user would before clicking it.
 void reveal(QWidget* w)
@@ -149,7 +142,7 @@ TEST(SettingsWindowDesktopTest, EveryTabInLightAndDark)
             EXPECT_GE(image.width(), SettingsWindow::width);
             EXPECT_GE(image.height(), SettingsWindow::height);
             EXPECT_GT(colourCount(image), 8) << names[i].toStdString();
-            const QString file = QStringLiteral("%1/settings-%2-%3.png").arg(artifactsDir(), dark ? "dark" : "light", names[i]);
+            const QString file = QStringLiteral("%1/settings-%2-%3.png").arg(artifactsDir("settings"), dark ? "dark" : "light", names[i]);
             EXPECT_TRUE(image.save(file));
         }
     }
@@ -165,13 +158,6 @@ protected:
             GTEST_SKIP() << "runs inside scripts/desktop-rig.sh";
         ASSERT_TRUE(QFile::exists(goForward));
         ASSERT_TRUE(x.ok());
-    }
-    bool feed(const QString& file)
-    {
-        QProcess feeder;
-        feeder.start(QString::fromLocal8Bit(std::getenv("SAYLOFT_RIG_FEED")), { "--wait", file });
-        return feeder.waitForStarted(5000) && pumpUntil([&] { return feeder.state() != QProcess::Running; }, 30)
-            && feeder.exitCode() == 0;
     }
     // Opens a picker with a click and moves to `text` with the arrow keys, then Return.
     void choose(QComboBox* box, const QString& text)
@@ -240,7 +226,7 @@ TEST_F(SettingsAppTest, ChangesInTheWindowReachTheFileAndTheBehaviourAndTheRepor
     // A dictation held on right Alt, through the chosen microphone, at Format.
     const std::size_t before = environment.history().items().size();
     x.key(XK_Alt_R, true);
-    const bool fed = feed(goForward);
+    const bool fed = playIntoMicrophone(goForward);
     pumpFor(0.3);
     x.key(XK_Alt_R, false);
     ASSERT_TRUE(fed);
@@ -252,7 +238,7 @@ TEST_F(SettingsAppTest, ChangesInTheWindowReachTheFileAndTheBehaviourAndTheRepor
     // Right Ctrl, the old key, no longer dictates.
     const std::size_t afterAlt = environment.history().items().size();
     x.key(XK_Control_R, true);
-    feed(goForward);
+    playIntoMicrophone(goForward);
     x.key(XK_Control_R, false);
     pumpFor(3.0);
     EXPECT_EQ(environment.history().items().size(), afterAlt);
@@ -283,7 +269,7 @@ TEST_F(SettingsAppTest, ChangesInTheWindowReachTheFileAndTheBehaviourAndTheRepor
     EXPECT_EQ(environment.settings().hotkey(), HotkeyChoice::rightSuper);
     EXPECT_TRUE(environment.listening());
     QImage followed = grab(window);
-    EXPECT_TRUE(followed.save(artifactsDir() + "/settings-app-after-outside-edit.png"));
+    EXPECT_TRUE(followed.save(artifactsDir("settings") + "/settings-app-after-outside-edit.png"));
 
     // The support report, saved where the dialog says.
     QTabWidget* tabs = window.tabs();
@@ -298,7 +284,7 @@ TEST_F(SettingsAppTest, ChangesInTheWindowReachTheFileAndTheBehaviourAndTheRepor
     ASSERT_TRUE(pumpUntil([&] { return dialog != nullptr && dialog->isVisible(); }, 8));
     EXPECT_EQ(dialog->windowTitle(), "Save support report");
     EXPECT_EQ(QFileInfo(dialog->selectedFiles().value(0)).fileName(), "Sayloft Support Report.json");
-    EXPECT_TRUE(grab(*dialog).save(artifactsDir() + "/settings-save-dialog.png"));
+    EXPECT_TRUE(grab(*dialog).save(artifactsDir("settings") + "/settings-save-dialog.png"));
     const QString saved = home.root() + "/Sayloft Support Report.json";
     dialog->selectFile(saved);
     QMetaObject::invokeMethod(dialog, "accept");
@@ -330,7 +316,7 @@ TEST_F(SettingsAppTest, ChangesInTheWindowReachTheFileAndTheBehaviourAndTheRepor
     ASSERT_TRUE(pumpUntil([&] { return alert != nullptr && alert->isVisible(); }, 5));
     EXPECT_EQ(alert->text(), "Couldn't save the support report");
     EXPECT_EQ(alert->informativeText(), "Try choosing another location.");
-    EXPECT_TRUE(grab(*alert).save(artifactsDir() + "/settings-save-failed.png"));
+    EXPECT_TRUE(grab(*alert).save(artifactsDir("settings") + "/settings-save-failed.png"));
     alert->close();
     window.close();
     // The tests after this one in the process press keys of their own.

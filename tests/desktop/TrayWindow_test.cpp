@@ -18,6 +18,7 @@
 #include "TextTarget.h"
 #include "desktop/AtspiFocus.h"
 #include "desktop/DarkPalette.h"
+#include "desktop/DesktopRig.h"
 #include "desktop/XInput.h"
 
 #include <QAbstractButton>
@@ -42,21 +43,15 @@
 namespace sayloft {
 namespace {
 
+using desktoptest::artifactsDir;
 using desktoptest::centreOf;
+using desktoptest::onRig;
+using desktoptest::playIntoMicrophone;
 using desktoptest::XInput;
 using testing::pumpFor;
 using testing::pumpUntil;
 
 const QString goForward = QStringLiteral("/usr/share/pocketsphinx/test/data/goforward.raw");
-
-QString artifactsDir()
-{
-    const QByteArray fromEnv = qgetenv("SAYLOFT_ARTIFACTS_DIR");
-    const QString dir = fromEnv.isEmpty() ? QCoreApplication::applicationDirPath() + "/../artifacts/tray"
-                                          : QString::fromLocal8Bit(fromEnv);
-    QDir().mkpath(dir);
-    return QDir(dir).absolutePath();
-}
 
 HistoryStore::Item item(const QString& text)
 {
@@ -66,8 +61,6 @@ HistoryStore::Item item(const QString& text)
     i.date = static_cast<double>(QDateTime::currentSecsSinceEpoch());
     return i;
 }
-
-bool onRig() { return std::getenv("SAYLOFT_RIG_FIFO") != nullptr && QGuiApplication::platformName() == "xcb"; }
 
 TEST(TrayWindowDesktopTest, BothTabsInLightAndDarkAndRealClicksChangeTheSettingTheWordsAndTheClipboard)
 {
@@ -109,7 +102,7 @@ TEST(TrayWindowDesktopTest, BothTabsInLightAndDarkAndRealClicksChangeTheSettingT
         const QImage image = QGuiApplication::primaryScreen()
                                  ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
                                  .toImage();
-        EXPECT_TRUE(image.save(QStringLiteral("%1/tray-%2.png").arg(artifactsDir(), name)));
+        EXPECT_TRUE(image.save(QStringLiteral("%1/tray-%2.png").arg(artifactsDir("tray"), name)));
         return image;
     };
     for (const bool dark : { false, true }) {
@@ -241,13 +234,6 @@ protected:
             app.waitForFinished(3000);
         }
     }
-    bool feed(const QString& file)
-    {
-        QProcess feeder;
-        feeder.start(QString::fromLocal8Bit(std::getenv("SAYLOFT_RIG_FEED")), { "--wait", file });
-        return feeder.waitForStarted(5000) && pumpUntil([&] { return feeder.state() != QProcess::Running; }, 30)
-            && feeder.exitCode() == 0;
-    }
     std::vector<HistoryStore::Item> storedHistory()
     {
         SettingsFile file(home.configHome() + "/sayloft/defaults.json");
@@ -261,7 +247,7 @@ protected:
     {
         const size_t before = storedHistory().size();
         x.key(XK_Control_R, true);
-        const bool fed = feed(goForward);
+        const bool fed = playIntoMicrophone(goForward);
         pumpFor(0.3);
         x.key(XK_Control_R, false);
         if (!fed || !pumpUntil([&] { return storedHistory().size() > before; }, 30))
@@ -317,7 +303,7 @@ TEST_F(TrayAppTest, TheTrayIconOpensTheWindowNextToItAndFormatChosenThereReaches
     EXPECT_GE(window->top(), icon->bottom());
     EXPECT_LE(window->top(), icon->bottom() + 30);
     const QImage opened = QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1280, window->bottom() + 8).toImage();
-    EXPECT_TRUE(opened.save(artifactsDir() + "/tray-app-opened.png"));
+    EXPECT_TRUE(opened.save(artifactsDir("tray") + "/tray-app-opened.png"));
 
     // A click on Format: the third segment of the cleanup picker, 154 points below the window's
     // top (header with the updates column's three rows, tab picker and the "Cleanup" label above

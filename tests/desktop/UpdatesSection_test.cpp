@@ -18,6 +18,7 @@
 #include "support/TempHome.h"
 #include "TextTarget.h"
 #include "desktop/DarkPalette.h"
+#include "desktop/DesktopRig.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,20 +33,11 @@
 namespace sayloft {
 namespace {
 
+using desktoptest::artifactsDir;
+using desktoptest::onRig;
 using testing::pumpFor;
 using testing::pumpUntil;
 using State = UpdatePresentationState;
-
-bool onRig() { return std::getenv("SAYLOFT_RIG_FIFO") != nullptr && QGuiApplication::platformName() == "xcb"; }
-
-QString artifactsDir()
-{
-    const QByteArray fromEnv = qgetenv("SAYLOFT_ARTIFACTS_DIR");
-    const QString dir = fromEnv.isEmpty() ? QCoreApplication::applicationDirPath() + "/../artifacts/updates"
-                                          : QString::fromLocal8Bit(fromEnv);
-    QDir().mkpath(dir);
-    return QDir(dir).absolutePath();
-}
 
 TEST(UpdatesSectionDesktopTest, EveryStateInLightAndDark)
 {
@@ -124,7 +116,7 @@ TEST(UpdatesSectionDesktopTest, EveryStateInLightAndDark)
             const QImage image = QGuiApplication::primaryScreen()
                                      ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
                                      .toImage();
-            EXPECT_TRUE(image.save(QStringLiteral("%1/updates-%2-%3.png").arg(artifactsDir(), shot.name, dark ? "dark" : "light")));
+            EXPECT_TRUE(image.save(QStringLiteral("%1/updates-%2-%3.png").arg(artifactsDir("updates"), shot.name, dark ? "dark" : "light")));
             window.hide();
             pumpFor(0.1);
         }
