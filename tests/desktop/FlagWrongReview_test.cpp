@@ -24,6 +24,7 @@
 
 #include "desktop/DarkPalette.h"
 #include "desktop/DesktopRig.h"
+#include "desktop/ScreenWindows.h"
 #include "desktop/XInput.h"
 #include "support/TempHome.h"
 #include "TextTarget.h"
@@ -42,7 +43,6 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
-#include <QRegularExpression>
 
 #include <X11/keysym.h>
 
@@ -53,6 +53,7 @@ namespace sayloft {
 namespace {
 
 using desktoptest::artifactsDir;
+using desktoptest::findOnScreen;
 using desktoptest::onRig;
 using desktoptest::XInput;
 using testing::pumpFor;
@@ -302,27 +303,6 @@ TEST_F(FlagWrongReviewDesktopTest, AnExpiredRecordingLeavesOnlyTheTextToShare)
     const QList<QLabel*> labels = window.view()->findChildren<QLabel*>();
     EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* l) { return l->text() == FlagWrongTexts::recordingGone; }));
     EXPECT_TRUE(window.window()->grab().toImage().save(artifactsDir("feedback") + "/review-recording-expired.png"));
-}
-
-// Where a window is on the screen (`xwininfo -root -tree`), by a pattern of its line.
-std::optional<QRect> findOnScreen(const QString& pattern, int minSide, int maxSide)
-{
-    QProcess p;
-    p.start("xwininfo", { "-root", "-tree" });
-    if (!p.waitForFinished(5000))
-        return std::nullopt;
-    const QRegularExpression geometry(QStringLiteral(R"((\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+))"));
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
-        if (!line.contains(pattern))
-            continue;
-        const auto m = geometry.match(line);
-        if (!m.hasMatch())
-            continue;
-        const QRect r(m.captured(3).toInt(), m.captured(4).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
-        if (r.width() >= minSide && r.width() <= maxSide && r.height() <= maxSide)
-            return r;
-    }
-    return std::nullopt;
 }
 
 // Where a widget of the review window sits inside it, measured on the same window built here

@@ -19,6 +19,7 @@
 #include "desktop/AtspiFocus.h"
 #include "desktop/DarkPalette.h"
 #include "desktop/DesktopRig.h"
+#include "desktop/ScreenWindows.h"
 #include "desktop/XInput.h"
 
 #include <QAbstractButton>
@@ -30,7 +31,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QWindow>
@@ -45,6 +45,7 @@ namespace {
 
 using desktoptest::artifactsDir;
 using desktoptest::centreOf;
+using desktoptest::findOnScreen;
 using desktoptest::onRig;
 using desktoptest::playIntoMicrophone;
 using desktoptest::XInput;
@@ -194,28 +195,6 @@ TEST(TrayWindowDesktopTest, BothTabsInLightAndDarkAndRealClicksChangeTheSettingT
     QApplication::setPalette(QPalette());
 }
 
-// Where a window is on the screen, read from `xwininfo -root -tree`, by its WM_CLASS instance
-// or its name; the first match of at most `maxSide` pixels a side.
-std::optional<QRect> findOnScreen(const QString& pattern, int maxSide)
-{
-    QProcess p;
-    p.start("xwininfo", { "-root", "-tree" });
-    if (!p.waitForFinished(5000))
-        return std::nullopt;
-    const QRegularExpression geometry(QStringLiteral(R"((\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+))"));
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
-        if (!line.contains(pattern))
-            continue;
-        const auto m = geometry.match(line);
-        if (!m.hasMatch())
-            continue;
-        const QRect r(m.captured(3).toInt(), m.captured(4).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
-        if (r.width() > 1 && r.width() <= maxSide && r.height() <= maxSide)
-            return r;
-    }
-    return std::nullopt;
-}
-
 class TrayAppTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -256,12 +235,12 @@ protected:
     }
     std::optional<QRect> openWindow()
     {
-        const auto icon = findOnScreen(QStringLiteral("(\"sayloft\""), 64);
+        const auto icon = findOnScreen(QStringLiteral("(\"sayloft\""), 2, 64);
         if (!icon)
             return std::nullopt;
         x.click(icon->center());
         std::optional<QRect> window;
-        pumpUntil([&] { return (window = findOnScreen(QStringLiteral("\"Sayloft\": (\"sayloft\""), 2000)) && window->width() >= 300; }, 5);
+        pumpUntil([&] { return (window = findOnScreen(QStringLiteral("\"Sayloft\": (\"sayloft\""), 2, 2000)) && window->width() >= 300; }, 5);
         pumpFor(1.0); // mapped, placed and given the focus
         return window && window->width() >= 300 ? window : std::nullopt;
     }
@@ -292,7 +271,7 @@ TEST_F(TrayAppTest, TheTrayIconOpensTheWindowNextToItAndFormatChosenThereReaches
     // The icon sits in the tray at the top right; a click opens the window just below it.
     std::optional<QRect> icon;
     // Once the tray has taken the icon in (before that it sits at the screen's corner).
-    ASSERT_TRUE(pumpUntil([&] { return (icon = findOnScreen(QStringLiteral("(\"sayloft\""), 64)) && icon->left() > 0; }, 10));
+    ASSERT_TRUE(pumpUntil([&] { return (icon = findOnScreen(QStringLiteral("(\"sayloft\""), 2, 64)) && icon->left() > 0; }, 10));
     EXPECT_LT(icon->top(), 30);
     EXPECT_GT(icon->left(), 900);
     const auto window = openWindow();
@@ -337,7 +316,7 @@ TEST_F(TrayAppTest, TheKeyboardAloneWalksTheWindowInReadingOrderAndAWordAddedThe
     app.start();
     ASSERT_TRUE(app.waitForStarted(10000));
     ASSERT_TRUE(pumpUntil([&] { return log.contains("tapCreated=true"); }, 20)) << log.toStdString();
-    ASSERT_TRUE(pumpUntil([&] { const auto icon = findOnScreen(QStringLiteral("(\"sayloft\""), 64); return icon && icon->left() > 0; }, 10));
+    ASSERT_TRUE(pumpUntil([&] { const auto icon = findOnScreen(QStringLiteral("(\"sayloft\""), 2, 64); return icon && icon->left() > 0; }, 10));
     ASSERT_TRUE(openWindow()) << log.toStdString();
 
     // What a screen reader announces as the focus moves: the names, not just the positions.
