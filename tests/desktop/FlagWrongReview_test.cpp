@@ -22,10 +22,10 @@
 #include "ui/MenuWidgets.h"
 #include "ui/TrayWindow.h"
 
+#include "desktop/AppUnderTest.h"
 #include "desktop/DarkPalette.h"
 #include "desktop/DesktopRig.h"
 #include "desktop/ScreenWindows.h"
-#include "desktop/XInput.h"
 #include "support/TempHome.h"
 #include "TextTarget.h"
 
@@ -55,7 +55,6 @@ namespace {
 using desktoptest::artifactsDir;
 using desktoptest::findOnScreen;
 using desktoptest::onRig;
-using desktoptest::XInput;
 using testing::pumpFor;
 using testing::pumpUntil;
 
@@ -363,60 +362,24 @@ std::optional<QPoint> latestRowOffset(const HistoryStore::Item& dictated)
     return offset;
 }
 
-class FlagWrongAppTest : public ::testing::Test {
+class FlagWrongAppTest : public desktoptest::AppUnderTest {
 protected:
-    void SetUp() override
-    {
-        if (!onRig() || std::getenv("SAYLOFT_RIG_FEED") == nullptr)
-            GTEST_SKIP() << "runs inside scripts/desktop-rig.sh";
-        ASSERT_TRUE(x.ok());
-    }
-    void TearDown() override
-    {
-        if (app.state() == QProcess::Running) {
-            app.terminate();
-            pumpUntil([&] { return app.state() != QProcess::Running; }, 5);
-            app.kill();
-            app.waitForFinished(3000);
-        }
-    }
-    std::vector<HistoryStore::Item> storedHistory()
-    {
-        SettingsFile file(home.configHome() + "/sayloft/defaults.json");
-        const auto raw = file.dataValue("recentHistory");
-        return raw ? HistoryStore::decode(*raw).value_or(std::vector<HistoryStore::Item> {}) : std::vector<HistoryStore::Item> {};
-    }
+    FlagWrongAppTest() : AppUnderTest({ .afterClick = 0, .afterTap = 0.15 }) {}
     std::vector<FlaggedSampleStore::Sample> storedSamples()
     {
-        SettingsFile file(home.configHome() + "/sayloft/defaults.json");
+        SettingsFile file(settingsPath());
         const auto raw = file.dataValue("flaggedAccuracySamples");
         return raw ? FlaggedSampleStore::decode(*raw).value_or(std::vector<FlaggedSampleStore::Sample> {})
                    : std::vector<FlaggedSampleStore::Sample> {};
     }
-
-    testing::TempHome home;
-    XInput x { XInput::Pauses { .afterClick = 0, .afterTap = 0.15 } };
-    QProcess app;
-    QString log;
 };
 
 TEST_F(FlagWrongAppTest, AfterASpokenDictationThisWasWrongOpensTheReviewAndItsEmailCarriesTheRecording)
 {
-    {
-        SettingsFile seed(home.configHome() + "/sayloft/defaults.json");
-        seed.setBool("onboardingComplete", true);
-        seed.setBool("onboardingFinished", true);
-        seed.setBool("ZNQ.inputMonitoringConfirmed", true);
-        seed.setString("hotkey", "rightControl");
-        seed.setBool("autoPaste", false);
-    }
+    seedFinishedSetup();
     const QString argsFile = home.root() + "/mail-args";
     registerMailHandler(home, argsFile);
-    app.setProgram(QCoreApplication::applicationDirPath() + "/../sayloft");
-    QObject::connect(&app, &QProcess::readyReadStandardError, [&] { log += QString::fromUtf8(app.readAllStandardError()); });
-    app.start();
-    ASSERT_TRUE(app.waitForStarted(10000));
-    ASSERT_TRUE(pumpUntil([&] { return log.contains("tapCreated=true"); }, 20)) << log.toStdString();
+    ASSERT_TRUE(launch());
 
     // A real dictation: the talk key held while the recording plays into the microphone.
     x.key(XK_Control_R, true);

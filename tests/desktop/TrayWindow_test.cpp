@@ -16,6 +16,7 @@
 
 #include "support/TempHome.h"
 #include "TextTarget.h"
+#include "desktop/AppUnderTest.h"
 #include "desktop/AtspiFocus.h"
 #include "desktop/DarkPalette.h"
 #include "desktop/DesktopRig.h"
@@ -195,31 +196,15 @@ TEST(TrayWindowDesktopTest, BothTabsInLightAndDarkAndRealClicksChangeTheSettingT
     QApplication::setPalette(QPalette());
 }
 
-class TrayAppTest : public ::testing::Test {
+class TrayAppTest : public desktoptest::AppUnderTest {
 protected:
+    TrayAppTest() : AppUnderTest({ .afterClick = 0, .afterTap = 0.08 }) {}
     void SetUp() override
     {
-        if (!onRig() || std::getenv("SAYLOFT_RIG_FEED") == nullptr)
-            GTEST_SKIP() << "runs inside scripts/desktop-rig.sh";
+        AppUnderTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_TRUE(QFile::exists(goForward));
-        ASSERT_TRUE(x.ok());
-    }
-    void TearDown() override
-    {
-        if (app.state() == QProcess::Running) {
-            app.terminate();
-            pumpUntil([&] { return app.state() != QProcess::Running; }, 5);
-            app.kill();
-            app.waitForFinished(3000);
-        }
-    }
-    std::vector<HistoryStore::Item> storedHistory()
-    {
-        SettingsFile file(home.configHome() + "/sayloft/defaults.json");
-        const auto raw = file.dataValue("recentHistory");
-        if (!raw)
-            return {};
-        return HistoryStore::decode(*raw).value_or(std::vector<HistoryStore::Item> {});
     }
     // Holds the talk key while the recording plays; waits for a new history item.
     std::optional<HistoryStore::Item> dictate()
@@ -244,29 +229,13 @@ protected:
         pumpFor(1.0); // mapped, placed and given the focus
         return window && window->width() >= 300 ? window : std::nullopt;
     }
-
-    testing::TempHome home;
-    XInput x { XInput::Pauses { .afterClick = 0, .afterTap = 0.08 } };
-    QProcess app;
-    QString log;
 };
 
 TEST_F(TrayAppTest, TheTrayIconOpensTheWindowNextToItAndFormatChosenThereReachesTheNextDictation)
 {
     // Set up already: the application goes straight to listening, with right Ctrl as its key.
-    {
-        SettingsFile seed(home.configHome() + "/sayloft/defaults.json");
-        seed.setBool("onboardingComplete", true);
-        seed.setBool("onboardingFinished", true);
-        seed.setBool("ZNQ.inputMonitoringConfirmed", true);
-        seed.setString("hotkey", "rightControl");
-        seed.setBool("autoPaste", false);
-    }
-    app.setProgram(QCoreApplication::applicationDirPath() + "/../sayloft");
-    QObject::connect(&app, &QProcess::readyReadStandardError, [&] { log += QString::fromUtf8(app.readAllStandardError()); });
-    app.start();
-    ASSERT_TRUE(app.waitForStarted(10000));
-    ASSERT_TRUE(pumpUntil([&] { return log.contains("tapCreated=true"); }, 20)) << log.toStdString();
+    seedFinishedSetup();
+    ASSERT_TRUE(launch());
 
     // The icon sits in the tray at the top right; a click opens the window just below it.
     std::optional<QRect> icon;
@@ -287,7 +256,7 @@ TEST_F(TrayAppTest, TheTrayIconOpensTheWindowNextToItAndFormatChosenThereReaches
     // A click on Format: the third segment of the cleanup picker, 154 points below the window's
     // top (header with the updates column's three rows, tab picker and the "Cleanup" label above
     // it; setup is finished, so no setup row), in the right third.
-    SettingsFile stored(home.configHome() + "/sayloft/defaults.json");
+    SettingsFile stored(settingsPath());
     x.click(window->topLeft() + QPoint(313, 154));
     pumpUntil([&] { return stored.stringValue("cleanupLevel") == "format"; }, 5);
     ASSERT_EQ(stored.stringValue("cleanupLevel"), "format");
@@ -303,19 +272,8 @@ TEST_F(TrayAppTest, TheTrayIconOpensTheWindowNextToItAndFormatChosenThereReaches
 
 TEST_F(TrayAppTest, TheKeyboardAloneWalksTheWindowInReadingOrderAndAWordAddedThereReachesTheNextDictation)
 {
-    {
-        SettingsFile seed(home.configHome() + "/sayloft/defaults.json");
-        seed.setBool("onboardingComplete", true);
-        seed.setBool("onboardingFinished", true);
-        seed.setBool("ZNQ.inputMonitoringConfirmed", true);
-        seed.setString("hotkey", "rightControl");
-        seed.setBool("autoPaste", false);
-    }
-    app.setProgram(QCoreApplication::applicationDirPath() + "/../sayloft");
-    QObject::connect(&app, &QProcess::readyReadStandardError, [&] { log += QString::fromUtf8(app.readAllStandardError()); });
-    app.start();
-    ASSERT_TRUE(app.waitForStarted(10000));
-    ASSERT_TRUE(pumpUntil([&] { return log.contains("tapCreated=true"); }, 20)) << log.toStdString();
+    seedFinishedSetup();
+    ASSERT_TRUE(launch());
     ASSERT_TRUE(pumpUntil([&] { const auto icon = findOnScreen(QStringLiteral("(\"sayloft\""), 2, 64); return icon && icon->left() > 0; }, 10));
     ASSERT_TRUE(openWindow()) << log.toStdString();
 
@@ -327,7 +285,7 @@ TEST_F(TrayAppTest, TheKeyboardAloneWalksTheWindowInReadingOrderAndAWordAddedThe
     };
     // Tab moves between controls and each picker is one stop, on its chosen segment; the arrow
     // keys move along a picker and choose as they go, as with any group of radio buttons.
-    SettingsFile stored(home.configHome() + "/sayloft/defaults.json");
+    SettingsFile stored(settingsPath());
     EXPECT_EQ(focusedName(), "Dictate");
     x.tap(XK_Tab);
     EXPECT_EQ(focusedName(), "Tidy"); // the level chosen by default

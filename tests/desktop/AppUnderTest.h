@@ -1,0 +1,85 @@
+#pragma once
+// The real application (the built `sayloft`) on the desktop rig, started by a test in a home of
+// its own and driven through the X server: a fixture to derive from. SetUp skips the test
+// outside the rig (and without its microphone feed); TearDown ends the application. Test
+// thread; launch runs the event loop while it waits.
+#include "desktop/DesktopRig.h"
+#include "desktop/XInput.h"
+#include "platform/SettingsFile.h"
+#include "services/HistoryStore.h"
+#include "support/TempHome.h"
+#include "TextTarget.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace sayloft::desktoptest {
+
+class AppUnderTest : public ::testing::Test {
+protected:
+    // `pauses`: the timing the derived test's clicks and taps were written for.
+    explicit AppUnderTest(XInput::Pauses pauses) : x(pauses) {}
+
+    void SetUp() override
+    {
+        if (!onRig() || std::getenv("SAYLOFT_RIG_FEED") == nullptr)
+            GTEST_SKIP() << "runs inside scripts/desktop-rig.sh";
+        ASSERT_TRUE(x.ok());
+    }
+    void TearDown() override
+    {
+        if (app.state() == QProcess::Running) {
+            app.terminate();
+            testing::pumpUntil([&] { return app.state() != QProcess::Running; }, 5);
+            app.kill();
+            app.waitForFinished(3000);
+        }
+    }
+
+    QString settingsPath() const { return home.configHome() + "/sayloft/defaults.json"; }
+
+    // A finished setup: the application listens at once, on right Ctrl, and leaves what it
+    // heard on the clipboard.
+    void seedFinishedSetup()
+    {
+        SettingsFile seed(settingsPath());
+        seed.setBool("onboardingComplete", true);
+        seed.setBool("onboardingFinished", true);
+        seed.setBool("ZNQ.inputMonitoringConfirmed", true);
+        seed.setString("hotkey", "rightControl");
+        seed.setBool("autoPaste", false);
+    }
+
+    // Starts the application; succeeds once its talk key listens ("tapCreated=true" in its log).
+    ::testing::AssertionResult launch()
+    {
+        app.setProgram(QCoreApplication::applicationDirPath() + "/../sayloft");
+        QObject::connect(&app, &QProcess::readyReadStandardError, [this] { log += QString::fromUtf8(app.readAllStandardError()); });
+        app.start();
+        if (!app.waitForStarted(10000))
+            return ::testing::AssertionFailure() << "the application did not start: " << app.errorString().toStdString();
+        if (!testing::pumpUntil([&] { return log.contains("tapCreated=true"); }, 20))
+            return ::testing::AssertionFailure() << "the talk key never listened:\n" << log.toStdString();
+        return ::testing::AssertionSuccess();
+    }
+
+    // The dictations the application stored, newest first.
+    std::vector<HistoryStore::Item> storedHistory() const
+    {
+        const auto raw = SettingsFile(settingsPath()).dataValue("recentHistory");
+        return raw ? HistoryStore::decode(*raw).value_or(std::vector<HistoryStore::Item> {}) : std::vector<HistoryStore::Item> {};
+    }
+
+    testing::TempHome home;
+    XInput x;
+    QProcess app;
+    QString log; // the application's standard error
+};
+
+} // namespace sayloft::desktoptest
