@@ -24,7 +24,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QDir>
 #include <QImage>
 #include <QPalette>
 #include <QPixmap>
@@ -36,8 +35,6 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
-
-#include <cstdlib>
 
 namespace sayloft {
 namespace {

@@ -26,20 +26,16 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
 #include <QWindow>
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
-
-#include <cstdlib>
 
 namespace sayloft {
 namespace {

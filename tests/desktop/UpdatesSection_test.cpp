@@ -21,14 +21,11 @@
 #include "desktop/DesktopRig.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace sayloft {
 namespace {
