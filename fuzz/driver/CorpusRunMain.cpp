@@ -2,6 +2,9 @@
 // deterministic mutations of them until an iteration count or a time bound is reached.
 //   <target> CORPUS_FOLDER [--dict FILE] [--seconds S] [--iterations N] [--seed N]
 //            [--max-len BYTES] [--timeout S]
+// Defaults: 5 s or 1,000,000 mutations, whichever ends first; seed 1; inputs cut at 1024 bytes;
+// one input running 30 s is a finding (a hang). The mutations stay the same for a seed, so a
+// finding comes back with the same --seed, as long as the time bound reaches that far.
 // Exits 0 when every input passed, 1 on a finding (the failing input is printed and saved),
 // 2 on bad arguments or an unreadable or empty corpus.
 #include "FindingReport.h"
