@@ -128,8 +128,11 @@ QCoro::Task<FileTranscription> SpeechEngine::transcribe(std::string filePath)
         return queue->run<FileDecode>([recognizer, filePath, token] { return recognizer->decodeFile(filePath, token); });
     };
     const auto decoded = co_await raceWithTimeout<FileDecode>(fileAnalysisTimeout, std::move(analysis));
-    if (!decoded)
-        co_return FileTranscription {}; // the time limit passed
+    if (!decoded) {
+        // Not "no words": the caller keeps a recording the engine did not finish reading.
+        applog::error("transcribe passed its " + std::to_string(static_cast<int>(fileAnalysisTimeout)) + " s limit");
+        co_return FileTranscription { {}, TranscribeError::timedOut };
+    }
     switch (decoded->status) {
     case FileDecodeStatus::decoded:
         co_return FileTranscription { trimmed(decoded->text), std::nullopt };

@@ -21,10 +21,11 @@ namespace sayloft {
 enum class TranscribeError {
     assetsUnavailable, // the speech model is missing or no decoder could be created
     unreadableFile,    // missing, unreadable, or not a 16 kHz mono 16-bit PCM WAV file
+    timedOut,          // the analysis passed its time limit: words may be in the file unread
 };
 
 struct FileTranscription {
-    std::string text; // trimmed; empty when nothing was recognised or the time limit passed
+    std::string text; // trimmed; empty when nothing was recognised or on an error
     std::optional<TranscribeError> error;
 };
 

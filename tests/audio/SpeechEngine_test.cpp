@@ -276,7 +276,8 @@ TEST_F(SpeechEngineTest, FileAnalysisIsCancelledAfterSixSeconds)
     clock.advance(0.1);
     ASSERT_TRUE(pumpUntil([&] { return result->has_value(); }));
     EXPECT_EQ((*result)->text, "");
-    EXPECT_FALSE((*result)->error.has_value());
+    // Told apart from a file with no words in it, so the dictation keeps the recording.
+    EXPECT_EQ((*result)->error, TranscribeError::timedOut);
     ASSERT_EQ(recognizer->fileVisits().size(), 1u);
     EXPECT_TRUE(recognizer->fileVisits()[0].cancelled);
 }
