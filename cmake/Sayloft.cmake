@@ -41,6 +41,10 @@ function(sayloft_library name)
   target_compile_options(${name} PRIVATE ${SAYLOFT_WARNINGS})
 endfunction()
 
+# Unit-test programs run as this many processes each (CI), or 0: one process per test, each
+# test its own ctest entry (development).
+set(SAYLOFT_TEST_SHARDS 0 CACHE STRING "processes per unit-test program; 0 for one per test")
+
 # sayloft_test(NAME DIRS dir... LIBS lib... [LABELS label...])
 # One GoogleTest executable of every *_test.cpp below the folders, its cases registered with ctest.
 function(sayloft_test name)
@@ -59,6 +63,17 @@ function(sayloft_test name)
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 300)
+  if(SAYLOFT_TEST_SHARDS GREATER 0 AND NOT "desktop" IN_LIST ARG_LABELS)
+    # A few processes per program instead of one per test: under the sanitizers starting the
+    # program costs more than most of its tests. GoogleTest deals the tests out round-robin.
+    math(EXPR last "${SAYLOFT_TEST_SHARDS} - 1")
+    foreach(shard RANGE ${last})
+      add_test(NAME ${name}_shard_${shard} COMMAND ${name} --gtest_brief=1)
+      set_tests_properties(${name}_shard_${shard} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 900
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${SAYLOFT_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    endforeach()
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+      PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 300)
+  endif()
 endfunction()

@@ -2,8 +2,9 @@
 # Builds Sayloft with AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/) and runs the
 # whole test suite there: unit tests directly and in parallel, tests labelled "desktop" one at a
 # time inside scripts/desktop-rig.sh. The formatter library, whose compiled patterns are shared
-# between threads, also runs its tests under ThreadSanitizer (build-tsan/). The fuzz targets run
-# apart (scripts/fuzz.sh): their clang build of the formatter does not fit the suite's time.
+# between threads, also runs its tests under ThreadSanitizer (build-tsan/). Each unit-test program
+# runs as four processes, not one per test: under the sanitizers starting a program costs more
+# than most tests (about 1.5 s of CPU each, for some 860 tests).
 # One sanitized build instead of a plain one beside it: every test then runs with the checks on,
 # and the suite fits a two-core machine. scripts/run.sh and bench/ use the plain build.
 # Installs the Debian packages first (scripts/install-deps.sh).
@@ -26,7 +27,7 @@ phase() { echo "== [$((SECONDS - started)) s] $*"; }
 phase "$asan: configure and build"
 # Line tables only (-g1): the sanitizers' reports keep files and lines, the build is much lighter.
 cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DSAYLOFT_SANITIZE=ON \
-  -DSAYLOFT_BENCHMARKS=OFF
+  -DSAYLOFT_BENCHMARKS=OFF -DSAYLOFT_TEST_SHARDS=4
 cmake --build "$asan" -j "$jobs"
 phase "$asan: unit tests"
 ctest --test-dir "$asan" --output-on-failure -j "$jobs" -LE desktop
