@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <limits>
 #include <malloc.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -112,8 +113,18 @@ namespace sphinx_detail {
 // until its replacement is ready; the replacement takes over its cepstral mean.
 struct DecoderPool {
     DecoderPool(SphinxModel decoderModel, double renewAfterSeconds)
-        : model(std::move(decoderModel)), renewAfterFrames(static_cast<int32>(renewAfterSeconds * framesPerSecond))
+        : model(std::move(decoderModel)), renewAfterFrames(framesFor(renewAfterSeconds))
     {
+    }
+
+    // Seconds as decoder frames; a limit that is not a finite positive number, or does not
+    // fit, means never.
+    static int32 framesFor(double seconds)
+    {
+        const double frames = seconds * framesPerSecond;
+        if (!(frames >= 0) || frames >= static_cast<double>(std::numeric_limits<int32>::max()))
+            return std::numeric_limits<int32>::max();
+        return static_cast<int32>(frames);
     }
 
     ~DecoderPool()

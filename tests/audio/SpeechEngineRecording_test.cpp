@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <limits>
 #include <thread>
 
 namespace sayloft {
@@ -283,6 +284,22 @@ TEST_F(SpeechEngineRecordingTest, DictationDuringRenewalIsDecodedAndLeavesOneDec
     third->feed(words);
     EXPECT_EQ(third->finish(), goForwardWords);
     EXPECT_EQ(recognizer.decodersCreated(), 2u);
+}
+
+// A limit too large for the decoder's frame count, or not a number, means never.
+TEST_F(SpeechEngineRecordingTest, UnusableRenewalLimitNeverRenews)
+{
+    for (const double limit : { 1e9, std::numeric_limits<double>::quiet_NaN() }) {
+        SphinxRecognizer recognizer(SphinxModel::installed(), limit);
+        std::string error;
+        auto decode = recognizer.beginLive(16000, error);
+        ASSERT_TRUE(decode) << error;
+        decode->feed(words);
+        EXPECT_EQ(decode->finish(), goForwardWords);
+        decode.reset();
+        EXPECT_FALSE(recognizer.renewalPending()) << limit;
+        EXPECT_EQ(recognizer.idleDecoders(), 1u) << limit;
+    }
 }
 
 TEST(SpeechEngineMissingModelTest, MissingModelTakesTheAssetsUnavailablePath)
