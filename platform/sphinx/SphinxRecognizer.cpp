@@ -107,8 +107,8 @@ struct Decoder {
 namespace sphinx_detail {
 
 // Decoders for reuse, and their renewal: the search keeps the tables it grew for the longest
-// utterance it has decoded (about 0.25 MB per second of speech: a two-minute dictation left
-// 30 MB behind), so a kept decoder that has searched a long utterance is replaced by a fresh
+// utterance it has decoded (about 0.2 MB per second of speech: a two-minute dictation left
+// 25 MB behind), so a kept decoder that has searched a long utterance is replaced by a fresh
 // one, built on the pool's own worker after a short delay. The spent decoder stays in use
 // until its replacement is ready; the replacement takes over its cepstral mean.
 struct DecoderPool {

@@ -40,7 +40,7 @@ public:
     // overlap (a file while a live session runs) create another, freed when it is handed back.
     static constexpr std::size_t keptDecoders = 1;
     // Utterances longer than this leave search tables behind that are worth a fresh decoder
-    // (a 21-second one leaves about 6 MB, a two-minute one 30 MB).
+    // (a 21-second one leaves about 6 MB, a two-minute one 25 MB).
     static constexpr double defaultRenewAfterSeconds = 30;
 
     explicit SphinxRecognizer(SphinxModel model, double renewAfterSeconds = defaultRenewAfterSeconds);
