@@ -2,7 +2,7 @@
 // recordings of about 3, 6 and 21 seconds (Debian's LibriVox sentences, the longest four of
 // them joined with sox), and the resident memory of the application idle, after 10 and after
 // 50 dictations. Run inside scripts/desktop-rig.sh:
-//   scripts/desktop-rig.sh build/tests/bench_dictation_latency
+//   scripts/desktop-rig.sh build-release/tests/bench_dictation_latency
 #include "bench/QtBenchmarkMain.h"
 #include "desktop/TextTarget.h"
 #include "platform/SettingsFile.h"
@@ -20,6 +20,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -119,15 +120,37 @@ Rig& rig()
     return *instance;
 }
 
+// Waits until resident memory has stayed within half a megabyte for three seconds (at most 60 s).
+double settledResidentMegabytes(const Rig& r)
+{
+    double settled = r.residentMegabytes();
+    QElapsedTimer still;
+    still.start();
+    for (int i = 0; i < 120 && still.elapsed() < 3000; ++i) {
+        pumpFor(0.5);
+        const double now = r.residentMegabytes();
+        if (std::abs(now - settled) > 0.5) {
+            settled = now;
+            still.restart();
+        }
+    }
+    return settled;
+}
+
+// Measured first, before any dictation has run. Idle is the application once its launch
+// warm-up has loaded the recogniser's decoder (about 90 MB, a few seconds after the talk key
+// goes live); launch_rss_MB is the figure two seconds after the talk key went live, which can
+// fall in the middle of that warm-up.
 void BM_IdleResidentMemory(benchmark::State& state)
 {
     Rig& r = rig();
     pumpFor(2.0);
+    const double atLaunch = r.residentMegabytes();
     for (auto _ : state)
         benchmark::DoNotOptimize(r.app.processId());
-    state.counters["rss_MB"] = r.residentMegabytes();
+    state.counters["launch_rss_MB"] = atLaunch;
+    state.counters["rss_MB"] = settledResidentMegabytes(r);
 }
-// Measured first, before any dictation has run.
 BENCHMARK(BM_IdleResidentMemory)->Iterations(1);
 
 double percentile(std::vector<double> values, double fraction)
@@ -185,8 +208,7 @@ void BM_ResidentMemoryAfterFiftyDictations(benchmark::State& state)
             pumpFor(1.0);
         }
     }
-    pumpFor(2.0);
-    state.counters["rss_MB"] = r.residentMegabytes();
+    state.counters["rss_MB"] = settledResidentMegabytes(r);
 }
 BENCHMARK(BM_ResidentMemoryAfterFiftyDictations)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -43,7 +43,8 @@ public:
     virtual ~SpeechRecognizer() = default;
 
     // The model files exist and a decoder can be created (one is created and kept for the
-    // next decode). Nothing when ready, otherwise the reason.
+    // next decode; a call made while another is creating one waits for that one instead).
+    // Nothing when ready, otherwise the reason.
     virtual std::optional<std::string> ensureAssets() = 0;
 
     // True when buffers at this sample rate can be converted to the recogniser's format.

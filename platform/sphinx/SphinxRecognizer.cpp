@@ -6,12 +6,21 @@
 #include "platform/sphinx/SphinxWordTimes.h"
 #include "platform/sphinx/WrittenForm.h"
 
-#include <pocketsphinx.h>
-#include <sphinxbase/err.h>
+#include "platform/base/Async.h"
 
+#include <pocketsphinx.h>
+#include <sphinxbase/cmn.h>
+#include <sphinxbase/err.h>
+#include <sphinxbase/feat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <limits>
 #include <malloc.h>
 #include <mutex>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 #ifndef SAYLOFT_POCKETSPHINX_MODELDIR
@@ -25,6 +34,11 @@ constexpr const char* packageModelDir = "/usr/share/pocketsphinx/model";
 // Samples handed to the decoder at a time when decoding a file: 0.1 s, so a cancellation
 // is seen within a few milliseconds of decoding.
 constexpr std::size_t fileChunkSamples = 1600;
+// The decoder's frames per second of audio.
+constexpr double framesPerSecond = 100;
+// A renewal waits this long before building, so the text of the dictation that asked for it
+// is pasted before the build takes its second of processor time.
+constexpr auto renewalDelay = std::chrono::seconds(2);
 
 bool isFile(const std::string& path)
 {
@@ -42,6 +56,8 @@ bool isDirectory(const std::string& path)
 struct Decoder {
     cmd_ln_t* config = nullptr;
     ps_decoder_t* ps = nullptr;
+    // The longest utterance searched so far: the search keeps the tables it grew for it.
+    int32 longestFrames = 0;
 
     ~Decoder()
     {
@@ -64,11 +80,25 @@ struct Decoder {
     {
         if (ps_end_utt(ps) < 0)
             return {};
+        longestFrames = std::max(longestFrames, ps_get_n_frames(ps));
         int32 score = 0;
         const char* hyp = ps_get_hyp(ps, &score);
         if (!hyp)
             return {};
         return WrittenForm::compose(timedWords(ps, hyp), ProperNounList::installed());
+    }
+
+    // Takes over the cepstral mean that `other` has learnt from the speaker's voice and
+    // microphone, so this decoder hears the next utterance as `other` would have.
+    void adoptMeanFrom(Decoder& other)
+    {
+        cmn_t* mine = ps_get_feat(ps)->cmn_struct;
+        cmn_t* theirs = ps_get_feat(other.ps)->cmn_struct;
+        if (!mine || !theirs || mine->veclen != theirs->veclen)
+            return;
+        std::vector<mfcc_t> mean(static_cast<std::size_t>(theirs->veclen));
+        cmn_live_get(theirs, mean.data());
+        cmn_live_set(mine, mean.data());
     }
 };
 
@@ -76,12 +106,53 @@ struct Decoder {
 
 namespace sphinx_detail {
 
+// Decoders for reuse, and their renewal: the search keeps the tables it grew for the longest
+// utterance it has decoded (about 0.2 MB per second of speech: a two-minute dictation left
+// 25 MB behind), so a kept decoder that has searched a long utterance is replaced by a fresh
+// one, built on the pool's own worker after a short delay. The spent decoder stays in use
+// until its replacement is ready; the replacement takes over its cepstral mean.
 struct DecoderPool {
+    DecoderPool(SphinxModel decoderModel, double renewAfterSeconds)
+        : model(std::move(decoderModel)), renewAfterFrames(framesFor(renewAfterSeconds))
+    {
+    }
+
+    // Seconds as decoder frames; a limit that is not a finite positive number, or does not
+    // fit, means never.
+    static int32 framesFor(double seconds)
+    {
+        const double frames = seconds * framesPerSecond;
+        if (!(frames >= 0) || frames >= static_cast<double>(std::numeric_limits<int32>::max()))
+            return std::numeric_limits<int32>::max();
+        return static_cast<int32>(frames);
+    }
+
+    ~DecoderPool()
+    {
+        {
+            std::lock_guard lock(mutex);
+            closing = true;
+        }
+        closingChanged.notify_all();
+        renewals.reset(); // a renewal under way ends before the decoders go
+    }
+
     SphinxModel model;
+    const int32 renewAfterFrames;
     std::mutex mutex;
     std::vector<std::unique_ptr<Decoder>> idle;
+    // A fresh decoder whose spent predecessor was out on a decode: it takes the spent one's
+    // place when that one comes back.
+    std::unique_ptr<Decoder> standby;
     std::size_t created = 0;
+    bool renewing = false;
+    bool closing = false;
+    std::condition_variable closingChanged;
     std::mutex creation; // PocketSphinx's logging and model loading use process-wide state
+    std::mutex warming;  // one warm-up at a time: a second one waits for the first one's decoder
+    std::unique_ptr<SerialQueue> renewals = std::make_unique<SerialQueue>("com.sayloft.speech-renewal");
+
+    bool isSpent(const Decoder& decoder) const { return decoder.longestFrames > renewAfterFrames; }
 
     std::unique_ptr<Decoder> create(std::string& error)
     {
@@ -126,17 +197,31 @@ struct DecoderPool {
                 idle.pop_back();
                 return decoder;
             }
+            if (standby)
+                return std::move(standby);
         }
         return create(error);
     }
 
     void giveBack(std::unique_ptr<Decoder> decoder)
     {
+        bool renew = false;
+        std::unique_ptr<Decoder> spent;
         {
             std::lock_guard lock(mutex);
-            if (idle.size() < SphinxRecognizer::keptDecoders)
+            if (standby && isSpent(*decoder)) {
+                standby->adoptMeanFrom(*decoder);
+                spent = std::exchange(decoder, std::move(standby));
+            }
+            if (idle.size() < SphinxRecognizer::keptDecoders) {
+                renew = isSpent(*decoder) && !renewing && !closing;
+                renewing = renewing || renew;
                 idle.push_back(std::move(decoder));
+            }
         }
+        if (renew)
+            renewals->post([this] { renewSpent(); });
+        spent.reset();
         decoder.reset();
         // A decode allocates its search state from the arena of the worker thread it runs on,
         // and a decoder that is not kept frees about 100 MB there; glibc returns neither to
@@ -144,6 +229,33 @@ struct DecoderPool {
         // memory went from 65 to 281 MB over 13 dictations, and to 152 MB with this trim
         // (197 MB with the arenas capped at two instead). Handing the free pages back takes a
         // few milliseconds, on the decode's worker, once per decode.
+        malloc_trim(0);
+    }
+
+    // On the renewal worker: builds the replacement, then swaps it for the spent decoder.
+    void renewSpent()
+    {
+        {
+            std::unique_lock lock(mutex);
+            if (closingChanged.wait_for(lock, renewalDelay, [this] { return closing; })) {
+                renewing = false;
+                return;
+            }
+        }
+        std::string error;
+        auto fresh = create(error); // on failure the spent decoder simply stays in use
+        {
+            std::lock_guard lock(mutex);
+            renewing = false;
+            const auto spent = std::find_if(idle.begin(), idle.end(), [this](const auto& d) { return isSpent(*d); });
+            if (fresh && spent != idle.end()) {
+                fresh->adoptMeanFrom(**spent);
+                std::swap(fresh, *spent); // the spent one is freed below
+            } else if (fresh && !standby) {
+                standby = std::move(fresh);
+            }
+        }
+        fresh.reset();
         malloc_trim(0);
     }
 };
@@ -248,9 +360,9 @@ std::optional<std::string> SphinxModel::missingPart() const
     return std::nullopt;
 }
 
-SphinxRecognizer::SphinxRecognizer(SphinxModel model) : pool_(std::make_shared<DecoderPool>())
+SphinxRecognizer::SphinxRecognizer(SphinxModel model, double renewAfterSeconds)
+    : pool_(std::make_shared<DecoderPool>(std::move(model), renewAfterSeconds))
 {
-    pool_->model = std::move(model);
 }
 
 SphinxRecognizer::~SphinxRecognizer() = default;
@@ -265,9 +377,13 @@ std::optional<std::string> SphinxRecognizer::ensureAssets()
 {
     // The written form's name list is read here, on the warm-up's worker, not in the first decode.
     ProperNounList::installed();
+    // The app's warm-up and a dictation that starts during it both land here, on two workers:
+    // without this wait each created a decoder (two creations before the dictation could start,
+    // about 100 MB more at the peak), and the second was freed at once.
+    std::lock_guard warm(pool_->warming);
     {
         std::lock_guard lock(pool_->mutex);
-        if (!pool_->idle.empty())
+        if (!pool_->idle.empty() || pool_->standby)
             return std::nullopt;
     }
     std::string error;
@@ -338,7 +454,15 @@ std::size_t SphinxRecognizer::decodersCreated() const
 std::size_t SphinxRecognizer::idleDecoders() const
 {
     std::lock_guard lock(pool_->mutex);
-    return pool_->idle.size();
+    return pool_->idle.size() + (pool_->standby ? 1 : 0);
+}
+
+bool SphinxRecognizer::renewalPending() const
+{
+    std::lock_guard lock(pool_->mutex);
+    return pool_->renewing || pool_->standby || std::any_of(pool_->idle.begin(), pool_->idle.end(), [this](const auto& d) {
+        return pool_->isSpent(*d);
+    });
 }
 
 } // namespace sayloft

@@ -1,7 +1,10 @@
 #pragma once
 // The recogniser on PocketSphinx with Debian's US English model. Decoders take most of a second
 // and about 100 MB to create, so they are created on demand and kept in a small pool for the
-// life of the process; each decode holds one, since a decoder is not thread-safe. The words
+// life of the process; each decode holds one, since a decoder is not thread-safe. A kept
+// decoder that has searched an utterance longer than renewAfterSeconds is replaced by a fresh
+// one on the pool's own worker ("com.sayloft.speech-renewal"), a few seconds after it came
+// back; decodes meanwhile keep using it. The words
 // come back in written form (WrittenForm.h), timed by the decoder's segments; the name list
 // behind the capitals is read by the first ensureAssets, on the engine's worker.
 #include <memory>
@@ -36,8 +39,11 @@ public:
     // Idle decoders kept for reuse: one, since nearly every decode runs alone. Decodes that
     // overlap (a file while a live session runs) create another, freed when it is handed back.
     static constexpr std::size_t keptDecoders = 1;
+    // Utterances longer than this leave search tables behind that are worth a fresh decoder
+    // (a 21-second one leaves about 6 MB, a two-minute one 25 MB).
+    static constexpr double defaultRenewAfterSeconds = 30;
 
-    explicit SphinxRecognizer(SphinxModel model);
+    explicit SphinxRecognizer(SphinxModel model, double renewAfterSeconds = defaultRenewAfterSeconds);
     ~SphinxRecognizer() override;
 
     // The process-wide recogniser on the installed model: its decoders stay loaded for the
@@ -49,9 +55,11 @@ public:
     std::unique_ptr<LiveDecode> beginLive(double sampleRate, std::string& error) override;
     FileDecode decodeFile(const std::string& path, const CancelToken& token) override;
 
-    // Decoders created so far, and those now idle in the pool (for measurements).
+    // Decoders created so far, those now idle in the pool, and whether a spent decoder is
+    // still waiting for its replacement (for measurements and tests).
     std::size_t decodersCreated() const;
     std::size_t idleDecoders() const;
+    bool renewalPending() const;
 
 private:
     std::shared_ptr<sphinx_detail::DecoderPool> pool_;

@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <limits>
 #include <thread>
 
 namespace sayloft {
@@ -211,6 +212,94 @@ TEST_F(SpeechEngineRecordingTest, OverlappingDecodesLeaveOneDecoderBehind)
     auto next = recognizer.beginLive(16000, error);
     ASSERT_TRUE(next) << error;
     EXPECT_EQ(recognizer.decodersCreated(), 2u) << "the kept decoder is reused";
+}
+
+// The app's warm-up and a dictation started during it check the assets on two workers at once.
+TEST_F(SpeechEngineRecordingTest, WarmUpsAtOnceCreateOneDecoder)
+{
+    SphinxRecognizer recognizer(SphinxModel::installed());
+    std::optional<std::string> errors[2];
+    std::thread other([&] { errors[1] = recognizer.ensureAssets(); });
+    errors[0] = recognizer.ensureAssets();
+    other.join();
+    EXPECT_EQ(errors[0], std::nullopt);
+    EXPECT_EQ(errors[1], std::nullopt);
+    EXPECT_EQ(recognizer.decodersCreated(), 1u);
+    EXPECT_EQ(recognizer.idleDecoders(), 1u);
+
+    std::string error;
+    auto decode = recognizer.beginLive(16000, error);
+    ASSERT_TRUE(decode) << error;
+    decode->feed(words);
+    EXPECT_EQ(decode->finish(), goForwardWords);
+    EXPECT_EQ(recognizer.decodersCreated(), 1u) << "the warm decoder serves the dictation";
+}
+
+// Renewal after every utterance longer than one second: the recorded utterance is 2.8 s.
+TEST_F(SpeechEngineRecordingTest, LongUtteranceGetsTheKeptDecoderRenewed)
+{
+    SphinxRecognizer recognizer(SphinxModel::installed(), 1.0);
+    std::string error;
+    auto decode = recognizer.beginLive(16000, error);
+    ASSERT_TRUE(decode) << error;
+    decode->feed(words);
+    EXPECT_EQ(decode->finish(), goForwardWords);
+    decode.reset();
+    EXPECT_TRUE(recognizer.renewalPending());
+    ASSERT_TRUE(pumpUntil([&] { return !recognizer.renewalPending(); }));
+    EXPECT_EQ(recognizer.decodersCreated(), 2u);
+    EXPECT_EQ(recognizer.idleDecoders(), 1u) << "the spent decoder is freed, its replacement kept";
+
+    decode = recognizer.beginLive(16000, error);
+    ASSERT_TRUE(decode) << error;
+    decode->feed(words);
+    EXPECT_EQ(decode->finish(), goForwardWords) << "the replacement decodes";
+    EXPECT_EQ(recognizer.decodersCreated(), 2u);
+}
+
+TEST_F(SpeechEngineRecordingTest, DictationDuringRenewalIsDecodedAndLeavesOneDecoder)
+{
+    SphinxRecognizer recognizer(SphinxModel::installed(), 1.0);
+    std::string error;
+    auto first = recognizer.beginLive(16000, error);
+    ASSERT_TRUE(first) << error;
+    first->feed(words);
+    EXPECT_EQ(first->finish(), goForwardWords);
+    first.reset();
+
+    // The next dictation takes the spent decoder at once, and is still going when its
+    // replacement is ready.
+    auto second = recognizer.beginLive(16000, error);
+    ASSERT_TRUE(second) << error;
+    EXPECT_EQ(recognizer.decodersCreated(), 1u) << "no wait for the replacement";
+    second->feed(words);
+    ASSERT_TRUE(pumpUntil([&] { return recognizer.decodersCreated() == 2; }));
+    EXPECT_EQ(second->finish(), goForwardWords);
+    second.reset();
+    EXPECT_EQ(recognizer.idleDecoders(), 1u) << "the spent decoder goes when it comes back";
+    EXPECT_FALSE(recognizer.renewalPending());
+
+    auto third = recognizer.beginLive(16000, error);
+    ASSERT_TRUE(third) << error;
+    third->feed(words);
+    EXPECT_EQ(third->finish(), goForwardWords);
+    EXPECT_EQ(recognizer.decodersCreated(), 2u);
+}
+
+// A limit too large for the decoder's frame count, or not a number, means never.
+TEST_F(SpeechEngineRecordingTest, UnusableRenewalLimitNeverRenews)
+{
+    for (const double limit : { 1e9, std::numeric_limits<double>::quiet_NaN() }) {
+        SphinxRecognizer recognizer(SphinxModel::installed(), limit);
+        std::string error;
+        auto decode = recognizer.beginLive(16000, error);
+        ASSERT_TRUE(decode) << error;
+        decode->feed(words);
+        EXPECT_EQ(decode->finish(), goForwardWords);
+        decode.reset();
+        EXPECT_FALSE(recognizer.renewalPending()) << limit;
+        EXPECT_EQ(recognizer.idleDecoders(), 1u) << limit;
+    }
 }
 
 TEST(SpeechEngineMissingModelTest, MissingModelTakesTheAssetsUnavailablePath)
