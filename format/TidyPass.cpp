@@ -422,17 +422,18 @@ std::u16string tidy(std::u16string_view text, bool capitalizeFirst, bool atLineS
     if (std::optional<std::u16string> single = normalizeSingleWord(trimmed))
         return std::move(*single);
 
-    const Tokens tokens = splitIntoTokens(trimmed);
-    FirstPassResult firstPass = dropHesitationsAndStutters(tokens, capitalizeFirst);
+    // The split tokens die with the first pass: each pass below hands its list on rather than
+    // keeping a copy, so a long dictation holds at most two lists at a time.
+    FirstPassResult firstPass = dropHesitationsAndStutters(splitIntoTokens(trimmed), capitalizeFirst);
     if (!hasWordToken(firstPass.kept))
         return trimmed;
     Tokens words = std::move(firstPass.kept);
 
     if (repairSentences) {
         if (firstPass.hesitationAtSentenceBoundary)
-            words = SentenceRepair::repairFalseSentenceBreaks(SentenceRepair::mergeIntroClauseSentences(words));
+            words = SentenceRepair::repairFalseSentenceBreaks(SentenceRepair::mergeIntroClauseSentences(std::move(words)));
         else
-            words = SentenceRepair::repairSentenceBoundaries(words);
+            words = SentenceRepair::repairSentenceBoundaries(std::move(words));
     }
 
     words = SpokenPunctuation::apply(words);

@@ -122,17 +122,18 @@ TextRanges computeProtectedRanges(std::u16string_view text)
     if (text.size() > longEscapedTextLimit && text.find(u'\\') != std::u16string_view::npos)
         return TextRanges{TextRange{0, text.size()}};
     TextRanges collected;
+    // Only the ranges are read: no per-match group records for the text's every word.
     if (mayHoldLiteral(text)) {
-        for (const RegexMatch& match : regex::allMatches(literalRegex(), text))
-            collected.push_back(match.range());
+        for (const TextRange& range : regex::allMatchRanges(literalRegex(), text))
+            collected.push_back(range);
     }
     if (mayHoldMentionWord(text)) {
-        for (const RegexMatch& match : regex::allMatches(mentionRegex(), text))
-            collected.push_back(match.range());
+        for (const TextRange& range : regex::allMatchRanges(mentionRegex(), text))
+            collected.push_back(range);
     }
-    for (const RegexMatch& match : regex::allMatches(tokenRegex(), text)) {
-        if (isProtectedToken(substring(text, match.range())))
-            collected.push_back(match.range());
+    for (const TextRange& range : regex::allMatchRanges(tokenRegex(), text)) {
+        if (isProtectedToken(substring(text, range)))
+            collected.push_back(range);
     }
     std::stable_sort(collected.begin(), collected.end(),
         [](const TextRange& a, const TextRange& b) { return a.location < b.location; });
