@@ -89,11 +89,18 @@ bool mayHoldMentionWord(std::u16string_view text)
 // Above this many UTF-16 units, a text holding a backslash is protected as a whole.
 constexpr std::size_t longEscapedTextLimit = 4096;
 
-struct ProtectedRangeCache {
-    std::mutex lock;
-    bool filled = false;
+// The Format level asks again for a text it asked about a few steps before (the raw transcript
+// between the tidied text's checks), so the memo keeps the last few texts, not just one.
+constexpr std::size_t protectedRangeMemoSize = 4;
+
+struct ProtectedRangeEntry {
     std::u16string text;
     TextRanges ranges;
+};
+
+struct ProtectedRangeCache {
+    std::mutex lock;
+    std::vector<ProtectedRangeEntry> entries; // most recently used last
 };
 
 ProtectedRangeCache& protectedRangeCache()
@@ -156,15 +163,19 @@ TextRanges protectedRanges(std::u16string_view text)
     ProtectedRangeCache& cache = protectedRangeCache();
     {
         const std::lock_guard guard(cache.lock);
-        if (cache.filled && cache.text == text)
-            return cache.ranges;
+        const auto found = std::find_if(cache.entries.begin(), cache.entries.end(),
+            [&](const ProtectedRangeEntry& entry) { return entry.text == text; });
+        if (found != cache.entries.end()) {
+            std::rotate(found, found + 1, cache.entries.end());
+            return cache.entries.back().ranges;
+        }
     }
     TextRanges ranges = computeProtectedRanges(text);
     {
         const std::lock_guard guard(cache.lock);
-        cache.filled = true;
-        cache.text.assign(text);
-        cache.ranges = ranges;
+        if (cache.entries.size() >= protectedRangeMemoSize)
+            cache.entries.erase(cache.entries.begin());
+        cache.entries.push_back(ProtectedRangeEntry{std::u16string(text), ranges});
     }
     return ranges;
 }

@@ -1,6 +1,7 @@
 #include "format/TidyLevel.h"
 #include "format/TidyPass.h"
 #include "text/DictationTextSafety.h"
+#include "text/RegexMatch.h"
 #include "text/Text.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +130,19 @@ TEST(TidyLevel, UnfinishedEnding)
     EXPECT_FALSE(dropsAddedPeriodOfUnfinishedEnding(u"we left", u"We left."));
     EXPECT_FALSE(dropsAddedPeriodOfUnfinishedEnding(u"the meaning of tomato", u"The meaning of tomato."));
     EXPECT_FALSE(dropsAddedPeriodOfUnfinishedEnding(u"", u""));
+
+    // Only the end of the transcript is searched: the answer is still the whole pattern's.
+    const std::u16string lead = u"we met after lunch and talked about the launch plans for the spring ";
+    const std::u16string endings[] = {u"scratch that", u"SCRATCH THAT \t ", u"xscratch that", u"sandwith",
+        u"with", u"I mean", u"i mean\n", u"no  wait", u"correction", u"a", u"\u00E0 the", u"the\u00E9", u"",
+        u"   ", u"because.", u"an\u2003", u"to\v"};
+    for (const std::u16string& ending : endings) {
+        for (const std::u16string& raw : {ending, lead + ending, lead.substr(lead.size() - 3) + ending}) {
+            const bool whole = regex::hasMatch(unfinishedEndingPattern, raw)
+                && !(text::trimmedWhitespaceView(raw).ends_with(u"."));
+            EXPECT_EQ(dropsAddedPeriodOfUnfinishedEnding(raw, u"Done."), whole) << text::toUtf8(raw);
+        }
+    }
 }
 
 // The tidy pass's own answers where the chain after it matters or a flag is off.
