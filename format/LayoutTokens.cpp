@@ -9,13 +9,11 @@ namespace sayloft::DeterministicFormat {
 
 TextRanges layoutTokenRanges(std::u16string_view text)
 {
-    TextRanges ranges;
     const icu::RegexPattern* pattern = regex(nonSpacePattern);
     if (!pattern)
-        return ranges;
-    for (const RegexMatch& match : regex::allMatches(pattern, text))
-        ranges.push_back(match.range());
-    return ranges;
+        return {};
+    // One range per word of a long text: no per-match group records.
+    return regex::allMatchRanges(pattern, text);
 }
 
 std::u16string_view LayoutTokens::gapBefore(std::size_t i) const

@@ -1,14 +1,23 @@
 #include "format/TidyLevel.h"
 
+#include "format/TailSearch.h"
 #include "format/TidyPass.h"
 #include "rules/FormatEdit.h"
 #include "rules/SpokenCorrections.h"
 #include "rules/SpokenFillers.h"
 #include "text/DictationTextSafety.h"
+#include "text/RegexCache.h"
 #include "text/RegexMatch.h"
 #include "text/Text.h"
 
 namespace sayloft::DeterministicFormat {
+namespace {
+
+// The longest word of the unfinished-ending pattern, "scratch that": the pattern is anchored at
+// the end, so only that much of a long transcript is searched.
+constexpr std::size_t longestUnfinishedEnding = 12;
+
+} // namespace
 
 bool dropsAddedPeriodOfUnfinishedEnding(std::u16string_view raw, std::u16string_view cleaned)
 {
@@ -17,7 +26,7 @@ bool dropsAddedPeriodOfUnfinishedEnding(std::u16string_view raw, std::u16string_
     const std::u16string_view trimmed = text::trimmedWhitespaceView(raw);
     if (!trimmed.empty() && trimmed.back() == u'.')
         return false;
-    return regex::hasMatch(unfinishedEndingPattern, raw);
+    return hasMatchAtEnd(regex(unfinishedEndingPattern), raw, longestUnfinishedEnding);
 }
 
 std::u16string tidyLevel(std::u16string_view raw, bool capitalizeFirst, bool finalPeriodAllowed)

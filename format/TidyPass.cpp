@@ -398,16 +398,53 @@ const WordSet& repeatableWords()
     return words;
 }
 
+namespace {
+
+// Spoken punctuation from index `start` on gives the same tokens as over the whole list: the word
+// there is copied through whatever came before it (no mark word, no "new" of a break, no second
+// word of a "question mark", "exclamation point" or "new line" pair), so the rewrite after it
+// starts from that word either way.
+bool punctuationRestartsAt(const Tokens& tokens, std::size_t start)
+{
+    if (isBreakToken(tokens[start]))
+        return false;
+    const auto pairOrMarkWord = [](const std::u16string& key) {
+        return key == u"new" || key == u"question" || key == u"exclamation"
+            || SpokenPunctuation::markWords().contains(key);
+    };
+    return !pairOrMarkWord(SpokenPunctuation::tokenKey(tokens[start]))
+        && (start == 0 || !pairOrMarkWord(SpokenPunctuation::tokenKey(tokens[start - 1])));
+}
+
+// The token before the last of the kept tokens once spoken punctuation is applied, or none when
+// fewer than two remain. Only the end of the list is rewritten, so a long dictation that repeats
+// "on on" is not rewritten whole at every repetition.
+std::optional<std::u16string> punctuatedSecondToLast(const Tokens& kept)
+{
+    for (std::size_t start = kept.size() >= 2 ? kept.size() - 2 : 0; start > 0; --start) {
+        if (!punctuationRestartsAt(kept, start))
+            continue;
+        Tokens tail = SpokenPunctuation::apply(Tokens(kept.begin() + static_cast<std::ptrdiff_t>(start), kept.end()));
+        if (tail.size() >= 2)
+            return std::move(tail[tail.size() - 2]);
+    }
+    Tokens punctuated = SpokenPunctuation::apply(kept);
+    if (punctuated.size() < 2)
+        return std::nullopt;
+    return std::move(punctuated[punctuated.size() - 2]);
+}
+
+} // namespace
+
 bool keepsRepeatedPreposition(std::u16string_view w, bool sentenceStart, const Tokens& kept)
 {
     if ((w != u"on" && w != u"in") || sentenceStart)
         return false;
     // Spoken punctuation may still end the sentence before the first of the two words.
-    const Tokens punctuated = SpokenPunctuation::apply(kept);
-    if (punctuated.size() < 2)
+    const std::optional<std::u16string> before = punctuatedSecondToLast(kept);
+    if (!before)
         return true;
-    const std::u16string& before = punctuated[punctuated.size() - 2];
-    return !isBreakToken(before) && !endsSentence(before);
+    return !isBreakToken(*before) && !endsSentence(*before);
 }
 
 std::u16string tidy(std::u16string_view text, bool capitalizeFirst, bool atLineStart, bool repairSentences)
@@ -422,17 +459,18 @@ std::u16string tidy(std::u16string_view text, bool capitalizeFirst, bool atLineS
     if (std::optional<std::u16string> single = normalizeSingleWord(trimmed))
         return std::move(*single);
 
-    const Tokens tokens = splitIntoTokens(trimmed);
-    FirstPassResult firstPass = dropHesitationsAndStutters(tokens, capitalizeFirst);
+    // The split tokens die with the first pass: each pass below hands its list on rather than
+    // keeping a copy, so a long dictation holds at most two lists at a time.
+    FirstPassResult firstPass = dropHesitationsAndStutters(splitIntoTokens(trimmed), capitalizeFirst);
     if (!hasWordToken(firstPass.kept))
         return trimmed;
     Tokens words = std::move(firstPass.kept);
 
     if (repairSentences) {
         if (firstPass.hesitationAtSentenceBoundary)
-            words = SentenceRepair::repairFalseSentenceBreaks(SentenceRepair::mergeIntroClauseSentences(words));
+            words = SentenceRepair::repairFalseSentenceBreaks(SentenceRepair::mergeIntroClauseSentences(std::move(words)));
         else
-            words = SentenceRepair::repairSentenceBoundaries(words);
+            words = SentenceRepair::repairSentenceBoundaries(std::move(words));
     }
 
     words = SpokenPunctuation::apply(words);

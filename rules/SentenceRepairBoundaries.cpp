@@ -290,15 +290,15 @@ bool hasLaterSentenceEnd(Index k, const Tokens& tokens)
     return false;
 }
 
-Tokens repairSentenceBoundaries(const Tokens& input)
+Tokens repairSentenceBoundaries(Tokens tokens)
 {
-    Tokens tokens = rejoinSplitDomains(input);
+    tokens = rejoinSplitDomains(std::move(tokens));
     if (tokens.size() < 2)
-        return dropFinalPeriodAfterDanglingWord(tokens);
-    tokens = mergeIntroClauseSentences(tokens);
+        return dropFinalPeriodAfterDanglingWord(std::move(tokens));
+    tokens = mergeIntroClauseSentences(std::move(tokens));
     BoundaryLoop(tokens).run();
-    tokens = repairFalseSentenceBreaks(tokens);
-    return dropFinalPeriodAfterDanglingWord(tokens);
+    tokens = repairFalseSentenceBreaks(std::move(tokens));
+    return dropFinalPeriodAfterDanglingWord(std::move(tokens));
 }
 
 } // namespace sayloft::SentenceRepair

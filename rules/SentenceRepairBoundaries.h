@@ -17,8 +17,9 @@ const WordSet& streetTypeWords();
 // Pronouns and possessives that are never a place or street name.
 const WordSet& personalPronounWords();
 
-// Every step in order. Same tokens, except that a split domain name has become one token.
-Tokens repairSentenceBoundaries(const Tokens& tokens);
+// Every step in order. Same tokens, except that a split domain name has become one token. Takes
+// the list by value: each step works on it in place rather than on a copy of a long dictation.
+Tokens repairSentenceBoundaries(Tokens tokens);
 
 // 3 to 6 numbers, optionally followed by one letter ("1234", "221B").
 bool isHouseNumber(std::u16string_view word);

@@ -65,7 +65,7 @@ bool endsWithDanglingWord(const Tokens& tokens)
     return danglingEndWords().contains(key);
 }
 
-Tokens dropFinalPeriodAfterDanglingWord(const Tokens& tokens)
+Tokens dropFinalPeriodAfterDanglingWord(Tokens tokens)
 {
     if (!endsWithDanglingWord(tokens))
         return tokens;
@@ -79,9 +79,8 @@ Tokens dropFinalPeriodAfterDanglingWord(const Tokens& tokens)
     const std::u16string_view remainder = withoutTrailingStops(last);
     if (remainder.empty())
         return tokens;
-    Tokens result = tokens;
-    result.back() = std::u16string(remainder);
-    return result;
+    tokens.back().resize(remainder.size()); // the remainder is the token without its trailing stops
+    return tokens;
 }
 
 bool allowsTrailingOf(const Tokens& tokens)

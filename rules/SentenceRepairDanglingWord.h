@@ -11,7 +11,7 @@ const WordSet& danglingEndWords();
 // The last token is a word that cannot end a sentence (its trailing "." and "…" aside).
 bool endsWithDanglingWord(const Tokens& tokens);
 // The list with a final "." or "…" removed after a dangling word; same length.
-Tokens dropFinalPeriodAfterDanglingWord(const Tokens& tokens);
+Tokens dropFinalPeriodAfterDanglingWord(Tokens tokens);
 // The list ends in "of." closing an idiom ("It's been taken care of.").
 bool allowsTrailingOf(const Tokens& tokens);
 // Lower-case words ending in " of" read as an idiom whose "of" may end a sentence.

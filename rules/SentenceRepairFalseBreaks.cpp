@@ -82,11 +82,11 @@ bool isSenderAttribution(Index index, const Tokens& tokens)
     return true;
 }
 
-Tokens repairFalseSentenceBreaks(const Tokens& input)
+Tokens repairFalseSentenceBreaks(Tokens tokens)
 {
-    if (input.size() < 2)
-        return input;
-    Tokens tokens = joinTopicLeadSentences(input);
+    if (tokens.size() < 2)
+        return tokens;
+    tokens = joinTopicLeadSentences(std::move(tokens));
     const Index count = tokenCount(tokens);
     AttributionTailMemo attributionMemo;
     const auto senderAttribution = [&](Index index) {

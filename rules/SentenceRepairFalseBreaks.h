@@ -9,8 +9,9 @@ namespace sayloft::SentenceRepair {
 // "especially", "particularly", … "chiefly".
 const WordSet& focusAdverbWords();
 
-// The repaired list; same length, only tokens at repaired positions replaced.
-Tokens repairFalseSentenceBreaks(const Tokens& tokens);
+// The repaired list; same length, only tokens at repaired positions replaced (in the list it is
+// given).
+Tokens repairFalseSentenceBreaks(Tokens tokens);
 
 // A sign-off such as "From Anna and Tom": "from" or "with" at index, followed only by
 // capitalised words and "and"/"&" to the end of the list.

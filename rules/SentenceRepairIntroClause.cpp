@@ -140,12 +140,11 @@ std::u16string lowercasingFirstLetter(std::u16string_view token)
     return DeterministicFormat::transformingFirstLetter(token, DeterministicFormat::Casing::lower);
 }
 
-Tokens mergeIntroClauseSentences(const Tokens& tokens)
+Tokens mergeIntroClauseSentences(Tokens result)
 {
-    std::vector<Unit> units = sentenceUnits(tokens);
+    std::vector<Unit> units = sentenceUnits(result);
     if (units.size() < 2)
-        return tokens;
-    Tokens result = tokens;
+        return result;
     std::size_t i = 1;
     while (i < units.size()) {
         const Unit& earlier = units[i - 1];

@@ -8,8 +8,8 @@
 namespace sayloft::SentenceRepair {
 
 // The tokens with each cut-off introductory clause joined to the next sentence; never adds,
-// removes or reorders tokens.
-Tokens mergeIntroClauseSentences(const Tokens& tokens);
+// removes or reorders tokens. Changes the list it is given in place.
+Tokens mergeIntroClauseSentences(Tokens tokens);
 
 // The sentence starting at s opens as a request ("please send", "let me", "can you", after at
 // most two connectors).

@@ -99,13 +99,15 @@ bool hasWebAddressCue(Index j, const Tokens& tokens)
     return lowercasedAt(j - 2, tokens) == u"out" && isCheckVerb(lowercasedAt(j - 3, tokens));
 }
 
-Tokens rejoinSplitDomains(const Tokens& tokens)
+Tokens rejoinSplitDomains(Tokens tokens)
 {
     if (tokens.size() < 2)
         return tokens;
     const Index count = tokenCount(tokens);
+    // Started at the first merge: most dictations have none and keep their list as it is. The
+    // cue test reads the words before the name, so the given list stays whole until the end.
     Tokens result;
-    result.reserve(tokens.size());
+    bool merged = false;
     Index i = 0;
     while (i < count) {
         const std::u16string_view cur = tokenAt(i, tokens);
@@ -114,6 +116,11 @@ Tokens rejoinSplitDomains(const Tokens& tokens)
             const std::u16string_view name = cur.substr(0, cur.size() - 1);
             if (ending && isDomainNameWord(name) && !nonNameWords().contains(name)
                 && !abbreviationWords().contains(name) && hasWebAddressCue(i, tokens)) {
+                if (!merged) {
+                    result.reserve(tokens.size());
+                    result.assign(tokens.begin(), tokens.begin() + i);
+                    merged = true;
+                }
                 const std::u16string_view next = tokenAt(i + 1, tokens);
                 std::u16string joined(name);
                 joined += u'.';
@@ -124,9 +131,12 @@ Tokens rejoinSplitDomains(const Tokens& tokens)
                 continue;
             }
         }
-        result.emplace_back(cur);
+        if (merged)
+            result.emplace_back(cur);
         ++i;
     }
+    if (!merged)
+        return tokens;
     return result;
 }
 

@@ -14,8 +14,9 @@ const WordSet& webAddressCueWords();
 // 62 function words never taken for a domain name or the word between cue and name.
 const WordSet& nonNameWords();
 
-// The list with each split domain name merged into one token; otherwise unchanged.
-Tokens rejoinSplitDomains(const Tokens& tokens);
+// The list with each split domain name merged into one token; otherwise unchanged (the list it
+// is given comes back as it is when nothing merges).
+Tokens rejoinSplitDomains(Tokens tokens);
 // The token's ending in lower case when it is a domain ending followed by exactly ".", "?" or
 // "!" (or nothing, when allowBare): "com.", "COM?"; never "Com".
 std::optional<std::u16string> spokenDomainEnding(std::u16string_view token, bool allowBare);

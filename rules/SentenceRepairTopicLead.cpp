@@ -178,9 +178,8 @@ std::optional<Index> topicLeadSentenceEnd(Index i, const Tokens& tokens)
     return end;
 }
 
-Tokens joinTopicLeadSentences(const Tokens& input)
+Tokens joinTopicLeadSentences(Tokens tokens)
 {
-    Tokens tokens = input;
     const Index count = tokenCount(tokens);
     Index i = 0;
     while (i < count) {

@@ -17,7 +17,7 @@ const WordSet& clauseStarterWords();
 
 // The index of the token whose single period closes a topic-lead sentence starting at i.
 std::optional<Index> topicLeadSentenceEnd(Index i, const Tokens& tokens);
-// Every topic lead followed by a clause joined to it with a comma; same length.
-Tokens joinTopicLeadSentences(const Tokens& tokens);
+// Every topic lead followed by a clause joined to it with a comma; same length, changed in place.
+Tokens joinTopicLeadSentences(Tokens tokens);
 
 } // namespace sayloft::SentenceRepair

@@ -10,7 +10,7 @@ namespace sayloft::DictationTextSafety {
 
 // Quoted and backtick literals, web and e-mail addresses, host names with a path, and
 // sentences that talk about words, as UTF-16 ranges sorted by location, none overlapping or
-// touching another. Answers repeated requests for the same text from a one-entry memo.
+// touching another. Answers repeated requests for the same text from a memo of the last four texts.
 TextRanges protectedRanges(std::u16string_view text);
 // The text of each protected span, in order.
 std::vector<std::u16string> protectedSubstrings(std::u16string_view text);

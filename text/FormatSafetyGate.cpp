@@ -44,12 +44,10 @@ bool isWhitespaceCharacter(std::u16string_view character)
 
 long questionMarkCount(std::u16string_view text)
 {
-    long count = 0;
-    for (std::u16string_view character : text::characters(text)) {
-        if (character == u"?")
-            ++count;
-    }
-    return count;
+    // A text with no "?" unit holds no "?" character: most dictations skip the cluster walk.
+    if (text.find(u'?') == std::u16string_view::npos)
+        return 0;
+    return static_cast<long>(text::countOfCharacter(text, u"?"));
 }
 
 // Finds needle in haystack from position on, matching whole characters only (an "e" does not

@@ -89,11 +89,18 @@ bool mayHoldMentionWord(std::u16string_view text)
 // Above this many UTF-16 units, a text holding a backslash is protected as a whole.
 constexpr std::size_t longEscapedTextLimit = 4096;
 
-struct ProtectedRangeCache {
-    std::mutex lock;
-    bool filled = false;
+// The Format level asks again for a text it asked about a few steps before (the raw transcript
+// between the tidied text's checks), so the memo keeps the last few texts, not just one.
+constexpr std::size_t protectedRangeMemoSize = 4;
+
+struct ProtectedRangeEntry {
     std::u16string text;
     TextRanges ranges;
+};
+
+struct ProtectedRangeCache {
+    std::mutex lock;
+    std::vector<ProtectedRangeEntry> entries; // most recently used last
 };
 
 ProtectedRangeCache& protectedRangeCache()
@@ -122,17 +129,18 @@ TextRanges computeProtectedRanges(std::u16string_view text)
     if (text.size() > longEscapedTextLimit && text.find(u'\\') != std::u16string_view::npos)
         return TextRanges{TextRange{0, text.size()}};
     TextRanges collected;
+    // Only the ranges are read: no per-match group records for the text's every word.
     if (mayHoldLiteral(text)) {
-        for (const RegexMatch& match : regex::allMatches(literalRegex(), text))
-            collected.push_back(match.range());
+        for (const TextRange& range : regex::allMatchRanges(literalRegex(), text))
+            collected.push_back(range);
     }
     if (mayHoldMentionWord(text)) {
-        for (const RegexMatch& match : regex::allMatches(mentionRegex(), text))
-            collected.push_back(match.range());
+        for (const TextRange& range : regex::allMatchRanges(mentionRegex(), text))
+            collected.push_back(range);
     }
-    for (const RegexMatch& match : regex::allMatches(tokenRegex(), text)) {
-        if (isProtectedToken(substring(text, match.range())))
-            collected.push_back(match.range());
+    for (const TextRange& range : regex::allMatchRanges(tokenRegex(), text)) {
+        if (isProtectedToken(substring(text, range)))
+            collected.push_back(range);
     }
     std::stable_sort(collected.begin(), collected.end(),
         [](const TextRange& a, const TextRange& b) { return a.location < b.location; });
@@ -155,15 +163,19 @@ TextRanges protectedRanges(std::u16string_view text)
     ProtectedRangeCache& cache = protectedRangeCache();
     {
         const std::lock_guard guard(cache.lock);
-        if (cache.filled && cache.text == text)
-            return cache.ranges;
+        const auto found = std::find_if(cache.entries.begin(), cache.entries.end(),
+            [&](const ProtectedRangeEntry& entry) { return entry.text == text; });
+        if (found != cache.entries.end()) {
+            std::rotate(found, found + 1, cache.entries.end());
+            return cache.entries.back().ranges;
+        }
     }
     TextRanges ranges = computeProtectedRanges(text);
     {
         const std::lock_guard guard(cache.lock);
-        cache.filled = true;
-        cache.text.assign(text);
-        cache.ranges = ranges;
+        if (cache.entries.size() >= protectedRangeMemoSize)
+            cache.entries.erase(cache.entries.begin());
+        cache.entries.push_back(ProtectedRangeEntry{std::u16string(text), ranges});
     }
     return ranges;
 }

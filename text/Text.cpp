@@ -390,6 +390,22 @@ std::vector<std::u16string_view> characters(std::u16string_view text)
     return result;
 }
 
+std::size_t countOfCharacter(std::u16string_view text, std::u16string_view character)
+{
+    std::size_t count = 0;
+    std::size_t previous = 0;
+    bool first = true;
+    forEachCharacterStart(text, [&](std::size_t start) {
+        if (!first && text.substr(previous, start - previous) == character)
+            ++count;
+        first = false;
+        previous = start;
+    });
+    if (!first && text.substr(previous) == character)
+        ++count;
+    return count;
+}
+
 bool isLetter(char32_t c)
 {
     return inCategories(c, U_GC_L_MASK);
@@ -527,7 +543,16 @@ std::u16string_view trimmedSpacesAndTabsView(std::u16string_view text)
 
 std::vector<std::u16string> splitAtSpacesAndTabs(std::u16string_view text)
 {
+    // Counted first, so a long text's list is allocated once at its size, not regrown.
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool separator = text[i] == u' ' || text[i] == u'\t';
+        const bool afterSeparator = i == 0 || text[i - 1] == u' ' || text[i - 1] == u'\t';
+        if (!separator && afterSeparator)
+            ++count;
+    }
     std::vector<std::u16string> pieces;
+    pieces.reserve(count);
     std::size_t start = 0;
     while (start < text.size()) {
         start = text.find_first_not_of(u" \t", start);

@@ -75,6 +75,9 @@ std::u16string_view lastCharacter(std::u16string_view text);
 std::vector<std::size_t> characterStarts(std::u16string_view text);
 // Every character, in order, as views into text.
 std::vector<std::u16string_view> characters(std::u16string_view text);
+// How many characters of the text are exactly `character` (a "?" carrying an accent is not a "?");
+// no list of characters is built.
+std::size_t countOfCharacter(std::u16string_view text, std::u16string_view character);
 // The first code point of a character: its character classes are those of this code point.
 inline char32_t firstCodePoint(std::u16string_view character) { return codePointAt(character, 0); }
 

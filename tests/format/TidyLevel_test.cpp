@@ -1,10 +1,15 @@
 #include "format/TidyLevel.h"
 #include "format/TidyPass.h"
+#include "rules/SpokenPunctuation.h"
 #include "text/DictationTextSafety.h"
+#include "text/RegexMatch.h"
+#include "text/TokenTests.h"
 #include "text/Text.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -129,6 +134,19 @@ TEST(TidyLevel, UnfinishedEnding)
     EXPECT_FALSE(dropsAddedPeriodOfUnfinishedEnding(u"we left", u"We left."));
     EXPECT_FALSE(dropsAddedPeriodOfUnfinishedEnding(u"the meaning of tomato", u"The meaning of tomato."));
     EXPECT_FALSE(dropsAddedPeriodOfUnfinishedEnding(u"", u""));
+
+    // Only the end of the transcript is searched: the answer is still the whole pattern's.
+    const std::u16string lead = u"we met after lunch and talked about the launch plans for the spring ";
+    const std::u16string endings[] = {u"scratch that", u"SCRATCH THAT \t ", u"xscratch that", u"sandwith",
+        u"with", u"I mean", u"i mean\n", u"no  wait", u"correction", u"a", u"\u00E0 the", u"the\u00E9", u"",
+        u"   ", u"because.", u"an\u2003", u"to\v"};
+    for (const std::u16string& ending : endings) {
+        for (const std::u16string& raw : {ending, lead + ending, lead.substr(lead.size() - 3) + ending}) {
+            const bool whole = regex::hasMatch(unfinishedEndingPattern, raw)
+                && !(text::trimmedWhitespaceView(raw).ends_with(u"."));
+            EXPECT_EQ(dropsAddedPeriodOfUnfinishedEnding(raw, u"Done."), whole) << text::toUtf8(raw);
+        }
+    }
 }
 
 // The tidy pass's own answers where the chain after it matters or a flag is off.
@@ -158,6 +176,39 @@ TEST(TidyPass, RepeatedPrepositions)
     EXPECT_FALSE(keepsRepeatedPreposition(u"in", false, {u"done", u"period", u"in"}));
     EXPECT_FALSE(keepsRepeatedPreposition(u"in", false, {u"done", lineBreakToken, u"in"}));
     EXPECT_EQ(repeatableWords().size(), 29u);
+}
+
+// Only the end of the kept words is rewritten by spoken punctuation: the answer stays that of the
+// whole list, for mark words, word pairs and breaks anywhere before the two prepositions.
+TEST(TidyPass, RepeatedPrepositionReadsOnlyTheEndAsTheWholeListWould)
+{
+    const auto wholeListAnswer = [](const Tokens& kept) {
+        const Tokens punctuated = SpokenPunctuation::apply(kept);
+        if (punctuated.size() < 2)
+            return true;
+        const std::u16string& before = punctuated[punctuated.size() - 2];
+        return !isBreakToken(before) && !endsWithTerminalPunctuation(before);
+    };
+    const std::u16string words[] = {u"on", u"in", u"the", u"period", u"Period.", u"comma", u"question", u"mark",
+        u"exclamation", u"point", u"new", u"line", u"paragraph", u"done", u"grace", u"of", u"Done.", u"a,",
+        std::u16string(lineBreakToken), std::u16string(paragraphBreakToken)};
+    const std::size_t wordCount = std::size(words);
+    std::uint32_t seed = 12345;
+    const auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 4000; ++round) {
+        Tokens kept;
+        const std::size_t length = next() % 9;
+        for (std::size_t i = 0; i < length; ++i)
+            kept.push_back(words[next() % wordCount]);
+        kept.push_back(next() % 2 == 0 ? u"on" : u"in");
+        std::u16string shown;
+        for (const std::u16string& token : kept)
+            shown += token + u"|";
+        EXPECT_EQ(keepsRepeatedPreposition(kept.back(), false, kept), wholeListAnswer(kept)) << text::toUtf8(shown);
+    }
 }
 
 TEST(TidyLevel, BadInput)

@@ -111,6 +111,21 @@ TEST(ProtectedSpans, MemoAnswersRepeatsAndFollowsNewTexts)
     EXPECT_EQ(protectedRanges(first), computeProtectedRanges(first));
 }
 
+TEST(ProtectedSpans, MemoOfSeveralTextsNeverMixesThemUp)
+{
+    // Texts of equal length and shared prefixes, asked in orders that hit, refresh and evict the
+    // memo's entries: each answer is that of its own text.
+    const std::u16string texts[] = {
+        u"say `aa` now", u"say `ab` now", u"say 'ac' now", u"say ac now", u"say `a` and `b`", u"",
+        u"see https://x.io", u"say `aa` now.",
+    };
+    const int order[] = {0, 1, 0, 2, 3, 4, 0, 5, 6, 7, 1, 7, 6, 5, 4, 3, 2, 1, 0, 0, 7, 3, 3, 1};
+    for (const int index : order) {
+        const std::u16string& text = texts[index];
+        EXPECT_EQ(protectedRanges(text), computeProtectedRanges(text)) << text::toUtf8(text);
+    }
+}
+
 TEST(ProtectedSpans, HostileTextsStayBounded)
 {
     // Long runs that once made the patterns quadratic, nested quotes, control characters.

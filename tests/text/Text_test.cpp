@@ -125,6 +125,27 @@ TEST(Text, GraphemeCountCountsClusters)
         EXPECT_EQ(graphemeCount(c.text), c.count) << toUtf8(c.text);
 }
 
+TEST(Text, CountOfCharacterCountsWholeClustersOnly)
+{
+    struct Case {
+        std::u16string text, character;
+        std::size_t count;
+    };
+    const Case cases[] = {
+        {u"", u"?", 0},
+        {u"?", u"?", 1},
+        {u"Why? Where?", u"?", 2},
+        {u"??", u"?", 2},
+        {u"a?\u0301 b?", u"?", 1},                 // the accent makes the first "?" another character
+        {u"\u0301?", u"?", 1},                     // a stray mark at the start is its own character
+        {u"x\r\ny\r\n", u"\r\n", 2},
+        {u"x\r\ny", u"\n", 0},
+        {u"\U0001F1E9\U0001F1EA\U0001F1E9", u"\U0001F1E9", 1}, // a flag's half is no character
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(countOfCharacter(c.text, c.character), c.count) << toUtf8(c.text);
+}
+
 TEST(Text, FirstAndLastCharacter)
 {
     EXPECT_EQ(firstCharacter(u"e\u0301te"), u"e\u0301");
