@@ -147,7 +147,9 @@ TEST_P(AudioCaptureOnRig, CapturesAndExportsTheFedSpeech)
     feed.start(QString::fromLocal8Bit(std::getenv("SAYLOFT_RIG_FEED")), {"--wait", kSpeech});
     ASSERT_TRUE(feed.waitForStarted(5000));
     ASSERT_TRUE(processEventsUntil([&] { return feed.state() == QProcess::NotRunning; }, 20));
-    processEventsUntil([] { return false; }, 0.3); // the server's buffering
+    // The server's buffering: on a loaded machine the last of the speech can take longer than
+    // 0.3 s to reach the recorder; waiting longer only adds the rig's silence.
+    processEventsUntil([] { return false; }, 1.0);
 
     recorder.stop(true);
     ASSERT_TRUE(recorder.waitForStop(5.0));
