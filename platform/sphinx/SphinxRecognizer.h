@@ -2,7 +2,8 @@
 // The recogniser on PocketSphinx with Debian's US English model. Decoders take most of a second
 // and about 100 MB to create, so they are created on demand and kept in a small pool for the
 // life of the process; each decode holds one, since a decoder is not thread-safe. The words
-// come back in written form (WrittenForm.h), timed by the decoder's segments; the name list
+// come back in written form (WrittenForm.h), timed by the decoder's segments, from a decode cut
+// at the speaker's pauses (SegmentedUtterance.h), live or from a file alike; the name list
 // behind the capitals is read by the first ensureAssets, on the engine's worker.
 #include <memory>
 #include <optional>
