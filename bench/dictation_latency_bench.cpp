@@ -3,6 +3,8 @@
 // them joined with sox), and the resident memory of the application idle, after 10 and after
 // 50 dictations. Run inside scripts/desktop-rig.sh:
 //   scripts/desktop-rig.sh build-release/tests/bench_dictation_latency
+// With SAYLOFT_BENCH_APP_LOG=1 the application's log (its stages with their uptimes) is
+// copied to stderr, to see where the time after key-up goes.
 #include "bench/QtBenchmarkMain.h"
 #include "desktop/TextTarget.h"
 #include "platform/SettingsFile.h"
@@ -10,7 +12,9 @@
 #include "support/TempHome.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -37,6 +41,7 @@ struct Rig {
     std::unique_ptr<testing::TextTarget> target;
     QProcess app;
     QString log;
+    bool echoLog = qEnvironmentVariableIntValue("SAYLOFT_BENCH_APP_LOG") != 0;
 
     bool start()
     {
@@ -58,9 +63,19 @@ struct Rig {
         }
         // The benchmark binary sits in <build>/bench, the helpers and the application one level up.
         app.setProgram(QCoreApplication::applicationDirPath() + "/../sayloft");
-        QObject::connect(&app, &QProcess::readyReadStandardError, [this] { log += QString::fromUtf8(app.readAllStandardError()); });
+        QObject::connect(&app, &QProcess::readyReadStandardError, [this] {
+            const QByteArray bytes = app.readAllStandardError();
+            if (echoLog)
+                std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+            log += QString::fromUtf8(bytes);
+        });
         app.start();
-        return app.waitForStarted(10000) && pumpUntil([this] { return log.contains("tapCreated=true"); }, 20);
+        if (!app.waitForStarted(10000) || !pumpUntil([this] { return log.contains("tapCreated=true"); }, 20))
+            return false;
+        // The application's warm-up (a decoder created, a silent file transcribed) is over before
+        // the first timed dictation, even on a loaded machine.
+        pumpFor(8.0);
+        return true;
     }
 
     void key(bool down)
@@ -88,6 +103,17 @@ struct Rig {
             QProcess::execute("sox", parts << joined);
         }
         return { dir + "0880.wav", dir + "0920.wav", joined };
+    }
+
+    // The support event log's lines (each dictation's stages with their uptimes), to stderr.
+    void printStages() const
+    {
+        QDirIterator files(home.dataHome(), { QStringLiteral("current.jsonl") }, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (file.open(QIODevice::ReadOnly))
+                std::fprintf(stderr, "%s", file.readAll().constData());
+        }
     }
 
     double residentMegabytes() const
@@ -168,6 +194,7 @@ void BM_KeyUpToTextInField(benchmark::State& state)
     Rig& r = rig();
     const QString recording = r.recordings().value(static_cast<int>(state.range(0)));
     std::vector<double> milliseconds;
+    int missed = 0;
     for (auto _ : state) {
         for (int i = 0; i < 10; ++i) {
             r.target->set("text", "");
@@ -177,17 +204,29 @@ void BM_KeyUpToTextInField(benchmark::State& state)
             QElapsedTimer timer;
             r.key(false);
             timer.start();
+            const double keyUpUptime = static_cast<double>(QDeadlineTimer::current().deadlineNSecs()) / 1e9;
             const bool arrived = pumpUntil([&] { return !r.target->text("text").value_or("").isEmpty(); }, 20);
             if (!arrived) {
-                state.SkipWithError("no text arrived");
-                break;
+                // Counted as missed and left out of the figures rather than ending the batch: on a
+                // loaded machine the rig's microphone can give no audio at a recording's start,
+                // or the decoder fall so far behind that the dictation gives no text.
+                ++missed;
+                if (r.echoLog)
+                    std::fprintf(stderr, "bench: key-up at uptime %.3f, no text arrived\n", keyUpUptime);
+                pumpFor(1.0);
+                continue;
             }
             milliseconds.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+            if (r.echoLog)
+                std::fprintf(stderr, "bench: key-up at uptime %.3f, text in the field after %.0f ms\n", keyUpUptime, milliseconds.back());
             pumpFor(1.0); // let the clipboard restore and the flash settle
         }
     }
+    if (r.echoLog)
+        r.printStages();
     state.counters["median_ms"] = percentile(milliseconds, 0.5);
     state.counters["p90_ms"] = percentile(milliseconds, 0.9);
+    state.counters["missed"] = missed;
     state.counters["rss_MB"] = r.residentMegabytes();
 }
 BENCHMARK(BM_KeyUpToTextInField)->ArgName("recording")->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);

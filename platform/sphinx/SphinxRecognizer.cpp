@@ -1,9 +1,11 @@
 #include "platform/sphinx/SphinxRecognizer.h"
 
+#include "platform/base/Clock.h"
+#include "platform/base/Log.h"
 #include "platform/sphinx/PcmWavReader.h"
 #include "platform/sphinx/ProperNounList.h"
 #include "platform/sphinx/Resampler.h"
-#include "platform/sphinx/SphinxWordTimes.h"
+#include "platform/sphinx/SegmentedUtterance.h"
 #include "platform/sphinx/WrittenForm.h"
 
 #include "platform/base/Async.h"
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <limits>
 #include <malloc.h>
 #include <mutex>
@@ -56,8 +59,8 @@ bool isDirectory(const std::string& path)
 struct Decoder {
     cmd_ln_t* config = nullptr;
     ps_decoder_t* ps = nullptr;
-    // The longest utterance searched so far: the search keeps the tables it grew for it.
-    int32 longestFrames = 0;
+    // The longest stretch of speech searched so far: the search keeps the tables it grew for it.
+    int32_t longestFrames = 0;
 
     ~Decoder()
     {
@@ -65,27 +68,6 @@ struct Decoder {
             ps_free(ps);
         if (config)
             cmd_ln_free_r(config);
-    }
-
-    // Feeds samples; false when the decoder refuses them.
-    bool process(const std::vector<int16_t>& samples)
-    {
-        if (samples.empty())
-            return true;
-        return ps_process_raw(ps, samples.data(), samples.size(), FALSE, FALSE) >= 0;
-    }
-
-    // Ends the utterance and gives its words in written form.
-    std::string endUtterance()
-    {
-        if (ps_end_utt(ps) < 0)
-            return {};
-        longestFrames = std::max(longestFrames, ps_get_n_frames(ps));
-        int32 score = 0;
-        const char* hyp = ps_get_hyp(ps, &score);
-        if (!hyp)
-            return {};
-        return WrittenForm::compose(timedWords(ps, hyp), ProperNounList::installed());
     }
 
     // Takes over the cepstral mean that `other` has learnt from the speaker's voice and
@@ -288,19 +270,22 @@ private:
     std::unique_ptr<Decoder> decoder_;
 };
 
+// The words of an utterance in written form.
+std::string writtenText(SegmentedUtterance& utterance)
+{
+    return WrittenForm::compose(utterance.finish(), ProperNounList::installed());
+}
+
+// A live decode cut at the speaker's pauses (SegmentedUtterance.h), so that the end of a long
+// dictation costs what the end of a short one does.
 class SphinxLiveDecode final : public LiveDecode {
 public:
     SphinxLiveDecode(std::unique_ptr<Lease> lease, std::unique_ptr<Resampler> resampler)
-        : lease_(std::move(lease)), resampler_(std::move(resampler))
+        : lease_(std::move(lease)), resampler_(std::move(resampler)), utterance_((*lease_)->ps, &(*lease_)->longestFrames)
     {
     }
 
-    ~SphinxLiveDecode() override
-    {
-        // Leave the decoder clean for its next user.
-        if (!finished_)
-            (*lease_)->endUtterance();
-    }
+    bool start() { return utterance_.start(); }
 
     bool feed(std::span<const float> samples) override
     {
@@ -309,7 +294,7 @@ public:
         converted_.clear();
         if (!resampler_->convert(samples, converted_) || converted_.empty())
             return false;
-        return (*lease_)->process(converted_);
+        return utterance_.process(converted_);
     }
 
     std::string finish() override
@@ -317,15 +302,25 @@ public:
         if (finished_)
             return {};
         finished_ = true;
+        const double began = clock().uptime();
         converted_.clear();
         resampler_->flush(converted_);
-        (*lease_)->process(converted_);
-        return (*lease_)->endUtterance();
+        utterance_.process(converted_);
+        const double openSeconds = static_cast<double>(utterance_.openSamples()) / 16000.0;
+        std::string text = writtenText(utterance_);
+        // What the end of a dictation cost, and when it began (a late start means the decoder
+        // had fallen behind the microphone).
+        char line[160];
+        std::snprintf(line, sizeof line, "live decode finished: stretches=%zu lastStretchSeconds=%.1f finishMs=%.0f startedAtUptime=%.3f",
+            utterance_.stretches(), openSeconds, (clock().uptime() - began) * 1000.0, began);
+        applog::info(line);
+        return text;
     }
 
 private:
     std::unique_ptr<Lease> lease_;
     std::unique_ptr<Resampler> resampler_;
+    SegmentedUtterance utterance_; // ends any open utterance before the lease gives the decoder back
     std::vector<int16_t> converted_;
     bool finished_ = false;
 };
@@ -410,11 +405,12 @@ std::unique_ptr<LiveDecode> SphinxRecognizer::beginLive(double sampleRate, std::
     if (!decoder)
         return nullptr;
     auto lease = std::make_unique<Lease>(pool_, std::move(decoder));
-    if (ps_start_utt((*lease)->ps) < 0) {
+    auto live = std::make_unique<SphinxLiveDecode>(std::move(lease), std::move(resampler));
+    if (!live->start()) {
         error = "the decoder refused to start";
         return nullptr;
     }
-    return std::make_unique<SphinxLiveDecode>(std::move(lease), std::move(resampler));
+    return live;
 }
 
 FileDecode SphinxRecognizer::decodeFile(const std::string& path, const CancelToken& token)
@@ -427,19 +423,19 @@ FileDecode SphinxRecognizer::decodeFile(const std::string& path, const CancelTok
     if (!decoder)
         return { FileDecodeStatus::noDecoder, {}, error };
     Lease lease(pool_, std::move(decoder));
-    if (ps_start_utt(lease->ps) < 0)
+    // Cut at the pauses like a live decode, so a file gives the text the dictation would have.
+    SegmentedUtterance utterance(lease->ps, &lease->longestFrames);
+    if (!utterance.start())
         return { FileDecodeStatus::noDecoder, {}, "the decoder refused to start" };
 
     std::vector<int16_t> chunk;
     while (reader.read(chunk, fileChunkSamples)) {
-        if (token.isCancelled()) {
-            lease->endUtterance();
+        if (token.isCancelled())
             return { FileDecodeStatus::cancelled, {}, {} };
-        }
-        if (!lease->process(chunk))
+        if (!utterance.process(chunk))
             break;
     }
-    std::string text = lease->endUtterance();
+    std::string text = writtenText(utterance);
     if (!reader.error().empty())
         return { FileDecodeStatus::unreadable, {}, reader.error() };
     return { FileDecodeStatus::decoded, std::move(text), {} };

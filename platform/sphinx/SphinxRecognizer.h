@@ -2,10 +2,11 @@
 // The recogniser on PocketSphinx with Debian's US English model. Decoders take most of a second
 // and about 100 MB to create, so they are created on demand and kept in a small pool for the
 // life of the process; each decode holds one, since a decoder is not thread-safe. A kept
-// decoder that has searched an utterance longer than renewAfterSeconds is replaced by a fresh
-// one on the pool's own worker ("com.sayloft.speech-renewal"), a few seconds after it came
-// back; decodes meanwhile keep using it. The words
-// come back in written form (WrittenForm.h), timed by the decoder's segments; the name list
+// decoder that has searched a stretch of speech longer than renewAfterSeconds is replaced by a
+// fresh one on the pool's own worker ("com.sayloft.speech-renewal"), a few seconds after it came
+// back; decodes meanwhile keep using it. The words come back in written form (WrittenForm.h),
+// timed by the decoder's segments, from a decode cut at the speaker's pauses
+// (SegmentedUtterance.h), live or from a file alike; the name list
 // behind the capitals is read by the first ensureAssets, on the engine's worker.
 #include <memory>
 #include <optional>
