@@ -121,6 +121,17 @@ protected:
         return await(engine.finishStreaming()).value_or(StreamingFinish {});
     }
 
+    // One live decode of the recorded utterance straight on `recognizer`: its text.
+    std::string decodeOnce(SphinxRecognizer& recognizer) const
+    {
+        std::string error;
+        auto decode = recognizer.beginLive(16000, error);
+        if (!decode)
+            return "no decode: " + error;
+        decode->feed(words);
+        return decode->finish();
+    }
+
     TempHome home;
     FakeClock clock; // time limits stay out of the way however slow the build is
     std::vector<float> words;
@@ -239,21 +250,13 @@ TEST_F(SpeechEngineRecordingTest, WarmUpsAtOnceCreateOneDecoder)
 TEST_F(SpeechEngineRecordingTest, LongUtteranceGetsTheKeptDecoderRenewed)
 {
     SphinxRecognizer recognizer(SphinxModel::installed(), 1.0);
-    std::string error;
-    auto decode = recognizer.beginLive(16000, error);
-    ASSERT_TRUE(decode) << error;
-    decode->feed(words);
-    EXPECT_EQ(decode->finish(), goForwardWords);
-    decode.reset();
+    EXPECT_EQ(decodeOnce(recognizer), goForwardWords);
     EXPECT_TRUE(recognizer.renewalPending());
     ASSERT_TRUE(pumpUntil([&] { return !recognizer.renewalPending(); }));
     EXPECT_EQ(recognizer.decodersCreated(), 2u);
     EXPECT_EQ(recognizer.idleDecoders(), 1u) << "the spent decoder is freed, its replacement kept";
 
-    decode = recognizer.beginLive(16000, error);
-    ASSERT_TRUE(decode) << error;
-    decode->feed(words);
-    EXPECT_EQ(decode->finish(), goForwardWords) << "the replacement decodes";
+    EXPECT_EQ(decodeOnce(recognizer), goForwardWords) << "the replacement decodes";
     EXPECT_EQ(recognizer.decodersCreated(), 2u);
 }
 
@@ -279,10 +282,7 @@ TEST_F(SpeechEngineRecordingTest, DictationDuringRenewalIsDecodedAndLeavesOneDec
     EXPECT_EQ(recognizer.idleDecoders(), 1u) << "the spent decoder goes when it comes back";
     EXPECT_FALSE(recognizer.renewalPending());
 
-    auto third = recognizer.beginLive(16000, error);
-    ASSERT_TRUE(third) << error;
-    third->feed(words);
-    EXPECT_EQ(third->finish(), goForwardWords);
+    EXPECT_EQ(decodeOnce(recognizer), goForwardWords);
     EXPECT_EQ(recognizer.decodersCreated(), 2u);
 }
 
@@ -291,12 +291,7 @@ TEST_F(SpeechEngineRecordingTest, UnusableRenewalLimitNeverRenews)
 {
     for (const double limit : { 1e9, std::numeric_limits<double>::quiet_NaN() }) {
         SphinxRecognizer recognizer(SphinxModel::installed(), limit);
-        std::string error;
-        auto decode = recognizer.beginLive(16000, error);
-        ASSERT_TRUE(decode) << error;
-        decode->feed(words);
-        EXPECT_EQ(decode->finish(), goForwardWords);
-        decode.reset();
+        EXPECT_EQ(decodeOnce(recognizer), goForwardWords) << limit;
         EXPECT_FALSE(recognizer.renewalPending()) << limit;
         EXPECT_EQ(recognizer.idleDecoders(), 1u) << limit;
     }
