@@ -49,7 +49,7 @@ bool SegmentedUtterance::process(std::span<const int16_t> samples)
             return false;
         openSamples_ += count;
         const bool inSpeech = ps_get_in_speech(ps_) != 0;
-        if (inSpeech_ && !inSpeech) {
+        if (inSpeech_ && !inSpeech && openSamples_ >= minimumStretchSamples_) {
             endStretch();
             if (!start())
                 return false;

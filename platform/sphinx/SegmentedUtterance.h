@@ -23,8 +23,10 @@ public:
     // The decoder stays the caller's; it must outlive this object and have no utterance open.
     // `longestStretchFrames`, when given, is raised to the frames of each stretch ended (the
     // decoder's search keeps the tables it grew for its longest one); it must outlive this too.
-    explicit SegmentedUtterance(ps_decoder_t* decoder, int32_t* longestStretchFrames = nullptr)
-        : ps_(decoder), longestStretchFrames_(longestStretchFrames)
+    // A pause ends a stretch only once the stretch holds `minimumStretchSamples` of audio.
+    explicit SegmentedUtterance(ps_decoder_t* decoder, int32_t* longestStretchFrames = nullptr,
+        std::size_t minimumStretchSamples = 0)
+        : ps_(decoder), longestStretchFrames_(longestStretchFrames), minimumStretchSamples_(minimumStretchSamples)
     {
     }
     ~SegmentedUtterance();
@@ -51,6 +53,7 @@ private:
 
     ps_decoder_t* ps_;
     int32_t* longestStretchFrames_;
+    std::size_t minimumStretchSamples_;
     std::vector<WordSegment> words_;
     std::size_t stretches_ = 0;
     std::size_t openSamples_ = 0;

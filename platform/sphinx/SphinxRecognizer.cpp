@@ -270,6 +270,12 @@ private:
     std::unique_ptr<Decoder> decoder_;
 };
 
+// A dictation of a few seconds stays one utterance: the language model reads its words
+// together, and the end of a short utterance costs little anyway. Cut at every pause, a 3 s
+// dictation on a loaded machine came out in three stretches at brief dropouts of the
+// microphone, and the short stretches lost words ("go forward ten years").
+constexpr std::size_t minimumStretchSamples = 4 * 16000;
+
 // The words of an utterance in written form.
 std::string writtenText(SegmentedUtterance& utterance)
 {
@@ -281,7 +287,7 @@ std::string writtenText(SegmentedUtterance& utterance)
 class SphinxLiveDecode final : public LiveDecode {
 public:
     SphinxLiveDecode(std::unique_ptr<Lease> lease, std::unique_ptr<Resampler> resampler)
-        : lease_(std::move(lease)), resampler_(std::move(resampler)), utterance_((*lease_)->ps, &(*lease_)->longestFrames)
+        : lease_(std::move(lease)), resampler_(std::move(resampler)), utterance_((*lease_)->ps, &(*lease_)->longestFrames, minimumStretchSamples)
     {
     }
 
@@ -424,7 +430,7 @@ FileDecode SphinxRecognizer::decodeFile(const std::string& path, const CancelTok
         return { FileDecodeStatus::noDecoder, {}, error };
     Lease lease(pool_, std::move(decoder));
     // Cut at the pauses like a live decode, so a file gives the text the dictation would have.
-    SegmentedUtterance utterance(lease->ps, &lease->longestFrames);
+    SegmentedUtterance utterance(lease->ps, &lease->longestFrames, minimumStretchSamples);
     if (!utterance.start())
         return { FileDecodeStatus::noDecoder, {}, "the decoder refused to start" };
 

@@ -89,9 +89,10 @@ protected:
     }
 
     // The samples cut at the pauses, fed in buffers of `step` samples.
-    std::vector<WordSegment> cut(const std::vector<int16_t>& samples, std::size_t step, std::size_t* stretches = nullptr)
+    std::vector<WordSegment> cut(const std::vector<int16_t>& samples, std::size_t step, std::size_t* stretches = nullptr,
+        std::size_t minimumStretchSamples = 0)
     {
-        SegmentedUtterance utterance(ps);
+        SegmentedUtterance utterance(ps, nullptr, minimumStretchSamples);
         EXPECT_TRUE(utterance.start());
         for (std::size_t at = 0; at < samples.size(); at += step)
             EXPECT_TRUE(utterance.process(std::span(samples).subspan(at, std::min(step, samples.size() - at))));
@@ -162,6 +163,18 @@ TEST_F(SegmentedUtteranceTest, EndsCleanlyWhateverHappened)
     }
     // Whatever came before, the decoder is left ready for the next utterance.
     EXPECT_EQ(unwritten(cut(speech, 480)), "go forward ten meters");
+}
+
+// A pause before the stretch holds its minimum is not a cut: the words stay one utterance.
+TEST_F(SegmentedUtteranceTest, APauseBeforeTheMinimumLengthKeepsOneStretch)
+{
+    const auto samples = joined({ speech, silence(0.8), speech });
+    std::size_t stretches = 0;
+    const auto words = cut(samples, 480, &stretches, samples.size());
+    EXPECT_EQ(stretches, 1u);
+    EXPECT_EQ(unwritten(words), unwritten(whole(samples)));
+    cut(samples, 480, &stretches, speech.size() / 2);
+    EXPECT_GE(stretches, 2u) << "past the minimum, pauses cut";
 }
 
 // The recogniser's two ways in give one text for a dictation with pauses.
