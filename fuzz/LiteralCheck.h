@@ -3,8 +3,11 @@
 // unchanged and in order. A web address's trailing ".,!?;:" is the sentence's punctuation,
 // which a level may change (as the safety gate allows); everything else of a literal must stay.
 #include "text/DictationTextSafety.h"
+#include "text/Text.h"
 #include "text/TokenTests.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -32,6 +35,19 @@ inline bool keepsLiteralsInOrder(std::u16string_view input, std::u16string_view 
         from = at + literal.size();
     }
     return true;
+}
+
+// Aborts, printing the input, the output and the input's literals, when a literal of `input`
+// did not come out of the level unchanged and in order.
+inline void requireLiteralsKept(std::u16string_view input, std::u16string_view output)
+{
+    if (keepsLiteralsInOrder(input, output))
+        return;
+    std::fprintf(stderr, "a protected literal changed\n  input:  %s\n  output: %s\n", text::toUtf8(input).c_str(),
+        text::toUtf8(output).c_str());
+    for (const std::u16string& literal : DictationTextSafety::protectedSubstrings(input))
+        std::fprintf(stderr, "  literal: [%s]\n", text::toUtf8(literal).c_str());
+    std::abort();
 }
 
 } // namespace sayloft::fuzz

@@ -4,14 +4,9 @@
 #include "LiteralCheck.h"
 
 #include "format/TidyLevel.h"
-#include "text/DictationTextSafety.h"
 #include "text/Text.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 using namespace sayloft;
-using sayloft::fuzz::keepsLiteralsInOrder;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
@@ -21,13 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     const bool finalPeriodAllowed = (data[0] & 4) != 0;
     const std::u16string raw = fuzz::textFrom(data + 1, size - 1, (data[0] & 1) != 0);
 
-    const std::u16string cleaned = DeterministicFormat::tidyLevel(raw, capitalizeFirst, finalPeriodAllowed);
-    if (!keepsLiteralsInOrder(text::nfc(raw), cleaned)) {
-        std::fprintf(stderr, "a protected literal changed\n  input:  %s\n  output: %s\n",
-            text::toUtf8(text::nfc(raw)).c_str(), text::toUtf8(cleaned).c_str());
-        for (const std::u16string& literal : DictationTextSafety::protectedSubstrings(text::nfc(raw)))
-            std::fprintf(stderr, "  literal: [%s]\n", text::toUtf8(literal).c_str());
-        std::abort();
-    }
+    fuzz::requireLiteralsKept(text::nfc(raw), DeterministicFormat::tidyLevel(raw, capitalizeFirst, finalPeriodAllowed));
     return 0;
 }
