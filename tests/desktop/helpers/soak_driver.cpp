@@ -192,6 +192,9 @@ public:
             std::printf("soak: dictation %d (mix %d): clipboard holds \"%s\", not \"%s\"\n", index, index % 10,
                 qPrintable(clip.left(80)), qPrintable(expectedClip));
         }
+        // One line per dictation, so a long run shows its progress and where a fault began.
+        std::printf("soak: dictation %d mix %d: started=%d landed=%d kept=%d lost=%d rss=%.1f MB\n", index, index % 10,
+            started, landed, kept, lost, residentMegabytes());
         std::fflush(stdout);
     }
 
