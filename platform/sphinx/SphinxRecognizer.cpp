@@ -2,6 +2,8 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
+#include "platform/base/XdgPaths.h"
+#include "platform/sphinx/ModelVocabulary.h"
 #include "platform/sphinx/PcmWavReader.h"
 #include "platform/sphinx/ProperNounList.h"
 #include "platform/sphinx/Resampler.h"
@@ -144,11 +146,12 @@ struct DecoderPool {
         }
         std::lock_guard lock(creation);
         err_set_logfp(nullptr); // keep the library quiet even before -logfn applies
+        const std::string dictionary = dictionaryToLoad();
         auto decoder = std::make_unique<Decoder>();
         decoder->config = cmd_ln_init(nullptr, ps_args(), TRUE,
             "-hmm", model.acousticModel.c_str(),
             "-lm", model.languageModel.c_str(),
-            "-dict", model.dictionary.c_str(),
+            "-dict", dictionary.c_str(),
             "-logfn", "/dev/null",
             // The flat-lexicon pass runs only when the utterance ends, over the whole of it:
             // it made the wait after key-up grow with the dictation's length (about 70 ms per
@@ -168,6 +171,17 @@ struct DecoderPool {
         std::lock_guard count(mutex);
         ++created;
         return decoder;
+    }
+
+    // Looked up at every creation, in the cache folder of the moment: a changed model is seen,
+    // and reusing the cut costs a stat and one line read against the build's half second.
+    std::string dictionaryToLoad() const
+    {
+        if (!model.cutDictionary)
+            return model.dictionary;
+        auto cut = vocabulary::matched(model.languageModel, model.dictionary, (xdg::caches() + "/speech").toStdString());
+        applog::info("speech: " + cut.note);
+        return cut.path;
     }
 
     std::unique_ptr<Decoder> acquire(std::string& error)

@@ -25,6 +25,9 @@ struct SphinxModel {
     std::string acousticModel; // folder with mdef, means, variances, ...
     std::string languageModel; // en-us.lm.bin
     std::string dictionary;    // cmudict-en-us.dict
+    // Load only the dictionary's words that the language model knows, from a cut kept in the
+    // user's cache (ModelVocabulary.h): the same words for the same speech, 13 MB less.
+    bool cutDictionary = true;
 
     // The installed en-us model (pocketsphinx-en-us), found through the model folder the
     // build recorded, else the package's standard folder.

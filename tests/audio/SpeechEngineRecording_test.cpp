@@ -204,6 +204,29 @@ TEST_F(SpeechEngineRecordingTest, WarmUpLeavesNoFileBehind)
     EXPECT_TRUE(QDir(home.tempDir()).entryList({ "znq-warm-*" }, QDir::Files).isEmpty());
 }
 
+// The decoder on the dictionary cut to the language model's words hears what it hears on the
+// whole dictionary: the same text for Debian's read sentences, and the cut is kept in the cache.
+TEST_F(SpeechEngineRecordingTest, CutDictionaryGivesTheWordsOfTheFullOne)
+{
+    SphinxModel fullModel = SphinxModel::installed();
+    fullModel.cutDictionary = false;
+    SphinxRecognizer full(fullModel);
+    SphinxRecognizer cut(SphinxModel::installed());
+    const QDir librivox(QStringLiteral("/usr/share/pocketsphinx/test/data/librivox"));
+    const QStringList sentences = librivox.entryList({ "*.wav" }, QDir::Files, QDir::Name);
+    if (sentences.isEmpty())
+        GTEST_SKIP() << "pocketsphinx-testdata's LibriVox sentences are not installed";
+    for (const QString& name : sentences.mid(0, 2)) {
+        const std::string path = librivox.filePath(name).toStdString();
+        const FileDecode whole = full.decodeFile(path, {});
+        ASSERT_EQ(whole.status, FileDecodeStatus::decoded) << whole.detail;
+        ASSERT_FALSE(whole.text.empty()) << path;
+        EXPECT_EQ(cut.decodeFile(path, {}).text, whole.text) << path;
+    }
+    EXPECT_EQ(decodeOnce(cut), goForwardWords);
+    EXPECT_TRUE(QFile::exists(home.cacheHome() + "/com.sayloft/speech/vocabulary.dict"));
+}
+
 TEST_F(SpeechEngineRecordingTest, OverlappingDecodesLeaveOneDecoderBehind)
 {
     SphinxRecognizer recognizer(SphinxModel::installed());
