@@ -1,6 +1,6 @@
 #pragma once
 // The recogniser on PocketSphinx with Debian's US English model. Decoders take most of a second
-// and about 100 MB to create, so they are created on demand and kept in a small pool for the
+// and about 80 MB to create, so they are created on demand and kept in a small pool for the
 // life of the process; each decode holds one, since a decoder is not thread-safe. A kept
 // decoder that has searched a stretch of speech longer than renewAfterSeconds is replaced by a
 // fresh one on the pool's own worker ("com.sayloft.speech-renewal"), a few seconds after it came
