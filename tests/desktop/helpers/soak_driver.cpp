@@ -189,8 +189,9 @@ public:
             ++tally.clipboardsRestored;
         } else if (!(missing > 0 && kept > 0)) {
             ++tally.clipboardsLost;
-            std::printf("soak: dictation %d (mix %d): clipboard holds \"%s\", not \"%s\"\n", index, index % 10,
-                qPrintable(clip.left(80)), qPrintable(expectedClip));
+            std::printf("soak: dictation %d (mix %d): clipboard holds \"%s\", not \"%s\"; the application's log:\n%s\n",
+                index, index % 10, qPrintable(clip.left(80)), qPrintable(expectedClip),
+                qPrintable(log_.mid(logStart).right(3000)));
         }
         // One line per dictation, so a long run shows its progress and where a fault began.
         std::printf("soak: dictation %d mix %d: started=%d landed=%d kept=%d lost=%d rss=%.1f MB\n", index, index % 10,
