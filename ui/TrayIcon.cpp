@@ -4,7 +4,6 @@
 #include "services/AppSettings.h"
 #include "ui/MenuStatus.h"
 #include "ui/TrayIconPresentation.h"
-#include "ui/TraySymbol.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -60,7 +59,7 @@ void TrayIcon::refresh()
     if (look.symbol != symbol_) {
         symbol_ = look.symbol;
         // One colour, as a template image: the panel's text colour of the current appearance.
-        icon_->setIcon(TraySymbol::icon(symbol_, 64, QApplication::palette().color(QPalette::WindowText)));
+        icon_->setIcon(icons_.icon(symbol_, 64, QApplication::palette().color(QPalette::WindowText)));
     }
     // The tray hosts read the tooltip as the item's name: the spoken label.
     icon_->setToolTip(look.spokenLabel);

@@ -3,6 +3,8 @@
 // left click that opens the tray window, and a context menu with the status line and "Quit
 // Sayloft". A StatusNotifierItem where the desktop has a watcher, the XEmbed tray otherwise.
 // Main thread only.
+#include "ui/SymbolIconCache.h"
+
 #include <QObject>
 #include <QRect>
 
@@ -43,6 +45,7 @@ private:
     std::unique_ptr<QSystemTrayIcon> icon_;
     QAction* statusAction_ = nullptr;
     QString symbol_;
+    SymbolIconCache icons_;
 };
 
 } // namespace sayloft
