@@ -1,16 +1,17 @@
 #include "platform/sphinx/ModelVocabulary.h"
 
+#include "platform/base/XdgPaths.h"
+
 #include <pocketsphinx.h>
 #include <sphinxbase/err.h>
 #include <sphinxbase/logmath.h>
 #include <sphinxbase/ngram_model.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
-#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -95,46 +96,34 @@ std::string writeCut(const std::string& source, const std::string& dictionary, c
     const int fd = mkstemp(temporary.data());
     if (fd < 0)
         return std::string("the cut can't be written: ") + std::strerror(errno);
-    std::unique_ptr<FILE, int (*)(FILE*)> out(fdopen(fd, "w"), &std::fclose);
+    FILE* out = fdopen(fd, "w");
     if (!out) {
         close(fd);
         unlink(temporary.c_str());
         return "the cut can't be written";
     }
-    std::fputs((source + "\n").c_str(), out.get());
+    std::fputs((source + "\n").c_str(), out);
     std::string line;
     std::size_t kept = 0;
     while (std::getline(in, line)) {
         if (line.empty() || startsWith(line, ";;") || startsWith(line, "##"))
             continue;
         if (words.contains(std::string(headWord(line)))) {
-            std::fputs(line.c_str(), out.get());
-            std::fputc('\n', out.get());
+            std::fputs(line.c_str(), out);
+            std::fputc('\n', out);
             ++kept;
         }
     }
     const bool readWhole = in.eof() && !in.bad();
-    const bool written = readWhole && kept > 0 && std::fflush(out.get()) == 0 && !std::ferror(out.get())
-        && fsync(fileno(out.get())) == 0;
-    const bool closed = std::fclose(out.release()) == 0;
+    const bool written = readWhole && kept > 0 && std::fflush(out) == 0 && !std::ferror(out) && fsync(fileno(out)) == 0;
+    const bool closed = std::fclose(out) == 0;
     if (!written || !closed || std::rename(temporary.c_str(), target.c_str()) != 0) {
         unlink(temporary.c_str());
-        return !readWhole ? "the dictionary can't be read" : kept == 0 ? "no word of the dictionary is in the language model" : "the cut can't be written";
+        if (!readWhole)
+            return "the dictionary can't be read";
+        return kept == 0 ? "no word of the dictionary is in the language model" : "the cut can't be written";
     }
     return {};
-}
-
-bool makeFolder(const std::string& folder)
-{
-    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-        const std::string part = folder.substr(0, slash);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
-        if (slash == std::string::npos)
-            break;
-    }
-    struct stat info {};
-    return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 } // namespace
@@ -144,7 +133,7 @@ Dictionary matched(const std::string& languageModel, const std::string& dictiona
     const auto source = sourceLine(languageModel, dictionary);
     if (!source)
         return { dictionary, "full dictionary: the model's files can't be read" };
-    if (cacheFolder.empty() || !makeFolder(cacheFolder))
+    if (!xdg::makePath(QString::fromStdString(cacheFolder), 0700))
         return { dictionary, "full dictionary: no cache folder for the cut" };
     const std::string target = cacheFolder + "/" + cutFileName;
     if (firstLine(target) == source)
