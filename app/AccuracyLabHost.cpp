@@ -7,7 +7,7 @@
 #include "platform/SettingsFile.h"
 #include "platform/base/Log.h"
 #include "platform/logind/SystemWakeMonitor.h"
-#include "platform/sphinx/SphinxRecognizer.h"
+#include "app/SharedRecognizer.h"
 #include "services/AppVersion.h"
 #include "ui/AccuracyLabModel.h"
 #include "ui/AccuracyLabSettingsCard.h"
@@ -46,7 +46,7 @@ void AccuracyLabHost::show()
     }
     if (!model_) {
         recorder_ = std::make_unique<AudioRecorder>(AudioSystem::shared(), SystemWakeMonitor::shared());
-        engine_ = std::make_unique<SpeechEngine>(SphinxRecognizer::shared());
+        engine_ = std::make_unique<SpeechEngine>(sharedRecognizer());
         AccuracyLabModel::Services services;
         services.recorder = recorder_.get();
         services.stt = engine_.get();

@@ -22,7 +22,7 @@
 #include "platform/pulse/PulseSoundPlayer.h"
 #include "platform/Permissions.h"
 #include "platform/SettingsFile.h"
-#include "platform/sphinx/SphinxRecognizer.h"
+#include "app/SharedRecognizer.h"
 #include "services/AppSettings.h"
 #include "services/CorrectionsDictionary.h"
 #include "services/HistoryStore.h"
@@ -59,7 +59,7 @@ AppEnvironment::AppEnvironment(SettingsFile& defaults)
     feedbackEncoder_ = std::make_unique<FeedbackWavEncoder>();
     soundPlayer_ = std::make_unique<PulseSoundPlayer>();
     hotkey_ = PipelineServices::makeHotkeyListener();
-    engine_ = std::make_unique<SpeechEngine>(SphinxRecognizer::shared());
+    engine_ = std::make_unique<SpeechEngine>(sharedRecognizer());
     feedback_ = std::make_unique<FeedbackAudioStore>();
     dictation_ = std::make_unique<DictationController>(PipelineServices::dictationServices({
         .recorder = std::make_unique<AudioRecorder>(AudioSystem::shared(), SystemWakeMonitor::shared()),

@@ -10,6 +10,8 @@
 #include "audio/WavExport.h"
 #include "bench/QtBenchmarkMain.h"
 #include "platform/sphinx/SphinxRecognizer.h"
+#include "speech/WrittenFormComposer.h"
+#include "support/InstalledRecognizer.h"
 #include "support/SpeechRecording.h"
 
 #include <benchmark/benchmark.h>
@@ -92,7 +94,7 @@ void BM_LiveFinish(benchmark::State& state)
 {
     if (!haveSpeechData(state))
         return;
-    SpeechEngine engine(SphinxRecognizer::shared());
+    SpeechEngine engine(sharedInstalledRecognizer());
     await(engine.prewarm());
     const auto buffers = asBuffers(resampledFrom16k(fiveSecondsOfSpeech(), kCaptureRate), kCaptureRate, 480);
 
@@ -134,7 +136,7 @@ void BM_FileTranscription(benchmark::State& state)
 {
     if (!haveSpeechData(state))
         return;
-    SpeechEngine engine(SphinxRecognizer::shared());
+    SpeechEngine engine(sharedInstalledRecognizer());
     await(engine.prewarm());
     const auto path = std::filesystem::path(QDir::tempPath().toStdString()) / "znq-bench-goforward.wav";
     std::filesystem::remove(path);
@@ -162,7 +164,7 @@ void BM_DecoderStartup(benchmark::State& state)
     if (!haveSpeechData(state))
         return;
     for (auto _ : state) {
-        SphinxRecognizer recognizer(SphinxModel::installed());
+        SphinxRecognizer recognizer(SphinxModel::installed(), std::make_shared<WrittenFormComposer>());
         const auto start = SteadyClock::now();
         const auto error = recognizer.ensureAssets();
         state.SetIterationTime(std::chrono::duration<double>(SteadyClock::now() - start).count());

@@ -3,10 +3,10 @@
 // hypothesis (the name list loaded beforehand, as the recogniser's warm-up does); the text
 // rules alone on a synthetic utterance, and how their time grows with the number of words.
 #include "platform/sphinx/PcmWavReader.h"
-#include "platform/sphinx/ProperNounList.h"
+#include "speech/ProperNounList.h"
 #include "platform/sphinx/SphinxRecognizer.h"
 #include "platform/sphinx/SphinxWordTimes.h"
-#include "platform/sphinx/WrittenForm.h"
+#include "speech/WrittenForm.h"
 
 #include <sphinxbase/err.h>
 

@@ -7,7 +7,7 @@
 // end. The words of all stretches come back in order, timed as one utterance would give them,
 // so the written form is composed once over all of them.
 // Not thread-safe: used only by the thread that holds the decoder; calls block on decoding.
-#include "platform/sphinx/WordSegment.h"
+#include "platform/WordSegment.h"
 
 #include <pocketsphinx.h>
 

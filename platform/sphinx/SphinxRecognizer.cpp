@@ -5,10 +5,8 @@
 #include "platform/base/XdgPaths.h"
 #include "platform/sphinx/ModelVocabulary.h"
 #include "platform/sphinx/PcmWavReader.h"
-#include "platform/sphinx/ProperNounList.h"
 #include "platform/sphinx/Resampler.h"
 #include "platform/sphinx/SegmentedUtterance.h"
-#include "platform/sphinx/WrittenForm.h"
 
 #include "platform/base/Async.h"
 
@@ -290,18 +288,13 @@ private:
 // microphone, and the short stretches lost words ("go forward ten years").
 constexpr std::size_t minimumStretchSamples = 4 * 16000;
 
-// The words of an utterance in written form.
-std::string writtenText(SegmentedUtterance& utterance)
-{
-    return WrittenForm::compose(utterance.finish(), ProperNounList::installed());
-}
 
 // A live decode cut at the speaker's pauses (SegmentedUtterance.h), so that the end of a long
 // dictation costs what the end of a short one does.
 class SphinxLiveDecode final : public LiveDecode {
 public:
-    SphinxLiveDecode(std::unique_ptr<Lease> lease, std::unique_ptr<Resampler> resampler)
-        : lease_(std::move(lease)), resampler_(std::move(resampler)), utterance_((*lease_)->ps, &(*lease_)->longestFrames, minimumStretchSamples)
+    SphinxLiveDecode(std::unique_ptr<Lease> lease, std::unique_ptr<Resampler> resampler, std::shared_ptr<const WrittenFormWriter> writer)
+        : lease_(std::move(lease)), resampler_(std::move(resampler)), writer_(std::move(writer)), utterance_((*lease_)->ps, &(*lease_)->longestFrames, minimumStretchSamples)
     {
     }
 
@@ -327,7 +320,7 @@ public:
         resampler_->flush(converted_);
         utterance_.process(converted_);
         const double openSeconds = static_cast<double>(utterance_.openSamples()) / 16000.0;
-        std::string text = writtenText(utterance_);
+        std::string text = writer_->write(utterance_.finish());
         // What the end of a dictation cost, and when it began (a late start means the decoder
         // had fallen behind the microphone).
         char line[160];
@@ -340,6 +333,7 @@ public:
 private:
     std::unique_ptr<Lease> lease_;
     std::unique_ptr<Resampler> resampler_;
+    std::shared_ptr<const WrittenFormWriter> writer_;
     SegmentedUtterance utterance_; // ends any open utterance before the lease gives the decoder back
     std::vector<int16_t> converted_;
     bool finished_ = false;
@@ -375,23 +369,17 @@ std::optional<std::string> SphinxModel::missingPart() const
     return std::nullopt;
 }
 
-SphinxRecognizer::SphinxRecognizer(SphinxModel model, double renewAfterSeconds)
-    : pool_(std::make_shared<DecoderPool>(std::move(model), renewAfterSeconds))
+SphinxRecognizer::SphinxRecognizer(SphinxModel model, std::shared_ptr<const WrittenFormWriter> writer, double renewAfterSeconds)
+    : pool_(std::make_shared<DecoderPool>(std::move(model), renewAfterSeconds)), writer_(std::move(writer))
 {
 }
 
 SphinxRecognizer::~SphinxRecognizer() = default;
 
-std::shared_ptr<SphinxRecognizer> SphinxRecognizer::shared()
-{
-    static const auto instance = std::make_shared<SphinxRecognizer>(SphinxModel::installed());
-    return instance;
-}
-
 std::optional<std::string> SphinxRecognizer::ensureAssets()
 {
-    // The written form's name list is read here, on the warm-up's worker, not in the first decode.
-    ProperNounList::installed();
+    // The written form's word lists are read here, on the warm-up's worker, not in the first decode.
+    writer_->prepare();
     // The app's warm-up and a dictation that starts during it both land here, on two workers:
     // without this wait each created a decoder (two creations before the dictation could start,
     // about 100 MB more at the peak), and the second was freed at once.
@@ -425,7 +413,7 @@ std::unique_ptr<LiveDecode> SphinxRecognizer::beginLive(double sampleRate, std::
     if (!decoder)
         return nullptr;
     auto lease = std::make_unique<Lease>(pool_, std::move(decoder));
-    auto live = std::make_unique<SphinxLiveDecode>(std::move(lease), std::move(resampler));
+    auto live = std::make_unique<SphinxLiveDecode>(std::move(lease), std::move(resampler), writer_);
     if (!live->start()) {
         error = "the decoder refused to start";
         return nullptr;
@@ -455,7 +443,7 @@ FileDecode SphinxRecognizer::decodeFile(const std::string& path, const CancelTok
         if (!utterance.process(chunk))
             break;
     }
-    std::string text = writtenText(utterance);
+    std::string text = writer_->write(utterance.finish());
     if (!reader.error().empty())
         return { FileDecodeStatus::unreadable, {}, reader.error() };
     return { FileDecodeStatus::decoded, std::move(text), {} };

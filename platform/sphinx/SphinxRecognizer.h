@@ -4,15 +4,16 @@
 // life of the process; each decode holds one, since a decoder is not thread-safe. A kept
 // decoder that has searched a stretch of speech longer than renewAfterSeconds is replaced by a
 // fresh one on the pool's own worker ("com.sayloft.speech-renewal"), a few seconds after it came
-// back; decodes meanwhile keep using it. The words come back in written form (WrittenForm.h),
-// timed by the decoder's segments, from a decode cut at the speaker's pauses
-// (SegmentedUtterance.h), live or from a file alike; the name list
-// behind the capitals is read by the first ensureAssets, on the engine's worker.
+// back; decodes meanwhile keep using it. The words, timed by the decoder's segments, from a
+// decode cut at the speaker's pauses (SegmentedUtterance.h), live or from a file alike, come
+// back in the written form of the writer it was given; the writer is prepared by the first
+// ensureAssets, on the engine's worker.
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/SpeechRecognizer.h"
+#include "platform/WrittenFormWriter.h"
 
 namespace sayloft {
 
@@ -47,12 +48,9 @@ public:
     // (a 21-second one leaves about 6 MB, a two-minute one 25 MB).
     static constexpr double defaultRenewAfterSeconds = 30;
 
-    explicit SphinxRecognizer(SphinxModel model, double renewAfterSeconds = defaultRenewAfterSeconds);
+    SphinxRecognizer(SphinxModel model, std::shared_ptr<const WrittenFormWriter> writer,
+        double renewAfterSeconds = defaultRenewAfterSeconds);
     ~SphinxRecognizer() override;
-
-    // The process-wide recogniser on the installed model: its decoders stay loaded for the
-    // life of the process, which is what the engine's warm-up relies on.
-    static std::shared_ptr<SphinxRecognizer> shared();
 
     std::optional<std::string> ensureAssets() override;
     bool canConvertFrom(double sampleRate) const override;
@@ -67,6 +65,7 @@ public:
 
 private:
     std::shared_ptr<sphinx_detail::DecoderPool> pool_;
+    std::shared_ptr<const WrittenFormWriter> writer_;
 };
 
 } // namespace sayloft

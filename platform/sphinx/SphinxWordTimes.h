@@ -2,7 +2,7 @@
 // The words of a finished utterance with their frames, read from PocketSphinx's segment
 // iterator. Runs on the thread that owns the decoder (a decoder is not thread-safe); walks the
 // utterance's best path once, a fraction of a millisecond for a minute of speech.
-#include "platform/sphinx/WordSegment.h"
+#include "platform/WordSegment.h"
 
 #include <pocketsphinx.h>
 

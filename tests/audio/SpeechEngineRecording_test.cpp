@@ -3,6 +3,8 @@
 #include "audio/WavExport.h"
 #include "platform/base/Log.h"
 #include "platform/sphinx/SphinxRecognizer.h"
+#include "speech/WrittenFormComposer.h"
+#include "support/InstalledRecognizer.h"
 #include "support/FakeClock.h"
 #include "support/SpeechRecording.h"
 #include "support/TempHome.h"
@@ -135,7 +137,7 @@ protected:
     TempHome home;
     FakeClock clock; // time limits stay out of the way however slow the build is
     std::vector<float> words;
-    SpeechEngine engine { SphinxRecognizer::shared() };
+    SpeechEngine engine { sharedInstalledRecognizer() };
 };
 
 TEST_F(SpeechEngineRecordingTest, LiveBuffersGiveTheWords)
@@ -210,8 +212,8 @@ TEST_F(SpeechEngineRecordingTest, CutDictionaryGivesTheWordsOfTheFullOne)
 {
     SphinxModel fullModel = SphinxModel::installed();
     fullModel.cutDictionary = false;
-    SphinxRecognizer full(fullModel);
-    SphinxRecognizer cut(SphinxModel::installed());
+    SphinxRecognizer full(fullModel, std::make_shared<WrittenFormComposer>());
+    SphinxRecognizer cut(SphinxModel::installed(), std::make_shared<WrittenFormComposer>());
     const QDir librivox(QStringLiteral("/usr/share/pocketsphinx/test/data/librivox"));
     const QStringList sentences = librivox.entryList({ "*.wav" }, QDir::Files, QDir::Name);
     if (sentences.isEmpty())
@@ -229,7 +231,7 @@ TEST_F(SpeechEngineRecordingTest, CutDictionaryGivesTheWordsOfTheFullOne)
 
 TEST_F(SpeechEngineRecordingTest, OverlappingDecodesLeaveOneDecoderBehind)
 {
-    SphinxRecognizer recognizer(SphinxModel::installed());
+    SphinxRecognizer recognizer(SphinxModel::installed(), std::make_shared<WrittenFormComposer>());
     std::string error;
     auto first = recognizer.beginLive(16000, error);
     auto second = recognizer.beginLive(16000, error);
@@ -251,7 +253,7 @@ TEST_F(SpeechEngineRecordingTest, OverlappingDecodesLeaveOneDecoderBehind)
 // The app's warm-up and a dictation started during it check the assets on two workers at once.
 TEST_F(SpeechEngineRecordingTest, WarmUpsAtOnceCreateOneDecoder)
 {
-    SphinxRecognizer recognizer(SphinxModel::installed());
+    SphinxRecognizer recognizer(SphinxModel::installed(), std::make_shared<WrittenFormComposer>());
     std::optional<std::string> errors[2];
     std::thread other([&] { errors[1] = recognizer.ensureAssets(); });
     errors[0] = recognizer.ensureAssets();
@@ -272,7 +274,7 @@ TEST_F(SpeechEngineRecordingTest, WarmUpsAtOnceCreateOneDecoder)
 // Renewal after every utterance longer than one second: the recorded utterance is 2.8 s.
 TEST_F(SpeechEngineRecordingTest, LongUtteranceGetsTheKeptDecoderRenewed)
 {
-    SphinxRecognizer recognizer(SphinxModel::installed(), 1.0);
+    SphinxRecognizer recognizer(SphinxModel::installed(), std::make_shared<WrittenFormComposer>(), 1.0);
     EXPECT_EQ(decodeOnce(recognizer), goForwardWords);
     EXPECT_TRUE(recognizer.renewalPending());
     ASSERT_TRUE(pumpUntil([&] { return !recognizer.renewalPending(); }));
@@ -285,7 +287,7 @@ TEST_F(SpeechEngineRecordingTest, LongUtteranceGetsTheKeptDecoderRenewed)
 
 TEST_F(SpeechEngineRecordingTest, DictationDuringRenewalIsDecodedAndLeavesOneDecoder)
 {
-    SphinxRecognizer recognizer(SphinxModel::installed(), 1.0);
+    SphinxRecognizer recognizer(SphinxModel::installed(), std::make_shared<WrittenFormComposer>(), 1.0);
     std::string error;
     auto first = recognizer.beginLive(16000, error);
     ASSERT_TRUE(first) << error;
@@ -313,7 +315,7 @@ TEST_F(SpeechEngineRecordingTest, DictationDuringRenewalIsDecodedAndLeavesOneDec
 TEST_F(SpeechEngineRecordingTest, UnusableRenewalLimitNeverRenews)
 {
     for (const double limit : { 1e9, std::numeric_limits<double>::quiet_NaN() }) {
-        SphinxRecognizer recognizer(SphinxModel::installed(), limit);
+        SphinxRecognizer recognizer(SphinxModel::installed(), std::make_shared<WrittenFormComposer>(), limit);
         EXPECT_EQ(decodeOnce(recognizer), goForwardWords) << limit;
         EXPECT_FALSE(recognizer.renewalPending()) << limit;
         EXPECT_EQ(recognizer.idleDecoders(), 1u) << limit;
@@ -324,7 +326,7 @@ TEST(SpeechEngineMissingModelTest, MissingModelTakesTheAssetsUnavailablePath)
 {
     TempHome home;
     FakeClock clock;
-    SpeechEngine engine(std::make_shared<SphinxRecognizer>(SphinxModel::inDirectory(home.root().toStdString())));
+    SpeechEngine engine(std::make_shared<SphinxRecognizer>(SphinxModel::inDirectory(home.root().toStdString()), std::make_shared<WrittenFormComposer>()));
 
     auto stream = std::make_shared<LiveAudioStream>(AudioFormat { 48000 });
     await(engine.startStreaming(stream, AudioFormat { 48000 }));

@@ -3,6 +3,7 @@
 // wrong unless its letters, case and attached marks all match.
 #include "pipeline/TranscriptCleanup.h"
 #include "platform/sphinx/SphinxRecognizer.h"
+#include "speech/WrittenFormComposer.h"
 
 #include <gtest/gtest.h>
 
@@ -96,7 +97,7 @@ TEST(WrittenFormDictationsTest, WrittenSentencesLandWithTheirCapitalsAndMarks)
     const auto all = dictations();
     ASSERT_GE(all.size(), 20u) << "the recordings' sentence list is missing";
 
-    SphinxRecognizer recognizer(SphinxModel::installed());
+    SphinxRecognizer recognizer(SphinxModel::installed(), std::make_shared<WrittenFormComposer>());
     CancelToken token;
     std::size_t total = 0;
     std::size_t tidyTotal = 0;
@@ -143,7 +144,7 @@ TEST(WrittenFormDictationsTest, SpokenSelfCorrectionsResolveAtTidy)
         { "five-no-six.wav", "We need six chairs." },
         { "send-to-sarah.wav", "Send the file to Sarah." },
     };
-    SphinxRecognizer recognizer(SphinxModel::installed());
+    SphinxRecognizer recognizer(SphinxModel::installed(), std::make_shared<WrittenFormComposer>());
     CancelToken token;
     for (const auto& row : rows) {
         const auto decoded = recognizer.decodeFile(dataDir() + "/" + row.file, token);

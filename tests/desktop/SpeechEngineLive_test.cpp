@@ -6,6 +6,8 @@
 #include "platform/base/Clock.h"
 #include "platform/logind/SystemWakeMonitor.h"
 #include "platform/sphinx/SphinxRecognizer.h"
+#include "speech/WrittenFormComposer.h"
+#include "support/InstalledRecognizer.h"
 #include "support/FakeClock.h"
 #include "support/SpeechRecording.h"
 
@@ -49,7 +51,7 @@ TEST(SpeechEngineLive, BuffersAtRealTimePaceGiveTheWords)
 {
     if (!haveSpeechData())
         GTEST_SKIP() << "needs pocketsphinx-testdata and pocketsphinx-en-us";
-    SpeechEngine engine(SphinxRecognizer::shared());
+    SpeechEngine engine(sharedInstalledRecognizer());
     await(engine.prewarm());
 
     // 48 kHz in 10 ms buffers, each yielded when a microphone would deliver it.
@@ -80,7 +82,7 @@ TEST(SpeechEngineLive, RigMicrophoneThroughTheRecorderGivesTheWords)
         GTEST_SKIP() << "needs scripts/desktop-rig.sh";
     if (!haveSpeechData())
         GTEST_SKIP() << "needs pocketsphinx-testdata and pocketsphinx-en-us";
-    SpeechEngine engine(SphinxRecognizer::shared());
+    SpeechEngine engine(sharedInstalledRecognizer());
     await(engine.prewarm());
 
     AudioRecorder recorder(AudioSystem::shared(), SystemWakeMonitor::shared());

@@ -26,12 +26,13 @@ LAYERS = {
     "platform/logind": ["platform"],
     "platform/packagekit": ["platform"],
     "platform/desktop": ["platform/x11", "platform/atspi"],
+    "speech": ["platform", "rules"],
     "services": ["platform", "rules"],
     "audio": ["services"],
     "feedback": ["audio"],
     "pipeline": ["feedback", "format"],
     "ui": ["pipeline"],
-    "app": ["ui", "platform/x11", "platform/pulse", "platform/sphinx", "platform/atspi",
+    "app": ["ui", "speech", "platform/x11", "platform/pulse", "platform/sphinx", "platform/atspi",
             "platform/logind", "platform/desktop", "platform/packagekit"],
 }
 

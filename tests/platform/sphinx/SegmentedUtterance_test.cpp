@@ -1,11 +1,12 @@
 // An utterance cut at the speaker's pauses, on the real decoder and Debian's recorded
 // utterance: the stretches' words together must be what one utterance gives, timed alike.
 #include "audio/WavExport.h"
-#include "platform/sphinx/ProperNounList.h"
+#include "speech/ProperNounList.h"
 #include "platform/sphinx/SegmentedUtterance.h"
 #include "platform/sphinx/SphinxRecognizer.h"
+#include "speech/WrittenFormComposer.h"
 #include "platform/sphinx/SphinxWordTimes.h"
-#include "platform/sphinx/WrittenForm.h"
+#include "speech/WrittenForm.h"
 #include "support/SpeechRecording.h"
 #include "support/TempHome.h"
 
@@ -188,7 +189,7 @@ TEST(SphinxRecognizerStretchesTest, LiveAndFileGiveTheSameWrittenText)
     samples.insert(samples.end(), 16000, 0.0f);
     samples.insert(samples.end(), speech.begin(), speech.end());
 
-    SphinxRecognizer recognizer(model);
+    SphinxRecognizer recognizer(model, std::make_shared<WrittenFormComposer>());
     std::string error;
     auto live = recognizer.beginLive(48000, error);
     ASSERT_NE(live, nullptr) << error;

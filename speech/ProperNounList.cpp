@@ -1,4 +1,4 @@
-#include "platform/sphinx/ProperNounList.h"
+#include "speech/ProperNounList.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,10 +1,10 @@
 // The recogniser's words in written form, on synthetic word timings: pauses to marks relative to
 // the speaker's pace, questions, capitals, spoken addresses and the invariants that hold for
 // any input.
-#include "platform/sphinx/PauseMarks.h"
-#include "platform/sphinx/ProperNounList.h"
-#include "platform/sphinx/QuestionLeads.h"
-#include "platform/sphinx/WrittenForm.h"
+#include "speech/PauseMarks.h"
+#include "speech/ProperNounList.h"
+#include "speech/QuestionLeads.h"
+#include "speech/WrittenForm.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/sphinx/PauseMarks.h"
+#include "speech/PauseMarks.h"
 
 #include <algorithm>
 #include <array>

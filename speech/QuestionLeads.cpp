@@ -1,4 +1,4 @@
-#include "platform/sphinx/QuestionLeads.h"
+#include "speech/QuestionLeads.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 // The name list from a word list: which words are names, which only may be, and what is left out.
-#include "platform/sphinx/ProperNounList.h"
-#include "platform/sphinx/WrittenCapitals.h"
+#include "speech/ProperNounList.h"
+#include "speech/WrittenCapitals.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // spoken correction replaces it by a certain name ("to john, no wait, to sarah"),
 // and every sentence's first word; never a word of a spoken address. Only letters' case changes,
 // never the letters themselves. Pure functions over an immutable list; any thread.
-#include "platform/sphinx/ProperNounList.h"
+#include "speech/ProperNounList.h"
 
 #include <string>
 #include <string_view>

@@ -3,8 +3,8 @@
 // speaker's own pace in the utterance (the median length of a word), so a slow speaker's
 // ordinary gaps do not end sentences and a fast speaker's short stops still do. Pure functions;
 // any thread.
-#include "platform/sphinx/WordMark.h"
-#include "platform/sphinx/WordSegment.h"
+#include "speech/WordMark.h"
+#include "platform/WordSegment.h"
 
 #include <string_view>
 #include <vector>

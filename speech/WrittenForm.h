@@ -4,8 +4,8 @@
 // names, weekdays and months. Only capitals and marks after words are added: the words, their
 // order and their letters never change, no mark comes first or twice in a row, and spoken
 // addresses get neither. Pure function over an immutable name list; any thread, no blocking.
-#include "platform/sphinx/ProperNounList.h"
-#include "platform/sphinx/WordSegment.h"
+#include "speech/ProperNounList.h"
+#include "platform/WordSegment.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "platform/sphinx/WrittenCapitals.h"
+#include "speech/WrittenCapitals.h"
 
 #include <algorithm>
 #include <array>

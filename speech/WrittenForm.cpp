@@ -1,9 +1,9 @@
-#include "platform/sphinx/WrittenForm.h"
+#include "speech/WrittenForm.h"
 
-#include "platform/sphinx/PauseMarks.h"
-#include "platform/sphinx/QuestionLeads.h"
-#include "platform/sphinx/SpokenAddressSpans.h"
-#include "platform/sphinx/WrittenCapitals.h"
+#include "speech/PauseMarks.h"
+#include "speech/QuestionLeads.h"
+#include "speech/SpokenAddressSpans.h"
+#include "speech/WrittenCapitals.h"
 
 #include <cstddef>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "platform/sphinx/SpokenAddressSpans.h"
+#include "speech/SpokenAddressSpans.h"
 
 #include <array>
 #include <cstddef>
