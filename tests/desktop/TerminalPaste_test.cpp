@@ -101,7 +101,7 @@ TEST_F(TerminalPasteTest, DictationsLandInTerminalsAsOneLineAndTheUsersSelection
     // The restore waits for the terminal's fetch: once the user's clipboard is back, the
     // terminal has typed what it got.
     EXPECT_TRUE(pumpUntil([&] { return clipboardSeenByTarget().endsWith(userClipboard); }, 6)) << clipboardSeenByTarget().toStdString();
-    EXPECT_EQ(contents(lxFile), "") << "a line break reached cat before the user pressed Return";
+    EXPECT_EQ(contents(lxFile).toStdString(), "") << "a line break reached cat before the user pressed Return";
     x.tap(XK_Return);
     ASSERT_TRUE(pumpUntil([&] { return contents(lxFile).endsWith('\n'); }, 5)) << contents(lxFile).toStdString();
     const QString lxLine = contents(lxFile);
@@ -121,11 +121,11 @@ TEST_F(TerminalPasteTest, DictationsLandInTerminalsAsOneLineAndTheUsersSelection
     EXPECT_TRUE(log.contains("paste keystroke Shift+Insert for window class xterm/XTerm")) << log.toStdString();
     EXPECT_TRUE(pumpUntil([&] { return target->send("primary") == "primary text=the user's selection"; }, 6))
         << target->send("primary").value_or("no answer").toStdString();
-    EXPECT_EQ(contents(xtermFile), "") << "a line break reached cat before the user pressed Return";
+    EXPECT_EQ(contents(xtermFile).toStdString(), "") << "a line break reached cat before the user pressed Return";
     EXPECT_TRUE(pumpUntil([&] { return clipboardSeenByTarget().endsWith(userClipboard); }, 6)) << clipboardSeenByTarget().toStdString();
     x.tap(XK_Return);
     ASSERT_TRUE(pumpUntil([&] { return contents(xtermFile).endsWith('\n'); }, 5)) << contents(xtermFile).toStdString();
-    EXPECT_EQ(contents(xtermFile), "Go forward ten meters. \n");
+    EXPECT_EQ(contents(xtermFile).toStdString(), "Go forward ten meters. \n");
 }
 
 } // namespace
