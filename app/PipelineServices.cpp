@@ -22,7 +22,8 @@ EventRecorder supportEventRecorder()
 ClipboardRestorer& clipboardRestorer()
 {
     // Never destroyed: scheduled restores and a capture still running may outlive main().
-    static ClipboardRestorer* restorer = new ClipboardRestorer(X11Clipboard::shared(), supportEventRecorder());
+    static ClipboardRestorer* restorer
+        = new ClipboardRestorer(X11Clipboard::shared(), supportEventRecorder(), X11Clipboard::sharedPrimary());
     return *restorer;
 }
 
@@ -42,6 +43,11 @@ TextInserter::Services& inserterServices()
 
 QCoro::Task<CursorContext> captureCursorContext()
 {
+    // A terminal's accessible text is its whole screen, not a field around a caret: the text
+    // goes in with the empty context, as into any field that has none.
+    if (pastesIntoTerminal(X11KeyPoster::shared().focusedPasteKeystroke()))
+        return sayloft::captureCursorContext([]() -> QCoro::Task<CursorContext> { co_return CursorContext::empty(); },
+            CursorContext::raceSeconds);
     return sayloft::captureCursorContext(
         [] {
             return AtspiReader::shared().run<CursorContext>(

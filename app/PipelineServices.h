@@ -24,11 +24,12 @@ namespace sayloft::PipelineServices {
 
 // Records into the shared support event log.
 EventRecorder supportEventRecorder();
-// The process-wide restorer over the X11 clipboard, created on first use, kept until exit.
+// The process-wide restorer over the X11 clipboard and PRIMARY, created on first use, kept until exit.
 ClipboardRestorer& clipboardRestorer();
 // Insertion through the X11 clipboard and XTest, with the desktop's permissions.
 TextInserter::Services& inserterServices();
-// The run's context task: reads through AT-SPI on its own thread, raced against 0.4 s.
+// The run's context task: reads through AT-SPI on its own thread, raced against 0.4 s; the
+// empty context when the focused window is a terminal.
 QCoro::Task<CursorContext> captureCursorContext();
 // A talk-key listener reading XInput2 raw key events.
 std::unique_ptr<HotkeyListener> makeHotkeyListener();

@@ -1,22 +1,37 @@
 #include "pipeline/TextInserter.h"
 
+#include "pipeline/TerminalPasteText.h"
 #include "platform/base/Clock.h"
 
 #include <QString>
+
+#include <algorithm>
 
 namespace sayloft::TextInserter {
 namespace {
 
 using Event = SupportDiagnostics::Event;
 
-void pollModifiers(std::optional<int> run, Services* services, double waited)
+void pollModifiers(std::optional<int> run, PasteKeystroke keystroke, Services* services, double waited)
 {
     if (!services->poster->modifiersHeld() || waited >= services->modifierWaitLimit) {
-        postPaste(run, *services);
+        postPaste(run, keystroke, *services);
         return;
     }
     const double step = services->modifierPollInterval;
-    clock().schedule(step, [run, services, waited, step] { pollModifiers(run, services, waited + step); });
+    clock().schedule(step, [run, keystroke, services, waited, step] { pollModifiers(run, keystroke, services, waited + step); });
+}
+
+// The user's contents of a selection before this paste: the snapshot still waiting for its
+// restore when the selection holds the previous dictation, else a fresh reading.
+ClipboardSnapshot snapshotBefore(Clipboard& selection, const std::optional<ClipboardRestorer::Pending>& pending,
+    const std::function<ClipboardSnapshot()>& read)
+{
+    // The selection still holds the previous dictation, whose restore has not run: the
+    // user's real contents are the snapshot waiting for it.
+    if (pending && selection.changeCount() == pending->transcriptChangeCount)
+        return pending->snapshot;
+    return read();
 }
 
 } // namespace
@@ -38,41 +53,58 @@ Outcome insert(std::u16string_view text, bool allowPaste, std::optional<int> run
 
     // Either permission is enough. The post check is asked first: it is the cheap one
     // (the accessibility check is a D-Bus round trip), and neither asks the user anything.
-    const bool permitted = allowPaste && (services.mayPostEvents() || services.accessibilityTrusted());
+    bool permitted = allowPaste && (services.mayPostEvents() || services.accessibilityTrusted());
+
+    // Read now, from the window the keystroke will reach.
+    const PasteKeystroke keystroke = permitted ? services.poster->focusedPasteKeystroke() : PasteKeystroke::controlV;
+    Clipboard* primary = nullptr;
+    if (pastesFromPrimary(keystroke)) {
+        primary = restorer.primarySelection();
+        // Shift+Insert without our text on PRIMARY would paste whatever was selected last.
+        if (primary == nullptr)
+            permitted = false;
+    }
 
     ClipboardSnapshot snapshot;
+    ClipboardSnapshot primarySnapshot;
     if (permitted) {
-        const auto& pending = restorer.pending();
-        if (pending && clipboard.changeCount() == pending->transcriptChangeCount) {
-            // The clipboard still holds the previous dictation, whose restore has not run:
-            // the user's real clipboard is the snapshot waiting for it.
-            snapshot = pending->snapshot;
-        } else {
-            snapshot = restorer.captureSnapshot(services.captureTimeout);
+        // Both readings together wait at most the capture timeout.
+        const double deadline = clock().uptime() + services.captureTimeout;
+        snapshot = snapshotBefore(clipboard, restorer.pending(), [&] { return restorer.captureSnapshot(services.captureTimeout); });
+        if (primary != nullptr) {
+            primarySnapshot = snapshotBefore(*primary, restorer.pendingPrimary(), [&] {
+                return restorer.capturePrimarySnapshot(std::max(0.0, deadline - clock().uptime()));
+            });
         }
     }
 
-    clipboard.writeString(QString::fromStdU16String(std::u16string(text)));
+    const std::u16string pasted = permitted && pastesIntoTerminal(keystroke) ? TerminalPasteText::singleLine(text) : std::u16string(text);
+    clipboard.writeString(QString::fromStdU16String(pasted));
+    if (primary != nullptr)
+        primary->writeString(QString::fromStdU16String(pasted));
 
     if (!permitted) {
         services.record(Event::clipboardOnly, run, std::nullopt);
         return Outcome::copiedToClipboard;
     }
-    pasteWhenModifiersReleased(run, services);
-    restorer.arm(std::move(snapshot), clipboard.changeCount());
+    pasteWhenModifiersReleased(run, keystroke, services);
+    std::optional<ClipboardRestorer::Pending> primaryPair;
+    if (primary != nullptr)
+        primaryPair = ClipboardRestorer::Pending { std::move(primarySnapshot), primary->changeCount() };
+    restorer.arm(std::move(snapshot), clipboard.changeCount(), std::move(primaryPair));
     return Outcome::pastedAtCursor;
 }
 
-void pasteWhenModifiersReleased(std::optional<int> run, Services& services)
+void pasteWhenModifiersReleased(std::optional<int> run, PasteKeystroke keystroke, Services& services)
 {
-    // Ctrl+V must not combine with a key the user still holds (Alt+Ctrl+V, Super+Ctrl+V
+    // The keystroke must not combine with a key the user still holds (Alt+Ctrl+V, Super+Ctrl+V
     // mean other things); the wait is bounded so a stuck key cannot hold the paste back.
-    pollModifiers(run, &services, 0.0);
+    pollModifiers(run, keystroke, &services, 0.0);
 }
 
-void postPaste(std::optional<int> run, Services& services)
+void postPaste(std::optional<int> run, PasteKeystroke keystroke, Services& services)
 {
-    const int sent = services.poster->postPaste();
+    const int sent = services.poster->postPaste(keystroke);
     services.record(Event::commandVPosted, run, sent);
 }
 

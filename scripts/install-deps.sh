@@ -28,6 +28,8 @@ packages=(
   xvfb xauth x11-utils xdotool dbus dbus-x11 at-spi2-core
   pulseaudio pulseaudio-utils pocketsphinx-testdata sox
   openbox trayer time x11-xserver-utils python3
+  # terminal emulators the paste into a terminal is tested with (Ctrl+Shift+V; xterm: Shift+Insert)
+  lxterminal xterm
   # software updates: the desktop test runs a real packagekitd (dummy backend) under polkit
   packagekit polkitd
 )

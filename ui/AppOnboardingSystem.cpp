@@ -23,7 +23,7 @@ AppOnboardingSystem::AppOnboardingSystem(AppSettings& settings, SettingsFile& de
 
 bool AppOnboardingSystem::microphoneGranted() { return permissions::microphone(); }
 bool AppOnboardingSystem::listenGranted() { return permissions::listen(); }
-// Auto-paste is Ctrl+V posted through XTest; nothing else can type for us.
+// Auto-paste is the paste keystroke posted through XTest; nothing else can type for us.
 bool AppOnboardingSystem::postGranted() { return permissions::post(); }
 bool AppOnboardingSystem::talkKeyLive() { return hooks_.talkKeyLive(); }
 bool AppOnboardingSystem::listening() { return hooks_.listening(); }

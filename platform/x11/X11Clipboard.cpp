@@ -19,7 +19,7 @@ struct X11Clipboard::Monitor {
     std::unique_ptr<X11Connection> connection;
     std::unique_ptr<QSocketNotifier> notifier;
     int fixesEventBase = 0;
-    Atom clipboard = None;
+    Atom selection = None;
 };
 
 std::shared_ptr<X11Clipboard> X11Clipboard::shared()
@@ -29,7 +29,31 @@ std::shared_ptr<X11Clipboard> X11Clipboard::shared()
     return *clipboard;
 }
 
-X11Clipboard::X11Clipboard() : context_(std::make_unique<QObject>()) {}
+std::shared_ptr<X11Clipboard> X11Clipboard::sharedPrimary()
+{
+    static auto* primary = new std::shared_ptr<X11Clipboard>(std::make_shared<X11Clipboard>(Selection::primary));
+    return *primary;
+}
+
+X11Clipboard::X11Clipboard(Selection selection)
+    : selection_(selection)
+    , context_(std::make_unique<QObject>())
+{
+}
+
+const char* X11Clipboard::selectionName() const
+{
+    return selection_ == Selection::primary ? "PRIMARY" : "CLIPBOARD";
+}
+
+namespace {
+
+QClipboard::Mode qtMode(X11Clipboard::Selection selection)
+{
+    return selection == X11Clipboard::Selection::primary ? QClipboard::Selection : QClipboard::Clipboard;
+}
+
+} // namespace
 
 X11Clipboard::~X11Clipboard()
 {
@@ -55,8 +79,8 @@ void X11Clipboard::startMonitor()
         if (monitor->connection
             && XFixesQueryExtension(monitor->connection->display(), &monitor->fixesEventBase, &errorBase)) {
             Display* display = monitor->connection->display();
-            monitor->clipboard = monitor->connection->atom("CLIPBOARD");
-            XFixesSelectSelectionInput(display, DefaultRootWindow(display), monitor->clipboard,
+            monitor->selection = monitor->connection->atom(selectionName());
+            XFixesSelectSelectionInput(display, DefaultRootWindow(display), monitor->selection,
                 XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask
                     | XFixesSelectionClientCloseNotifyMask);
             if (monitor->connection->syncSucceeded()) {
@@ -68,12 +92,13 @@ void X11Clipboard::startMonitor()
                 return;
             }
         }
-        applog::error("clipboard: no XFixes selection notifications; only our own writes are counted");
+        applog::error(std::string("clipboard: no XFixes notifications for ") + selectionName()
+            + "; only our own writes are counted");
     }
     // Other platforms (and X without XFixes): Qt's change signal, minus our own writes.
     if (auto* clipboard = QGuiApplication::clipboard()) {
         QObject::connect(clipboard, &QClipboard::changed, context_.get(), [this](QClipboard::Mode mode) {
-            if (mode == QClipboard::Clipboard && !writing_)
+            if (mode == qtMode(selection_) && !writing_)
                 ++count_;
         });
     }
@@ -90,7 +115,7 @@ void X11Clipboard::readMonitorEvents()
         if (event.type != monitor_->fixesEventBase + XFixesSelectionNotify)
             continue;
         const auto* notify = reinterpret_cast<const XFixesSelectionNotifyEvent*>(&event);
-        if (notify->selection != monitor_->clipboard)
+        if (notify->selection != monitor_->selection)
             continue;
         const bool ours = notify->subtype == XFixesSetSelectionOwnerNotify && notify->owner != None
             && notify->owner == ownWindow_.load();
@@ -106,7 +131,7 @@ void X11Clipboard::readMonitorEvents()
         ++count_;
     }
     if (monitor_->connection->lost()) {
-        applog::error("clipboard: the X connection watching the clipboard was lost");
+        applog::error(std::string("clipboard: the X connection watching ") + selectionName() + " was lost");
         monitor_->notifier->setEnabled(false);
         monitor_->notifier.release()->deleteLater();
         monitor_.reset();
@@ -169,10 +194,10 @@ void X11Clipboard::write(ClipboardItem pairs)
         ownContents_ = pairs;
     }
     writing_ = true;
-    clipboard->setMimeData(new ServedClipboardData(std::move(pairs), std::move(onRequest)), QClipboard::Clipboard);
+    clipboard->setMimeData(new ServedClipboardData(std::move(pairs), std::move(onRequest)), qtMode(selection_));
     writing_ = false;
     if (monitor_ && !monitor_->connection->lost()) {
-        const Window owner = XGetSelectionOwner(monitor_->connection->display(), monitor_->clipboard);
+        const Window owner = XGetSelectionOwner(monitor_->connection->display(), monitor_->selection);
         if (owner != None) {
             ownWindow_ = owner;
             ++pendingEchoes_;
@@ -210,7 +235,7 @@ std::unique_ptr<ClipboardReading> X11Clipboard::beginReading()
         own = ownContents_;
     }
     const XWindowId ownWindow = ownWindow_.load();
-    return X11ClipboardReader::open(limits, [own, ownWindow](XWindowId owner) -> std::optional<ClipboardItem> {
+    return X11ClipboardReader::open(selectionName(), limits, [own, ownWindow](XWindowId owner) -> std::optional<ClipboardItem> {
         if (ownWindow != 0 && owner == ownWindow)
             return own;
         return std::nullopt;

@@ -1,5 +1,5 @@
 #pragma once
-// The X11 CLIPBOARD selection as a Clipboard.
+// An X11 selection as a Clipboard: CLIPBOARD, or PRIMARY for the terminals that paste from it.
 //
 // Writes go through Qt's clipboard (main thread) with data this process serves itself, so
 // we learn when another application fetches it. Reads run on a private connection
@@ -20,10 +20,13 @@ namespace sayloft {
 
 class X11Clipboard final : public Clipboard {
 public:
-    // The process-wide clipboard, created on first use (needs the QGuiApplication).
-    static std::shared_ptr<X11Clipboard> shared();
+    enum class Selection { clipboard, primary };
 
-    X11Clipboard();
+    // The process-wide CLIPBOARD and PRIMARY, created on first use (needs the QGuiApplication).
+    static std::shared_ptr<X11Clipboard> shared();
+    static std::shared_ptr<X11Clipboard> sharedPrimary();
+
+    explicit X11Clipboard(Selection selection = Selection::clipboard);
     ~X11Clipboard() override;
 
     int64_t changeCount() override;
@@ -43,7 +46,9 @@ private:
     void readMonitorEvents();
     void write(ClipboardItem pairs);
     void noteFetched(int64_t count);
+    const char* selectionName() const;
 
+    const Selection selection_;
     struct Monitor;
     std::unique_ptr<Monitor> monitor_;
     bool monitorTried_ = false;

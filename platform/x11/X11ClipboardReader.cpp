@@ -42,12 +42,12 @@ bool X11ClipboardReader::isMetaTarget(const std::string& name)
     return meta.count(name) > 0;
 }
 
-std::unique_ptr<X11ClipboardReader> X11ClipboardReader::open(Limits limits, OwnContents ownContents)
+std::unique_ptr<X11ClipboardReader> X11ClipboardReader::open(const char* selection, Limits limits, OwnContents ownContents)
 {
     auto connection = X11Connection::open();
     if (!connection)
         return nullptr;
-    std::unique_ptr<X11ClipboardReader> reader(new X11ClipboardReader(std::move(connection), limits));
+    std::unique_ptr<X11ClipboardReader> reader(new X11ClipboardReader(std::move(connection), selection, limits));
     Display* display = reader->connection_->display();
     const Window owner = XGetSelectionOwner(display, reader->selection_);
     if (owner == None) {
@@ -64,7 +64,7 @@ std::unique_ptr<X11ClipboardReader> X11ClipboardReader::open(Limits limits, OwnC
     return reader;
 }
 
-X11ClipboardReader::X11ClipboardReader(std::unique_ptr<X11Connection> connection, Limits limits)
+X11ClipboardReader::X11ClipboardReader(std::unique_ptr<X11Connection> connection, const char* selection, Limits limits)
     : connection_(std::move(connection))
     , limits_(limits)
     , deadline_(std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -72,7 +72,7 @@ X11ClipboardReader::X11ClipboardReader(std::unique_ptr<X11Connection> connection
     , bytesLeft_(limits.bytes)
 {
     Display* display = connection_->display();
-    selection_ = connection_->atom("CLIPBOARD");
+    selection_ = connection_->atom(selection);
     property_ = connection_->atom("SAYLOFT_CLIPBOARD_CAPTURE");
     window_ = XCreateSimpleWindow(display, DefaultRootWindow(display), -10, -10, 1, 1, 0, 0, 0);
     XSelectInput(display, window_, PropertyChangeMask);

@@ -1,5 +1,5 @@
 #pragma once
-// Reads the CLIPBOARD selection on a private display connection, off the main thread:
+// Reads a selection (CLIPBOARD or PRIMARY) on a private display connection, off the main thread:
 // the owner's TARGETS, then each target's data, INCR transfers included. Every wait is
 // bounded by one deadline for the whole reading and the data by a byte budget, so an owner
 // that never answers, answers garbage or offers gigabytes costs a bounded time.
@@ -22,7 +22,7 @@ public:
     using OwnContents = std::function<std::optional<ClipboardItem>(XWindowId owner)>;
 
     // Nothing when no display connection can be opened.
-    static std::unique_ptr<X11ClipboardReader> open(Limits limits, OwnContents ownContents);
+    static std::unique_ptr<X11ClipboardReader> open(const char* selection, Limits limits, OwnContents ownContents);
     ~X11ClipboardReader() override;
 
     int itemCount() override;
@@ -33,7 +33,7 @@ public:
     static bool isMetaTarget(const std::string& name);
 
 private:
-    X11ClipboardReader(std::unique_ptr<X11Connection> connection, Limits limits);
+    X11ClipboardReader(std::unique_ptr<X11Connection> connection, const char* selection, Limits limits);
     void loadTargets();
     // The selection converted to `target`, as the raw bytes of the property (INCR followed).
     std::optional<QByteArray> convert(XAtomId target, XAtomId* type = nullptr, int* format = nullptr);

@@ -1,10 +1,17 @@
 #include "platform/x11/X11KeyPoster.h"
 
+#include "platform/base/Log.h"
+#include "platform/x11/X11FocusedWindow.h"
+
 #include <QGuiApplication>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace sayloft {
 
@@ -62,23 +69,52 @@ bool X11KeyPoster::modifiersHeld()
     return held && !x->lost();
 }
 
-int X11KeyPoster::postPaste()
+PasteKeystroke X11KeyPoster::focusedPasteKeystroke()
+{
+    X11Connection* x = connection();
+    if (x == nullptr)
+        return PasteKeystroke::controlV;
+    const auto window = focusedWindowIdentity(*x);
+    const PasteKeystroke keystroke = window ? pasteKeystrokeFor(*window) : PasteKeystroke::controlV;
+    if (window) {
+        applog::debug("paste keystroke " + std::string(keystrokeName(keystroke)) + " for window class "
+            + window->instanceName + "/" + window->className + " program " + window->executable);
+    }
+    return keystroke;
+}
+
+int X11KeyPoster::postPaste(PasteKeystroke keystroke)
 {
     X11Connection* x = connection();
     if (x == nullptr)
         return 0;
     Display* display = x->display();
-    const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
-    KeyCode v = XKeysymToKeycode(display, XK_v);
-    if (v == 0)
-        v = XKeysymToKeycode(display, XK_V);
-    if (control == 0 || v == 0)
+    std::vector<KeyCode> modifiers;
+    KeyCode key = 0;
+    switch (keystroke) {
+    case PasteKeystroke::controlV:
+    case PasteKeystroke::controlShiftV:
+        modifiers.push_back(XKeysymToKeycode(display, XK_Control_L));
+        if (keystroke == PasteKeystroke::controlShiftV)
+            modifiers.push_back(XKeysymToKeycode(display, XK_Shift_L));
+        key = XKeysymToKeycode(display, XK_v);
+        if (key == 0)
+            key = XKeysymToKeycode(display, XK_V);
+        break;
+    case PasteKeystroke::shiftInsert:
+        modifiers.push_back(XKeysymToKeycode(display, XK_Shift_L));
+        key = XKeysymToKeycode(display, XK_Insert);
+        break;
+    }
+    if (key == 0 || std::find(modifiers.begin(), modifiers.end(), KeyCode(0)) != modifiers.end())
         return 0;
-    XTestFakeKeyEvent(display, control, True, CurrentTime);
+    for (const KeyCode modifier : modifiers)
+        XTestFakeKeyEvent(display, modifier, True, CurrentTime);
     int sent = 0;
-    sent += XTestFakeKeyEvent(display, v, True, CurrentTime) ? 1 : 0;
-    sent += XTestFakeKeyEvent(display, v, False, CurrentTime) ? 1 : 0;
-    XTestFakeKeyEvent(display, control, False, CurrentTime);
+    sent += XTestFakeKeyEvent(display, key, True, CurrentTime) ? 1 : 0;
+    sent += XTestFakeKeyEvent(display, key, False, CurrentTime) ? 1 : 0;
+    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it)
+        XTestFakeKeyEvent(display, *it, False, CurrentTime);
     if (!x->syncSucceeded())
         return 0;
     return sent;

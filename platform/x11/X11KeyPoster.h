@@ -1,5 +1,6 @@
 #pragma once
-// Ctrl+V through the XTest extension on a private display connection (main thread).
+// The paste keystroke through the XTest extension on a private display connection, chosen
+// from the focused window's class (main thread).
 #include "platform/KeyPoster.h"
 #include "platform/x11/X11Connection.h"
 
@@ -11,7 +12,8 @@ public:
 
     bool isAvailable() override;
     bool modifiersHeld() override;
-    int postPaste() override;
+    PasteKeystroke focusedPasteKeystroke() override;
+    int postPaste(PasteKeystroke keystroke) override;
 
 private:
     // The connection, opened on first use and again after it was lost; null without XTest.

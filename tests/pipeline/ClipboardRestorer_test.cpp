@@ -190,5 +190,32 @@ TEST_F(ClipboardRestorerTest, ScheduledRestoresOfADestroyedRestorerDoNothing)
     EXPECT_EQ(events.count(Event::clipboardRestored), 0);
 }
 
+TEST_F(ClipboardRestorerTest, PrimaryComesBackAfterItsFetchEvenWhenTheClipboardWasEmpty)
+{
+    auto primary = std::make_shared<FakeClipboard>();
+    ClipboardRestorer both { clipboard, events.recorder(), primary };
+    const FakeClipboard::Item selection = { { "UTF8_STRING", QByteArray("selected") } };
+    primary->userCopies({ selection });
+
+    const ClipboardSnapshot clipboardBefore = both.captureSnapshot(0.3);
+    const ClipboardSnapshot primaryBefore = both.capturePrimarySnapshot(0.3);
+    clipboard->writeString("pasted");
+    primary->writeString("pasted");
+    both.arm(clipboardBefore, clipboard->changeCount(), ClipboardRestorer::Pending { primaryBefore, primary->changeCount() });
+    EXPECT_EQ(events.all(), (std::vector<testing::RecordedEvent> { { Event::clipboardRestoreArmed, {}, 0 } }));
+
+    clock.advance(2.0);
+    EXPECT_EQ(primary->writtenString(), QString("pasted")) << "not before the terminal fetched it";
+    primary->targetFetches();
+    EXPECT_EQ(primary->contents(), std::vector<FakeClipboard::Item> { selection });
+    EXPECT_EQ(debugLines, std::vector<std::string> { "primary selection restored after auto-paste" });
+    // The empty clipboard snapshot stays waiting, as without PRIMARY: the transcript stays.
+    ASSERT_TRUE(both.pending());
+    EXPECT_TRUE(both.pending()->snapshot.isEmpty());
+    clock.advance(5);
+    EXPECT_EQ(clipboard->writtenString(), QString("pasted"));
+    EXPECT_EQ(events.count(Event::clipboardRestored), 0);
+}
+
 } // namespace
 } // namespace sayloft

@@ -30,7 +30,11 @@ protected:
         services.mayPostEvents = [this] { return mayPost; };
         services.record = events.recorder();
     }
-    ~TextInserterTest() override { clipboard->releaseReadings(); }
+    ~TextInserterTest() override
+    {
+        clipboard->releaseReadings();
+        primary->releaseReadings();
+    }
 
     Outcome insert(const char16_t* text, bool allowPaste, std::optional<int> run = 7)
     {
@@ -39,8 +43,9 @@ protected:
 
     testing::FakeClock clock;
     std::shared_ptr<FakeClipboard> clipboard = std::make_shared<FakeClipboard>();
+    std::shared_ptr<FakeClipboard> primary = std::make_shared<FakeClipboard>();
     testing::RecordedEvents events;
-    ClipboardRestorer restorer { clipboard, events.recorder() };
+    ClipboardRestorer restorer { clipboard, events.recorder(), primary };
     testing::FakeKeyPoster poster;
     bool accessibility = false;
     bool mayPost = true;
@@ -189,6 +194,111 @@ TEST_F(TextInserterTest, AnOwnerThatDoesNotAnswerCostsTheClipboardNotThePaste)
     clipboard->releaseReadings();
     clock.advance(5);
     EXPECT_EQ(clipboard->writtenString(), QString("Hello"));
+}
+
+const FakeClipboard::Item userSelection = { { "UTF8_STRING", QByteArray("selected by the user") } };
+
+TEST_F(TextInserterTest, TheFocusedWindowChoosesTheKeystrokeAndATerminalGetsOneLine)
+{
+    struct Case {
+        const char* name;
+        PasteKeystroke window;
+        QString pasted;
+    };
+    const Case cases[] = {
+        { "an ordinary application keeps the layout", PasteKeystroke::controlV, "Hi John,\n\nThanks. " },
+        { "a terminal", PasteKeystroke::controlShiftV, "Hi John, Thanks. " },
+        { "xterm", PasteKeystroke::shiftInsert, "Hi John, Thanks. " },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        poster.posted.clear();
+        poster.focusedWindowTakes = c.window;
+        EXPECT_EQ(insert(u"Hi John,\n\nThanks. ", true), Outcome::pastedAtCursor);
+        EXPECT_EQ(poster.posted, std::vector { c.window });
+        EXPECT_EQ(clipboard->writtenString(), c.pasted);
+        // Only the keystroke that pastes PRIMARY puts the text there.
+        EXPECT_EQ(primary->writtenString(), c.window == PasteKeystroke::shiftInsert ? std::optional(c.pasted) : std::nullopt);
+        clock.advance(5);
+    }
+}
+
+TEST_F(TextInserterTest, WithoutPastingATerminalsTextKeepsItsLayout)
+{
+    // The user pastes it where they choose: nothing is typed, nothing runs.
+    poster.focusedWindowTakes = PasteKeystroke::controlShiftV;
+    EXPECT_EQ(insert(u"one\ntwo", false), Outcome::copiedToClipboard);
+    EXPECT_EQ(clipboard->writtenString(), QString("one\ntwo"));
+    EXPECT_TRUE(poster.posted.empty());
+}
+
+TEST_F(TextInserterTest, XtermFetchesFromPrimaryAndBothSelectionsComeBack)
+{
+    clipboard->userCopies({ userItem });
+    primary->userCopies({ userSelection });
+    poster.focusedWindowTakes = PasteKeystroke::shiftInsert;
+    EXPECT_EQ(insert(u"Go forward. ", true), Outcome::pastedAtCursor);
+    EXPECT_EQ(primary->writtenString(), QString("Go forward. "));
+    ASSERT_TRUE(restorer.pendingPrimary());
+    EXPECT_EQ(restorer.pendingPrimary()->transcriptChangeCount, primary->changeCount());
+
+    clock.advance(1.0);
+    EXPECT_EQ(primary->writtenString(), QString("Go forward. ")) << "xterm has not fetched yet";
+    EXPECT_EQ(clipboard->writtenString(), QString("Go forward. "));
+    // xterm reads PRIMARY only; that fetch lets both selections come back.
+    primary->targetFetches();
+    EXPECT_EQ(primary->contents(), std::vector<FakeClipboard::Item> { userSelection });
+    EXPECT_EQ(clipboard->contents(), std::vector<FakeClipboard::Item> { userItem });
+    EXPECT_EQ(events.count(Event::clipboardRestored), 1);
+    EXPECT_FALSE(restorer.pendingPrimary());
+}
+
+TEST_F(TextInserterTest, ANewSelectionDuringThePasteStaysAndTheClipboardStillComesBack)
+{
+    clipboard->userCopies({ userItem });
+    primary->userCopies({ userSelection });
+    poster.focusedWindowTakes = PasteKeystroke::shiftInsert;
+    insert(u"dictated", true);
+    primary->targetFetches();
+    clock.advance(0.3);
+    primary->userCopiesText("selected after the paste");
+    clock.advance(0.35);
+    EXPECT_EQ(primary->contents(), (std::vector<FakeClipboard::Item> { { { "UTF8_STRING", QByteArray("selected after the paste") } } }));
+    EXPECT_EQ(clipboard->contents(), std::vector<FakeClipboard::Item> { userItem });
+}
+
+TEST_F(TextInserterTest, QuickPastesIntoXtermThenAnEditorBringBackTheUsersSelections)
+{
+    clipboard->userCopies({ userItem });
+    primary->userCopies({ userSelection });
+    poster.focusedWindowTakes = PasteKeystroke::shiftInsert;
+    insert(u"first", true);
+    primary->targetFetches();
+    clock.advance(0.2);
+    insert(u"second", true);
+    primary->targetFetches();
+    clock.advance(0.2);
+    // The second paste reused both waiting snapshots: the user's contents come back, not "first".
+    poster.focusedWindowTakes = PasteKeystroke::controlV;
+    insert(u"third", true);
+    clipboard->targetFetches();
+    clock.advance(0.6);
+    EXPECT_EQ(clipboard->contents(), std::vector<FakeClipboard::Item> { userItem });
+    EXPECT_EQ(primary->contents(), std::vector<FakeClipboard::Item> { userSelection })
+        << "the editor's paste restores the selection the xterm pastes left waiting";
+    clock.advance(5);
+    EXPECT_EQ(events.count(Event::clipboardRestored), 1);
+}
+
+TEST_F(TextInserterTest, XtermWithoutPrimaryAtHandIsOnlyCopied)
+{
+    // Shift+Insert would paste whatever was selected last, not the dictation.
+    ClipboardRestorer clipboardOnly { clipboard, events.recorder() };
+    services.restorer = &clipboardOnly;
+    poster.focusedWindowTakes = PasteKeystroke::shiftInsert;
+    EXPECT_EQ(insert(u"Hello", true, 5), Outcome::copiedToClipboard);
+    EXPECT_TRUE(poster.posted.empty());
+    EXPECT_EQ(events.all().back(), (RecordedEvent { Event::clipboardOnly, 5, std::nullopt }));
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 //   copy                  own the clipboard: "user text" plus a PNG image
 //   copytext <text>       own the clipboard with a plain text
 //   clipboard             -> "clipboard formats=<a,b,...> text=<escaped> png=<md5 or ->"
+//   select <text>         own the PRIMARY selection with a plain text, as selecting text does
+//   primary               -> "primary text=<escaped>"
 //   quit
 // Fields: line, text, password. Every command answers one line; "ready" comes first.
 // Run with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 so AT-SPI sees the fields.
@@ -184,6 +186,12 @@ int main(int argc, char** argv)
                 }
             }
             reply(QString("clipboard formats=%1 text=%2 png=%3").arg(formats, escape(plain), png));
+        } else if (verb == "select") {
+            QGuiApplication::clipboard()->setText(command.section(' ', 1), QClipboard::Selection);
+            reply("ok");
+        } else if (verb == "primary") {
+            const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Selection);
+            reply("primary text=" + escape(data != nullptr ? data->text() : QString()));
         } else if (verb == "pngmd5") {
             reply(QString::fromLatin1(QCryptographicHash::hash(samplePng(), QCryptographicHash::Md5).toHex()));
         } else if (verb == "quit") {
