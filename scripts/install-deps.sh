@@ -28,6 +28,8 @@ packages=(
   xvfb xauth x11-utils xdotool dbus dbus-x11 at-spi2-core
   pulseaudio pulseaudio-utils pocketsphinx-testdata sox
   openbox trayer time x11-xserver-utils python3
+  # the tests' spoken recordings are made with festival's us-slt voice (make-recordings.sh)
+  festival festvox-us-slt-hts
   # software updates: the desktop test runs a real packagekitd (dummy backend) under polkit
   packagekit polkitd
 )
