@@ -78,6 +78,12 @@ const WordSet& verbFollowers()
     return set;
 }
 
+const WordSet& dayWords()
+{
+    static const WordSet set{u"today", u"tonight", u"tomorrow", u"yesterday"};
+    return set;
+}
+
 const WordSet& weekdays()
 {
     static const WordSet set{u"monday", u"tuesday", u"wednesday", u"thursday", u"friday", u"saturday",
@@ -265,7 +271,7 @@ private:
         const auto part = dayPart(end);
         if (!minute && !part)
             return std::nullopt;
-        if (!part && (!timeCues().contains(before(i)) || isUnit(end) || readSpokenCardinal(words_, end)))
+        if (!part && (!timeOfDay(i, end) || isUnit(end) || readSpokenCardinal(words_, end)))
             return std::nullopt;
         std::string written = std::to_string(hour);
         if (minute)
@@ -276,6 +282,20 @@ private:
         }
         emit(i, end - i, std::move(written));
         return end;
+    }
+
+    // An hour and its minutes (from `i` to `end`) are a time after a time cue ("at three thirty"),
+    // before a day ("ten forty five tonight") or a little after a day or a month ("friday august
+    // 21st and ten forty five", where "at" was heard as "and").
+    bool timeOfDay(std::size_t i, std::size_t end) const
+    {
+        if (timeCues().contains(before(i)) || dayWords().contains(word(end)) || weekdays().contains(word(end)))
+            return true;
+        for (std::size_t back = 1; back <= 5; ++back)
+            if (const auto w = before(i, back); weekdays().contains(w) || dayWords().contains(w)
+                || (isMonth(w) && w != u"may" && w != u"march"))
+                return true;
+        return false;
     }
 
     // "twenty twenty six" → "2026", "nineteen ninety", "twenty oh five"; "two thousand nine" after

@@ -78,6 +78,8 @@ TEST(WrittenNumbersTest, TimesDatesYearsAndOrdinals)
         { "the store opens at eight a.m. on saturday", "the store opens at 8 a.m. on saturday" },
         { "by five p m", "by 5 p.m." },
         { "at seven oh five", "at 7:05" },
+        { "the flight lands ten forty five tonight", "the flight lands 10:45 tonight" },
+        { "friday august twenty first and ten forty five", "friday august 21st and 10:45" },
         { "call me at seven o'clock", "call me at 7 o'clock" },
         { "she turns twelve on june third", "she turns 12 on june 3rd" },
         { "on june three", "on june 3" },
