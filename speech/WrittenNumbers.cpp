@@ -51,7 +51,7 @@ const WordSet& timeCues()
 const WordSet& digitCues()
 {
     static const WordSet set{u"number", u"phone", u"call", u"code", u"zip", u"zipcode", u"pin",
-        u"extension", u"dial", u"text", u"account", u"room", u"is"};
+        u"extension", u"dial", u"text", u"account", u"room"};
     return set;
 }
 

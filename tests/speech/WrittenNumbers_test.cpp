@@ -4,6 +4,9 @@
 #include "speech/SpokenAddressSpans.h"
 #include "speech/WrittenForm.h"
 #include "speech/WrittenNumbers.h"
+#include "rules/SpokenLiterals.h"
+#include "rules/SpokenTimes.h"
+#include "text/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +130,38 @@ TEST(WrittenNumbersTest, WhatStaysWords)
         { "write to sam two at example dot com", "write to sam two at example dot com" },
         { "hundreds of fans", "hundreds of fans" },
     });
+}
+
+// The formatter's literal and time rules on the written numbers: what they convert from the spoken
+// words they must convert to the same text from the digits.
+std::string literalsOf(const std::string& text)
+{
+    Tokens tokens;
+    std::istringstream in(text);
+    for (std::string word; in >> word;)
+        tokens.push_back(text::fromUtf8(word));
+    // Lower case: a month's capital is the written form's to give ("January 5th").
+    return text::toUtf8(text::lowercased(text::join(formatSpokenTimes(DeterministicFormat::convertSpokenLiterals(tokens)), u" ")));
+}
+
+TEST(WrittenNumbersTest, TheLiteralRulesGiveWhatTheyGaveOnTheWords)
+{
+    const char* const sentences[] = {
+        "call me at five five five one two three four five six seven",
+        "phone one five five five one two three four five six seven today",
+        "the zip code nine oh two one oh is mine",
+        "write to sam underscore lee at example dot com",
+        "meet at five thirty on friday",
+        "see you at seven oh five",
+        "at ten fifteen we start",
+        "the deadline is january fifth",
+        "it is due the fifth of january",
+    };
+    for (const char* sentence : sentences) {
+        const auto onWords = literalsOf(sentence);
+        ASSERT_NE(onWords, sentence) << "the rules convert nothing here: " << sentence;
+        EXPECT_EQ(literalsOf(numbersOf(sentence)), onWords) << sentence;
+    }
 }
 
 TEST(WrittenNumbersTest, AMergedTokenSpansItsWordsAndKeepsTheirProtection)
