@@ -28,6 +28,82 @@ std::optional<int64_t> numberWordValue(std::u16string_view word)
     return std::nullopt;
 }
 
+constexpr std::array<std::pair<std::u16string_view, int64_t>, 27> ordinalNumberWords{{
+    {u"first", 1}, {u"second", 2}, {u"third", 3}, {u"fourth", 4}, {u"fifth", 5}, {u"sixth", 6},
+    {u"seventh", 7}, {u"eighth", 8}, {u"ninth", 9}, {u"tenth", 10}, {u"eleventh", 11},
+    {u"twelfth", 12}, {u"thirteenth", 13}, {u"fourteenth", 14}, {u"fifteenth", 15},
+    {u"sixteenth", 16}, {u"seventeenth", 17}, {u"eighteenth", 18}, {u"nineteenth", 19},
+    {u"twentieth", 20}, {u"thirtieth", 30}, {u"fortieth", 40}, {u"fiftieth", 50},
+    {u"sixtieth", 60}, {u"seventieth", 70}, {u"eightieth", 80}, {u"ninetieth", 90},
+}};
+
+std::optional<int64_t> ordinalWordValue(std::u16string_view word)
+{
+    for (const auto& [name, value] : ordinalNumberWords)
+        if (name == word)
+            return value;
+    return std::nullopt;
+}
+
+bool isTens(int64_t value)
+{
+    return value >= 20 && value <= 90 && value % 10 == 0;
+}
+
+std::u16string_view wordAt(const std::vector<std::u16string>& words, std::size_t at)
+{
+    return at < words.size() ? std::u16string_view(words[at]) : std::u16string_view();
+}
+
+// "seven", "seventeen", "forty", "forty two" (or "forty-two").
+std::optional<SpokenNumberRead> readBelowHundred(const std::vector<std::u16string>& words, std::size_t at)
+{
+    const std::u16string_view word = wordAt(words, at);
+    if (const auto dash = word.find(u'-'); dash != std::u16string_view::npos) {
+        const auto tens = numberWordValue(word.substr(0, dash));
+        const auto unit = numberWordValue(word.substr(dash + 1));
+        if (tens && unit && isTens(*tens) && *unit <= 9)
+            return SpokenNumberRead{*tens + *unit, 1};
+        return std::nullopt;
+    }
+    const auto value = numberWordValue(word);
+    if (!value)
+        return std::nullopt;
+    if (isTens(*value))
+        if (const auto unit = numberWordValue(wordAt(words, at + 1)); unit && *unit <= 9)
+            return SpokenNumberRead{*value + *unit, 2};
+    return SpokenNumberRead{*value, 1};
+}
+
+// What follows "hundred" or "thousand": an optional "and" only where more of the number comes.
+std::optional<SpokenNumberRead> readRest(const std::vector<std::u16string>& words, std::size_t at,
+    std::optional<SpokenNumberRead> (*reader)(const std::vector<std::u16string>&, std::size_t))
+{
+    if (auto rest = reader(words, at))
+        return rest;
+    if (wordAt(words, at) == u"and")
+        if (auto rest = reader(words, at + 1))
+            return SpokenNumberRead{rest->value, rest->words + 1};
+    return std::nullopt;
+}
+
+// Below a thousand, and "twelve hundred forty" (hundreds counted past ten).
+std::optional<SpokenNumberRead> readBelowThousand(const std::vector<std::u16string>& words, std::size_t at)
+{
+    std::optional<SpokenNumberRead> count = readBelowHundred(words, at);
+    if (!count && wordAt(words, at) == u"a" && wordAt(words, at + 1) == u"hundred")
+        count = SpokenNumberRead{1, 1};
+    if (!count)
+        return std::nullopt;
+    std::size_t next = at + count->words;
+    if (wordAt(words, next) != u"hundred")
+        return count;
+    SpokenNumberRead read{count->value * 100, count->words + 1};
+    if (auto rest = readRest(words, next + 1, readBelowHundred))
+        return SpokenNumberRead{read.value + rest->value, read.words + rest->words};
+    return read;
+}
+
 // An optional sign and ASCII digits only, nothing else.
 std::optional<int64_t> parseDigits(std::u16string_view text)
 {
@@ -117,6 +193,45 @@ std::optional<int64_t> parseNumber(std::u16string_view text)
     if (__builtin_add_overflow(total, group, &result) || result < 1)
         return std::nullopt;
     return result;
+}
+
+std::optional<int64_t> spokenNumberWordValue(std::u16string_view word)
+{
+    return numberWordValue(word);
+}
+
+std::optional<SpokenNumberRead> readSpokenCardinal(const std::vector<std::u16string>& words, std::size_t at)
+{
+    std::optional<SpokenNumberRead> count = readBelowThousand(words, at);
+    if (!count && wordAt(words, at) == u"a" && wordAt(words, at + 1) == u"thousand")
+        count = SpokenNumberRead{1, 1};
+    if (!count)
+        return std::nullopt;
+    const std::size_t next = at + count->words;
+    if (wordAt(words, next) != u"thousand" || count->value >= 1000)
+        return count;
+    SpokenNumberRead read{count->value * 1000, count->words + 1};
+    if (auto rest = readRest(words, next + 1, readBelowThousand); rest && rest->value < 1000)
+        return SpokenNumberRead{read.value + rest->value, read.words + rest->words};
+    return read;
+}
+
+std::optional<SpokenNumberRead> readSpokenOrdinal(const std::vector<std::u16string>& words, std::size_t at)
+{
+    const std::u16string_view word = wordAt(words, at);
+    if (const auto dash = word.find(u'-'); dash != std::u16string_view::npos) {
+        const auto tens = numberWordValue(word.substr(0, dash));
+        const auto unit = ordinalWordValue(word.substr(dash + 1));
+        if (tens && unit && isTens(*tens) && *unit <= 9)
+            return SpokenNumberRead{*tens + *unit, 1};
+        return std::nullopt;
+    }
+    if (const auto value = ordinalWordValue(word))
+        return SpokenNumberRead{*value, 1};
+    if (const auto tens = numberWordValue(word); tens && isTens(*tens))
+        if (const auto unit = ordinalWordValue(wordAt(words, at + 1)); unit && *unit <= 9)
+            return SpokenNumberRead{*tens + *unit, 2};
+    return std::nullopt;
 }
 
 std::u16string unitKey(std::u16string_view phrase)

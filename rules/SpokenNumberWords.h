@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sayloft::SpokenCorrections {
 
@@ -12,6 +13,27 @@ namespace sayloft::SpokenCorrections {
 // 0 or negative; a word sum must be at least 1. Nothing for anything not read completely
 // or outside the signed 64-bit range.
 std::optional<int64_t> parseNumber(std::u16string_view text);
+
+// A number read from spoken words and how many words it took.
+struct SpokenNumberRead {
+    int64_t value = 0;
+    std::size_t words = 0;
+
+    bool operator==(const SpokenNumberRead&) const = default;
+};
+
+// The value of one number word, "one" … "nineteen", "twenty" … "ninety".
+std::optional<int64_t> spokenNumberWordValue(std::u16string_view word);
+
+// The longest cardinal spoken from `at` in lower-case words, below a million: "twelve hundred
+// forty", "one thousand two hundred and five", "twenty eight thousand five hundred", "a hundred".
+// "and" is read only after "hundred" or "thousand" and before more of the number. Nothing when
+// no number starts at `at`.
+std::optional<SpokenNumberRead> readSpokenCardinal(const std::vector<std::u16string>& words, std::size_t at);
+
+// An ordinal spoken from `at`: "first" … "nineteenth", "twentieth" … "ninetieth", and a tens word
+// with a unit ordinal ("twenty first" in two words, or "twenty-first").
+std::optional<SpokenNumberRead> readSpokenOrdinal(const std::vector<std::u16string>& words, std::size_t at);
 
 // The comparison key of a unit phrase's last word ("two cups" -> "cup", "Boxes" -> "box").
 std::u16string unitKey(std::u16string_view phrase);

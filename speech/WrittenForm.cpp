@@ -4,6 +4,7 @@
 #include "speech/QuestionLeads.h"
 #include "speech/SpokenAddressSpans.h"
 #include "speech/WrittenCapitals.h"
+#include "speech/WrittenNumbers.h"
 
 #include <cstddef>
 #include <string_view>
@@ -23,19 +24,27 @@ bool asks(const std::vector<std::string_view>& words, const std::vector<WordMark
     return false;
 }
 
-} // namespace
-
-std::string compose(const std::vector<WordSegment>& segments, const ProperNounList& names)
+std::vector<std::string_view> wordsOf(const std::vector<WordSegment>& segments)
 {
-    const std::size_t n = segments.size();
-    if (n == 0)
-        return {};
     std::vector<std::string_view> words;
-    words.reserve(n);
+    words.reserve(segments.size());
     for (const auto& segment : segments)
         words.emplace_back(segment.word);
+    return words;
+}
 
-    const auto protectedWords = spokenAddressWords(words);
+} // namespace
+
+std::string compose(const std::vector<WordSegment>& spoken, const ProperNounList& names)
+{
+    if (spoken.empty())
+        return {};
+    const auto numbers = writtenNumbers(spoken, spokenAddressWords(wordsOf(spoken)));
+    const auto& segments = numbers.tokens;
+    const auto& protectedWords = numbers.protectedTokens;
+    const std::size_t n = segments.size();
+    const auto words = wordsOf(segments);
+
     auto marks = pauseMarks(segments, protectedWords);
     // The utterance ends a sentence, unless it stops inside an address or on a word that was
     // cut off ("send it to the").
@@ -53,7 +62,11 @@ std::string compose(const std::vector<WordSegment>& segments, const ProperNounLi
         start = i + 1;
     }
 
-    const auto written = writtenCapitals(words, sentenceStarts, protectedWords, names);
+    auto written = writtenCapitals(words, sentenceStarts, protectedWords, names);
+    const auto months = monthsInDates(words);
+    for (std::size_t i = 0; i < n; ++i)
+        if (months[i] && !protectedWords[i] && written[i][0] >= 'a' && written[i][0] <= 'z')
+            written[i][0] = static_cast<char>(written[i][0] - 'a' + 'A');
     std::string out;
     for (std::size_t i = 0; i < n; ++i) {
         if (i > 0)
@@ -61,8 +74,8 @@ std::string compose(const std::vector<WordSegment>& segments, const ProperNounLi
         out += written[i];
         if (marks[i] == WordMark::comma)
             out.push_back(',');
-        else if (marks[i] == WordMark::fullStop)
-            out.push_back(questions[i] ? '?' : '.');
+        else if (marks[i] == WordMark::fullStop && (questions[i] || !written[i].ends_with('.')))
+            out.push_back(questions[i] ? '?' : '.'); // "9 a.m." ends a sentence with its own point
     }
     return out;
 }

@@ -150,13 +150,13 @@ TEST_F(DictationTest, HeldTalkKeyPastesTheWordsAndRestoresTheClipboard)
     ASSERT_TRUE(holdTalkKeyWhileSpeaking());
 
     // The recogniser's written form lands as it came: one sentence with its capital and period.
-    ASSERT_TRUE(pumpUntil([this] { return target->text("text").value_or("").contains("Go forward ten meters."); }, 20))
+    ASSERT_TRUE(pumpUntil([this] { return target->text("text").value_or("").contains("Go forward 10 meters."); }, 20))
         << "field: " << target->text("text").value_or("").toStdString() << "\nlog:\n" << appLog.toStdString();
     EXPECT_TRUE(pumpUntil([this] { return clipboardSeenByTarget().endsWith(userClipboard()); }, 6))
         << clipboardSeenByTarget().toStdString();
 
     ASSERT_TRUE(pumpUntil([this] { return !history().empty(); }, 5));
-    EXPECT_TRUE(history()[0].text.contains("Go forward ten meters."));
+    EXPECT_TRUE(history()[0].text.contains("Go forward 10 meters."));
 
     // The stages in order in the support log.
     ASSERT_TRUE(pumpUntil([this] {
@@ -261,12 +261,12 @@ TEST_F(DictationTest, TidyLevelPastesCapitalisedPunctuatedText)
     // and a final period, and a trailing space follows.
     ASSERT_TRUE(pumpUntil([this] { return target->text("text").value_or("").contains("Go forward"); }, 20))
         << "field: " << target->text("text").value_or("").toStdString() << "\nlog:\n" << appLog.toStdString();
-    EXPECT_EQ(target->text("text").value_or(""), "Go forward ten meters. ");
+    EXPECT_EQ(target->text("text").value_or(""), "Go forward 10 meters. ");
     EXPECT_TRUE(pumpUntil([this] { return clipboardSeenByTarget().endsWith(userClipboard()); }, 6))
         << clipboardSeenByTarget().toStdString();
 
     ASSERT_TRUE(pumpUntil([this] { return !history().empty(); }, 5));
-    EXPECT_EQ(history()[0].text, "Go forward ten meters.");
+    EXPECT_EQ(history()[0].text, "Go forward 10 meters.");
     EXPECT_EQ(history()[0].cleanup.value_or(""), "light");
 }
 
@@ -304,7 +304,7 @@ TEST_F(DictationTest, MyWordsFixARecognisedPhraseBeforeItIsPasted)
     ASSERT_TRUE(target->focus("text"));
     ASSERT_TRUE(startApp()) << appLog.toStdString();
     ASSERT_TRUE(holdTalkKeyWhileSpeaking());
-    EXPECT_TRUE(pumpUntil([this] { return target->text("text").value_or("").contains("Go FORWARD ten meters."); }, 20))
+    EXPECT_TRUE(pumpUntil([this] { return target->text("text").value_or("").contains("Go FORWARD 10 meters."); }, 20))
         << "field: " << target->text("text").value_or("").toStdString() << "\nlog:\n" << appLog.toStdString();
 }
 
@@ -321,7 +321,7 @@ TEST_F(DictationTest, ToggleModeWithoutAutoPasteLeavesTheTextOnTheClipboard)
     key(XK_Control_R, true);
     key(XK_Control_R, false);
 
-    EXPECT_TRUE(pumpUntil([this] { return clipboardSeenByTarget().contains("Go forward ten meters."); }, 20))
+    EXPECT_TRUE(pumpUntil([this] { return clipboardSeenByTarget().contains("Go forward 10 meters."); }, 20))
         << clipboardSeenByTarget().toStdString() << "\nlog:\n" << appLog.toStdString();
     EXPECT_EQ(target->text("text").value_or("?"), "");
     EXPECT_TRUE(pumpUntil([this] { return !history().empty(); }, 5));

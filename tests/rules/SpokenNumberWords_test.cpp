@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "rules/SpokenCorrectionsRegex.h"
+#include "text/Text.h"
 
 namespace sayloft {
 namespace {
@@ -128,6 +129,42 @@ TEST(SpokenNumberWords, FragmentsCompileAndMatchWhatTheyName)
         EXPECT_TRUE(SpokenCorrections::contains(wholeWord, text));
     for (const std::u16string text : {u"the2", u"and", u"Seven", u"don't", u"we’ll", u"9am"})
         EXPECT_FALSE(SpokenCorrections::contains(wholeWord, text));
+}
+
+// The longest well-formed number from a word, in words read; what follows is left alone.
+TEST(SpokenNumberWords, ReadsTheLongestSpokenNumberFromAWord)
+{
+    struct Case {
+        std::vector<std::u16string> words;
+        std::optional<SpokenCorrections::SpokenNumberRead> cardinal;
+        std::optional<SpokenCorrections::SpokenNumberRead> ordinal;
+    };
+    using Read = SpokenCorrections::SpokenNumberRead;
+    const Case cases[] = {
+        {{u"twelve", u"hundred", u"forty", u"dollars"}, Read{1240, 3}, std::nullopt},
+        {{u"one", u"thousand", u"two", u"hundred", u"forty"}, Read{1240, 5}, std::nullopt},
+        {{u"twenty", u"eight", u"thousand", u"five", u"hundred"}, Read{28500, 5}, std::nullopt},
+        {{u"two", u"hundred", u"and", u"five"}, Read{205, 4}, std::nullopt},
+        // "and" only where more of the number follows.
+        {{u"two", u"hundred", u"and", u"then"}, Read{200, 2}, std::nullopt},
+        {{u"fifty", u"and", u"five"}, Read{50, 1}, std::nullopt},
+        {{u"a", u"hundred", u"people"}, Read{100, 2}, std::nullopt},
+        {{u"a", u"few"}, std::nullopt, std::nullopt},
+        // Two numbers side by side are two reads.
+        {{u"five", u"five", u"five"}, Read{5, 1}, std::nullopt},
+        {{u"twenty", u"twenty", u"six"}, Read{20, 1}, std::nullopt},
+        {{u"forty-two"}, Read{42, 1}, std::nullopt},
+        {{u"twenty", u"first"}, Read{20, 1}, Read{21, 2}},
+        {{u"twenty-first"}, std::nullopt, Read{21, 1}},
+        {{u"seventeenth"}, std::nullopt, Read{17, 1}},
+        {{u"second", u"floor"}, std::nullopt, Read{2, 1}},
+        {{u"hundred"}, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SpokenCorrections::readSpokenCardinal(c.words, 0), c.cardinal) << text::toUtf8(c.words[0]);
+        EXPECT_EQ(SpokenCorrections::readSpokenOrdinal(c.words, 0), c.ordinal) << text::toUtf8(c.words[0]);
+    }
+    EXPECT_EQ(SpokenCorrections::readSpokenCardinal({u"one"}, 1), std::nullopt);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "speech/ProperNounList.h"
 #include "speech/QuestionLeads.h"
 #include "speech/WrittenForm.h"
+#include "speech/WrittenNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -180,18 +181,20 @@ TEST(WrittenFormTest, AnyTimingKeepsTheWordsAndWritesNoStrayMarks)
         const int count = 1 + static_cast<int>(random() % 60);
         const int pace = 5 + static_cast<int>(random() % 80);
         std::vector<WordSegment> words;
-        std::string heard;
         int frame = static_cast<int>(random() % 500);
         for (int i = 0; i < count; ++i) {
             const auto& word = vocabulary[random() % vocabulary.size()];
             const int length = 1 + static_cast<int>(random() % (2 * pace));
             words.push_back({ word, frame, frame + length - 1 });
             frame += length + static_cast<int>(random() % 60);
-            heard += (i ? " " : "") + word;
         }
+        // Numbers are the one change to the words ("may five" is "May 5").
+        std::string numbered;
+        for (const auto& token : WrittenForm::writtenNumbers(words, std::vector<bool>(words.size(), false)).tokens)
+            numbered += (numbered.empty() ? "" : " ") + token.word;
         const auto text = WrittenForm::compose(words, names());
-        ASSERT_EQ(bare(text), heard) << text;
-        ASSERT_TRUE(std::isalpha(static_cast<unsigned char>(text.front()))) << text;
+        ASSERT_EQ(bare(text), numbered) << text;
+        ASSERT_TRUE(std::isalnum(static_cast<unsigned char>(text.front()))) << text;
         for (std::size_t i = 1; i < text.size(); ++i) {
             const bool mark = text[i] == ',' || text[i] == '.' || text[i] == '?';
             const bool markBefore = text[i - 1] == ',' || text[i - 1] == '.' || text[i - 1] == '?';

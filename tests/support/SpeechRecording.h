@@ -1,6 +1,6 @@
 #pragma once
 // Debian's recorded test utterance (pocketsphinx-testdata's goforward.raw: 16 kHz 16-bit
-// mono, "go forward ten meters") and ways to hand it to the speech engine.
+// mono, "go forward ten meters", written "Go forward 10 meters.") and ways to hand it to the speech engine.
 #include "audio/AudioPCMBuffer.h"
 
 #include <cstdint>
@@ -11,7 +11,7 @@ namespace sayloft::testing {
 
 inline constexpr const char* goForwardPath = "/usr/share/pocketsphinx/test/data/goforward.raw";
 // As the recogniser writes it: one sentence.
-inline constexpr const char* goForwardWords = "Go forward ten meters.";
+inline constexpr const char* goForwardWords = "Go forward 10 meters.";
 
 // The utterance as 16 kHz samples; empty when the test data is not installed.
 std::vector<int16_t> loadGoForward();

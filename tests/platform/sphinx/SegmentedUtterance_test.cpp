@@ -19,7 +19,7 @@ namespace {
 
 using namespace sayloft::testing;
 
-constexpr const char* twiceWritten = "Go forward ten meters. Go forward ten meters.";
+constexpr const char* twiceWritten = "Go forward 10 meters. Go forward 10 meters.";
 
 std::vector<int16_t> silence(double seconds)
 {
