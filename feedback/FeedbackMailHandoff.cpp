@@ -62,7 +62,7 @@ bool FeedbackMailHandoff::open(const FeedbackEmailDraft& draft, const QString& r
     auto process = std::make_unique<QProcess>();
     process->setProgram(executable);
     process->setArguments(arguments(draft, recipient, greetingName, attachment));
-    // Its error output is read to tell the cause of a failure, and logged.
+    // Its error output is read to tell the cause of a failure.
     process->setProcessChannelMode(QProcess::ForwardedOutputChannel);
     process->setStandardInputFile(QProcess::nullDevice());
     auto finish = [this, id, completion = std::move(completion)](MailHandoffResult result) {
@@ -78,16 +78,16 @@ bool FeedbackMailHandoff::open(const FeedbackEmailDraft& draft, const QString& r
     };
     QProcess* raw = process.get();
     QObject::connect(raw, &QProcess::finished, [finish, raw](int code, QProcess::ExitStatus status) {
+        // Read for the cause only, never logged: it repeats the mailto: link, the user's text in it.
         const QByteArray errors = raw->readAllStandardError();
-        if (!errors.trimmed().isEmpty())
-            applog::error("feedback e-mail: xdg-email said: " + errors.trimmed().left(2000).toStdString());
         if (status != QProcess::NormalExit) {
             finish(MailHandoffResult::failed);
             return;
         }
         const MailHandoffResult result = resultOf(code, errors);
         if (result != MailHandoffResult::handedOff)
-            applog::error("feedback e-mail: xdg-email exited with " + std::to_string(code));
+            applog::error("feedback e-mail: xdg-email exited with " + std::to_string(code)
+                + (result == MailHandoffResult::noMailApplication ? " (no mail application)" : ""));
         finish(result);
     });
     QObject::connect(raw, &QProcess::errorOccurred, [finish](QProcess::ProcessError error) {

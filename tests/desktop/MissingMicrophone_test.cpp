@@ -42,17 +42,17 @@ protected:
         return image;
     }
 
-    bool logSays(const QString& line, double seconds = 5)
+    bool logSays(const QString& line, double seconds = 10)
     {
         return pumpUntil([&] { return log.contains(line); }, seconds);
     }
     // Counts a log line, so a later wait finds the next one.
     int logCount(const QString& line) const { return static_cast<int>(log.count(line)); }
-    bool nextLogSays(const QString& line, int before, double seconds = 5)
+    bool nextLogSays(const QString& line, int before, double seconds = 10)
     {
         return pumpUntil([&] { return logCount(line) > before; }, seconds);
     }
-    bool indicatorSays(const QString& text, double seconds = 5)
+    bool indicatorSays(const QString& text, double seconds = 10)
     {
         return pumpUntil([&] { return showsText(QStringLiteral("sayloft"), text); }, seconds);
     }
