@@ -4,6 +4,7 @@
 #include "app/PipelineServices.h"
 #include "app/SelfRelaunch.h"
 #include "audio/AudioRecorder.h"
+#include "audio/MicrophonePresence.h"
 #include "audio/SpeechEngine.h"
 #include "feedback/FeedbackAttachmentStore.h"
 #include "feedback/FeedbackAudioStore.h"
@@ -71,6 +72,7 @@ AppEnvironment::AppEnvironment(SettingsFile& defaults)
         .defaults = defaults_,
     }));
     dictation_->prewarmCorrections();
+    microphones_ = std::make_unique<MicrophonePresence>(AudioSystem::shared());
 
     std::weak_ptr<bool> alive = alive_;
     dictation_->isTalkKeyDown = [this, alive] { return !alive.expired() && hotkey_->keyDown(); };

@@ -26,6 +26,7 @@ class FlaggedSampleStore;
 class SoundPlayer;
 class HistoryStore;
 class HotkeyListener;
+class MicrophonePresence;
 class SettingsFile;
 class SettingsFileWatcher;
 class SupportReport;
@@ -50,6 +51,7 @@ public:
     SoundPlayer& soundPlayer() { return *soundPlayer_; }
     HotkeyListener& hotkey() { return *hotkey_; }
     DictationController& dictation() { return *dictation_; }
+    MicrophonePresence& microphones() { return *microphones_; }
     FeedbackAudioStore& feedback() { return *feedback_; }
     SupportReport& supportReport() { return *supportReport_; }
     UpdaterModel& updater() { return *updater_; }
@@ -102,6 +104,7 @@ private:
     std::unique_ptr<SpeechEngine> engine_;
     std::unique_ptr<FeedbackAudioStore> feedback_;
     std::unique_ptr<DictationController> dictation_;
+    std::unique_ptr<MicrophonePresence> microphones_;
     std::unique_ptr<SupportReport> supportReport_;
     std::unique_ptr<SettingsFileWatcher> settingsWatcher_;
     bool listening_ = false;

@@ -31,7 +31,7 @@ std::unique_ptr<FlagWrongWindow> makeWindow(AppEnvironment& environment, std::fu
         FeedbackEmailSession::Services s;
         s.encodeAudio = [&environment](const CapturedAudio& recording) { return environment.feedbackEncoder().encode(recording); };
         s.openEmail = [&environment, contact](const FeedbackEmailDraft& draft, const std::optional<QString>& attachment,
-                          std::function<void(bool)> completion) {
+                          std::function<void(MailHandoffResult)> completion) {
             return environment.mailHandoff().open(draft, contact.supportAddress, contact.firstName, attachment, std::move(completion));
         };
         s.attachments = &environment.attachments();

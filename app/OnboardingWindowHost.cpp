@@ -2,6 +2,8 @@
 
 #include "app/AppEnvironment.h"
 #include "app/SelfRelaunch.h"
+#include "audio/MicrophonePresence.h"
+#include "platform/atspi/AtspiReader.h"
 #include "platform/base/Clock.h"
 #include "ui/AppOnboardingSystem.h"
 #include "ui/OnboardingWindow.h"
@@ -27,6 +29,10 @@ void OnboardingWindowHost::show()
             return SelfRelaunch::canRelaunchSelf(environment.defaults(), clock().now());
         };
         hooks.relaunchSelf = [&environment] { return SelfRelaunch::relaunchSelf(environment); };
+        hooks.microphoneFound = [&environment] { return !environment.microphones().missing(); };
+        hooks.textFieldFocused = [] {
+            return AtspiReader::shared().run<bool>([](FocusedTextSource& source) { return source.focusedIsEditable(); });
+        };
         auto system = std::make_unique<AppOnboardingSystem>(environment.settings(), environment.defaults(),
             environment.history(), environment.dictation(), std::move(hooks));
         window_ = std::make_unique<OnboardingWindow>(std::move(system), environment.settings(),

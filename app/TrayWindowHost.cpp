@@ -46,6 +46,7 @@ TrayWindowHost::TrayWindowHost(AppEnvironment& environment, std::function<void()
     });
     if (TrayIcon::isAvailable()) {
         icon_ = std::make_unique<TrayIcon>(environment.dictation(), environment.settings());
+        icon_->followMicrophonePresence(environment.microphones());
         icon_->onActivate = [this](const QRect& where) { window_->toggle(where); };
     } else {
         applog::info("no system tray host: running without a tray icon; launching again opens the tray window");

@@ -57,8 +57,9 @@ int main(int argc, char** argv)
     AppEnvironment& environment = *keptUntilExit;
     if (const auto keptAt = SettingsResetNotice::keptAt(settingsPath, settingsUnreadable)) {
         DesktopNotification notice;
-        notice.title = SettingsResetNotice::summary;
-        notice.body = SettingsResetNotice::body(*keptAt);
+        const SettingsResetNotice::Lost lost = SettingsResetNotice::lostFrom(*keptAt);
+        notice.title = SettingsResetNotice::summary(lost);
+        notice.body = SettingsResetNotice::body(*keptAt, lost);
         environment.notifications().post(notice, [](std::optional<uint32_t>, std::optional<NotificationError> error) {
             if (error)
                 applog::error("settings reset notice not shown: " + error->description.toStdString());

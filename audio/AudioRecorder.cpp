@@ -132,6 +132,7 @@ AudioRecorder::StartResult AudioRecorder::start(double requestedAt, std::functio
     startupMs_ = -1;
     droppedZeroMs_ = 0;
     sawRealAudio_ = false;
+    lostDuringRecording_ = false;
 
     isRecording_ = true;
     if (!capture_->startRunning() || !capture_->isRunning()) {
@@ -410,9 +411,15 @@ void AudioRecorder::captureDelivered(const float* samples, std::size_t frames)
 
 void AudioRecorder::captureFailed(const std::string& reason)
 {
-    QMetaObject::invokeMethod(this, [this, reason] {
+    // Marked here, before the hop, so a key-up already queued still finds the loss.
+    const bool duringRecording = isRecording_.load();
+    if (duringRecording)
+        lostDuringRecording_ = true;
+    QMetaObject::invokeMethod(this, [this, reason, duringRecording] {
         applog::error("capture runtime error: " + (reason.empty() ? std::string("unknown") : reason));
         invalidateSession("runtime error");
+        if (duringRecording && isRecording_.load() && !stopInFlight_)
+            emit captureLost();
     }, Qt::QueuedConnection);
 }
 

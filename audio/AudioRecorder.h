@@ -135,6 +135,9 @@ public:
     // Milliseconds from the start to the first real audio; -1 until then.
     int startupMs() const { return startupMs_.load(); }
     int micLiveMs() const { return micLiveMs_.load(); }
+    // The capture of the current (or last) recording stopped by itself while it ran: its
+    // microphone went away or the sound server did. What was kept before stays.
+    bool lostDuringRecording() const { return lostDuringRecording_.load(); }
     int droppedZeroMs() const { return droppedZeroMs_.load(); }
 
     // The kept buffers, read under the recorder's lock.
@@ -150,6 +153,8 @@ public:
 signals:
     // The blocking part of a stop has finished (main thread).
     void stopWorkFinished();
+    // A running recording's capture stopped by itself (main thread); nothing more will be heard.
+    void captureLost();
 
 private:
     struct Resolution {
@@ -193,6 +198,7 @@ private:
     std::atomic<int> micLiveMs_{-1};
     std::atomic<int> droppedZeroMs_{0};
     std::atomic<bool> sawRealAudio_{false};
+    std::atomic<bool> lostDuringRecording_{false};
     QString deviceID_;
     bool didSubstituteBuiltInMic_ = false;
     std::optional<QString> bypassedDeviceName_;

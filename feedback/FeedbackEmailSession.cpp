@@ -147,9 +147,10 @@ QCoro::Task<void> FeedbackEmailSession::prepareEmailWith(FeedbackEmailDraft* raw
         setEmailPrepared(true);
         std::weak_ptr<FeedbackEmailSession> weak = weak_from_this();
         FeedbackAttachmentStore* store = services_.attachments;
-        const bool handedOff = services_.openEmail && services_.openEmail(copy, attachment, [weak, store, attachment](bool ok) {
-            emailFinished(weak, store, attachment, ok);
-        });
+        const bool handedOff = services_.openEmail
+            && services_.openEmail(copy, attachment, [weak, store, attachment](MailHandoffResult result) {
+                   emailFinished(weak, store, attachment, result);
+               });
         if (handedOff) {
             setBusy(false);
             co_return;
@@ -165,16 +166,20 @@ QCoro::Task<void> FeedbackEmailSession::prepareEmailWith(FeedbackEmailDraft* raw
 }
 
 void FeedbackEmailSession::emailFinished(std::weak_ptr<FeedbackEmailSession> session, FeedbackAttachmentStore* store,
-    std::optional<QString> attachment, bool ok)
+    std::optional<QString> attachment, MailHandoffResult result)
 {
-    if (ok)
+    if (result == MailHandoffResult::handedOff)
         return;
     // Released even when the window has gone: the mail application will not read it.
     if (attachment && store)
         static_cast<void>(store->releaseLease(*attachment));
     if (auto self = session.lock(); self && !self->closed_) {
         self->setEmailPrepared(false);
-        self->setError(FeedbackTexts::emailNotCompleted);
+        // Preparing again cannot help without a mail application: say so, and offer the two
+        // ways that still work.
+        self->setError(result == MailHandoffResult::noMailApplication
+                ? FeedbackTexts::noMailApplication(self->services_.supportAddress)
+                : FeedbackTexts::emailNotCompleted);
     }
 }
 

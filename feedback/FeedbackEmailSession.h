@@ -8,6 +8,7 @@
 // its session alive until it ends. Main thread only.
 #include "audio/CapturedAudio.h"
 #include "feedback/FeedbackEmailDraft.h"
+#include "feedback/FeedbackMailHandoff.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -30,8 +31,9 @@ public:
         // the recording is too short or the write failed.
         std::function<QCoro::Task<std::optional<QString>>(const CapturedAudio&)> encodeAudio;
         // Hands the e-mail to the mail application; false when it could not. The completion
-        // runs later, once, with whether the hand-off went through.
-        std::function<bool(const FeedbackEmailDraft&, const std::optional<QString>& attachment, std::function<void(bool)>)> openEmail;
+        // runs later, once, with how the hand-off ended.
+        std::function<bool(const FeedbackEmailDraft&, const std::optional<QString>& attachment,
+            std::function<void(MailHandoffResult)>)> openEmail;
         FeedbackAttachmentStore* attachments = nullptr;
         SoundPlayer* player = nullptr;
         // Asks where to save the recording; none when the user cancelled.
@@ -67,7 +69,7 @@ private:
     // Coroutines take only plain pointers: GCC 12 destroys a non-trivial coroutine argument twice.
     QCoro::Task<void> prepareEmailWith(FeedbackEmailDraft* draft, bool includeAudio);
     static void emailFinished(std::weak_ptr<FeedbackEmailSession> session, FeedbackAttachmentStore* store,
-        std::optional<QString> attachment, bool ok);
+        std::optional<QString> attachment, MailHandoffResult result);
     void setBusy(bool value);
     void setError(std::optional<QString> value);
     void setEmailPrepared(bool value);

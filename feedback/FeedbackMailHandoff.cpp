@@ -17,6 +17,23 @@ FeedbackMailHandoff::~FeedbackMailHandoff()
         process->disconnect();
 }
 
+MailHandoffResult FeedbackMailHandoff::resultOf(int exitCode, const QByteArray& errorOutput)
+{
+    if (exitCode == 0)
+        return MailHandoffResult::handedOff;
+    if (exitCode == 3)
+        return MailHandoffResult::noMailApplication;
+    // What xdg-email and the desktops' openers (gio, kde-open, exo-open) say when nothing
+    // handles mailto:.
+    const QString said = QString::fromUtf8(errorOutput).toLower();
+    for (const char* mark : { "no method available", "no application is registered", "no application found",
+             "no handler", "no default application", "no mail client" }) {
+        if (said.contains(QLatin1String(mark)))
+            return MailHandoffResult::noMailApplication;
+    }
+    return MailHandoffResult::failed;
+}
+
 QStringList FeedbackMailHandoff::arguments(const FeedbackEmailDraft& draft, const QString& recipient,
     const QString& greetingName, const std::optional<QString>& attachment)
 {
@@ -29,7 +46,7 @@ QStringList FeedbackMailHandoff::arguments(const FeedbackEmailDraft& draft, cons
 }
 
 bool FeedbackMailHandoff::open(const FeedbackEmailDraft& draft, const QString& recipient, const QString& greetingName,
-    const std::optional<QString>& attachment, std::function<void(bool)> completion)
+    const std::optional<QString>& attachment, std::function<void(MailHandoffResult)> completion)
 {
     if (pending_.size() >= maxPending)
         return false;
@@ -45,9 +62,10 @@ bool FeedbackMailHandoff::open(const FeedbackEmailDraft& draft, const QString& r
     auto process = std::make_unique<QProcess>();
     process->setProgram(executable);
     process->setArguments(arguments(draft, recipient, greetingName, attachment));
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    // Its error output is read to tell the cause of a failure.
+    process->setProcessChannelMode(QProcess::ForwardedOutputChannel);
     process->setStandardInputFile(QProcess::nullDevice());
-    auto finish = [this, id, completion = std::move(completion)](bool ok) {
+    auto finish = [this, id, completion = std::move(completion)](MailHandoffResult result) {
         auto found = pending_.find(id);
         if (found == pending_.end())
             return;
@@ -56,14 +74,25 @@ bool FeedbackMailHandoff::open(const FeedbackEmailDraft& draft, const QString& r
         found->second.release()->deleteLater();
         pending_.erase(found);
         if (completion)
-            completion(ok);
+            completion(result);
     };
-    QObject::connect(process.get(), &QProcess::finished, [finish](int code, QProcess::ExitStatus status) {
-        finish(status == QProcess::NormalExit && code == 0);
+    QProcess* raw = process.get();
+    QObject::connect(raw, &QProcess::finished, [finish, raw](int code, QProcess::ExitStatus status) {
+        // Read for the cause only, never logged: it repeats the mailto: link, the user's text in it.
+        const QByteArray errors = raw->readAllStandardError();
+        if (status != QProcess::NormalExit) {
+            finish(MailHandoffResult::failed);
+            return;
+        }
+        const MailHandoffResult result = resultOf(code, errors);
+        if (result != MailHandoffResult::handedOff)
+            applog::error("feedback e-mail: xdg-email exited with " + std::to_string(code)
+                + (result == MailHandoffResult::noMailApplication ? " (no mail application)" : ""));
+        finish(result);
     });
-    QObject::connect(process.get(), &QProcess::errorOccurred, [finish](QProcess::ProcessError error) {
+    QObject::connect(raw, &QProcess::errorOccurred, [finish](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
-            finish(false);
+            finish(MailHandoffResult::failed);
     });
     QProcess* started = process.get();
     pending_.emplace(id, std::move(process));

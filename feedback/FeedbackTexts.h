@@ -13,6 +13,12 @@ inline QString emailFailed(const QString& supportAddress)
 }
 inline const QString emailNotCompleted = QStringLiteral(
     "The email wasn't completed. You can prepare it again, or copy the email text and attach a saved recording yourself.");
+inline QString noMailApplication(const QString& supportAddress)
+{
+    return QStringLiteral("No mail application is set up on this computer, so the email couldn't be prepared. "
+                          "Copy the email text into a message to ")
+        + supportAddress + QStringLiteral(", and save the recording below to attach it yourself.");
+}
 inline const QString saveFailed = QStringLiteral("Couldn't save the recording. Try another folder, or share the text without audio.");
 
 inline const QString saveTitle = QStringLiteral("Save the recording you want to share");

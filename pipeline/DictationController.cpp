@@ -15,6 +15,8 @@ DictationController::DictationController(Services services, QObject* parent)
     , notices_(services_.defaults)
 {
     pasteQueue_.onInserted = [this](Outcome outcome) { setLastOutcome(outcome); };
+    if (services_.recorder)
+        connect(services_.recorder.get(), &AudioRecorder::captureLost, this, &DictationController::onMicrophoneLost);
 }
 
 DictationController::~DictationController()
@@ -80,7 +82,7 @@ void DictationController::recordStage(DictationStage stage, int run)
 
 bool DictationController::showMicrophoneNoticeIfNeeded(const MicrophoneNotice& notice)
 {
-    if (!notices_.claim(notice))
+    if (!notice.key.isEmpty() && !notices_.claim(notice))
         return false;
     flash(notice.text, 6);
     return true;

@@ -109,6 +109,8 @@ private:
     void cancelDeferredBegin();
     void consumeDeferredBegin();
     void onFirstAudio(uint64_t generation, double requestedAt);
+    // The recording's microphone went away: what was heard goes on to the run at once.
+    void onMicrophoneLost();
     QCoro::Task<void> noAudioWatchdog(uint64_t generation);
     QCoro::Task<void> finishStreamingThenConsume();
     QCoro::Task<void> startStreaming(std::shared_ptr<LiveAudioStream> stream, AudioFormat format);
@@ -132,6 +134,7 @@ private:
     void runAbandoned();
 
     // Microphone notices: flashed at once, or after the paste hint when nothing newer showed.
+    // A notice with no key (a microphone lost mid-dictation) is shown every time.
     bool showMicrophoneNoticeIfNeeded(const MicrophoneNotice& notice);
     QCoro::Task<void> delayedNoticeTask(int epoch, QString messageText, MicrophoneNotice notice);
 

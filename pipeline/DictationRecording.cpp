@@ -130,6 +130,18 @@ void DictationController::onFirstAudio(uint64_t generation, double requestedAt)
     }
 }
 
+void DictationController::onMicrophoneLost()
+{
+    if (!status_.is(DictationStatus::Kind::recording))
+        return;
+    applog::error("microphone lost mid-dictation \u2014 ending the recording with what was captured");
+    // Holding on would only show "Listening…" over a microphone that hears nothing: the
+    // captured part goes to the run now, and the run's ending says the rest was not heard.
+    endRecording();
+    if (status_.is(DictationStatus::Kind::idle)) // a short tap's ending: no run to say it
+        flash(DictationTexts::microphoneDisconnected, 6);
+}
+
 void DictationController::stopRecorderAndSettle()
 {
     AudioRecorder& rec = recorder();

@@ -84,8 +84,12 @@ QCoro::Task<void> DictationController::runPipeline(int run, double heldSeconds, 
     // Stop and hand over the recording, with no suspension in between.
     rec.stop(finishStreamNow);
     services_.settings->recordMicrophoneStartup(rec.startupMs(), rec.deviceID());
-    const std::optional<MicrophoneNotice> notice = notices_.noticeFor(rec.didSubstituteBuiltInMic(), rec.bypassedDeviceName(),
+    // A microphone lost mid-dictation is told before any one-time notice (which waits for the
+    // next dictation): the words before the loss land, the notice says the rest was not heard.
+    std::optional<MicrophoneNotice> notice = notices_.noticeFor(rec.didSubstituteBuiltInMic(), rec.bypassedDeviceName(),
         rec.didRecordViaBluetooth(), rec.deviceName());
+    if (rec.lostDuringRecording())
+        notice = MicrophoneNotice { {}, DictationTexts::microphoneDisconnected };
     SharedValue<std::optional<CapturedAudio>> capture;
     feedbackCaptureTask(rec.captureGeneration(), feedbackGeneration, capture);
 

@@ -26,6 +26,8 @@ namespace DictationTexts {
 inline const QString microphoneUnreachable = QStringLiteral("Couldn't reach the microphone");
 inline const QString selectedMicrophoneUnavailable = QStringLiteral("Selected microphone unavailable. Check Settings.");
 inline const QString noMicrophoneAudio = QStringLiteral("No microphone audio. Check Settings and try again.");
+// The microphone went away while the talk key was held: what came before it still lands.
+inline const QString microphoneDisconnected = QStringLiteral("Microphone disconnected \u2014 the rest wasn't heard");
 inline const QString noWords = QStringLiteral("Didn't catch any words \u2014 try again");
 inline const QString stuck = QStringLiteral("That one got stuck \u2014 give it another go");
 inline const QString typing = QStringLiteral("Typing it out\u2026");
@@ -37,6 +39,8 @@ inline const QString builtInMicNoticeStart = QStringLiteral("Using this computer
 inline const QString slowMicNoticeMark = QStringLiteral("needs a second");
 inline const QString selectedMicrophoneUnavailableStart = QStringLiteral("Selected microphone unavailable");
 inline const QString noMicrophoneAudioStart = QStringLiteral("No microphone audio");
+inline const QString microphoneUnreachableStart = QStringLiteral("Couldn't reach the microphone");
+inline const QString microphoneDisconnectedStart = QStringLiteral("Microphone disconnected");
 } // namespace DictationTexts
 
 } // namespace sayloft

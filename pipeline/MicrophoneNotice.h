@@ -6,7 +6,7 @@
 namespace sayloft {
 
 struct MicrophoneNotice {
-    QString key;
+    QString key; // empty: not a one-time notice, shown whenever it applies
     QString text;
 
     bool operator==(const MicrophoneNotice&) const = default;

@@ -28,6 +28,9 @@ public:
     virtual ~FocusedTextSource() = default;
     // Nothing when no element has the focus, it holds no text, or it is a password field.
     virtual std::unique_ptr<FocusedText> focusedText() = 0;
+    // Whether the element holding the focus takes typed text (an editable field, a password
+    // field too); false when nothing has the focus or it cannot be told.
+    virtual bool focusedIsEditable() { return false; }
 };
 
 } // namespace sayloft

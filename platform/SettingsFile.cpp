@@ -94,16 +94,24 @@ std::optional<QByteArray> readFile(const QByteArray& path, FileIdentity& identit
     return bytes;
 }
 
-// Parses the file's bytes. nullopt when they are not one JSON object.
-std::optional<QJsonObject> parse(const QByteArray& bytes)
+// The file's bytes as read: the object, and whether all of it read (a file with values that do
+// not read gives the rest of them). nullopt when they hold no JSON object at all.
+struct Parsed {
+    QJsonObject object;
+    bool whole = true;
+};
+
+std::optional<Parsed> parse(const QByteArray& bytes)
 {
     if (bytes.trimmed().isEmpty())
-        return QJsonObject();
+        return Parsed {};
     QJsonParseError error {};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    return document.object();
+    if (error.error == QJsonParseError::NoError && document.isObject())
+        return Parsed { document.object(), true };
+    if (auto members = SettingsFile::readableMembers(bytes))
+        return Parsed { std::move(*members), false };
+    return std::nullopt;
 }
 
 bool writeAll(int fd, const QByteArray& bytes)
@@ -162,6 +170,106 @@ private:
 
 } // namespace
 
+namespace {
+
+// Where the JSON value starting at `at` ends (one past it), found by its structure alone:
+// strings with their escapes, brackets nested to any depth, anything else up to the next
+// comma or closing bracket. -1 when the text ends first.
+qsizetype valueEnd(const QByteArray& text, qsizetype at)
+{
+    const qsizetype n = text.size();
+    int depth = 0;
+    bool inString = false;
+    for (qsizetype i = at; i < n; ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"') {
+                inString = false;
+                if (depth == 0)
+                    return i + 1;
+            }
+            continue;
+        }
+        switch (c) {
+        case '"': inString = true; break;
+        case '{':
+        case '[': ++depth; break;
+        case '}':
+        case ']':
+            if (depth == 0)
+                return i;
+            if (--depth == 0)
+                return i + 1;
+            break;
+        case ',':
+            if (depth == 0)
+                return i;
+            break;
+        default: break;
+        }
+    }
+    return depth == 0 && !inString ? n : -1;
+}
+
+qsizetype skipSpace(const QByteArray& text, qsizetype at)
+{
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r'))
+        ++at;
+    return at;
+}
+
+// One JSON value read by itself; nothing when it does not read.
+std::optional<QJsonValue> readValue(const QByteArray& text)
+{
+    QJsonParseError error {};
+    const QJsonDocument document = QJsonDocument::fromJson("[" + text + "]", &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray() || document.array().size() != 1)
+        return std::nullopt;
+    return document.array().at(0);
+}
+
+} // namespace
+
+std::optional<QJsonObject> SettingsFile::readableMembers(const QByteArray& bytes)
+{
+    qsizetype at = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    at = skipSpace(bytes, at);
+    if (at >= bytes.size() || bytes[at] != '{')
+        return std::nullopt;
+    QJsonObject object;
+    bool sawMember = false;
+    at = skipSpace(bytes, at + 1);
+    while (at < bytes.size() && bytes[at] == '"') {
+        const qsizetype keyEnd = valueEnd(bytes, at);
+        if (keyEnd < 0)
+            break;
+        qsizetype next = skipSpace(bytes, keyEnd);
+        if (next >= bytes.size() || bytes[next] != ':')
+            break;
+        next = skipSpace(bytes, next + 1);
+        const qsizetype end = valueEnd(bytes, next);
+        if (end < 0 || end == next)
+            break;
+        sawMember = true;
+        const auto key = readValue(bytes.mid(at, keyEnd - at));
+        const auto value = readValue(bytes.mid(next, end - next).trimmed());
+        // A member that does not read stays only in the file kept aside.
+        if (key && key->isString() && value)
+            object.insert(key->toString(), *value);
+        at = skipSpace(bytes, end);
+        if (at < bytes.size() && bytes[at] == ',')
+            at = skipSpace(bytes, at + 1);
+        else if (at >= bytes.size() || bytes[at] != '"') // a lost comma alone does not end the reading
+            break;
+    }
+    // Text that never got as far as one member is not a settings object.
+    if (!sawMember && !(at < bytes.size() && bytes[at] == '}'))
+        return std::nullopt;
+    return object;
+}
+
 struct SettingsFile::Cache {
     std::mutex mutex;
     bool valid = false;
@@ -197,15 +305,15 @@ QJsonObject SettingsFile::load() const
     }
     FileIdentity identity;
     const auto bytes = readFile(native, identity);
-    const auto object = bytes ? parse(*bytes) : std::nullopt;
-    if (!object) {
+    const auto parsed = bytes ? parse(*bytes) : std::nullopt;
+    if (!parsed) {
         cache_->valid = false;
         return {};
     }
     cache_->valid = true;
     cache_->identity = identity;
-    cache_->object = *object;
-    return *object;
+    cache_->object = parsed->object;
+    return parsed->object;
 }
 
 void SettingsFile::update(const QString& key, const std::optional<QJsonValue>& value)
@@ -231,16 +339,22 @@ void SettingsFile::update(const QString& key, const std::optional<QJsonValue>& v
         applog::error("defaults write failed key=" + key.toStdString() + ": settings file cannot be read");
         return;
     }
-    std::optional<QJsonObject> object = parse(*bytes);
-    if (!object) {
-        // Keep the unreadable file aside instead of silently replacing it.
+    const std::optional<Parsed> parsed = parse(*bytes);
+    std::optional<QJsonObject> object = parsed ? std::optional(parsed->object) : std::nullopt;
+    if (!parsed || !parsed->whole) {
+        // Keep the unreadable file aside instead of silently replacing it; every value that
+        // still reads carries on in the new file.
         const QByteArray aside = native + QFile::encodeName(unreadableSuffix());
         if (::rename(native.constData(), aside.constData()) != 0 && errno != ENOENT) {
             applog::error("defaults write failed key=" + key.toStdString() + ": unreadable file cannot be moved aside");
             return;
         }
-        applog::error("defaults file unreadable; moved aside to " + aside.toStdString());
-        object = QJsonObject();
+        applog::error(std::string(parsed ? "defaults file partly unreadable; kept " + std::to_string(object->size())
+                                                 + " readable values, the file moved aside to "
+                                         : "defaults file unreadable; moved aside to ")
+            + aside.toStdString());
+        if (!object)
+            object = QJsonObject();
     }
     if (value)
         object->insert(key, *value);

@@ -49,6 +49,12 @@ public:
     // Written beside the file when a set finds it unreadable, before it is replaced.
     static QString unreadableSuffix() { return QStringLiteral(".unreadable"); }
 
+    // The members of a settings object whose text does not read as a whole, each read by
+    // itself: a value that does not read (bad UTF-8, a broken number or escape, nesting too
+    // deep) is left out, and a file cut short gives the members before the cut. Nothing when
+    // the text is not a JSON object at all. Pure; any thread.
+    static std::optional<QJsonObject> readableMembers(const QByteArray& bytes);
+
 private:
     struct Cache;
     QJsonObject load() const;

@@ -126,6 +126,14 @@ wait_for 10 "the microphone fifo" test -p "$SAYLOFT_RIG_FIFO" || exit 1
 # The feeder: silence, or the next queued recording, paced at real time (32000 bytes a second,
 # kept 100 ms ahead, never more). A recording is raw s16le 16 kHz mono; rig-feed.sh converts and queues
 # it, and its ".done" marker appears once it has been played.
+# A test may take the microphone away and bring it back (pactl unload-module / load-module, as a
+# USB microphone is pulled and plugged): the source removes its fifo and makes a new one, so a
+# write that fails waits for the fifo to be there again and goes on into the new one.
+reopen_fifo() {
+  exec 4>&-
+  while [ ! -p "$SAYLOFT_RIG_FIFO" ]; do sleep 0.05; done
+  exec 4>"$SAYLOFT_RIG_FIFO"
+}
 feeder() {
   local rate=32000 lead=3200 sent=0 start now due n current="" size=0 offset=0
   shopt -s nullglob
@@ -151,7 +159,7 @@ feeder() {
       if [ -n "$current" ]; then
         [ $((size - offset)) -lt "$n" ] && n=$((size - offset))
         if [ "$n" -gt 0 ]; then
-          dd if="$current" iflag=skip_bytes,count_bytes skip="$offset" count="$n" status=none >&4 || exit 0
+          dd if="$current" iflag=skip_bytes,count_bytes skip="$offset" count="$n" status=none >&4 2>/dev/null || reopen_fifo
         fi
         offset=$((offset + n))
         if [ "$offset" -ge "$size" ]; then
@@ -159,7 +167,7 @@ feeder() {
           current=""
         fi
       else
-        head -c "$n" /dev/zero >&4 || exit 0
+        head -c "$n" /dev/zero >&4 2>/dev/null || reopen_fifo
       fi
       sent=$((sent + n))
     done

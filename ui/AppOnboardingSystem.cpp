@@ -46,6 +46,14 @@ bool AppOnboardingSystem::relaunchSelf() { return hooks_.relaunchSelf(); }
 const std::vector<HistoryStore::Item>& AppOnboardingSystem::historyItems() { return history_.items(); }
 std::optional<TextInserter::Outcome> AppOnboardingSystem::lastOutcome() { return dictation_.lastOutcome(); }
 HotkeyChoice AppOnboardingSystem::hotkey() { return settings_.hotkey(); }
+bool AppOnboardingSystem::microphoneFound() { return hooks_.microphoneFound ? hooks_.microphoneFound() : true; }
+
+QCoro::Task<bool> AppOnboardingSystem::textFieldFocused()
+{
+    if (!hooks_.textFieldFocused)
+        co_return false;
+    co_return co_await hooks_.textFieldFocused();
+}
 
 std::optional<std::pair<QString, QStringList>> AppOnboardingSystem::settingsCommand(SettingsPane pane)
 {

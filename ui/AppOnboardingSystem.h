@@ -34,6 +34,8 @@ public:
     bool relaunchSelf() override;
     const std::vector<HistoryStore::Item>& historyItems() override;
     std::optional<TextInserter::Outcome> lastOutcome() override;
+    bool microphoneFound() override;
+    QCoro::Task<bool> textFieldFocused() override;
     HotkeyChoice hotkey() override;
     bool openSettingsPane(SettingsPane pane) override;
 

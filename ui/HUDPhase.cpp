@@ -34,7 +34,9 @@ std::optional<HUDPhase> hudPhase(const DictationStatus& status, bool microphoneR
         return HUDPhase::of(Kind::typing);
     if (text.startsWith(DictationTexts::builtInMicNoticeStart) || text.contains(DictationTexts::slowMicNoticeMark)
         || text.startsWith(DictationTexts::selectedMicrophoneUnavailableStart)
-        || text.startsWith(DictationTexts::noMicrophoneAudioStart))
+        || text.startsWith(DictationTexts::noMicrophoneAudioStart)
+        || text.startsWith(DictationTexts::microphoneUnreachableStart)
+        || text.startsWith(DictationTexts::microphoneDisconnectedStart))
         return HUDPhase::notice(text);
     return std::nullopt;
 }

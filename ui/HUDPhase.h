@@ -25,7 +25,8 @@ struct HUDPhase {
 
 // The phase for a dictation status and the current recording's microphone readiness, or
 // nothing when the indicator should hide. Only the paste hint, the typing flash and the
-// microphone notices reach the indicator; every other flash is the menu's alone.
+// microphone notices (a missing or lost microphone among them: nobody has the tray window open
+// while dictating) reach the indicator; every other flash is the menu's alone.
 std::optional<HUDPhase> hudPhase(const DictationStatus& status, bool microphoneReady);
 
 } // namespace sayloft

@@ -22,6 +22,10 @@ struct OnboardingHooks {
     std::function<bool()> canRelaunchSelf;
     // Starts the relaunch; false when it could not (the setup shows its manual help).
     std::function<bool()> relaunchSelf;
+    // The sound server offers a microphone (a cached answer, followed through its events).
+    std::function<bool()> microphoneFound;
+    // The element holding the keyboard focus right now takes typed text (off the main thread).
+    std::function<QCoro::Task<bool>()> textFieldFocused;
 };
 
 } // namespace sayloft

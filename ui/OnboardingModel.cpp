@@ -42,7 +42,10 @@ OnboardingModel::Card OnboardingModel::card() const
         if (postEventGranted_)
             return Card::autoPasteReady;
         return openedAutopasteSettings_ ? Card::autoPasteSwitch : Card::autoPasteRequest;
-    case Step::test: return testHeard_ ? Card::testResult : Card::testWaiting;
+    case Step::test:
+        if (testHeard_)
+            return Card::testResult;
+        return microphoneFound_ ? Card::testWaiting : Card::testNoMicrophone;
     case Step::ready: return Card::ready;
     }
     return Card::welcome;
@@ -80,8 +83,12 @@ void OnboardingModel::refreshPermissions()
     if (hotkey && !system_.talkKeyListeningConfirmed())
         system_.confirmTalkKeyListening();
     const bool post = system_.postGranted();
-    if (mic == micGranted_ && hotkey == hotkeyGranted_ && post == postEventGranted_)
+    const bool found = system_.microphoneFound();
+    if (mic == micGranted_ && hotkey == hotkeyGranted_ && post == postEventGranted_ && found == microphoneFound_)
         return;
+    if (found != microphoneFound_)
+        applog::info(std::string("setup microphone found=") + applog::boolText(found));
+    microphoneFound_ = found;
     micGranted_ = mic;
     hotkeyGranted_ = hotkey;
     postEventGranted_ = post;
@@ -120,7 +127,7 @@ void OnboardingModel::advanceIfGranted()
         return;
     if (!testBaseline_)
         testBaseline_ = currentHistoryIds();
-    if (testHeard_)
+    if (testHeard_ || confirmingTestPaste_)
         return;
     const auto& items = system_.historyItems();
     if (items.empty())
@@ -128,9 +135,32 @@ void OnboardingModel::advanceIfGranted()
     const HistoryStore::Item& newest = items.front();
     if (std::find(testBaseline_->begin(), testBaseline_->end(), newest.id) != testBaseline_->end())
         return;
-    testHeard_ = newest.text;
     testOutcome_ = system_.lastOutcome();
+    testLandedInField_ = false;
+    if (testOutcome_ == TextInserter::Outcome::pastedAtCursor) {
+        // A posted Ctrl+V is no proof: with no text field focused (the setup window itself,
+        // most often) the words went nowhere visible. Ask before claiming it.
+        pendingTestHeard_ = newest.text;
+        confirmTestPaste();
+        return;
+    }
+    testHeard_ = newest.text;
     applog::info("setup test dictation heard");
+    emit changed();
+}
+
+QCoro::Task<void> OnboardingModel::confirmTestPaste()
+{
+    std::weak_ptr<bool> alive = alive_;
+    const int generation = testGeneration_;
+    confirmingTestPaste_ = true;
+    const bool inField = co_await system_.textFieldFocused();
+    if (alive.expired() || !*alive.lock() || generation != testGeneration_)
+        co_return;
+    confirmingTestPaste_ = false;
+    testLandedInField_ = inField;
+    testHeard_ = pendingTestHeard_;
+    applog::info(std::string("setup test dictation heard inTextField=") + applog::boolText(inField));
     emit changed();
 }
 
@@ -346,6 +376,9 @@ void OnboardingModel::retryTest()
 {
     testHeard_.reset();
     testOutcome_.reset();
+    testLandedInField_ = false;
+    confirmingTestPaste_ = false;
+    ++testGeneration_;
     testBaseline_ = currentHistoryIds();
     emit changed();
 }

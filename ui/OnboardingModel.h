@@ -50,6 +50,11 @@ public:
     virtual bool relaunchSelf() = 0;
     virtual const std::vector<HistoryStore::Item>& historyItems() = 0;
     virtual std::optional<TextInserter::Outcome> lastOutcome() = 0;
+    // A capture source exists (the test dictation needs one; unlike the permission above,
+    // the answer follows microphones being unplugged and plugged in).
+    virtual bool microphoneFound() = 0;
+    // The element holding the keyboard focus takes typed text: a paste keystroke landed there.
+    virtual QCoro::Task<bool> textFieldFocused() = 0;
     virtual HotkeyChoice hotkey() = 0;
     // Opens the desktop's own settings page; false when this desktop has none to open.
     virtual bool openSettingsPane(SettingsPane pane) = 0;
@@ -63,7 +68,7 @@ public:
     // The screen shown: the relaunch screens take precedence over the step's card.
     enum class Card {
         welcome, microphoneRequest, microphoneOn, talkKeyRequest, talkKeySwitch, talkKeyReady,
-        autoPasteRequest, autoPasteSwitch, autoPasteReady, testWaiting, testResult, ready,
+        autoPasteRequest, autoPasteSwitch, autoPasteReady, testWaiting, testNoMicrophone, testResult, ready,
         relaunch, manualHelp
     };
 
@@ -88,6 +93,10 @@ public:
     bool verifyingHotkey() const { return verifyingHotkey_; }
     const std::optional<QString>& testHeard() const { return testHeard_; }
     std::optional<TextInserter::Outcome> testOutcome() const { return testOutcome_; }
+    // A pasted test dictation went into a text field; false when the paste keystroke went to
+    // something that takes no text (the words are then only in the recent dictations).
+    bool testLandedInField() const { return testLandedInField_; }
+    bool microphoneFound() const { return microphoneFound_; }
     bool relaunching() const { return relaunching_; }
     bool manualHelpNeeded() const { return manualHelpNeeded_; }
     // A settings page this desktop could not open (the view says what to do instead).
@@ -134,6 +143,7 @@ private:
     void showManualHelp();
     void openPane(SettingsPane pane);
     std::vector<QUuid> currentHistoryIds() const;
+    QCoro::Task<void> confirmTestPaste();
 
     OnboardingSystem& system_;
     std::function<void()> onFinish_;
@@ -147,6 +157,11 @@ private:
     bool verifyingHotkey_ = false;
     std::optional<QString> testHeard_;
     std::optional<TextInserter::Outcome> testOutcome_;
+    bool testLandedInField_ = false;
+    bool confirmingTestPaste_ = false;
+    QString pendingTestHeard_; // the dictation whose paste is being confirmed
+    int testGeneration_ = 0;   // "Try once more" drops a confirmation still running
+    bool microphoneFound_ = true;
     // The ids in the history when the test started: a new dictation is a newest item not
     // among them (a full history never grows, so its count proves nothing).
     std::optional<std::vector<QUuid>> testBaseline_;

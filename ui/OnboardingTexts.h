@@ -61,11 +61,21 @@ inline const QString beatListening = QString::fromUtf8("Listening\u2026");
 inline const QString beatCleaning = QString::fromUtf8("Cleaning up\u2026");
 inline const QString beatTyping = QString::fromUtf8("Typing it out\u2026");
 inline const QString skipThis = QStringLiteral("Skip this");
+// The test step while the sound server offers no microphone: it moves on by itself when one appears.
+inline const QString noMicTitle = QStringLiteral("No microphone found");
+inline const QString noMicLines[] = { QStringLiteral("I can't hear you yet: there's no microphone."),
+    QStringLiteral("Plug one in, or check your sound settings."),
+    QStringLiteral("I'll carry on by myself as soon as one appears.") };
+inline const QString openSoundSettings = QStringLiteral("Open sound settings");
 inline const QString itWorks = QString::fromUtf8("It works! \U0001F389");
 inline const QString iHeard = QStringLiteral("I heard:");
 inline const QString hadToCopy = QStringLiteral("I had to copy it instead of typing it for you.");
 inline const QString turnOnAutoPaste = QStringLiteral("Turn on auto-paste");
 inline const QString typedIt = QStringLiteral("And I typed it right where your cursor was.");
+// A paste keystroke that went to no text field: the words are only in the recent dictations.
+inline const QString noTextField = QStringLiteral("No text box had the focus, so nothing was typed.");
+inline const QString findItInRecent = QStringLiteral("It's kept in your recent dictations: click the Sayloft icon "
+    "in your system tray, then click the dictation to copy it.");
 inline const QString startUsing = QStringLiteral("Start using Sayloft");
 inline const QString tryOnceMore = QStringLiteral("Try once more");
 

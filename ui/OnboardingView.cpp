@@ -50,14 +50,15 @@ OnboardingView::OnboardingView(OnboardingModel& model, bool reduceMotion, QWidge
 
 QString OnboardingView::screenKey() const
 {
-    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
         .arg(int(model_.card()))
         .arg(int(model_.step()))
         .arg(model_.verifyingHotkey())
         .arg(QString::fromLatin1(rawValue(model_.hotkey())))
         .arg(model_.unopenedPane() ? int(*model_.unopenedPane()) : -1)
         .arg(model_.testHeard().value_or(QString()))
-        .arg(model_.testOutcome() ? int(*model_.testOutcome()) : -1);
+        .arg(model_.testOutcome() ? int(*model_.testOutcome()) : -1)
+        .arg(model_.testLandedInField());
 }
 
 void OnboardingView::refresh()
@@ -188,6 +189,14 @@ QWidget* OnboardingView::buildCard()
         card->setObjectName(QStringLiteral("TestWaiting"));
         return card;
     }
+    case Card::testNoMicrophone: {
+        QWidget* card = stepCard("mic.slash", orangeColor(), T::noMicTitle, bulletList(T::noMicLines),
+            column({ bigButton(T::openSoundSettings, [&m] { m.turnOnMicrophone(); }),
+                       linkButton(T::skipThis, go(OnboardingModel::Step::ready)) },
+                8));
+        card->setObjectName(QStringLiteral("TestNoMicrophone"));
+        return m.unopenedPane() == SettingsPane::microphone ? withNote(card, T::noSoundSettingsHelp) : card;
+    }
     case Card::testResult: {
         QLabel* heard = text(QString::fromUtf8("\u201c") + m.testHeard().value_or(QString()) + QString::fromUtf8("\u201d"), "title3");
         QFont italic = heard->font();
@@ -214,8 +223,23 @@ QWidget* OnboardingView::buildCard()
             delivery = m.unopenedPane() == SettingsPane::accessibility
                 ? column({ warning, turnOn, desktopNote(T::noAutoPasteHelp) }, 8)
                 : column({ warning, turnOn }, 8);
-        } else {
+        } else if (m.testLandedInField()) {
             delivery = hintLine(T::typedIt);
+        } else {
+            auto* warning = new QWidget;
+            auto* row = new QHBoxLayout(warning);
+            row->setContentsMargins(0, 0, 0, 0);
+            row->addStretch();
+            row->addWidget(new SetupSymbol(QStringLiteral("exclamationmark.triangle.fill"), 16, orangeColor()));
+            QLabel* label = text(T::noTextField, "callout");
+            label->setWordWrap(false); // one short line beside its symbol
+            QPalette palette = label->palette();
+            palette.setColor(QPalette::WindowText, orangeColor().darker(115));
+            label->setPalette(palette);
+            row->addWidget(label);
+            row->addStretch();
+            delivery = column({ warning, hintLine(T::findItInRecent) }, 8);
+            delivery->setObjectName(QStringLiteral("NotInTextField"));
         }
         QWidget* card = column({ new SetupSymbol(QStringLiteral("checkmark.seal.fill"), 56, greenColor()), text(T::itWorks, "largeTitle"),
                                    hintLine(T::iHeard), heard, delivery, bigButton(T::startUsing, [&m] { m.finishSetup(); }),

@@ -105,6 +105,13 @@ void SetupSymbol::paint(QPainter& p, const QString& name, const QRectF& r, const
         p.setBrush(color);
         p.drawPolygon(seal);
         check(p, r, light);
+    } else if (name == "mic.slash") {
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawEllipse(r.adjusted(w * 0.04, w * 0.04, -w * 0.04, -w * 0.04));
+        mic(p, r, light);
+        p.setPen(QPen(light, w * 0.07, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(r.left() + w * 0.28, r.top() + w * 0.24), QPointF(r.left() + w * 0.72, r.top() + w * 0.76));
     } else if (name == "mic.circle.fill" || name == "mic.fill") {
         if (name == "mic.circle.fill") {
             p.setPen(Qt::NoPen);

@@ -1,5 +1,6 @@
 #include "ui/TrayIcon.h"
 
+#include "audio/MicrophonePresence.h"
 #include "pipeline/DictationController.h"
 #include "services/AppSettings.h"
 #include "ui/MenuStatus.h"
@@ -41,6 +42,13 @@ bool TrayIcon::isAvailable()
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
+void TrayIcon::followMicrophonePresence(MicrophonePresence& presence)
+{
+    microphones_ = &presence;
+    connect(&presence, &MicrophonePresence::changed, this, &TrayIcon::refresh);
+    refresh();
+}
+
 QRect TrayIcon::geometry() const
 {
     return icon_->geometry();
@@ -55,7 +63,8 @@ void TrayIcon::refresh()
 {
     const DictationStatus& status = dictation_.status();
     const bool ready = dictation_.microphoneReadiness().isReady;
-    const TrayIconPresentation::Look look = TrayIconPresentation::look(status, ready);
+    const bool noMicrophone = microphones_ && microphones_->missing();
+    const TrayIconPresentation::Look look = TrayIconPresentation::look(status, ready, noMicrophone);
     if (look.symbol != symbol_) {
         symbol_ = look.symbol;
         // One colour, as a template image: the panel's text colour of the current appearance.

@@ -19,6 +19,7 @@ namespace sayloft {
 
 class AppSettings;
 class DictationController;
+class MicrophonePresence;
 
 class TrayIcon : public QObject {
     Q_OBJECT
@@ -32,6 +33,9 @@ public:
     // A left click; gets where the icon is on the screen (empty when the host does not say).
     std::function<void(const QRect& icon)> onActivate;
 
+    // Shows a missing microphone between dictations, following `presence` (which outlives this).
+    void followMicrophonePresence(MicrophonePresence& presence);
+
     QRect geometry() const;
     const QString& symbol() const { return symbol_; }
     QString spokenLabel() const;
@@ -44,6 +48,7 @@ private:
     std::unique_ptr<QMenu> menu_;
     std::unique_ptr<QSystemTrayIcon> icon_;
     QAction* statusAction_ = nullptr;
+    MicrophonePresence* microphones_ = nullptr;
     QString symbol_;
     SymbolIconCache icons_;
 };

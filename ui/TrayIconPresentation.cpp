@@ -2,7 +2,7 @@
 
 namespace sayloft::TrayIconPresentation {
 
-Look look(const DictationStatus& status, bool microphoneReady)
+Look look(const DictationStatus& status, bool microphoneReady, bool microphoneMissing)
 {
     using Kind = DictationStatus::Kind;
     switch (status.kind) {
@@ -13,6 +13,8 @@ Look look(const DictationStatus& status, bool microphoneReady)
     case Kind::idle:
     case Kind::message: break;
     }
+    if (microphoneMissing)
+        return { QStringLiteral("mic.slash"), QStringLiteral("Sayloft, no microphone") };
     return { QStringLiteral("text.bubble.fill"), QStringLiteral("Sayloft, ready") };
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the tray icon shows for a dictation status: its symbol and the label a screen reader
-// speaks. Pure function; any thread.
+// speaks; between dictations, a crossed-out microphone while the sound server offers none.
+// Pure function; any thread.
 #include "pipeline/DictationStatus.h"
 
 #include <QString>
@@ -13,6 +14,6 @@ struct Look {
     bool operator==(const Look&) const = default;
 };
 
-Look look(const DictationStatus& status, bool microphoneReady);
+Look look(const DictationStatus& status, bool microphoneReady, bool microphoneMissing = false);
 
 } // namespace sayloft::TrayIconPresentation

@@ -86,6 +86,15 @@ void TraySymbol::paint(QPainter& p, const QString& name, const QRectF& r, const 
     auto at = [&](double x, double y) { return QPointF(r.left() + w * x, r.top() + w * y); };
     if (name == "mic" || name == "mic.fill") {
         microphone(p, r, c, name == "mic.fill");
+    } else if (name == "mic.slash") {
+        microphone(p, r, c, false);
+        // The stroke across, with a gap of the panel's own colour cleared beside it.
+        p.setCompositionMode(QPainter::CompositionMode_Clear);
+        p.setPen(QPen(Qt::transparent, w * 0.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(at(0.14, 0.08), at(0.86, 0.92));
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.setPen(QPen(c, w * 0.08, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(at(0.14, 0.08), at(0.86, 0.92));
     } else if (name == "waveform") {
         waveform(p, r, c);
     } else if (name == "sparkles") {

@@ -152,7 +152,7 @@ void AtspiReader::settle()
     }
 }
 
-std::unique_ptr<FocusedText> AtspiReader::focusedText()
+AtspiAccessible* AtspiReader::findFocusedElement()
 {
     if (!state_->available)
         return nullptr;
@@ -189,8 +189,25 @@ std::unique_ptr<FocusedText> AtspiReader::focusedText()
         g_object_unref(application);
     }
     g_object_unref(desktop);
+    return focused;
+}
+
+bool AtspiReader::focusedIsEditable()
+{
+    AtspiAccessible* focused = findFocusedElement();
+    if (focused == nullptr)
+        return false;
+    const bool editable = hasState(focused, ATSPI_STATE_EDITABLE);
+    g_object_unref(focused);
+    return editable;
+}
+
+std::unique_ptr<FocusedText> AtspiReader::focusedText()
+{
+    AtspiAccessible* focused = findFocusedElement();
     if (focused == nullptr)
         return nullptr;
+    GError* error = nullptr;
 
     // A password field gives nothing away, not even its length.
     const AtspiRole role = atspi_accessible_get_role(focused, &error);

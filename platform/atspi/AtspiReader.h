@@ -5,6 +5,8 @@
 #include "platform/base/Async.h"
 #include "platform/FocusedText.h"
 
+struct _AtspiAccessible; // libatspi's element, kept out of this header
+
 namespace sayloft {
 
 class AtspiReader final : public FocusedTextSource {
@@ -40,12 +42,15 @@ public:
 
     // Only on the AT-SPI thread (inside a job).
     std::unique_ptr<FocusedText> focusedText() override;
+    bool focusedIsEditable() override;
 
 private:
     AtspiReader();
     ~AtspiReader() override = default;
     void prepare(); // connects once; later calls only dispatch what arrived meanwhile
     void settle();
+    // The element holding the keyboard focus (a new reference), or null. AT-SPI thread.
+    ::_AtspiAccessible* findFocusedElement();
 
     struct State;
     std::shared_ptr<State> state_;

@@ -76,6 +76,9 @@ struct PulseAudioSystem::Impl {
     pa_context* context = nullptr;
     QPointer<PulseAudioSystem> owner;
     std::vector<PulseCapture*> captures; // guarded by the main-loop lock
+    // A connection broke: the next one that comes up announces the sources anew, since the
+    // server may have come back with other microphones (a PipeWire restart).
+    bool contextLost = false;
 
     Impl()
     {
@@ -205,6 +208,10 @@ struct PulseAudioSystem::Impl {
                 context, static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SERVER),
                 nullptr, nullptr))
             pa_operation_unref(op);
+        if (contextLost) {
+            contextLost = false;
+            notifySourcesChanged();
+        }
         return true;
     }
 
@@ -481,6 +488,7 @@ void PulseAudioSystem::Impl::contextStateChanged(pa_context* c, void* userdata)
     auto* self = static_cast<Impl*>(userdata);
     const auto state = pa_context_get_state(c);
     if (!PA_CONTEXT_IS_GOOD(state)) {
+        self->contextLost = true;
         for (PulseCapture* capture : self->captures)
             capture->contextLostLocked();
         self->notifySourcesChanged();

@@ -4,6 +4,7 @@
 #include "support/FakeAudioSystem.h"
 #include "support/FakeClock.h"
 
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -452,12 +453,16 @@ TEST_F(AudioRecorderTest, TeardownsDuringAStopWaitForTheSettleAndTheLaterReasonW
 TEST_F(AudioRecorderTest, ARuntimeErrorWhileRecordingTearsDownAndTheNextStartRebuilds)
 {
     auto stream = startOrFail();
+    QSignalSpy lost(recorder.get(), &AudioRecorder::captureLost);
     device->deliverTone(480);
+    EXPECT_FALSE(recorder->lostDuringRecording());
     device->fail("");
+    EXPECT_TRUE(recorder->lostDuringRecording()) << "known at once, before the hop to the main thread";
     processEvents();
     EXPECT_EQ(linesContaining("capture runtime error: unknown"), 1);
     EXPECT_EQ(linesContaining("capture session invalidated (runtime error)"), 1);
     EXPECT_TRUE(recorder->isRecording()) << "the recording simply receives nothing more";
+    EXPECT_EQ(lost.count(), 1) << "the owner is told, so it can end the dictation with what was heard";
 
     recorder->stop(false);
     stopQueue->runAll();
@@ -471,6 +476,8 @@ TEST_F(AudioRecorderTest, ARuntimeErrorWhileRecordingTearsDownAndTheNextStartReb
     EXPECT_EQ(linesContaining("capture session invalidated (session interrupted)"), 0) << "nothing configured to tear down";
     recordOnce();
     EXPECT_EQ(device->openCount, 2);
+    EXPECT_FALSE(recorder->lostDuringRecording()) << "a new recording starts whole";
+    EXPECT_EQ(lost.count(), 1);
 }
 
 TEST_F(AudioRecorderTest, TracksRecentAndPeakLoudness)

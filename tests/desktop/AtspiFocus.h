@@ -1,6 +1,6 @@
 #pragma once
-// What a screen reader hears for the keyboard focus of another process: the name and role of
-// the element that holds the FOCUSED state in the application's windows, read over AT-SPI.
+// What a screen reader hears of another process: the name and role of the element that holds
+// the FOCUSED state in the application's windows, and whether a text is showing, read over AT-SPI.
 // Test thread only; each call walks the tree afresh.
 #include <QString>
 
@@ -55,6 +55,28 @@ inline std::optional<FocusedElement> findFocused(AtspiAccessible* node, int dept
     return std::nullopt;
 }
 
+// An element under `node` named `text` and showing on the screen.
+inline bool findShowing(AtspiAccessible* node, const QString& text, int depth, int& visitsLeft)
+{
+    if (--visitsLeft < 0)
+        return false;
+    if (taken(atspi_accessible_get_name(node, nullptr)) == text && hasState(node, ATSPI_STATE_SHOWING))
+        return true;
+    if (depth > 14)
+        return false;
+    const gint count = atspi_accessible_get_child_count(node, nullptr);
+    for (gint i = 0; i < count; ++i) {
+        AtspiAccessible* child = atspi_accessible_get_child_at_index(node, i, nullptr);
+        if (child == nullptr)
+            continue;
+        const bool found = findShowing(child, text, depth + 1, visitsLeft);
+        g_object_unref(child);
+        if (found)
+            return true;
+    }
+    return false;
+}
+
 } // namespace atspidetail
 
 // The focused element of the application whose AT-SPI name contains `application`
@@ -79,6 +101,31 @@ inline std::optional<FocusedElement> focusedElementOf(const QString& application
     }
     g_object_unref(desktop);
     return result;
+}
+
+// Whether the application whose AT-SPI name contains `application` shows an element named
+// `text` (a label's text, the recording indicator's window named by what it says).
+inline bool showsText(const QString& application, const QString& text)
+{
+    static const bool connected = atspi_init() != 2;
+    if (!connected)
+        return false;
+    AtspiAccessible* desktop = atspi_get_desktop(0);
+    if (desktop == nullptr)
+        return false;
+    bool found = false;
+    const gint count = atspi_accessible_get_child_count(desktop, nullptr);
+    for (gint a = 0; a < count && !found; ++a) {
+        AtspiAccessible* app = atspi_accessible_get_child_at_index(desktop, a, nullptr);
+        if (app == nullptr)
+            continue;
+        int visitsLeft = 4000;
+        if (atspidetail::taken(atspi_accessible_get_name(app, nullptr)).contains(application, Qt::CaseInsensitive))
+            found = atspidetail::findShowing(app, text, 0, visitsLeft);
+        g_object_unref(app);
+    }
+    g_object_unref(desktop);
+    return found;
 }
 
 } // namespace sayloft::desktoptest

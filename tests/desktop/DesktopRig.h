@@ -39,4 +39,57 @@ inline bool playIntoMicrophone(const QString& file)
         && feeder.exitCode() == 0;
 }
 
+// Takes the rig's microphone (the pipe source "rig_microphone") away from the sound server and
+// plugs it back in, as a USB microphone is pulled and plugged. The rig's feeder carries on into
+// the fifo of the source that comes back. Put back at the latest when this goes away.
+class RigMicrophonePlug {
+public:
+    RigMicrophonePlug() = default;
+    RigMicrophonePlug(const RigMicrophonePlug&) = delete;
+    RigMicrophonePlug& operator=(const RigMicrophonePlug&) = delete;
+    ~RigMicrophonePlug() { plugIn(); }
+
+    bool pull()
+    {
+        const QString index = moduleIndex();
+        pulled_ = !index.isEmpty() && pactl({ "unload-module", index });
+        return pulled_;
+    }
+
+    bool plugIn()
+    {
+        if (!pulled_)
+            return true;
+        pulled_ = false;
+        return pactl({ "load-module", "module-pipe-source", "source_name=rig_microphone",
+                   "file=" + qEnvironmentVariable("SAYLOFT_RIG_FIFO"), "format=s16le", "rate=16000", "channels=1" })
+            && pactl({ "set-default-source", "rig_microphone" });
+    }
+
+private:
+    static bool pactl(const QStringList& arguments)
+    {
+        QProcess p;
+        p.start("pactl", arguments);
+        const bool ok = p.waitForFinished(5000) && p.exitCode() == 0;
+        if (!ok)
+            qWarning("pactl %s: %s", qPrintable(arguments.join(' ')), p.readAllStandardError().constData());
+        return ok;
+    }
+    static QString moduleIndex()
+    {
+        QProcess p;
+        p.start("pactl", { "list", "short", "modules" });
+        if (!p.waitForFinished(5000))
+            return {};
+        for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
+            if (line.contains("source_name=rig_microphone"))
+                return line.section('\t', 0, 0);
+        }
+        return {};
+    }
+
+    bool pulled_ = false;
+};
+
 } // namespace sayloft::desktoptest

@@ -192,7 +192,7 @@ protected:
         [this](std::optional<CapturedAudio> audio) {
             FeedbackEmailSession::Services s;
             s.encodeAudio = [this](const CapturedAudio& a) { return encoder.encode(a); };
-            s.openEmail = [this](const FeedbackEmailDraft& d, const std::optional<QString>& attachment, std::function<void(bool)> done) {
+            s.openEmail = [this](const FeedbackEmailDraft& d, const std::optional<QString>& attachment, std::function<void(MailHandoffResult)> done) {
                 return mail.open(d, "help@example.org", "Ana", attachment, std::move(done));
             };
             s.attachments = &attachments;
@@ -270,15 +270,20 @@ TEST_F(FlagWrongReviewDesktopTest, LightAndDarkThenListenAndPrepareEmailReachThe
     EXPECT_TRUE(QFile::exists(attached)); // the mail application still reads the lease
 }
 
-TEST_F(FlagWrongReviewDesktopTest, WithoutAMailHandlerTheErrorShowsAndSaveWritesTheRecording)
+// The real xdg-email with no mail application on the rig: it exits 3, and the review says that
+// no mail application is set up (preparing again would fail the same way) and keeps the two
+// ways that work: copying the text and saving the recording.
+TEST_F(FlagWrongReviewDesktopTest, WithoutAMailApplicationTheReviewSaysSoAndSaveWritesTheRecording)
 {
     window.show(item);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.window()));
     tick(window.view()->includeRecording());
     click(button(FlagWrongTexts::prepareEmail));
     ASSERT_TRUE(pumpUntil([&] { return window.session()->errorMessage().has_value(); }, 20));
-    EXPECT_EQ(*window.session()->errorMessage(), FeedbackTexts::emailNotCompleted);
-    EXPECT_EQ(window.view()->statusLine()->text(), FeedbackTexts::emailNotCompleted);
+    EXPECT_EQ(*window.session()->errorMessage(), FeedbackTexts::noMailApplication("help@example.org"));
+    EXPECT_EQ(window.view()->statusLine()->text(), FeedbackTexts::noMailApplication("help@example.org"));
+    ASSERT_TRUE(button(FlagWrongTexts::copyEmailText));
+    EXPECT_TRUE(button(FlagWrongTexts::copyEmailText)->isEnabled());
     EXPECT_FALSE(window.session()->emailPrepared());
     EXPECT_TRUE(leases().isEmpty()); // the lease of the failed hand-off is gone
     EXPECT_TRUE(button(FlagWrongTexts::prepareEmail)->isEnabled());

@@ -1,7 +1,8 @@
 // The first-run setup on the desktop rig: every card drawn on the X server and saved as a
 // screenshot; and the real application's first launch with an empty configuration: the
 // setup window, the test step reached at once, a second launch handing over to the first
-// copy, and a spoken test dictation that completes the setup.
+// copy, the test step with the microphone pulled and plugged back in, and a spoken test
+// dictation into no text field that completes the setup.
 #include "platform/SettingsFile.h"
 #include "platform/x11/X11Connection.h"
 #include "services/AppSettings.h"
@@ -9,11 +10,13 @@
 #include "support/FakeClock.h"
 #include "support/FakeOnboardingSystem.h"
 #include "support/TempHome.h"
+#include "ui/OnboardingTexts.h"
 #include "ui/OnboardingView.h"
 #include "ui/OnboardingWindow.h"
 #include "ui/TextScale.h"
 
 #include "TextTarget.h"
+#include "desktop/AtspiFocus.h"
 #include "desktop/DarkPalette.h"
 #include "desktop/DesktopRig.h"
 
@@ -106,6 +109,19 @@ TEST(OnboardingCardsTest, EveryCardFitsItsWindowAtEachTextScaleAndIsSaved)
         { "09-auto-paste-ready", Card::autoPasteReady, "All set to type for you", [&](auto& s, auto& m) { grant(s, m, true, true, true); m.setStep(Step::autopaste); } },
         { "11-test-result-typed", Card::testResult, QString::fromUtf8("It works! \U0001F389"), [&](auto& s, auto& m) {
             grant(s, m, true, true, true);
+            m.setStep(Step::test);
+            m.captureTestBaseline();
+            s.dictate("go forward ten meters");
+            m.advanceIfGranted();
+        } },
+        { "10-test-no-microphone", Card::testNoMicrophone, "No microphone found", [&](auto& s, auto& m) {
+            s.microphonePresent = false;
+            grant(s, m, true, true, true);
+            m.setStep(Step::test);
+        } },
+        { "11-test-result-not-in-a-field", Card::testResult, QString::fromUtf8("It works! \U0001F389"), [&](auto& s, auto& m) {
+            grant(s, m, true, true, true);
+            s.focusedField = false;
             m.setStep(Step::test);
             m.captureTestBaseline();
             s.dictate("go forward ten meters");
@@ -336,7 +352,23 @@ TEST_F(FirstLaunchTest, SetupReachesTheTestStepHandsOverASecondLaunchAndATestDic
     ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
     EXPECT_EQ(lock.readAll(), QByteArray::number(app.processId()) + "\n");
 
-    // A real dictation with the talk key (right Ctrl, the first-launch default) completes the test step.
+    // No microphone at all: the test step says so, and carries on by itself once one is plugged in.
+    {
+        desktoptest::RigMicrophonePlug plug;
+        ASSERT_TRUE(plug.pull());
+        ASSERT_TRUE(pumpUntil([&] { return appLog.contains("setup microphone found=false"); }, 5)) << appLog.toStdString();
+        EXPECT_TRUE(pumpUntil([] { return desktoptest::showsText("sayloft", OnboardingTexts::noMicTitle); }, 5));
+        EXPECT_FALSE(desktoptest::showsText("sayloft", OnboardingTexts::testTitle));
+        pumpFor(0.5);
+        screenshot(window, "test-step-no-microphone");
+        ASSERT_TRUE(plug.plugIn());
+        ASSERT_TRUE(pumpUntil([&] { return appLog.contains("setup microphone found=true"); }, 5)) << appLog.toStdString();
+        EXPECT_TRUE(pumpUntil([] { return desktoptest::showsText("sayloft", OnboardingTexts::testTitle); }, 5));
+    }
+
+    // A real dictation with the talk key (right Ctrl, the first-launch default) completes the
+    // test step. The setup window has the focus, and no text field in it: the result must not
+    // claim the words were typed at the cursor.
     XSetInputFocus(x->display(), window, RevertToParent, CurrentTime);
     XSync(x->display(), False);
     pumpFor(0.3);
@@ -346,6 +378,10 @@ TEST_F(FirstLaunchTest, SetupReachesTheTestStepHandsOverASecondLaunchAndATestDic
     key(XK_Control_R, false);
     ASSERT_TRUE(fed);
     ASSERT_TRUE(pumpUntil([&] { return appLog.contains("setup test dictation heard"); }, 30)) << appLog.toStdString();
+    EXPECT_TRUE(appLog.contains("setup test dictation heard inTextField=false")) << appLog.toStdString();
+    EXPECT_TRUE(pumpUntil([] { return desktoptest::showsText("sayloft", OnboardingTexts::noTextField); }, 5));
+    EXPECT_TRUE(desktoptest::showsText("sayloft", OnboardingTexts::findItInRecent));
+    EXPECT_FALSE(desktoptest::showsText("sayloft", OnboardingTexts::typedIt));
     pumpFor(0.5);
     screenshot(window, "test-result");
 

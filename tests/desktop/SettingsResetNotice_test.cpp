@@ -41,7 +41,7 @@ public:
     }
 };
 
-TEST(SettingsResetNoticeDesktopTest, AnUnreadableSettingsFileAtLaunchIsToldOnceWithWhereItWasKept)
+TEST(SettingsResetNoticeDesktopTest, ADamagedSettingsFileAtLaunchIsToldOnceWithWhatWasResetAndWhereItWasKept)
 {
     if (std::getenv("SAYLOFT_RIG_FIFO") == nullptr || QGuiApplication::platformName() != "xcb")
         GTEST_SKIP() << "runs inside scripts/desktop-rig.sh";
@@ -53,13 +53,15 @@ TEST(SettingsResetNoticeDesktopTest, AnUnreadableSettingsFileAtLaunchIsToldOnceW
         << "another notification server already runs on the rig's bus";
 
     testing::TempHome home;
+    // A level that reads and a talk key that does not (a byte that is not UTF-8), cut short.
+    const QByteArray damaged = "{\"cleanupLevel\": \"none\", \"hotkey\": \"right\xff\", ";
     const QString path = home.configHome() + "/sayloft/defaults.json";
     {
         SettingsFile seed(path);
         seed.setBool("onboardingComplete", true);
         QFile broken(path);
         ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        broken.write("{\"cleanupLevel\": \"none\", ");
+        broken.write(damaged);
     }
     QProcess app;
     QString log;
@@ -78,13 +80,15 @@ TEST(SettingsResetNoticeDesktopTest, AnUnreadableSettingsFileAtLaunchIsToldOnceW
 
     ASSERT_TRUE(told) << log.toStdString();
     ASSERT_EQ(server.shown.size(), 1u);
-    EXPECT_EQ(server.shown[0].summary, "Sayloft settings were reset");
+    EXPECT_EQ(server.shown[0].summary, "Some Sayloft settings were reset");
+    EXPECT_TRUE(server.shown[0].body.contains("Reset: your talk key.")) << server.shown[0].body.toStdString();
     EXPECT_TRUE(server.shown[0].body.contains(path + ".unreadable")) << server.shown[0].body.toStdString();
     QFile kept(path + ".unreadable");
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), "{\"cleanupLevel\": \"none\", ");
-    // The new file holds the defaults.
-    EXPECT_EQ(SettingsFile(path).stringValue("cleanupLevel"), "light");
+    EXPECT_EQ(kept.readAll(), damaged);
+    // The value that read carried on; the talk key is back to its default.
+    EXPECT_EQ(SettingsFile(path).stringValue("cleanupLevel"), "none");
+    EXPECT_NE(SettingsFile(path).stringValue("hotkey").value_or("rightControl"), "right\xff");
 }
 
 } // namespace

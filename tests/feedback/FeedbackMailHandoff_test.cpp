@@ -8,16 +8,20 @@
 namespace sayloft {
 namespace {
 
-// A stand-in for xdg-email: records its arguments, one per line, then exits with $STATUS.
-QString writeRecorder(const QTemporaryDir& dir, int status, double seconds = 0)
+// A stand-in for xdg-email: records its arguments, one per line, writes `said` to standard
+// error, then exits with `status`.
+QString writeRecorder(const QTemporaryDir& dir, int status, double seconds = 0, const QString& said = {})
 {
-    const QString path = dir.filePath(QString("mail-%1.sh").arg(status));
+    static int made = 0;
+    const QString path = dir.filePath(QString("mail-%1-%2.sh").arg(status).arg(++made));
     QFile script(path);
     EXPECT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(QString("#!/bin/sh\nsleep %1\nfor a in \"$@\"; do printf '%s\\n---\\n' \"$a\"; done > \"%2/args-$$\"\nexit %3\n")
+    script.write(QString("#!/bin/sh\nsleep %1\nfor a in \"$@\"; do printf '%s\\n---\\n' \"$a\"; done > \"%2/args-$$\"\n"
+                         "printf '%s\\n' \"%4\" >&2\nexit %3\n")
                      .arg(seconds)
                      .arg(dir.path())
                      .arg(status)
+                     .arg(said)
                      .toUtf8());
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -36,17 +40,39 @@ TEST(FeedbackMailHandoff, ArgumentsCarrySubjectBodyAttachmentAndRecipientLast)
     EXPECT_EQ(without[4], draft().body(false, "Ana"));
 }
 
-TEST(FeedbackMailHandoff, TheCompletionFollowsTheExitStatus)
+TEST(FeedbackMailHandoff, TheCompletionTellsTheCauseFromTheExitStatusAndWhatWasSaid)
 {
+    // Measured on Debian 12: with no mail application xdg-email exits 3 ("no method available
+    // for opening 'mailto:…'"); GNOME's opener exits 4 and names the missing handler.
+    using R = MailHandoffResult;
+    struct Case {
+        const char* name;
+        int status;
+        QString said;
+        R expected;
+    };
+    const Case cases[] = {
+        { "handed off", 0, {}, R::handedOff },
+        { "xdg-email: a required tool could not be found", 3, "xdg-email: no method available for opening 'mailto:help@example.org'",
+            R::noMailApplication },
+        { "status 3 with nothing said", 3, {}, R::noMailApplication },
+        { "the desktop's opener has no mailto handler", 4,
+            "gio: mailto:help@example.org: No application is registered as handling this file", R::noMailApplication },
+        { "the action failed for another reason", 4, "xdg-email: the mail client crashed", R::failed },
+        { "a syntax error", 1, "xdg-email: unexpected option '--utf8'", R::failed },
+        { "an attachment that is not there", 2, "xdg-email: file '/c/Recording.wav' does not exist", R::failed },
+    };
     QTemporaryDir dir;
-    for (const auto& [status, expected] : { std::pair { 0, true }, std::pair { 3, false } }) {
-        SCOPED_TRACE(status);
-        FeedbackMailHandoff handoff(writeRecorder(dir, status));
-        std::optional<bool> result;
-        ASSERT_TRUE(handoff.open(draft(), "help@example.org", "Ana", std::nullopt, [&](bool ok) { result = ok; }));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FeedbackMailHandoff::resultOf(c.status, c.said.toUtf8()), c.expected);
+        // And through a real process: its error output reaches the decision.
+        FeedbackMailHandoff handoff(writeRecorder(dir, c.status, 0, c.said));
+        std::optional<R> result;
+        ASSERT_TRUE(handoff.open(draft(), "help@example.org", "Ana", std::nullopt, [&](R r) { result = r; }));
         EXPECT_EQ(handoff.pending(), 1u);
         ASSERT_TRUE(testing::processEventsUntil([&] { return result.has_value(); }, 10));
-        EXPECT_EQ(*result, expected);
+        EXPECT_EQ(*result, c.expected);
         EXPECT_EQ(handoff.pending(), 0u);
     }
 }
@@ -57,17 +83,17 @@ TEST(FeedbackMailHandoff, RefusesAFifthPendingHandOffAMissingCommandAndAnOptionL
     FeedbackMailHandoff slow(writeRecorder(dir, 0, 0.5));
     int finished = 0;
     for (int i = 0; i < 4; ++i)
-        ASSERT_TRUE(slow.open(draft(), "help@example.org", "Ana", std::nullopt, [&](bool) { ++finished; }));
+        ASSERT_TRUE(slow.open(draft(), "help@example.org", "Ana", std::nullopt, [&](MailHandoffResult) { ++finished; }));
     bool fifthCalled = false;
-    EXPECT_FALSE(slow.open(draft(), "help@example.org", "Ana", std::nullopt, [&](bool) { fifthCalled = true; }));
+    EXPECT_FALSE(slow.open(draft(), "help@example.org", "Ana", std::nullopt, [&](MailHandoffResult) { fifthCalled = true; }));
     ASSERT_TRUE(testing::processEventsUntil([&] { return finished >= 1; }, 10));
-    EXPECT_TRUE(slow.open(draft(), "help@example.org", "Ana", std::nullopt, [&](bool) { ++finished; }));
+    EXPECT_TRUE(slow.open(draft(), "help@example.org", "Ana", std::nullopt, [&](MailHandoffResult) { ++finished; }));
     ASSERT_TRUE(testing::processEventsUntil([&] { return finished == 5; }, 10));
     EXPECT_FALSE(fifthCalled);
 
     FeedbackMailHandoff missing("sayloft-no-such-mail-command");
-    EXPECT_FALSE(missing.open(draft(), "help@example.org", "Ana", std::nullopt, [](bool) {}));
-    EXPECT_FALSE(slow.open(draft(), "--help", "Ana", std::nullopt, [](bool) {}));
+    EXPECT_FALSE(missing.open(draft(), "help@example.org", "Ana", std::nullopt, [](MailHandoffResult) {}));
+    EXPECT_FALSE(slow.open(draft(), "--help", "Ana", std::nullopt, [](MailHandoffResult) {}));
 }
 
 } // namespace

@@ -283,6 +283,54 @@ TEST_F(DictationControllerTest, EmptyStreamFallsBackToTheRecording)
     EXPECT_FALSE(std::filesystem::exists(engine.transcribedFiles[0])); // removed after use
 }
 
+TEST_F(DictationControllerTest, MicrophoneLostMidDictationLandsWhatWasHeardAndSaysTheRestWasNot)
+{
+    // The key stays down: the loss alone ends the recording, with the words heard before it.
+    makeController();
+    keyDown = true;
+    controller->beginRecording();
+    processEvents();
+    device->deliverTone(8000);
+    clock.advance(1.0);
+    device->fail("Entity killed");
+    processEvents();
+    EXPECT_EQ(controller->status(), DictationStatus::transcribing()) << "no \"Listening\u2026\" over a dead microphone";
+    clock.advance(0.5);
+    ASSERT_EQ(inserted.size(), 1u);
+    EXPECT_EQ(inserted[0].text, "hello world ");
+    ASSERT_EQ(history.items().size(), 1u);
+    EXPECT_EQ(controller->status(), DictationStatus::message(DictationTexts::microphoneDisconnected));
+    clock.advance(5.9);
+    EXPECT_EQ(controller->status(), DictationStatus::message(DictationTexts::microphoneDisconnected));
+    clock.advance(0.2);
+    EXPECT_EQ(controller->status(), DictationStatus::idle());
+
+    // The key-up that follows changes nothing; the next dictation, on a microphone that is
+    // there again, ends as usual, and the notice is shown again at the next loss.
+    keyDown = false;
+    controller->endRecording();
+    EXPECT_EQ(controller->runID(), 1);
+    dictate();
+    settle();
+    EXPECT_EQ(inserted.size(), 2u);
+    EXPECT_NE(controller->status(), DictationStatus::message(DictationTexts::microphoneDisconnected));
+    clock.advance(1);
+
+    // Lost before any word: the notice, not "Didn't catch any words".
+    engine.finishResult = StreamingFinish::withText("");
+    engine.fileResult.text.clear();
+    keyDown = true;
+    controller->beginRecording();
+    processEvents();
+    device->deliverTone(1600);
+    clock.advance(0.5);
+    device->fail("");
+    processEvents();
+    settle();
+    EXPECT_EQ(inserted.size(), 2u);
+    EXPECT_EQ(controller->status(), DictationStatus::message(DictationTexts::microphoneDisconnected));
+}
+
 TEST_F(DictationControllerTest, NoWordsAnywhereFlashesTryAgain)
 {
     engine.finishResult = StreamingFinish::withText("  \n");

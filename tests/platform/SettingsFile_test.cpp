@@ -105,7 +105,7 @@ TEST_F(SettingsFileTest, AStringThatLooksLikeDataIsStillAString)
     EXPECT_FALSE(defaults.dataValue("k"));
 }
 
-TEST_F(SettingsFileTest, DamagedFilesLoadEmptyAndAreReplacedWhole)
+TEST_F(SettingsFileTest, FilesThatAreNotJsonObjectsLoadEmptyAndAreReplacedWhole)
 {
     struct Case {
         const char* name;
@@ -113,8 +113,8 @@ TEST_F(SettingsFileTest, DamagedFilesLoadEmptyAndAreReplacedWhole)
     };
     const Case cases[] = {
         { "empty", "" },
-        { "truncated", "{\"cleanupLevel\": \"light\", \"hotk" },
         { "not json", "cleanupLevel=light\n" },
+        { "cut before the first value", "{\"cleanupLevel\": " },
         { "json array", "[1, 2, 3]" },
         { "binary", QByteArray("\xff\xfe\x00\x01", 4) },
     };
@@ -133,6 +133,52 @@ TEST_F(SettingsFileTest, DamagedFilesLoadEmptyAndAreReplacedWhole)
             ASSERT_TRUE(aside.open(QIODevice::ReadOnly)) << "the unreadable file is kept aside";
             EXPECT_EQ(aside.readAll(), c.content);
         }
+        QFile::remove(path());
+        QFile::remove(path() + SettingsFile::unreadableSuffix());
+    }
+}
+
+TEST_F(SettingsFileTest, AFileWithValuesThatDoNotReadKeepsEveryValueThatDoes)
+{
+    // Each file holds a talk key that reads, a level and a switch; one value is damaged in a
+    // way the whole-file reader refuses. Only that value is reset; the file is kept aside whole.
+    struct Case {
+        const char* name;
+        QByteArray content;
+        QStringList lost;
+    };
+    const Case cases[] = {
+        { "a string with bytes that are not UTF-8",
+            "{\"hotkey\": \"rightCommand\", \"cleanupLevel\": \"format\xff\xfe\", \"autoPaste\": false}", { "cleanupLevel" } },
+        { "a number with letters in it", "{\"hotkey\": \"rightCommand\", \"ZNQ.relaunchCount\": 12abc, \"autoPaste\": false}",
+            { "ZNQ.relaunchCount" } },
+        { "a damaged value inside stored data",
+            "{\"hotkey\": \"rightCommand\", \"recentHistory\": {\"$data\": \"AAAA\", \"x\": tru}, \"autoPaste\": false}",
+            { "recentHistory" } },
+        { "a comma lost between two values", "{\"hotkey\": \"rightCommand\" \"autoPaste\": false}", {} },
+        { "cut short in the middle of a key", "{\"hotkey\": \"rightCommand\", \"autoPaste\": false, \"cleanupLev", {} },
+        { "text after the object", "{\"hotkey\": \"rightCommand\", \"autoPaste\": false}\n}}garbage", {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeRaw(c.content);
+        SettingsFile defaults(path());
+        EXPECT_EQ(defaults.stringValue("hotkey"), "rightCommand") << "read before any write";
+        EXPECT_EQ(defaults.boolValue("autoPaste"), false);
+        for (const QString& key : c.lost)
+            EXPECT_FALSE(defaults.contains(key)) << key.toStdString();
+
+        defaults.setString("Sayloft.lastLaunchedPublicVersion", "1.0");
+        const QJsonDocument written = QJsonDocument::fromJson(readRaw());
+        ASSERT_TRUE(written.isObject());
+        EXPECT_EQ(written.object().value("hotkey"), "rightCommand") << "carried into the new file";
+        EXPECT_EQ(written.object().value("autoPaste"), false);
+        EXPECT_EQ(written.object().value("Sayloft.lastLaunchedPublicVersion"), "1.0");
+        for (const QString& key : c.lost)
+            EXPECT_FALSE(written.object().contains(key)) << key.toStdString();
+        QFile aside(path() + SettingsFile::unreadableSuffix());
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly)) << "the damaged file is kept aside as it was";
+        EXPECT_EQ(aside.readAll(), c.content);
         QFile::remove(path());
         QFile::remove(path() + SettingsFile::unreadableSuffix());
     }

@@ -2,11 +2,13 @@
 // watcher sees it replaced, and tells its observers only of what changed.
 #include "platform/SettingsFile.h"
 #include "services/AppSettings.h"
+#include "services/CorrectionsDictionary.h"
 #include "services/SettingsFileWatcher.h"
 #include "services/SettingsResetNotice.h"
 #include "support/FakeClock.h"
 #include "support/TempHome.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -106,6 +108,7 @@ TEST_F(SettingsFollowingTest, AnUnreadableFileAtLaunchIsNamedWhereItWasKept)
         { "{\"cleanupLevel\": \"none\"}", false },
         { "", false },
         { "{\"cleanupLevel\": ", true },
+        { "{\"cleanupLevel\": \"none\"} x", true },
         { "[1, 2]", true },
         { "not json", true },
     };
@@ -131,10 +134,64 @@ TEST_F(SettingsFollowingTest, AnUnreadableFileAtLaunchIsNamedWhereItWasKept)
             QFile aside(*kept);
             ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
             EXPECT_EQ(aside.readAll(), QByteArray(c.content)) << "the unreadable file is kept as it was";
-            EXPECT_TRUE(SettingsResetNotice::body(*kept).contains(*kept));
+            EXPECT_TRUE(SettingsResetNotice::body(*kept, SettingsResetNotice::lostFrom(*kept)).contains(*kept));
         }
     }
     EXPECT_FALSE(SettingsResetNotice::isUnreadable(path() + ".missing"));
+}
+
+TEST_F(SettingsFollowingTest, TheResetNoticeNamesWhatTheKeptFileHoldsThatWasLost)
+{
+    // Three My Words, stored as the dictionary stores them.
+    SettingsFile store(home.configHome() + "/words.json");
+    CorrectionsDictionary words(store);
+    words.add("sayloft", "Sayloft");
+    words.add("ana", "Ana");
+    words.add("kubernetes", "Kubernetes");
+    words.save();
+    const QByteArray myWords = "\"correctionsDictionary\": " + store.jsonText("correctionsDictionary").value_or("null");
+    struct Case {
+        const char* name;
+        QByteArray content;
+        QString summary;
+        QStringList named;
+        QStringList notNamed;
+    };
+    const Case cases[] = {
+        { "not JSON at all: everything it held is named",
+            "\x01\x02 {\"hotkey\": \"rightCommand\", \"cleanupLevel\": \"format\", " + myWords + ", \"recentHistory\": {\"$data\": \"\"}}",
+            "Sayloft settings were reset",
+            { "started with its default settings", "your talk key", "your cleanup level", "My Words (3 words)",
+                "your recent dictations", "still holds them" },
+            {} },
+        { "one bad value: only what did not read is named",
+            "{\"hotkey\": \"right\xff" "Command\", \"cleanupLevel\": \"format\", " + myWords + "}",
+            "Some Sayloft settings were reset",
+            { "kept every setting it could read", "Reset: your talk key.", "still holds them" },
+            { "cleanup level", "My Words", "recent dictations" } },
+        { "My Words damaged: named without a count",
+            "{\"hotkey\": \"rightCommand\", \"correctionsDictionary\": {\"$data\": 12x}}",
+            "Some Sayloft settings were reset", { "Reset: My Words." }, { "talk key", "words)" } },
+        { "nothing a user would miss", "[1, 2]", "Sayloft settings were reset", { "The unreadable file was kept at" },
+            { "Reset:" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir().mkpath(home.configHome() + "/sayloft");
+        const QString kept = path() + ".unreadable";
+        QFile file(kept);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.content);
+        file.close();
+        const auto lost = SettingsResetNotice::lostFrom(kept);
+        const QString body = SettingsResetNotice::body(kept, lost);
+        EXPECT_EQ(SettingsResetNotice::summary(lost), c.summary);
+        EXPECT_TRUE(body.contains(kept)) << body.toStdString();
+        for (const QString& text : c.named)
+            EXPECT_TRUE(body.contains(text)) << text.toStdString() << " in " << body.toStdString();
+        for (const QString& text : c.notNamed)
+            EXPECT_FALSE(body.contains(text)) << text.toStdString() << " in " << body.toStdString();
+    }
 }
 
 } // namespace

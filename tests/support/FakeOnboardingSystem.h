@@ -49,6 +49,12 @@ public:
     const std::vector<HistoryStore::Item>& historyItems() override { return history; }
     std::optional<TextInserter::Outcome> lastOutcome() override { return outcome; }
     HotkeyChoice hotkey() override { return key; }
+    bool microphoneFound() override { return microphonePresent; }
+    QCoro::Task<bool> textFieldFocused() override
+    {
+        ++focusChecks;
+        co_return focusedField;
+    }
     bool openSettingsPane(SettingsPane pane) override
     {
         opened.push_back(pane);
@@ -73,6 +79,8 @@ public:
     std::optional<TextInserter::Outcome> outcome;
     std::vector<SettingsPane> opened;
     HotkeyChoice key = HotkeyChoice::rightControl;
+    bool microphonePresent = true, focusedField = true;
+    int focusChecks = 0;
 };
 
 } // namespace sayloft::testing

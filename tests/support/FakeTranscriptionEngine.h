@@ -33,7 +33,8 @@ public:
         transcribedFiles.push_back(filePath);
         if (heldTranscription)
             co_return co_await heldTranscription->wait();
-        co_return fileResult;
+        FileTranscription result = fileResult;
+        co_return result;
     }
     QCoro::Task<void> startStreaming(std::shared_ptr<LiveAudioStream>, AudioFormat) override
     {
@@ -45,7 +46,10 @@ public:
         ++finishCount;
         if (heldFinish)
             co_return co_await heldFinish->wait();
-        co_return finishResult;
+        // A copy: co_return of the member itself moves its text out (GCC 12), and the next
+        // dictation would finish empty.
+        StreamingFinish result = finishResult;
+        co_return result;
     }
 };
 

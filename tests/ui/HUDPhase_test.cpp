@@ -44,8 +44,11 @@ TEST(HUDPhaseTest, StatusAndReadinessGiveThePhaseOrHide)
         { "no microphone audio", DictationStatus::message(DictationTexts::noMicrophoneAudio), true,
             HUDPhase::notice(DictationTexts::noMicrophoneAudio) },
         { "no microphone audio in lower case", DictationStatus::message("no microphone audio."), true, hidden },
+        // A missing or lost microphone is told where the user looks while dictating.
         { "couldn't reach the microphone", DictationStatus::message(DictationTexts::microphoneUnreachable), false,
-            hidden },
+            HUDPhase::notice(DictationTexts::microphoneUnreachable) },
+        { "microphone disconnected", DictationStatus::message(DictationTexts::microphoneDisconnected), false,
+            HUDPhase::notice(DictationTexts::microphoneDisconnected) },
         { "no words", DictationStatus::message(DictationTexts::noWords), false, hidden },
         { "stuck", DictationStatus::message(DictationTexts::stuck), false, hidden },
         { "empty message", DictationStatus::message({}), false, hidden },
@@ -66,6 +69,8 @@ TEST(HUDPhaseTest, TheFlashesTheIndicatorLooksForCarryTheirMarks)
     EXPECT_TRUE(DictationTexts::copied.contains(DictationTexts::pasteKeys));
     EXPECT_TRUE(DictationTexts::selectedMicrophoneUnavailable.startsWith(DictationTexts::selectedMicrophoneUnavailableStart));
     EXPECT_TRUE(DictationTexts::noMicrophoneAudio.startsWith(DictationTexts::noMicrophoneAudioStart));
+    EXPECT_TRUE(DictationTexts::microphoneUnreachable.startsWith(DictationTexts::microphoneUnreachableStart));
+    EXPECT_TRUE(DictationTexts::microphoneDisconnected.startsWith(DictationTexts::microphoneDisconnectedStart));
 }
 
 TEST(HUDPhaseTest, EqualityIsTheCaseAndForANoticeItsText)

@@ -53,16 +53,25 @@ TEST(TrayIconPresentationTest, SymbolAndSpokenLabelPerStatus)
         DictationStatus status;
         bool ready;
         TrayIconPresentation::Look expected;
+        bool microphoneMissing = false;
     };
+    const TrayIconPresentation::Look noMicrophone { "mic.slash", "Sayloft, no microphone" };
     const Case cases[] = {
         { DictationStatus::recording(), true, { "waveform", "Sayloft, listening" } },
         { DictationStatus::recording(), false, { "waveform", "Sayloft, starting microphone" } },
         { DictationStatus::transcribing(), false, { "ellipsis.bubble.fill", "Sayloft, transcribing" } },
         { DictationStatus::idle(), true, { "text.bubble.fill", "Sayloft, ready" } },
         { DictationStatus::message(DictationTexts::copied), true, { "text.bubble.fill", "Sayloft, ready" } },
+        // Between dictations a missing microphone is what the user needs to know; a dictation
+        // already under way (its microphone was there) still shows its own stage.
+        { DictationStatus::idle(), false, noMicrophone, true },
+        { DictationStatus::message(DictationTexts::microphoneUnreachable), false, noMicrophone, true },
+        { DictationStatus::transcribing(), false, { "ellipsis.bubble.fill", "Sayloft, transcribing" }, true },
+        { DictationStatus::recording(), false, { "waveform", "Sayloft, starting microphone" }, true },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TrayIconPresentation::look(c.status, c.ready), c.expected) << c.expected.spokenLabel.toStdString();
+        EXPECT_EQ(TrayIconPresentation::look(c.status, c.ready, c.microphoneMissing), c.expected)
+            << c.expected.spokenLabel.toStdString();
 }
 
 TEST(TrayPlacementTest, NextToTheIconInsideTheWorkArea)

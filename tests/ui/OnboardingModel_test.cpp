@@ -278,6 +278,67 @@ TEST_F(OnboardingModelTest, TestStepNoticesTheNewDictationByItsIdEvenInAFullHist
     EXPECT_EQ(model.testHeard(), "third");
 }
 
+TEST_F(OnboardingModelTest, TheTestStepSaysNoMicrophoneWasFoundAndGoesOnWhenOneAppears)
+{
+    system.mic = system.listen = system.post = true;
+    system.microphonePresent = false;
+    model.startPolling();
+    ASSERT_EQ(model.step(), Step::test);
+    EXPECT_EQ(model.card(), Card::testNoMicrophone);
+    clock.advance(1.0);
+    EXPECT_EQ(model.card(), Card::testNoMicrophone);
+
+    system.microphonePresent = true; // plugged in: the next pass moves on, with no click
+    clock.advance(1.0);
+    EXPECT_EQ(model.card(), Card::testWaiting);
+    system.microphonePresent = false; // pulled again before dictating
+    clock.advance(1.0);
+    EXPECT_EQ(model.card(), Card::testNoMicrophone);
+
+    // A result already shown stays, whatever the microphone does afterwards.
+    system.microphonePresent = true;
+    clock.advance(1.0);
+    model.captureTestBaseline();
+    system.dictate("go forward ten meters");
+    clock.advance(1.0);
+    system.microphonePresent = false;
+    clock.advance(1.0);
+    EXPECT_EQ(model.card(), Card::testResult);
+}
+
+TEST_F(OnboardingModelTest, APastedTestClaimsTheCursorOnlyWhenATextFieldHadTheFocus)
+{
+    struct Case {
+        const char* name;
+        TextInserter::Outcome outcome;
+        bool focusedField;
+        bool landedInField;
+        int focusChecks;
+    };
+    const Case cases[] = {
+        { "pasted into a text field", TextInserter::Outcome::pastedAtCursor, true, true, 1 },
+        { "pasted with no text field focused", TextInserter::Outcome::pastedAtCursor, false, false, 1 },
+        { "copied: nothing to confirm", TextInserter::Outcome::copiedToClipboard, true, false, 0 },
+    };
+    system.mic = system.listen = system.post = true;
+    model.startPolling();
+    ASSERT_EQ(model.step(), Step::test);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.retryTest();
+        system.focusChecks = 0;
+        system.focusedField = c.focusedField;
+        system.dictate("go forward ten meters", c.outcome);
+        clock.advance(1.0);
+        EXPECT_EQ(model.card(), Card::testResult);
+        EXPECT_EQ(model.testOutcome(), c.outcome);
+        EXPECT_EQ(model.testLandedInField(), c.landedInField);
+        EXPECT_EQ(system.focusChecks, c.focusChecks);
+        clock.advance(1.0);
+        EXPECT_EQ(system.focusChecks, c.focusChecks) << "asked once per dictation";
+    }
+}
+
 TEST_F(OnboardingModelTest, FinishingNeedsTheMicrophoneAndTheTalkKeyNotAutoPaste)
 {
     system.mic = true;

@@ -1,0 +1,132 @@
+// A microphone that is not there, or goes away mid-dictation, on the real application: the rig's
+// pipe source is taken away from PulseAudio and put back, as a USB microphone is pulled and
+// plugged. The tray icon follows the sound server's source events, the recording indicator says
+// what happened (read over AT-SPI), and the words heard before a loss still land.
+#include "desktop/AppUnderTest.h"
+#include "desktop/AtspiFocus.h"
+#include "pipeline/DictationStatus.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
+#include <X11/keysym.h>
+
+#include "desktop/ScreenWindows.h"
+
+namespace sayloft {
+namespace {
+
+using desktoptest::artifactsDir;
+using desktoptest::findOnScreen;
+using desktoptest::playIntoMicrophone;
+using desktoptest::showsText;
+using testing::pumpFor;
+using testing::pumpUntil;
+
+const QString goForward = QStringLiteral("/usr/share/pocketsphinx/test/data/goforward.raw");
+
+class MissingMicrophoneTest : public desktoptest::AppUnderTest {
+protected:
+    MissingMicrophoneTest() : AppUnderTest({ 0.1, 0.1 }) {}
+
+    // The tray icon as drawn in the tray (trayer), saved under `name`.
+    QImage trayIcon(const QString& name)
+    {
+        const auto where = findOnScreen(QStringLiteral("(\"sayloft\""), 2, 64);
+        if (!where)
+            return {};
+        const QImage image = QGuiApplication::primaryScreen()->grabWindow(0, where->x(), where->y(), where->width(), where->height()).toImage();
+        image.save(QStringLiteral("%1/tray-%2.png").arg(artifactsDir("missing-microphone"), name));
+        return image;
+    }
+
+    bool logSays(const QString& line, double seconds = 10)
+    {
+        return pumpUntil([&] { return log.contains(line); }, seconds);
+    }
+    // Counts a log line, so a later wait finds the next one.
+    int logCount(const QString& line) const { return static_cast<int>(log.count(line)); }
+    bool nextLogSays(const QString& line, int before, double seconds = 10)
+    {
+        return pumpUntil([&] { return logCount(line) > before; }, seconds);
+    }
+    bool indicatorSays(const QString& text, double seconds = 10)
+    {
+        return pumpUntil([&] { return showsText(QStringLiteral("sayloft"), text); }, seconds);
+    }
+};
+
+TEST_F(MissingMicrophoneTest, APulledMicrophoneIsShownAtTheKeyAndInTheTrayAndWordsHeardBeforeALossLand)
+{
+    ASSERT_TRUE(QFile::exists(goForward));
+    testing::TextTarget target;
+    ASSERT_TRUE(target.started());
+    seedFinishedSetup();
+    SettingsFile(settingsPath()).setBool("autoPaste", true);
+    SettingsFile(settingsPath()).setString("cleanupLevel", "none");
+    ASSERT_TRUE(launch());
+    ASSERT_TRUE(logSays("microphone present=true")) << log.toStdString();
+    ASSERT_TRUE(pumpUntil([&] { const auto icon = findOnScreen(QStringLiteral("(\"sayloft\""), 2, 64); return icon && icon->left() > 0; }, 10));
+    pumpFor(0.3);
+    const QImage ready = trayIcon("ready");
+    ASSERT_FALSE(ready.isNull());
+
+    // Pulled: the tray shows it by itself, from the source event.
+    desktoptest::RigMicrophonePlug plug;
+    ASSERT_TRUE(plug.pull());
+    ASSERT_TRUE(logSays("microphone present=false")) << log.toStdString();
+    pumpFor(0.3);
+    const QImage missing = trayIcon("no-microphone");
+    EXPECT_NE(missing, ready) << "the tray icon shows the missing microphone";
+
+    // The talk key: the indicator says so, where the user looks while dictating.
+    x.key(XK_Control_R, true);
+    EXPECT_TRUE(indicatorSays(DictationTexts::microphoneUnreachable)) << log.toStdString();
+    x.key(XK_Control_R, false);
+    EXPECT_TRUE(pumpUntil([&] { return !showsText(QStringLiteral("sayloft"), DictationTexts::microphoneUnreachable); }, 5))
+        << "the flash clears";
+
+    // Plugged back in: both clear by themselves.
+    const int presentBefore = logCount("microphone present=true");
+    ASSERT_TRUE(plug.plugIn());
+    ASSERT_TRUE(nextLogSays("microphone present=true", presentBefore)) << log.toStdString();
+    pumpFor(0.3);
+    EXPECT_EQ(trayIcon("back"), ready);
+
+    // And dictating works again, which also has the recogniser built before the next part: the
+    // first dictation of a fresh home builds its decoder, which on a loaded machine may miss the
+    // time limits of that one dictation, so it gets a second try.
+    ASSERT_TRUE(target.focus("text"));
+    bool landed = false;
+    for (int attempt = 0; attempt < 2 && !landed; ++attempt) {
+        x.key(XK_Control_R, true);
+        ASSERT_TRUE(playIntoMicrophone(goForward));
+        pumpFor(0.3);
+        x.key(XK_Control_R, false);
+        landed = pumpUntil([&] { return target.text("text").value_or("").contains("Go forward ten meters"); }, 20);
+    }
+    ASSERT_TRUE(landed) << "field: " << target.text("text").value_or("").toStdString() << "\nlog:\n" << log.toStdString();
+    ASSERT_TRUE(target.set("text", ""));
+    pumpFor(1.0); // the typing flash and the clipboard's restore
+
+    // Lost mid-dictation: the key still held after the words, the microphone goes; what was
+    // heard lands in the field, and the indicator says the rest was not heard.
+    x.key(XK_Control_R, true);
+    ASSERT_TRUE(playIntoMicrophone(goForward));
+    pumpFor(0.3); // the last written audio may still sit in the fifo
+    desktoptest::RigMicrophonePlug midway;
+    ASSERT_TRUE(midway.pull());
+    EXPECT_TRUE(indicatorSays(DictationTexts::microphoneDisconnected, 10)) << log.toStdString();
+    EXPECT_TRUE(pumpUntil([&] { return target.text("text").value_or("").contains("Go forward ten meters"); }, 10))
+        << "field: " << target.text("text").value_or("").toStdString() << "\nlog:\n" << log.toStdString();
+    x.key(XK_Control_R, false);
+    EXPECT_TRUE(log.contains("microphone lost mid-dictation"));
+    ASSERT_FALSE(storedHistory().empty());
+    EXPECT_TRUE(storedHistory()[0].text.contains("Go forward ten meters"));
+    ASSERT_TRUE(midway.plugIn());
+}
+
+} // namespace
+} // namespace sayloft
