@@ -45,7 +45,7 @@ TrayWindowHost::TrayWindowHost(AppEnvironment& environment, std::function<void()
             applog::info("beta notes could not be opened");
     });
     if (TrayIcon::isAvailable()) {
-        icon_ = std::make_unique<TrayIcon>(environment.dictation(), environment.settings());
+        icon_ = std::make_unique<TrayIcon>(environment.dictation(), environment.settings(), environment.updater());
         icon_->onActivate = [this](const QRect& where) { window_->toggle(where); };
     } else {
         applog::info("no system tray host: running without a tray icon; launching again opens the tray window");
@@ -53,6 +53,12 @@ TrayWindowHost::TrayWindowHost(AppEnvironment& environment, std::function<void()
 }
 
 TrayWindowHost::~TrayWindowHost() = default;
+
+void TrayWindowHost::hideIcon()
+{
+    if (icon_)
+        icon_->hide();
+}
 
 void TrayWindowHost::present()
 {

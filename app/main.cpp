@@ -5,6 +5,7 @@
 #include "app/AppLaunch.h"
 #include "app/FormatterWarmUp.h"
 #include "app/OnboardingWindowHost.h"
+#include "app/QuitInstall.h"
 #include "app/SettingsWindowHost.h"
 #include "app/SingleInstanceGuard.h"
 #include "app/TrayWindowHost.h"
@@ -14,6 +15,7 @@
 #include "platform/SettingsFile.h"
 #include "platform/DesktopNotifications.h"
 #include "services/SettingsResetNotice.h"
+#include "services/UpdaterModel.h"
 #include "services/SupportDiagnostics.h"
 #include "services/SupportMainResponse.h"
 #include "ui/RecordingHUD.h"
@@ -95,5 +97,14 @@ int main(int argc, char** argv)
         formatterWarmUp.stop();
         AppLaunch::recordTerminating();
     });
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // A downloaded update installs now, with nothing of Sayloft left on the screen; a second
+    // termination signal ends the wait early.
+    QuitInstall::run(environment.updater(), [&] {
+        tray.hideIcon();
+        QApplication::closeAllWindows();
+        hud.hide();
+        environment.prepareForRelaunch();
+    });
+    return status;
 }

@@ -1,9 +1,12 @@
 #pragma once
 // What the tray icon shows for a dictation status: its symbol and the label a screen reader
-// speaks. Pure function; any thread.
+// speaks; and what it adds for an update. Pure functions; any thread.
 #include "pipeline/DictationStatus.h"
+#include "services/UpdatePresentationState.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace sayloft::TrayIconPresentation {
 
@@ -14,5 +17,10 @@ struct Look {
 };
 
 Look look(const DictationStatus& status, bool microphoneReady);
+
+// Appended to the spoken label: ", update ready to install", ", installing update" or nothing.
+QString updateSuffix(const UpdatePresentationState& update);
+// The version of a downloaded update that is ready (the icon shows its halo and dot), or none.
+std::optional<QString> readyVersion(const UpdatePresentationState& update);
 
 } // namespace sayloft::TrayIconPresentation

@@ -102,8 +102,13 @@ bool UpdateColumn::eventFilter(QObject* watched, QEvent* event)
 void UpdateColumn::refresh()
 {
     using namespace UpdateSectionPresentation;
+    std::optional<Unavailable> unavailable;
+    if (const auto& error = updates_.startError()) {
+        const bool notFromPackage = error->domain == UpdaterModel::errorDomain && error->code == UpdaterModel::notFromPackageCode;
+        unavailable = notFromPackage ? Unavailable::notFromPackage : Unavailable::noPackageManager;
+    }
     const Look look = UpdateSectionPresentation::look(updates_.presentation(), updates_.canCheck(),
-        AppVersion::shortDisplayString(), AppVersion::isPrerelease());
+        AppVersion::shortDisplayString(), AppVersion::isPrerelease(), unavailable);
     version_->setText(look.versionLine);
     version_->setAccessibleName(look.versionAccessible);
     version_->setFont(caption(font(), look.versionEmphasised ? QFont::DemiBold : QFont::Normal));
