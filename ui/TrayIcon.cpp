@@ -26,9 +26,8 @@ TrayIcon::TrayIcon(DictationController& dictation, AppSettings& settings, Update
     connect(quit, &QAction::triggered, qApp, &QApplication::quit);
     icon_->setContextMenu(menu_.get());
     connect(icon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        // A quick second click arrives as a Trigger and then a DoubleClick: act on the Trigger only,
-        // or the second click would toggle the window twice.
-        if (reason == QSystemTrayIcon::Trigger && onActivate)
+        // A quick second click arrives as a DoubleClick alone: it is a click like any other.
+        if ((reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) && onActivate)
             onActivate(icon_->geometry());
     });
     connect(&dictation_, &DictationController::statusChanged, this, &TrayIcon::refresh);

@@ -69,10 +69,18 @@ void TrayWindow::toggle(const QRect& icon)
     if (closedByThisClick)
         return;
     if (isVisible()) {
-        hide();
+        dismiss();
         return;
     }
     present(icon);
+}
+
+void TrayWindow::dismiss()
+{
+    // Hiding the active window deactivates it on the way: that is not a click elsewhere.
+    closing_ = true;
+    hide();
+    closing_ = false;
 }
 
 void TrayWindow::place()
@@ -116,12 +124,12 @@ bool TrayWindow::event(QEvent* event)
 {
     // A click elsewhere takes the focus away: close, as a menu would. A context menu opened
     // from a row takes it only for a moment and keeps the window open.
-    if (event->type() == QEvent::WindowDeactivate && isVisible() && QApplication::activePopupWidget() == nullptr) {
+    if (event->type() == QEvent::WindowDeactivate && isVisible() && !closing_ && QApplication::activePopupWidget() == nullptr) {
         // Only a click on the icon itself is one whose activation must not open the window
         // again; any other way of leaving the window leaves the next click free to open it.
         if (anchor_.isValid() && anchor_.contains(QCursor::pos()))
             closedOnIconClick_.start();
-        hide();
+        dismiss();
     }
     return QWidget::event(event);
 }
@@ -129,7 +137,7 @@ bool TrayWindow::event(QEvent* event)
 void TrayWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        hide();
+        dismiss();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -41,11 +41,13 @@ protected:
 
 private:
     void place();
+    void dismiss();
 
     MenuContentModel& model_;
     MenuContent* content_ = nullptr;
     QRect anchor_;
     QElapsedTimer closedOnIconClick_; // started when a click on the icon took the focus away
+    bool closing_ = false;
     bool awaitingPaint_ = false;
 };
 

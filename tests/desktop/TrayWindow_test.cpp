@@ -295,11 +295,18 @@ TEST_F(TrayAppTest, EveryClickOnTheIconTogglesTheWindowAndTheSettingsWindowOpens
     ASSERT_TRUE(pumpUntil([&] { return !trayWindowShown(); }, 3)) << "a click elsewhere closes it";
     x.click(icon->center());
     EXPECT_TRUE(pumpUntil(trayWindowShown, 3)) << "the click after a focus-out close opens it";
-    x.tap(XK_Escape);
+    // Closed by a second click, which leaves the pointer over the icon in the panel's corner.
+    x.click(icon->center());
     ASSERT_TRUE(pumpUntil([&] { return !trayWindowShown(); }, 3));
 
-    // Launching again opens the settings window, centred on the screen, its title bar clear of the panel.
-    x.click(QPoint(640, 600)); // the pointer on the screen (the only one here)
+    // Launching again opens the settings window centred on the screen with the pointer (the only
+    // one here), not where the pointer is nor wherever the window manager finds room: another
+    // window already holds the middle of the screen. Its title bar is clear of the panel.
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("Another application"));
+    other.setGeometry(QRect(QPoint(0, 0), QSize(700, 560)).translated(work.center() - QPoint(350, 280)));
+    other.show();
+    ASSERT_TRUE(pumpUntil([&] { return other.windowHandle() && other.windowHandle()->isExposed(); }, 5));
     QProcess again;
     again.start(app.program());
     ASSERT_TRUE(again.waitForFinished(10000));
