@@ -21,6 +21,7 @@
 #include "ui/RecordingHUD.h"
 
 #include <QApplication>
+#include <QWidget>
 
 #include <memory>
 #include <string>
@@ -102,7 +103,9 @@ int main(int argc, char** argv)
     // termination signal ends the wait early.
     QuitInstall::run(environment.updater(), [&] {
         tray.hideIcon();
-        QApplication::closeAllWindows();
+        // Hidden, not closed: closing a window runs its own close handling (the setup's, ...).
+        for (QWidget* window : QApplication::topLevelWidgets())
+            window->hide();
         hud.hide();
         environment.prepareForRelaunch();
     });
