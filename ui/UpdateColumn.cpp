@@ -119,6 +119,11 @@ void UpdateColumn::refresh()
     if (look.row == Row::text) {
         state_->setText(look.rowText);
         state_->setAccessibleName(look.rowAccessible);
+        // Why updates are unavailable is a note beside the version, in its size; the other
+        // lines take the surrounding font.
+        state_->setFont(unavailable && look.rowTone == Tone::secondary && updates_.presentation().is(UpdatePresentationState::Kind::error)
+                ? caption(font(), QFont::Normal)
+                : font());
         switch (look.rowTone) {
         case Tone::updateReady: setTextColor(state_, NamedColors::updateReady.resolve()); break;
         case Tone::scoreStrong: setTextColor(state_, NamedColors::scoreStrong.resolve()); break;

@@ -12,8 +12,8 @@ inline const QString tryAgain = QStringLiteral("Try update again");
 inline const QString checkForUpdates = QStringLiteral("Check for Updates\u2026");
 inline const QString checking = QStringLiteral("Checking for updates\u2026");
 // Why there are no updates, in place of a check that cannot run.
-inline const QString notFromPackage = QStringLiteral("No updates: not installed as a package");
-inline const QString noPackageManager = QStringLiteral("No updates: PackageKit is not available");
+inline const QString notFromPackage = QStringLiteral("Updates need the installed package");
+inline const QString noPackageManager = QStringLiteral("Updates need PackageKit");
 inline const QString betaNotes = QStringLiteral("Beta Notes\u2026");
 inline const QString betaNotesHelp = QStringLiteral("What changed in this beta and which dictations to try");
 inline const QString cardTitle = QStringLiteral("A new version is ready");
