@@ -38,7 +38,7 @@ TEST(WheelNeedsFocusTest, APickerWithoutFocusPassesTheWheelToItsPage)
     EXPECT_EQ(picker->currentIndex(), 0) << "the picker did not change";
     EXPECT_GT(page.verticalScrollBar()->value(), 0) << "the page scrolled instead";
 
-    page.activateWindow();
+    QApplication::setActiveWindow(&page);
     picker->setFocus();
     if (!picker->hasFocus())
         GTEST_SKIP() << "this platform gives no focus";
