@@ -12,11 +12,11 @@
 #include "ui/AccuracyLabModel.h"
 #include "ui/AccuracyLabSettingsCard.h"
 #include "ui/AccuracyLabWindow.h"
+#include "ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QScreen>
 #include <QUrl>
 
 namespace sayloft {
@@ -61,11 +61,7 @@ void AccuracyLabHost::show()
     model_->prewarm();
     window_ = std::make_unique<AccuracyLabWindow>(*model_, [](const QUrl& url) { openMailLink(url); });
     QObject::connect(window_.get(), &AccuracyLabWindow::closing, window_.get(), [this] { windowClosed(); });
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = window_->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        window_->move(frame.topLeft());
-    }
+    WindowPlacement::centreOnPointerScreen(window_.get());
     window_->show();
     window_->raise();
     window_->activateWindow();

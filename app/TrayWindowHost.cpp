@@ -45,7 +45,7 @@ TrayWindowHost::TrayWindowHost(AppEnvironment& environment, std::function<void()
             applog::info("beta notes could not be opened");
     });
     if (TrayIcon::isAvailable()) {
-        icon_ = std::make_unique<TrayIcon>(environment.dictation(), environment.settings());
+        icon_ = std::make_unique<TrayIcon>(environment.dictation(), environment.settings(), environment.updater());
         icon_->followMicrophonePresence(environment.microphones());
         icon_->onActivate = [this](const QRect& where) { window_->toggle(where); };
     } else {
@@ -54,6 +54,12 @@ TrayWindowHost::TrayWindowHost(AppEnvironment& environment, std::function<void()
 }
 
 TrayWindowHost::~TrayWindowHost() = default;
+
+void TrayWindowHost::hideIcon()
+{
+    if (icon_)
+        icon_->hide();
+}
 
 void TrayWindowHost::present()
 {

@@ -24,6 +24,8 @@ public:
     FlagWrongWindow& flagWrongWindow() { return *flagWrong_; }
     // Opens the window where the icon is, or at the screen's corner without a tray.
     void present();
+    // The icon leaves the tray (at quit, while a downloaded update installs).
+    void hideIcon();
 
 private:
     std::unique_ptr<FlagWrongWindow> flagWrong_;

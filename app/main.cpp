@@ -5,6 +5,7 @@
 #include "app/AppLaunch.h"
 #include "app/FormatterWarmUp.h"
 #include "app/OnboardingWindowHost.h"
+#include "app/QuitInstall.h"
 #include "app/SettingsWindowHost.h"
 #include "app/SingleInstanceGuard.h"
 #include "app/TrayWindowHost.h"
@@ -14,11 +15,13 @@
 #include "platform/SettingsFile.h"
 #include "platform/DesktopNotifications.h"
 #include "services/SettingsResetNotice.h"
+#include "services/UpdaterModel.h"
 #include "services/SupportDiagnostics.h"
 #include "services/SupportMainResponse.h"
 #include "ui/RecordingHUD.h"
 
 #include <QApplication>
+#include <QWidget>
 
 #include <memory>
 #include <string>
@@ -96,5 +99,16 @@ int main(int argc, char** argv)
         formatterWarmUp.stop();
         AppLaunch::recordTerminating();
     });
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // A downloaded update installs now, with nothing of Sayloft left on the screen; a second
+    // termination signal ends the wait early.
+    QuitInstall::run(environment.updater(), [&] {
+        tray.hideIcon();
+        // Hidden, not closed: closing a window runs its own close handling (the setup's, ...).
+        for (QWidget* window : QApplication::topLevelWidgets())
+            window->hide();
+        hud.hide();
+        environment.prepareForRelaunch();
+    });
+    return status;
 }

@@ -47,6 +47,8 @@ class PackageUpdates : public QObject {
     Q_OBJECT
 public:
     using Done = std::function<void(const PackageOutcome&)>;
+    // Whether an install may wait for the user's answer to the desktop's password dialog.
+    enum class Interaction { mayAsk, never };
 
     using QObject::QObject;
     ~PackageUpdates() override = default;
@@ -61,8 +63,8 @@ public:
     virtual std::unique_ptr<PackageTransaction> findUpdate(const QString& name, Done done) = 0;
     // Downloads the package from trusted sources into the package cache, installing nothing.
     virtual std::unique_ptr<PackageTransaction> download(const QString& packageId, Done done) = 0;
-    // Installs the package from trusted sources only.
-    virtual std::unique_ptr<PackageTransaction> install(const QString& packageId, Done done) = 0;
+    // Installs the package from trusted sources only; `never`: fails rather than ask for a password.
+    virtual std::unique_ptr<PackageTransaction> install(const QString& packageId, Interaction interaction, Done done) = 0;
 
 signals:
     void reachableChanged();

@@ -69,7 +69,7 @@ UpdatePresentationState UpdaterModel::initialPresentation(SettingsFile& defaults
 void UpdaterModel::start()
 {
     if (!config_.runningFromPackage) {
-        startFailed({ errorDomain, 1, QStringLiteral("Sayloft is not running from its installed package."),
+        startFailed({ errorDomain, notFromPackageCode, QStringLiteral("Sayloft is not running from its installed package."),
             QStringLiteral("the running executable is not the one the %1 package installs").arg(config_.packageName) });
         return;
     }
@@ -80,6 +80,7 @@ void UpdaterModel::start()
                 return;
             }
             removeStartErrorNote();
+            startError_.reset();
             started_ = true;
             refreshCanCheck();
             runCycle();
@@ -90,6 +91,7 @@ void UpdaterModel::startFailed(const PackageError& error)
 {
     applog::error("PackageKit updater failed to start: " + error.description.toStdString() + " \u2014 " + printed(error));
     writeStartErrorNote(error);
+    startError_ = error;
     setPresentation(UpdatePresentationState::error(unavailableMessage));
 }
 
@@ -182,6 +184,7 @@ void UpdaterModel::downloadUpdate(const PackageRef& package, const QString& vers
                 return;
             }
             std::weak_ptr<bool> alive = alive_;
+            pendingPackageId_ = id;
             handleUpdateReady(version, [this, alive, id, version] {
                 if (!alive.expired())
                     install(id, version);
@@ -231,13 +234,55 @@ void UpdaterModel::installAndRelaunch()
     immediateInstallHandler_();
 }
 
+bool UpdaterModel::hasPendingUpdate() const
+{
+    return presentation_.is(UpdatePresentationState::Kind::ready) && !pendingPackageId_.isEmpty();
+}
+
+void UpdaterModel::installOnQuit(std::function<void(bool installed)> done)
+{
+    if (!hasPendingUpdate() || installRunning_) {
+        done(false);
+        return;
+    }
+    const QString version = presentation_.value;
+    const QString packageId = pendingPackageId_;
+    installRunning_ = true;
+    refreshCanCheck();
+    applog::info("installing update " + version.toStdString() + " at quit");
+    // Nobody is left to answer a password dialog: an install that needs one fails instead.
+    runStep(installStep_, "install at quit", quitInstallLimitSeconds,
+        [this, packageId](PackageUpdates::Done next) {
+            return packages_.install(packageId, PackageUpdates::Interaction::never, std::move(next));
+        },
+        [this, version, done = std::move(done)](const PackageOutcome& outcome) { quitInstallEnded(version, outcome, done); });
+}
+
+void UpdaterModel::quitInstallEnded(const QString& version, const PackageOutcome& outcome, const std::function<void(bool)>& done)
+{
+    installRunning_ = false;
+    refreshCanCheck();
+    if (outcome.error) {
+        // Still downloaded: offered again, and tried again at the next quit.
+        applog::error("installing update " + version.toStdString() + " at quit failed: "
+            + outcome.error->description.toStdString() + " \u2014 " + printed(*outcome.error));
+        done(false);
+        return;
+    }
+    applog::info("installed update " + version.toStdString() + " at quit");
+    pendingPackageId_.clear();
+    done(true);
+}
+
 void UpdaterModel::install(const QString& packageId, const QString& version)
 {
     installRunning_ = true;
     refreshCanCheck();
     applog::info("installing update " + version.toStdString());
     runStep(installStep_, "install", installLimitSeconds,
-        [this, packageId](PackageUpdates::Done done) { return packages_.install(packageId, std::move(done)); },
+        [this, packageId](PackageUpdates::Done done) {
+            return packages_.install(packageId, PackageUpdates::Interaction::mayAsk, std::move(done));
+        },
         [this, version](const PackageOutcome& outcome) {
             installRunning_ = false;
             refreshCanCheck();
@@ -247,6 +292,7 @@ void UpdaterModel::install(const QString& packageId, const QString& version)
                 setPresentation(UpdatePresentationState::error(outcome.error->description));
                 return;
             }
+            pendingPackageId_.clear();
             applog::info("installed update " + version.toStdString() + "; reopening");
             // The new version is installed either way; without a relaunch the user reopens it.
             if (!config_.relaunch || !config_.relaunch())

@@ -4,8 +4,9 @@
 // and the package manager answers), mirrors whether a check can run, runs a background cycle
 // at launch and every 24 hours of continuous time (refresh the package lists, look for a newer
 // `sayloft` package only, download it without installing), offers a check the user starts and
-// an install with relaunch that runs only when the user asks. Every package-manager step has a
-// time limit, so nothing waits for ever. Main thread only; nothing here blocks.
+// an install with relaunch when the user asks, and installs a downloaded update when Sayloft
+// quits. Every package-manager step has a time limit, so nothing waits for ever. Main thread
+// only; nothing here blocks.
 #include "platform/PackageUpdates.h"
 #include "services/UpdatePresentationState.h"
 #include "services/UpdateReadyNotifier.h"
@@ -45,6 +46,8 @@ public:
     static constexpr double downloadLimitSeconds = 30 * 60;
     // Includes the time the user takes to answer the desktop's password dialog.
     static constexpr double installLimitSeconds = 30 * 60;
+    // The install at quit asks nothing; past this the quit goes on and the update stays pending.
+    static constexpr double quitInstallLimitSeconds = 60;
 
     static inline const QString unavailableMessage = QStringLiteral("Updates are unavailable right now.");
     static inline const QString reopenByHandMessage = QStringLiteral("Sayloft was updated. Quit it and open it again to use the new version.");
@@ -60,12 +63,23 @@ public:
     // Notifies only when the state changes.
     void setPresentation(const UpdatePresentationState& state);
     bool hasInstallHandler() const { return static_cast<bool>(immediateInstallHandler_); }
+    // Why the update framework did not start (updates are unavailable); none once it started.
+    const std::optional<PackageError>& startError() const { return startError_; }
+    // The start failure of a Sayloft that does not run from its installed package.
+    static constexpr int64_t notFromPackageCode = 1;
     UpdateReadyNotifier& notifier() { return *notifier_; }
 
     // "Check for Updates…" and "Try update again".
     void checkForUpdates();
     // "Install and Reopen" (the tray window's card and the notification).
     void installAndRelaunch();
+    // A downloaded update waits to be installed (shown as ready).
+    bool hasPendingUpdate() const;
+    // Sayloft is quitting: installs the pending update without asking the user anything, within
+    // quitInstallLimitSeconds. `done` gets whether it was installed: false at once when nothing
+    // is pending or an install already runs; on failure or time-out the update stays pending
+    // and offered.
+    void installOnQuit(std::function<void(bool installed)> done);
 
     void handleUpdateReady(const QString& version, std::function<void()> install);
     void handleCycleFinished(const std::optional<PackageError>& error);
@@ -89,6 +103,7 @@ private:
     void downloadUpdate(const PackageRef& package, const QString& version);
     void endCycle(const std::optional<PackageError>& error);
     void install(const QString& packageId, const QString& version);
+    void quitInstallEnded(const QString& version, const PackageOutcome& outcome, const std::function<void(bool)>& done);
     // Runs one package-manager step under `limit` seconds; `next` gets its outcome, or a
     // time-out error when the limit passed first (the step is then cancelled).
     struct Step {
@@ -106,7 +121,9 @@ private:
     bool canCheck_ = false;
     UpdatePresentationState presentation_;
     std::function<void()> immediateInstallHandler_;
+    QString pendingPackageId_; // the downloaded package that the ready update installs
     bool manualCheckInProgress_ = false;
+    std::optional<PackageError> startError_;
     bool started_ = false;
     bool cycleRunning_ = false;
     bool installRunning_ = false;

@@ -4,10 +4,10 @@
 #include "feedback/FeedbackEmailSession.h"
 #include "feedback/FlaggedSampleStore.h"
 #include "ui/FlagWrongTexts.h"
+#include "ui/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace sayloft {
@@ -72,10 +72,7 @@ void FlagWrongWindow::show(const HistoryStore::Item& item)
     view_ = view;
     session_ = session;
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        window->move(area.center() - QPoint(295, 365));
-    }
+    WindowPlacement::centreOnPointerScreen(window);
     window->show();
     window->raise();
     window->activateWindow();

@@ -315,8 +315,11 @@ void MenuContent::refreshCleanup()
 
 void MenuContent::refreshHistory()
 {
+    // A review this computer cannot do is not offered at all.
+    const bool available = model_.writingToolsAvailable();
+    writingTools_->setVisible(available);
     writingTools_->setEnabled(model_.canReview());
-    const std::optional<QString> caption = model_.writingToolsCaption();
+    const std::optional<QString> caption = available ? model_.writingToolsCaption() : std::nullopt;
     writingToolsCaption_->setVisible(caption.has_value());
     writingToolsCaption_->setText(caption.value_or(QString()));
 

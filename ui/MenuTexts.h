@@ -21,7 +21,8 @@ inline const QString cleanup = QStringLiteral("Cleanup");
 inline const QString off = QStringLiteral("Off");
 inline const QString tidy = QStringLiteral("Tidy");
 inline const QString format = QStringLiteral("Format");
-inline const QString offHelp = QStringLiteral("Off: exactly what you said \u2014 no punctuation fixes.");
+// Off still gives the recognizer's written form: its sentences come with capitals and periods.
+inline const QString offHelp = QStringLiteral("Off: your words as the recognizer writes them, with capitals and periods \u2014 no cleanup.");
 inline const QString tidyHelp = QStringLiteral("Tidy (recommended): quickly fixes punctuation and capitals, removes some "
     "fillers, and handles clear spoken corrections such as \"Monday, no wait, Tuesday\".");
 inline const QString formatHelp = QStringLiteral("Format: Tidy's cleanup plus layout: paragraphs, numbered lists, and email "

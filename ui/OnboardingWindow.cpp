@@ -8,6 +8,7 @@
 #include "ui/OnboardingTexts.h"
 #include "ui/OnboardingView.h"
 #include "ui/TextScale.h"
+#include "ui/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -27,10 +28,7 @@ void OnboardingWindow::present()
     setActivationPolicy(ActivationPolicy::regular);
     if (!placed_) {
         placed_ = true;
-        if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->availableGeometry();
-            move(area.center() - QPoint(width() / 2, height() / 2));
-        }
+        WindowPlacement::centreOnPointerScreen(this);
     }
     bringToFront();
 }

@@ -47,8 +47,8 @@ std::vector<MicrophoneOption> microphoneOptions(const std::vector<MicrophoneInpu
     const MicrophoneStartupHistory& history)
 {
     std::vector<MicrophoneOption> options;
-    options.push_back({ microphoneLabel(T::builtInMicrophone, builtInMicrophoneID(inputs), history),
-        MicrophoneSelection::builtIn() });
+    if (const auto builtIn = builtInMicrophoneID(inputs))
+        options.push_back({ microphoneLabel(T::builtInMicrophone, builtIn, history), MicrophoneSelection::builtIn() });
     options.push_back({ microphoneLabel(T::systemInput, systemMicrophoneID, history), MicrophoneSelection::systemDefault() });
     for (const auto& input : inputs)
         options.push_back({ microphoneLabel(input.name, input.id, history), MicrophoneSelection::device(input.id) });
@@ -57,13 +57,28 @@ std::vector<MicrophoneOption> microphoneOptions(const std::vector<MicrophoneInpu
     return options;
 }
 
+MicrophoneSelection shownMicrophone(const std::vector<MicrophoneInput>& inputs, const MicrophoneSelection& selection)
+{
+    if (selection.kind() == MicrophoneSelection::Kind::builtIn && !builtInMicrophoneID(inputs))
+        return MicrophoneSelection::systemDefault();
+    return selection;
+}
+
 QString microphoneStatusText(const std::vector<MicrophoneInput>& inputs, const MicrophoneSelection& selection)
 {
     if (storedDeviceMissing(inputs, selection))
         return T::reconnectMicrophone;
-    if (selection.kind() == MicrophoneSelection::Kind::builtIn && !builtInMicrophoneID(inputs))
-        return T::noBuiltInMicrophone;
     return T::startupTimesExplained;
+}
+
+QString microphoneHelp(const std::vector<MicrophoneInput>& inputs)
+{
+    return builtInMicrophoneID(inputs) ? T::dictateWithHelp : T::dictateWithHelpNoBuiltIn;
+}
+
+QString microphoneCaption(const std::vector<MicrophoneInput>& inputs)
+{
+    return builtInMicrophoneID(inputs) ? T::microphoneCaption : T::microphoneCaptionNoBuiltIn;
 }
 
 std::vector<HotkeyOption> hotkeyOptions(HotkeyChoice current)

@@ -33,11 +33,18 @@ std::optional<QString> builtInMicrophoneID(const std::vector<MicrophoneInput>& i
 // The name, plus ", ~N ms startup" when a start-up time is known for the device key.
 QString microphoneLabel(const QString& name, const std::optional<QString>& deviceKey,
     const MicrophoneStartupHistory& history);
-// Built-in, System input, one per input, then the disconnected stored device when it is missing.
+// Built-in (only when there is one), the system default, one per input, then the disconnected
+// stored device when it is missing.
 std::vector<MicrophoneOption> microphoneOptions(const std::vector<MicrophoneInput>& inputs,
     const std::optional<QString>& systemMicrophoneID, const MicrophoneSelection& selection,
     const MicrophoneStartupHistory& history);
+// The option the picker shows for the stored selection: a built-in choice with no built-in
+// microphone records from the system default, and shows as that.
+MicrophoneSelection shownMicrophone(const std::vector<MicrophoneInput>& inputs, const MicrophoneSelection& selection);
 QString microphoneStatusText(const std::vector<MicrophoneInput>& inputs, const MicrophoneSelection& selection);
+// The picker's help and the caption under it, for the choices there are.
+QString microphoneHelp(const std::vector<MicrophoneInput>& inputs);
+QString microphoneCaption(const std::vector<MicrophoneInput>& inputs);
 
 // The keys this desktop can listen for; Fn is offered only while it is the stored choice.
 std::vector<HotkeyOption> hotkeyOptions(HotkeyChoice current);

@@ -6,6 +6,7 @@
 #include "ui/SettingsTexts.h"
 #include "ui/SetupSymbol.h"
 #include "ui/SystemColors.h"
+#include "ui/WheelNeedsFocus.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -151,12 +152,12 @@ SettingsGeneralTab::SettingsGeneralTab(AppSettings& settings, SettingsHooks hook
         auto* row = new QFormLayout;
         microphone_ = new QComboBox;
         microphone_->setAccessibleName(T::dictateWith);
-        microphone_->setToolTip(T::dictateWithHelp);
         microphone_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         microphone_->setMinimumContentsLength(24);
         row->addRow(T::dictateWith, microphone_);
         column(box)->addLayout(row);
-        column(box)->addWidget(caption(T::microphoneCaption));
+        microphoneCaption_ = caption({});
+        column(box)->addWidget(microphoneCaption_);
         microphoneStatus_ = caption({});
         column(box)->addWidget(microphoneStatus_);
         connect(microphone_, &QComboBox::activated, this, [this](int index) {
@@ -258,6 +259,8 @@ SettingsGeneralTab::SettingsGeneralTab(AppSettings& settings, SettingsHooks hook
         column(box)->addLayout(row);
     }
     sections->addStretch();
+    // Scrolling the page over a picker scrolls on past it.
+    WheelNeedsFocus::apply(scroll);
 }
 
 void SettingsGeneralTab::setMicrophones(std::vector<MicrophoneInput> inputs, std::optional<QString> systemMicrophoneID)
@@ -289,7 +292,9 @@ void SettingsGeneralTab::showMicrophones()
     microphone_->clear();
     for (const auto& option : options)
         microphone_->addItem(option.text, option.selection.storageString());
-    microphone_->setCurrentIndex(microphone_->findData(settings_.microphoneSelection().storageString()));
+    microphone_->setCurrentIndex(microphone_->findData(M::shownMicrophone(inputs_, settings_.microphoneSelection()).storageString()));
+    microphone_->setToolTip(M::microphoneHelp(inputs_));
+    microphoneCaption_->setText(M::microphoneCaption(inputs_));
     microphoneStatus_->setText(M::microphoneStatusText(inputs_, settings_.microphoneSelection()));
 }
 
@@ -308,6 +313,8 @@ void SettingsGeneralTab::showTalkKey()
     for (const auto& option : M::hotkeyOptions(settings_.hotkey()))
         hotkey_->addItem(option.text, static_cast<int>(option.key));
     hotkey_->setCurrentIndex(hotkey_->findData(static_cast<int>(settings_.hotkey())));
+    // Only about the key the picker offers.
+    fnCaption_->setVisible(settings_.hotkey() == HotkeyChoice::fn);
 }
 
 void SettingsGeneralTab::showPasting()

@@ -36,6 +36,7 @@ public:
     QCheckBox* vocabularyToggle() const { return vocabulary_; }
     QComboBox* microphonePicker() const { return microphone_; }
     QLabel* microphoneStatus() const { return microphoneStatus_; }
+    QLabel* microphoneCaption() const { return microphoneCaption_; }
     QComboBox* modePicker() const { return mode_; }
     QLabel* toggleCaption() const { return toggleCaption_; }
     QLabel* hotkeyTitle() const { return hotkeyTitle_; }
@@ -68,6 +69,7 @@ private:
     QLabel* hotkeyTitle_ = nullptr;
     QComboBox* hotkey_ = nullptr;
     QLabel* fnCaption_ = nullptr;
+    QLabel* microphoneCaption_ = nullptr;
     QCheckBox* autoPaste_ = nullptr;
     QWidget* pasteWarning_ = nullptr;
     QLabel* pasteCaption_ = nullptr;

@@ -35,13 +35,15 @@ inline const QString vocabularyCaption = QStringLiteral("Helps with approved nam
 // General: Microphone.
 inline const QString microphone = QStringLiteral("Microphone");
 inline const QString dictateWith = QStringLiteral("Dictate with");
-inline const QString dictateWithHelp = QStringLiteral("The built-in microphone is recommended for quick starts. Choose System input or a specific microphone to use another device. Startup timings are measured locally after dictation.");
+// The built-in choice is offered only where the sound server lists a built-in microphone.
+inline const QString dictateWithHelp = QStringLiteral("The built-in microphone is recommended for quick starts. Choose the system default microphone or a specific microphone to use another device. Startup timings are measured locally after dictation.");
+inline const QString dictateWithHelpNoBuiltIn = QStringLiteral("Dictation uses the system default microphone unless you choose a specific one. Startup timings are measured locally after dictation.");
 inline const QString builtInMicrophone = QStringLiteral("Built-in microphone (recommended)");
-inline const QString systemInput = QStringLiteral("System input");
+inline const QString systemInput = QStringLiteral("System default microphone");
 inline const QString disconnectedMicrophone = QStringLiteral("Selected microphone (disconnected)");
-inline const QString microphoneCaption = QStringLiteral("The built-in mic usually starts quickest and keeps AirPods in listening mode. Audio interfaces and earbud mics can take longer. Wait for \u201CListening\u201D before speaking. Playback stays the same.");
+inline const QString microphoneCaption = QStringLiteral("The built-in microphone usually starts quickest. USB and Bluetooth microphones can take longer. Wait for \u201CListening\u201D before speaking. Playback stays the same.");
+inline const QString microphoneCaptionNoBuiltIn = QStringLiteral("Sayloft listens to the system default microphone of your sound settings unless you choose another here. USB and Bluetooth microphones can take longer to start. Wait for \u201CListening\u201D before speaking. Playback stays the same.");
 inline const QString reconnectMicrophone = QStringLiteral("Reconnect this microphone or choose another to dictate.");
-inline const QString noBuiltInMicrophone = QStringLiteral("No built-in mic is available, so dictation uses an available input.");
 inline const QString startupTimesExplained = QStringLiteral("Startup times appear after use: the median of up to five recent starts on this computer, in milliseconds (1,000 ms = 1 second). They vary by device and setup.");
 
 // General: Talk key.
@@ -52,7 +54,8 @@ inline const QString tapToStartStop = QStringLiteral("Tap to start, tap to stop"
 inline const QString toggleCaption = QStringLiteral("Tap once to start listening, tap again to stop \u2014 no need to hold a key down.");
 inline const QString holdKeyTitle = QStringLiteral("Hold this key to talk");
 inline const QString tapKeyTitle = QStringLiteral("Tap this key to start and stop");
-// The Fn key is handled by the keyboard itself and never reaches the X server.
+// The Fn key is handled by the keyboard itself and never reaches the X server. Offered, with its
+// caption, only while it is the stored choice.
 inline const QString fnUnavailable = QStringLiteral("Fn key (cannot be used on this desktop)");
 inline const QString fnCaption = QStringLiteral("The Fn key cannot be the talk key on this desktop: the keyboard keeps it to itself and never passes it on.");
 

@@ -10,6 +10,7 @@
 #include "ui/SettingsSpeedTab.h"
 #include "ui/SettingsSymbols.h"
 #include "ui/SettingsTexts.h"
+#include "ui/WindowPlacement.h"
 
 #include <QEvent>
 #include <QTabWidget>
@@ -52,6 +53,9 @@ void SettingsWindow::present()
 {
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
+    // Each opening: on the screen the user is looking at, clear of its panels.
+    if (!isVisible())
+        WindowPlacement::centreOnPointerScreen(this);
     show();
     raise();
     activateWindow();

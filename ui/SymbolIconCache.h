@@ -8,11 +8,15 @@
 #include <QIcon>
 #include <QString>
 
+#include <functional>
+
 namespace sayloft {
 
 class SymbolIconCache {
 public:
     QIcon icon(const QString& symbol, int size, const QColor& color);
+    // Any other drawing, under a key that names everything the drawing depends on.
+    QIcon icon(const QString& key, const std::function<QIcon()>& draw);
 
 private:
     QHash<QString, QIcon> icons_;

@@ -3,8 +3,11 @@
 #include "audio/MicrophonePresence.h"
 #include "pipeline/DictationController.h"
 #include "services/AppSettings.h"
+#include "services/UpdaterModel.h"
 #include "ui/MenuStatus.h"
+#include "ui/NamedColors.h"
 #include "ui/TrayIconPresentation.h"
+#include "ui/TrayUpdateMark.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -13,8 +16,8 @@
 
 namespace sayloft {
 
-TrayIcon::TrayIcon(DictationController& dictation, AppSettings& settings, QObject* parent)
-    : QObject(parent), dictation_(dictation), settings_(settings), menu_(std::make_unique<QMenu>()),
+TrayIcon::TrayIcon(DictationController& dictation, AppSettings& settings, UpdaterModel& updates, QObject* parent)
+    : QObject(parent), dictation_(dictation), settings_(settings), updates_(updates), menu_(std::make_unique<QMenu>()),
       icon_(std::make_unique<QSystemTrayIcon>())
 {
     statusAction_ = menu_->addAction(QString());
@@ -24,6 +27,7 @@ TrayIcon::TrayIcon(DictationController& dictation, AppSettings& settings, QObjec
     connect(quit, &QAction::triggered, qApp, &QApplication::quit);
     icon_->setContextMenu(menu_.get());
     connect(icon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        // A quick second click arrives as a DoubleClick alone: it is a click like any other.
         if ((reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) && onActivate)
             onActivate(icon_->geometry());
     });
@@ -31,8 +35,25 @@ TrayIcon::TrayIcon(DictationController& dictation, AppSettings& settings, QObjec
     connect(&dictation_, &DictationController::microphoneReadinessChanged, this, &TrayIcon::refresh);
     connect(&settings_, &AppSettings::hotkeyChanged, this, &TrayIcon::refresh);
     connect(&settings_, &AppSettings::recordingModeChanged, this, &TrayIcon::refresh);
+    connect(&updates_, &UpdaterModel::presentationChanged, this, &TrayIcon::refresh);
+    ringTimer_.setInterval(static_cast<int>(TrayUpdateMark::ringSeconds * 1000 / (TrayUpdateMark::ringFrames - 1)));
+    connect(&ringTimer_, &QTimer::timeout, this, [this] {
+        if (!ringFrame_ || *ringFrame_ + 1 >= TrayUpdateMark::ringFrames) {
+            ringTimer_.stop();
+            ringFrame_.reset();
+        } else {
+            ringFrame_ = *ringFrame_ + 1;
+        }
+        showIcon();
+    });
     refresh();
     icon_->show();
+}
+
+void TrayIcon::hide()
+{
+    ringTimer_.stop();
+    icon_->hide();
 }
 
 TrayIcon::~TrayIcon() = default;
@@ -54,6 +75,11 @@ QRect TrayIcon::geometry() const
     return icon_->geometry();
 }
 
+QIcon TrayIcon::icon() const
+{
+    return icon_->icon();
+}
+
 QString TrayIcon::spokenLabel() const
 {
     return icon_->toolTip();
@@ -64,15 +90,53 @@ void TrayIcon::refresh()
     const DictationStatus& status = dictation_.status();
     const bool ready = dictation_.microphoneReadiness().isReady;
     const bool noMicrophone = microphones_ && microphones_->missing();
+    const UpdatePresentationState& update = updates_.presentation();
     const TrayIconPresentation::Look look = TrayIconPresentation::look(status, ready, noMicrophone);
-    if (look.symbol != symbol_) {
-        symbol_ = look.symbol;
-        // One colour, as a template image: the panel's text colour of the current appearance.
-        icon_->setIcon(icons_.icon(symbol_, 64, QApplication::palette().color(QPalette::WindowText)));
+    symbol_ = look.symbol;
+    const auto readyVersion = TrayIconPresentation::readyVersion(update);
+    if (readyVersion != readyVersion_) {
+        readyVersion_ = readyVersion;
+        updateAttentionRing(readyVersion_);
     }
+    showIcon();
     // The tray hosts read the tooltip as the item's name: the spoken label.
-    icon_->setToolTip(look.spokenLabel);
+    icon_->setToolTip(look.spokenLabel + TrayIconPresentation::updateSuffix(update));
     statusAction_->setText(MenuStatus::statusLine(status, ready, settings_.recordingMode(), settings_.hotkey()));
+}
+
+void TrayIcon::updateAttentionRing(const std::optional<QString>& readyVersion)
+{
+    ringTimer_.stop();
+    ringFrame_.reset();
+    if (!readyVersion || desktop_.reduceMotion())
+        return;
+    ringFrame_ = 0;
+    ringTimer_.start();
+}
+
+void TrayIcon::showIcon()
+{
+    constexpr int size = 64;
+    // One colour, as a template image: the panel's text colour of the current appearance.
+    const QColor color = QApplication::palette().color(QPalette::WindowText);
+    QString key = symbol_ + QLatin1Char(' ') + QString::number(size) + QLatin1Char(' ') + color.name(QColor::HexArgb);
+    if (!readyVersion_) {
+        if (key != shownKey_)
+            icon_->setIcon(icons_.icon(symbol_, size, color));
+        shownKey_ = key;
+        return;
+    }
+    // Each look with the update's marks is drawn once, as the plain symbols are.
+    const QColor amber = NamedColors::updateReady.resolve();
+    key += QStringLiteral(" update ") + amber.name(QColor::HexArgb);
+    if (ringFrame_)
+        key += QStringLiteral(" ring ") + QString::number(*ringFrame_);
+    if (key == shownKey_)
+        return;
+    shownKey_ = key;
+    const QString symbol = symbol_;
+    const std::optional<int> frame = ringFrame_;
+    icon_->setIcon(icons_.icon(key, [&] { return TrayUpdateMark::icon(symbol, size, color, amber, frame); }));
 }
 
 } // namespace sayloft

@@ -18,4 +18,20 @@ Look look(const DictationStatus& status, bool microphoneReady, bool microphoneMi
     return { QStringLiteral("text.bubble.fill"), QStringLiteral("Sayloft, ready") };
 }
 
+QString updateSuffix(const UpdatePresentationState& update)
+{
+    switch (update.kind) {
+    case UpdatePresentationState::Kind::ready: return QStringLiteral(", update ready to install");
+    case UpdatePresentationState::Kind::installing: return QStringLiteral(", installing update");
+    default: return {};
+    }
+}
+
+std::optional<QString> readyVersion(const UpdatePresentationState& update)
+{
+    if (update.is(UpdatePresentationState::Kind::ready))
+        return update.value;
+    return std::nullopt;
+}
+
 } // namespace sayloft::TrayIconPresentation

@@ -5,6 +5,7 @@
 #include "ui/TrayPlacement.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
@@ -13,8 +14,8 @@
 namespace sayloft {
 
 namespace {
-// A click on the icon this soon after the popup closed is the click that closed it.
-constexpr qint64 closingClickMs = 250;
+// How long after closing on a click over the icon that click's activation may still arrive.
+constexpr qint64 closingClickMs = 500;
 } // namespace
 
 TrayWindow::TrayWindow(MenuContentModel& model, CorrectionsDictionary& dictionary)
@@ -62,13 +63,24 @@ void TrayWindow::present(const QRect& icon)
 
 void TrayWindow::toggle(const QRect& icon)
 {
+    // The focus went away on this very click, before its activation arrived: it closed the window.
+    const bool closedByThisClick = closedOnIconClick_.isValid() && closedOnIconClick_.elapsed() < closingClickMs;
+    closedOnIconClick_.invalidate();
+    if (closedByThisClick)
+        return;
     if (isVisible()) {
-        hide();
+        dismiss();
         return;
     }
-    if (sinceHidden_.isValid() && sinceHidden_.elapsed() < closingClickMs)
-        return;
     present(icon);
+}
+
+void TrayWindow::dismiss()
+{
+    // Hiding the active window deactivates it on the way: that is not a click elsewhere.
+    closing_ = true;
+    hide();
+    closing_ = false;
 }
 
 void TrayWindow::place()
@@ -90,7 +102,6 @@ void TrayWindow::showEvent(QShowEvent* event)
 void TrayWindow::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    sinceHidden_.start();
     model_.hidden();
 }
 
@@ -113,15 +124,20 @@ bool TrayWindow::event(QEvent* event)
 {
     // A click elsewhere takes the focus away: close, as a menu would. A context menu opened
     // from a row takes it only for a moment and keeps the window open.
-    if (event->type() == QEvent::WindowDeactivate && isVisible() && QApplication::activePopupWidget() == nullptr)
-        hide();
+    if (event->type() == QEvent::WindowDeactivate && isVisible() && !closing_ && QApplication::activePopupWidget() == nullptr) {
+        // Only a click on the icon itself is one whose activation must not open the window
+        // again; any other way of leaving the window leaves the next click free to open it.
+        if (anchor_.isValid() && anchor_.contains(QCursor::pos()))
+            closedOnIconClick_.start();
+        dismiss();
+    }
     return QWidget::event(event);
 }
 
 void TrayWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        hide();
+        dismiss();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -23,8 +23,9 @@ public:
 
     // Opens next to `icon` (global coordinates; empty: the screen's top-right corner).
     void present(const QRect& icon);
-    // A click on the tray icon: opens, or closes when the window is open. The click that
-    // closed the popup on its way to the icon does not reopen it.
+    // A click on the tray icon: opens, or closes when the window is open. Every click counts
+    // once: a click on the icon that took the focus away (and so closed the window) before its
+    // activation arrived does not reopen it, and no other close holds the next click back.
     void toggle(const QRect& icon);
 
 signals:
@@ -40,11 +41,13 @@ protected:
 
 private:
     void place();
+    void dismiss();
 
     MenuContentModel& model_;
     MenuContent* content_ = nullptr;
     QRect anchor_;
-    QElapsedTimer sinceHidden_;
+    QElapsedTimer closedOnIconClick_; // started when a click on the icon took the focus away
+    bool closing_ = false;
     bool awaitingPaint_ = false;
 };
 

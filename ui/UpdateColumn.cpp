@@ -102,8 +102,13 @@ bool UpdateColumn::eventFilter(QObject* watched, QEvent* event)
 void UpdateColumn::refresh()
 {
     using namespace UpdateSectionPresentation;
+    std::optional<Unavailable> unavailable;
+    if (const auto& error = updates_.startError()) {
+        const bool notFromPackage = error->domain == UpdaterModel::errorDomain && error->code == UpdaterModel::notFromPackageCode;
+        unavailable = notFromPackage ? Unavailable::notFromPackage : Unavailable::noPackageManager;
+    }
     const Look look = UpdateSectionPresentation::look(updates_.presentation(), updates_.canCheck(),
-        AppVersion::shortDisplayString(), AppVersion::isPrerelease());
+        AppVersion::shortDisplayString(), AppVersion::isPrerelease(), unavailable);
     version_->setText(look.versionLine);
     version_->setAccessibleName(look.versionAccessible);
     version_->setFont(caption(font(), look.versionEmphasised ? QFont::DemiBold : QFont::Normal));
@@ -114,6 +119,11 @@ void UpdateColumn::refresh()
     if (look.row == Row::text) {
         state_->setText(look.rowText);
         state_->setAccessibleName(look.rowAccessible);
+        // Why updates are unavailable is a note beside the version, in its size; the other
+        // lines take the surrounding font.
+        state_->setFont(unavailable && look.rowTone == Tone::secondary && updates_.presentation().is(UpdatePresentationState::Kind::error)
+                ? caption(font(), QFont::Normal)
+                : font());
         switch (look.rowTone) {
         case Tone::updateReady: setTextColor(state_, NamedColors::updateReady.resolve()); break;
         case Tone::scoreStrong: setTextColor(state_, NamedColors::scoreStrong.resolve()); break;

@@ -4,7 +4,8 @@
 
 namespace sayloft::UpdateSectionPresentation {
 
-Look look(const UpdatePresentationState& state, bool canCheck, const QString& shortDisplayString, bool isPrerelease)
+Look look(const UpdatePresentationState& state, bool canCheck, const QString& shortDisplayString, bool isPrerelease,
+    std::optional<Unavailable> unavailable)
 {
     using Kind = UpdatePresentationState::Kind;
     Look result;
@@ -35,6 +36,12 @@ Look look(const UpdatePresentationState& state, bool canCheck, const QString& sh
         result.rowTone = Tone::scoreStrong;
         break;
     case Kind::error:
+        if (unavailable) {
+            result.row = Row::text;
+            result.rowText = *unavailable == Unavailable::notFromPackage ? UpdateTexts::notFromPackage : UpdateTexts::noPackageManager;
+            result.rowAccessible = result.rowText;
+            break;
+        }
         // The message itself is not shown here.
         result.row = Row::checkButton;
         result.rowText = UpdateTexts::tryAgain;

@@ -26,6 +26,12 @@ struct Look {
     bool operator==(const Look&) const = default;
 };
 
-Look look(const UpdatePresentationState& state, bool canCheck, const QString& shortDisplayString, bool isPrerelease);
+// Why updates are unavailable, when the update framework did not start.
+enum class Unavailable { notFromPackage, noPackageManager };
+
+// `unavailable`: the framework did not start; its error then reads as one line saying why,
+// not as a button that cannot work.
+Look look(const UpdatePresentationState& state, bool canCheck, const QString& shortDisplayString, bool isPrerelease,
+    std::optional<Unavailable> unavailable = std::nullopt);
 
 } // namespace sayloft::UpdateSectionPresentation

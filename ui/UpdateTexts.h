@@ -11,15 +11,16 @@ inline const QString updatedTo = QStringLiteral("Updated to ");
 inline const QString tryAgain = QStringLiteral("Try update again");
 inline const QString checkForUpdates = QStringLiteral("Check for Updates\u2026");
 inline const QString checking = QStringLiteral("Checking for updates\u2026");
+// Why there are no updates, in place of a check that cannot run.
+inline const QString notFromPackage = QStringLiteral("Updates need the installed package");
+inline const QString noPackageManager = QStringLiteral("Updates need PackageKit");
 inline const QString betaNotes = QStringLiteral("Beta Notes\u2026");
 inline const QString betaNotesHelp = QStringLiteral("What changed in this beta and which dictations to try");
 inline const QString cardTitle = QStringLiteral("A new version is ready");
 inline const QString installAndReopen = QStringLiteral("Install and Reopen");
-// Nothing installs when Sayloft quits on Linux: the downloaded package waits in the package
-// cache for this button or the next system update.
 inline QString cardBody(const QString& version)
 {
-    return QStringLiteral("Version ") + version + QStringLiteral(" is downloaded. It will install with your next system update.");
+    return QStringLiteral("Version ") + version + QStringLiteral(" is downloaded. It will install automatically when you quit Sayloft.");
 }
 
 } // namespace sayloft::UpdateTexts

@@ -250,14 +250,14 @@ std::unique_ptr<PackageTransaction> PackageKitUpdates::probe(Done done)
 }
 
 std::unique_ptr<PackageTransaction> PackageKitUpdates::start(const QString& method, const QVariantList& arguments,
-    const QString& onlyName, Done done)
+    const QString& onlyName, Interaction interaction, Done done)
 {
     auto* run = new Run(*this, onlyName, std::move(done));
     auto handle = std::make_unique<RunHandle>(run);
     const QString failed = QStringLiteral("The package manager did not accept the request.");
     auto* create = new QDBusPendingCallWatcher(
         bus_.asyncCall(QDBusMessage::createMethodCall(service, rootPath, rootInterface, QStringLiteral("CreateTransaction"))), run);
-    connect(create, &QDBusPendingCallWatcher::finished, run, [this, run, method, arguments, failed](QDBusPendingCallWatcher* w) {
+    connect(create, &QDBusPendingCallWatcher::finished, run, [this, run, method, arguments, interaction, failed](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         const QDBusPendingReply<QDBusObjectPath> reply = *w;
         if (reply.isError()) {
@@ -266,9 +266,8 @@ std::unique_ptr<PackageTransaction> PackageKitUpdates::start(const QString& meth
         }
         run->setPath(reply.value().path());
         run->connectSignals();
-        // Only an install waits for the user's answer to the desktop's password dialog.
-        const bool interactive = method == QStringLiteral("UpdatePackages")
-            && !(arguments.value(0).toULongLong() & PackageKitErrors::onlyDownload);
+        // Only an install the user asked for waits for their answer to the desktop's password dialog.
+        const bool interactive = interaction == Interaction::mayAsk;
         QDBusMessage hints = QDBusMessage::createMethodCall(service, run->path(), transactionInterface, QStringLiteral("SetHints"));
         hints << QStringList { interactive ? QStringLiteral("interactive=true") : QStringLiteral("interactive=false"),
             interactive ? QStringLiteral("background=false") : QStringLiteral("background=true") };
@@ -289,27 +288,27 @@ std::unique_ptr<PackageTransaction> PackageKitUpdates::start(const QString& meth
 
 std::unique_ptr<PackageTransaction> PackageKitUpdates::refreshCache(Done done)
 {
-    return start(QStringLiteral("RefreshCache"), { QVariant::fromValue(false) }, QString(), std::move(done));
+    return start(QStringLiteral("RefreshCache"), { QVariant::fromValue(false) }, QString(), Interaction::never, std::move(done));
 }
 
 std::unique_ptr<PackageTransaction> PackageKitUpdates::findUpdate(const QString& name, Done done)
 {
     return start(QStringLiteral("GetUpdates"), { QVariant::fromValue(static_cast<qulonglong>(PackageKitErrors::filterNone)) },
-        name, std::move(done));
+        name, Interaction::never, std::move(done));
 }
 
 std::unique_ptr<PackageTransaction> PackageKitUpdates::download(const QString& packageId, Done done)
 {
     const auto flags = static_cast<qulonglong>(PackageKitErrors::onlyTrusted | PackageKitErrors::onlyDownload);
     return start(QStringLiteral("UpdatePackages"), { QVariant::fromValue(flags), QVariant::fromValue(QStringList { packageId }) },
-        QString(), std::move(done));
+        QString(), Interaction::never, std::move(done));
 }
 
-std::unique_ptr<PackageTransaction> PackageKitUpdates::install(const QString& packageId, Done done)
+std::unique_ptr<PackageTransaction> PackageKitUpdates::install(const QString& packageId, Interaction interaction, Done done)
 {
     const auto flags = static_cast<qulonglong>(PackageKitErrors::onlyTrusted);
     return start(QStringLiteral("UpdatePackages"), { QVariant::fromValue(flags), QVariant::fromValue(QStringList { packageId }) },
-        QString(), std::move(done));
+        QString(), interaction, std::move(done));
 }
 
 } // namespace sayloft

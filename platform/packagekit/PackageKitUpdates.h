@@ -24,14 +24,14 @@ public:
     std::unique_ptr<PackageTransaction> refreshCache(Done done) override;
     std::unique_ptr<PackageTransaction> findUpdate(const QString& name, Done done) override;
     std::unique_ptr<PackageTransaction> download(const QString& packageId, Done done) override;
-    std::unique_ptr<PackageTransaction> install(const QString& packageId, Done done) override;
+    std::unique_ptr<PackageTransaction> install(const QString& packageId, Interaction interaction, Done done) override;
 
     class Run; // one transaction in flight (defined in the .cpp)
 
 private:
     friend class Run;
     std::unique_ptr<PackageTransaction> start(const QString& method, const QVariantList& arguments,
-        const QString& onlyName, Done done);
+        const QString& onlyName, Interaction interaction, Done done);
     void setReachable(bool value);
     void daemonLeft();
 

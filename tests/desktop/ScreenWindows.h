@@ -1,7 +1,7 @@
 #pragma once
 // Where windows of any process are on the screen, as `xwininfo -root -tree` lists them: the
 // window manager's frames, their clients and the icons the tray took in. Test thread; blocks
-// for xwininfo, at most 5 s.
+// for xwininfo and xprop, at most 5 s a call.
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
@@ -30,6 +30,48 @@ inline std::optional<QRect> findOnScreen(const QString& pattern, int minSide, in
         const QRect r(m.captured(3).toInt(), m.captured(4).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
         if (r.width() >= minSide && r.width() <= maxSide && r.height() <= maxSide)
             return r;
+    }
+    return std::nullopt;
+}
+
+// Like findOnScreen, but only a window that is mapped and viewable now (xwininfo lists hidden
+// windows too), with its frame's extents as the window manager set them (_NET_FRAME_EXTENTS):
+// `frame` is the whole window, title bar included.
+struct ShownWindow {
+    QRect client;
+    QRect frame;
+};
+inline std::optional<ShownWindow> shownOnScreen(const QString& pattern, int minSide, int maxSide)
+{
+    QProcess tree;
+    tree.start("xwininfo", { "-root", "-tree" });
+    if (!tree.waitForFinished(5000))
+        return std::nullopt;
+    const QRegularExpression geometry(QStringLiteral(R"(^\s*(0x[0-9a-f]+).*?(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+))"));
+    for (const QString& line : QString::fromUtf8(tree.readAllStandardOutput()).split('\n')) {
+        if (!line.contains(pattern))
+            continue;
+        const auto m = geometry.match(line);
+        if (!m.hasMatch())
+            continue;
+        const QRect r(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+        if (r.width() < minSide || r.width() > maxSide || r.height() > maxSide)
+            continue;
+        QProcess info;
+        info.start("xwininfo", { "-id", m.captured(1) });
+        if (!info.waitForFinished(5000) || !info.readAllStandardOutput().contains("IsViewable"))
+            continue;
+        ShownWindow shown { r, r };
+        QProcess extents;
+        extents.start("xprop", { "-id", m.captured(1), "_NET_FRAME_EXTENTS" });
+        if (extents.waitForFinished(5000)) {
+            // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
+            const QStringList parts = QString::fromUtf8(extents.readAllStandardOutput()).section('=', 1).split(',');
+            if (parts.size() == 4)
+                shown.frame = r.adjusted(-parts[0].trimmed().toInt(), -parts[2].trimmed().toInt(), parts[1].trimmed().toInt(),
+                    parts[3].trimmed().toInt());
+        }
+        return shown;
     }
     return std::nullopt;
 }

@@ -32,6 +32,7 @@
 #include <QListWidget>
 #include <QScreen>
 #include <QScrollArea>
+#include <QProcess>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -264,6 +265,84 @@ TEST_F(TrayAppTest, TheTrayIconOpensTheWindowNextToItAndFormatChosenThereReaches
     EXPECT_EQ(first->cleanup, "format");
     ASSERT_TRUE(first->text.contains("forward", Qt::CaseInsensitive)) << first->text.toStdString();
 
+}
+
+TEST_F(TrayAppTest, EveryClickOnTheIconTogglesTheWindowAndTheSettingsWindowOpensCentredWithPickersThatLetTheWheelScroll)
+{
+    seedFinishedSetup();
+    ASSERT_TRUE(launch());
+    std::optional<QRect> icon;
+    ASSERT_TRUE(pumpUntil([&] { return (icon = findOnScreen(QStringLiteral("(\"sayloft\""), 2, 64)) && icon->left() > 0; }, 10));
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry(); // the screen less trayer's panel
+    ASSERT_GT(work.top(), 0) << "the rig's panel reserves the top of the screen";
+
+    // Ten clicks on the icon, at a person's pace: open, close, open, ... each time.
+    const auto trayWindowShown = [] { return desktoptest::shownOnScreen(QStringLiteral("\"Sayloft\": (\"sayloft\""), 300, 2000).has_value(); };
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        const bool open = i % 2 == 0;
+        x.click(icon->center());
+        EXPECT_TRUE(pumpUntil([&] { return trayWindowShown() == open; }, 3)) << (open ? "did not open" : "did not close");
+        pumpFor(0.5);
+        EXPECT_EQ(trayWindowShown(), open) << "the window changed again without a click";
+    }
+
+    // Open, then a click on the desktop closes it; the next click on the icon opens it again at once.
+    x.click(icon->center());
+    ASSERT_TRUE(pumpUntil(trayWindowShown, 3));
+    pumpFor(0.5);
+    x.click(QPoint(200, 600));
+    ASSERT_TRUE(pumpUntil([&] { return !trayWindowShown(); }, 3)) << "a click elsewhere closes it";
+    x.click(icon->center());
+    EXPECT_TRUE(pumpUntil(trayWindowShown, 3)) << "the click after a focus-out close opens it";
+    // Closed by a second click, which leaves the pointer over the icon in the panel's corner.
+    x.click(icon->center());
+    ASSERT_TRUE(pumpUntil([&] { return !trayWindowShown(); }, 3));
+
+    // Launching again opens the settings window centred on the screen with the pointer (the only
+    // one here), not where the pointer is nor wherever the window manager finds room: another
+    // window already holds the middle of the screen. Its title bar is clear of the panel.
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("Another application"));
+    other.setGeometry(QRect(QPoint(0, 0), QSize(700, 560)).translated(work.center() - QPoint(350, 280)));
+    other.show();
+    ASSERT_TRUE(pumpUntil([&] { return other.windowHandle() && other.windowHandle()->isExposed(); }, 5));
+    QProcess again;
+    again.start(app.program());
+    ASSERT_TRUE(again.waitForFinished(10000));
+    std::optional<desktoptest::ShownWindow> settingsWindow;
+    ASSERT_TRUE(pumpUntil([&] { return (settingsWindow = desktoptest::shownOnScreen(QStringLiteral("\"Sayloft Settings\""), 300, 2000)).has_value(); }, 10))
+        << log.toStdString();
+    pumpFor(1.0); // placed and drawn
+    settingsWindow = desktoptest::shownOnScreen(QStringLiteral("\"Sayloft Settings\""), 300, 2000);
+    ASSERT_TRUE(settingsWindow);
+    EXPECT_TRUE(work.contains(settingsWindow->frame)) << "frame " << settingsWindow->frame.x() << "," << settingsWindow->frame.y()
+                                                      << " " << settingsWindow->frame.width() << "x" << settingsWindow->frame.height();
+    EXPECT_GT(settingsWindow->frame.top(), work.top() - 1) << "the title bar is below the panel";
+    EXPECT_LE(std::abs(settingsWindow->frame.center().x() - work.center().x()), 8);
+    EXPECT_LE(std::abs(settingsWindow->frame.center().y() - work.center().y()), 8);
+    const QRect client = settingsWindow->client;
+    const QImage top = QGuiApplication::primaryScreen()->grabWindow(0, client.x(), client.y(), client.width(), client.height()).toImage();
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).toImage().save(artifactsDir("tray") + "/settings-opened-again.png"));
+
+    // The mouse wheel down the General tab, over the column where its pickers sit: the page
+    // scrolls past them and no setting changes.
+    SettingsFile stored(settingsPath());
+    const auto snapshot = [&] {
+        return QStringList { stored.stringValue("cleanupLevel").value_or("-"), stored.stringValue("dictationMicrophoneSelection").value_or("-"),
+            stored.stringValue("recordingMode").value_or("-"), stored.stringValue("hotkey").value_or("-") };
+    };
+    const QStringList before = snapshot();
+    for (int y = client.top() + 90; y < client.bottom() - 20; y += 24) {
+        for (const int column : { client.width() / 2, client.width() - 120 })
+            x.click(QPoint(client.left() + column, y), 5);
+        pumpFor(0.05);
+    }
+    pumpFor(0.5);
+    EXPECT_EQ(snapshot(), before);
+    const QImage scrolled = QGuiApplication::primaryScreen()->grabWindow(0, client.x(), client.y(), client.width(), client.height()).toImage();
+    EXPECT_NE(scrolled, top) << "the page scrolled";
+    EXPECT_TRUE(scrolled.save(artifactsDir("tray") + "/settings-after-wheel.png"));
 }
 
 TEST_F(TrayAppTest, TheKeyboardAloneWalksTheWindowInReadingOrderAndAWordAddedThereReachesTheNextDictation)

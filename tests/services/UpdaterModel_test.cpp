@@ -294,6 +294,64 @@ TEST_F(UpdaterModelTest, AnInstallThatFailsOrHangsShowsItsErrorAndDoesNotReopen)
     }
 }
 
+TEST_F(UpdaterModelTest, AtQuitAPendingUpdateInstallsWithoutAskingAndWithinItsLimit)
+{
+    std::vector<std::optional<bool>> outcomes;
+    auto quit = [&](UpdaterModel& model) {
+        outcomes.push_back(std::nullopt);
+        const size_t slot = outcomes.size() - 1;
+        model.installOnQuit([&outcomes, slot](bool installed) { outcomes[slot] = installed; });
+        return slot;
+    };
+
+    auto idle = startedIdle();
+    EXPECT_FALSE(idle->hasPendingUpdate());
+    EXPECT_EQ(outcomes[quit(*idle)], false) << "nothing pending: answered at once";
+    EXPECT_EQ(packages.count("install"), 0);
+
+    packages.calls.clear();
+    auto model = startedReady("0.2.0-1");
+    ASSERT_TRUE(model->hasPendingUpdate());
+    const size_t installed = quit(*model);
+    ASSERT_EQ(packages.count("install"), 1);
+    EXPECT_EQ(packages.calls.back()->argument, "sayloft;0.2.0-1;amd64;local");
+    EXPECT_EQ(packages.calls.back()->interaction, PackageUpdates::Interaction::never) << "nobody is left to answer a password dialog";
+    EXPECT_FALSE(model->canCheck()) << "no check starts beside the install";
+    EXPECT_EQ(outcomes[quit(*model)], false) << "a second quit while installing starts no second install";
+    EXPECT_EQ(packages.count("install"), 1);
+    ASSERT_TRUE(packages.answer("install"));
+    EXPECT_EQ(outcomes[installed], true);
+    EXPECT_FALSE(model->hasPendingUpdate());
+    EXPECT_EQ(relaunches, 0) << "a quit does not reopen";
+}
+
+TEST_F(UpdaterModelTest, AQuitInstallThatFailsOrHangsLeavesTheUpdatePendingAndOffered)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> endings {
+        { "needs a password", [&] { packages.answer("install", failed("Updating Sayloft needs an administrator's permission, which was not given.", 48)); } },
+        { "never finishes", [&] { clock.advance(UpdaterModel::quitInstallLimitSeconds); } },
+    };
+    for (const auto& [name, end] : endings) {
+        SCOPED_TRACE(name);
+        packages.calls.clear();
+        auto model = startedReady();
+        std::optional<bool> outcome;
+        model->installOnQuit([&](bool installed) { outcome = installed; });
+        clock.advance(UpdaterModel::quitInstallLimitSeconds - 1);
+        EXPECT_FALSE(outcome) << "still within the limit";
+        end();
+        EXPECT_EQ(outcome, false);
+        EXPECT_EQ(model->presentation(), State::ready("0.2.0")) << "still offered";
+        EXPECT_TRUE(model->hasPendingUpdate()) << "tried again at the next quit";
+        EXPECT_TRUE(model->canCheck());
+        EXPECT_TRUE(model->hasInstallHandler());
+        EXPECT_EQ(relaunches, 0);
+        if (std::string(name) == "never finishes") {
+            EXPECT_TRUE(packages.calls.back()->cancelled) << "the package manager is asked to stop";
+        }
+    }
+}
+
 TEST_F(UpdaterModelTest, TheLatestReadyUpdateReplacesTheEarlierOne)
 {
     auto model = startedIdle();

@@ -18,6 +18,7 @@ public:
         Done done;
         bool cancelled = false;
         bool answered = false;
+        Interaction interaction = Interaction::never;
     };
 
     std::unique_ptr<PackageTransaction> probe(Done done) override { return add("probe", {}, std::move(done)); }
@@ -28,7 +29,12 @@ public:
         return add("find", name, std::move(done));
     }
     std::unique_ptr<PackageTransaction> download(const QString& id, Done done) override { return add("download", id, std::move(done)); }
-    std::unique_ptr<PackageTransaction> install(const QString& id, Done done) override { return add("install", id, std::move(done)); }
+    std::unique_ptr<PackageTransaction> install(const QString& id, Interaction interaction, Done done) override
+    {
+        auto handle = add("install", id, std::move(done));
+        calls.back()->interaction = interaction;
+        return handle;
+    }
 
     void setReachable(bool value)
     {

@@ -77,26 +77,25 @@ TEST(SettingsGeneralModel, MicrophoneOptionsAndStatus)
     };
     const Case cases[] = {
         { "no recorded start: no option shows a time", { builtIn, usb }, usb.id, MicrophoneSelection::builtIn(), noTimes,
-            { "Built-in microphone (recommended)", "System input", "Built-in Audio Analog Stereo", "USB Microphone" },
+            { "Built-in microphone (recommended)", "System default microphone", "Built-in Audio Analog Stereo", "USB Microphone" },
             SettingsTexts::startupTimesExplained },
         { "built-in as the system default: both show its time", { builtIn, usb }, builtIn.id, MicrophoneSelection::builtIn(),
             builtInTimes,
-            { "Built-in microphone (recommended), ~200 ms startup", "System input, ~200 ms startup",
+            { "Built-in microphone (recommended), ~200 ms startup", "System default microphone, ~200 ms startup",
                 "Built-in Audio Analog Stereo, ~200 ms startup", "USB Microphone" },
             SettingsTexts::startupTimesExplained },
         { "an unplugged stored device is offered last and named disconnected", { builtIn }, builtIn.id,
             MicrophoneSelection::device(usb.id), noTimes,
-            { "Built-in microphone (recommended)", "System input", "Built-in Audio Analog Stereo",
+            { "Built-in microphone (recommended)", "System default microphone", "Built-in Audio Analog Stereo",
                 "Selected microphone (disconnected)" },
             SettingsTexts::reconnectMicrophone },
-        { "no microphone at all, device stored", {}, std::nullopt, MicrophoneSelection::device(usb.id), noTimes,
-            { "Built-in microphone (recommended)", "System input", "Selected microphone (disconnected)" },
-            SettingsTexts::reconnectMicrophone },
-        { "no built-in input with built-in chosen", { usb }, usb.id, MicrophoneSelection::builtIn(), builtInTimes,
-            { "Built-in microphone (recommended)", "System input", "USB Microphone" }, SettingsTexts::noBuiltInMicrophone },
-        { "system input chosen with no built-in: the start-up text", { usb }, usb.id, MicrophoneSelection::systemDefault(),
-            noTimes, { "Built-in microphone (recommended)", "System input", "USB Microphone" },
+        { "no microphone at all, device stored: no built-in choice", {}, std::nullopt, MicrophoneSelection::device(usb.id), noTimes,
+            { "System default microphone", "Selected microphone (disconnected)" }, SettingsTexts::reconnectMicrophone },
+        { "no built-in input with built-in stored: shown as the system default it records from", { usb }, usb.id,
+            MicrophoneSelection::builtIn(), builtInTimes, { "System default microphone", "USB Microphone" },
             SettingsTexts::startupTimesExplained },
+        { "system default chosen with no built-in: the start-up text", { usb }, usb.id, MicrophoneSelection::systemDefault(),
+            noTimes, { "System default microphone", "USB Microphone" }, SettingsTexts::startupTimesExplained },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,9 +104,15 @@ TEST(SettingsGeneralModel, MicrophoneOptionsAndStatus)
         for (const auto& option : options)
             texts.push_back(option.text);
         EXPECT_EQ(texts, c.texts);
-        // The stored choice is always among the options, so the picker can show it.
-        EXPECT_TRUE(std::any_of(options.begin(), options.end(), [&](const auto& o) { return o.selection == c.selection; }));
+        // What the stored choice shows as is always among the options, so the picker can show it.
+        const MicrophoneSelection shown = M::shownMicrophone(c.inputs, c.selection);
+        EXPECT_TRUE(std::any_of(options.begin(), options.end(), [&](const auto& o) { return o.selection == shown; }));
         EXPECT_EQ(M::microphoneStatusText(c.inputs, c.selection), c.status);
+        // Texts about a built-in microphone only where there is one; never another platform's earbuds.
+        const bool hasBuiltIn = M::builtInMicrophoneID(c.inputs).has_value();
+        EXPECT_EQ(M::microphoneCaption(c.inputs).contains("built-in"), hasBuiltIn);
+        EXPECT_EQ(M::microphoneHelp(c.inputs).contains("built-in"), hasBuiltIn);
+        EXPECT_FALSE(M::microphoneCaption(c.inputs).contains("AirPods"));
     }
 }
 

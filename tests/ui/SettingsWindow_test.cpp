@@ -136,6 +136,7 @@ TEST_F(SettingsWindowTest, TheKeyPickerRestartsTheListenerOncePerChangeAndTheMod
     choose(general.hotkeyPicker(), "Right Alt key"); // the same key again: nothing to restart
     EXPECT_EQ(talkKeyRestarts, 1);
     EXPECT_EQ(itemsOf(general.hotkeyPicker()).size(), 3) << "Fn is not offered";
+    EXPECT_TRUE(general.fnCaption()->isHidden()) << "no note about a key the page does not offer";
 }
 
 TEST_F(SettingsWindowTest, ControlsWriteTheFileAndFollowChangesMadeElsewhere)
@@ -144,7 +145,7 @@ TEST_F(SettingsWindowTest, ControlsWriteTheFileAndFollowChangesMadeElsewhere)
     SettingsGeneralTab& general = window().general();
     choose(general.cleanupPicker(), SettingsTexts::levelOff);
     EXPECT_EQ(defaults.stringValue("cleanupLevel"), "none");
-    EXPECT_EQ(general.cleanupPicker()->toolTip(), "Off: exactly what you said \u2014 no punctuation fixes.");
+    EXPECT_EQ(general.cleanupPicker()->toolTip(), "Off: your words as the recognizer writes them, with capitals and periods \u2014 no cleanup.");
     general.openAtLoginToggle()->click();
     EXPECT_EQ(defaults.boolValue("openAtLogin"), false);
     general.autoPasteToggle()->click();
@@ -160,6 +161,7 @@ TEST_F(SettingsWindowTest, ControlsWriteTheFileAndFollowChangesMadeElsewhere)
     settings.reload();
     EXPECT_EQ(general.cleanupPicker()->currentText(), SettingsTexts::levelFormat);
     EXPECT_EQ(general.hotkeyPicker()->currentText(), SettingsTexts::fnUnavailable);
+    EXPECT_FALSE(general.fnCaption()->isHidden()) << "the stored Fn is offered, with why it cannot work";
     EXPECT_TRUE(general.openAtLoginToggle()->isChecked());
     EXPECT_EQ(general.microphonePicker()->currentText(), "Yeti Stereo Microphone");
 }
@@ -169,7 +171,7 @@ TEST_F(SettingsWindowTest, UnpluggingTheChosenMicrophoneWhileOpenShowsItDisconne
     settings.setMicrophoneSelection(MicrophoneSelection::device(QString::fromStdString(FakeAudioSystem::usbMic().name)));
     window().show();
     SettingsGeneralTab& general = window().general();
-    EXPECT_EQ(itemsOf(general.microphonePicker()), (QStringList { "Built-in microphone (recommended)", "System input",
+    EXPECT_EQ(itemsOf(general.microphonePicker()), (QStringList { "Built-in microphone (recommended)", "System default microphone",
                                                        "Built-in Audio Analog Stereo", "Yeti Stereo Microphone" }));
     // Unplugged while the user has the picker's list open.
     general.microphonePicker()->showPopup();

@@ -61,7 +61,17 @@ TEST(UpdateSectionPresentation, EachStateShowsItsVersionLineRowAndCard)
     EXPECT_EQ(look(State::updated("1.0"), true, v, true).rowAccessible, "Updated to version 1.0");
     EXPECT_TRUE(look(State::current(), true, v, true).showsBetaNotes);
     EXPECT_FALSE(look(State::current(), true, "v1.4 (57)", false).showsBetaNotes) << "a release build";
-    EXPECT_EQ(UpdateTexts::cardBody("1.0"), "Version 1.0 is downloaded. It will install with your next system update.");
+    EXPECT_EQ(UpdateTexts::cardBody("1.0"), "Version 1.0 is downloaded. It will install automatically when you quit Sayloft.");
+
+    // Updates that cannot run at all say why in one line, instead of a button that cannot work.
+    const std::pair<Unavailable, QString> reasons[] = { { Unavailable::notFromPackage, UpdateTexts::notFromPackage },
+        { Unavailable::noPackageManager, UpdateTexts::noPackageManager } };
+    for (const auto& [reason, text] : reasons) {
+        const Look l = look(State::error("Updates are unavailable right now."), false, v, true, reason);
+        EXPECT_EQ(l.row, Row::text);
+        EXPECT_EQ(l.rowText, text);
+        EXPECT_EQ(l.rowTone, Tone::secondary);
+    }
 }
 
 class UpdateSectionTest : public ::testing::Test {
@@ -113,6 +123,30 @@ TEST_F(UpdateSectionTest, TheCardInstallsOnlyAReadyUpdate)
     EXPECT_EQ(model->presentation(), State::installing("1.0"));
     EXPECT_TRUE(card.isHidden());
     EXPECT_EQ(packages.count("install"), 1);
+}
+
+TEST(UpdateSectionStartFailureTest, OutsideItsPackageTheColumnSaysSoInsteadOfOfferingACheck)
+{
+    testing::TempHome home;
+    testing::FakeClock clock;
+    SettingsFile defaults(home.configHome() + "/sayloft/defaults.json");
+    testing::FakePackageUpdates packages;
+    testing::FakeDesktopNotifications notifications;
+    UpdaterModel model(defaults, packages, notifications, UpdaterModel::Config { "sayloft", false, home.dataHome() + "/Sayloft", {} });
+    QWidget window;
+    UpdateColumn column(model, {}, &window);
+    window.show();
+    EXPECT_TRUE(column.checkButton()->isHidden());
+    EXPECT_EQ(column.stateLine()->text(), UpdateTexts::notFromPackage);
+
+    // A package manager that never answers the probe.
+    testing::FakePackageUpdates silent;
+    UpdaterModel unanswered(defaults, silent, notifications, UpdaterModel::Config { "sayloft", true, home.dataHome() + "/Sayloft", {} });
+    UpdateColumn second(unanswered, {}, &window);
+    second.show();
+    clock.advance(UpdaterModel::probeLimitSeconds);
+    EXPECT_TRUE(second.checkButton()->isHidden());
+    EXPECT_EQ(second.stateLine()->text(), UpdateTexts::noPackageManager);
 }
 
 TEST_F(UpdateSectionTest, UpdatedTurnsIntoNothingToReportWhenTheWindowCloses)

@@ -1,0 +1,118 @@
+#pragma once
+// A system bus with polkit and PackageKit on its dummy backend (whose fixed update list holds
+// "powertop"), for the desktop tests of updates. Where no system bus runs (a container), it
+// starts one, polkitd and packagekitd as root and stops exactly those afterwards; what already
+// runs is used as it is. Test thread; start() blocks while the daemons come up (seconds).
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <csignal>
+#include <functional>
+#include <unistd.h>
+#include <vector>
+
+namespace sayloft::desktoptest {
+
+inline const QString systemSocket = QStringLiteral("/run/dbus/system_bus_socket");
+
+inline bool systemNameOwned(const QString& name)
+{
+    QProcess p;
+    p.start("dbus-send", { "--system", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                             "org.freedesktop.DBus.NameHasOwner", "string:" + name });
+    p.waitForFinished(5000);
+    return p.exitCode() == 0 && p.readAllStandardOutput().contains("true");
+}
+
+inline bool systemBusUp()
+{
+    QProcess p;
+    p.start("dbus-send", { "--system", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                             "org.freedesktop.DBus.GetId" });
+    p.waitForFinished(5000);
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+inline bool waitFor(const std::function<bool()>& done, int tenths)
+{
+    for (int i = 0; i < tenths; ++i) {
+        if (done())
+            return true;
+        ::usleep(100'000);
+    }
+    return done();
+}
+
+// Starts what is missing of system bus, polkit and PackageKit (dummy backend); stops only that.
+class PackageKitRig {
+public:
+    ~PackageKitRig()
+    {
+        for (auto it = started_.rbegin(); it != started_.rend(); ++it) {
+            ::kill(static_cast<pid_t>(*it), SIGTERM);
+        }
+        if (startedBus_) {
+            QFile::remove(systemSocket);
+            QFile::remove(QStringLiteral("/run/dbus/pid"));
+        }
+    }
+
+    // Empty when ready; otherwise why the test cannot run here.
+    QString start()
+    {
+        if (!systemBusUp()) {
+            if (::geteuid() != 0)
+                return "no system bus, and starting one needs root";
+            QProcess bus;
+            bus.start("dbus-daemon", { "--system", "--fork", "--print-pid" });
+            if (!bus.waitForFinished(10000) || bus.exitCode() != 0)
+                return "dbus-daemon --system did not start: " + QString::fromLocal8Bit(bus.readAllStandardError());
+            started_.push_back(bus.readAllStandardOutput().trimmed().toLongLong());
+            startedBus_ = true;
+            if (!waitFor(systemBusUp, 50))
+                return "the system bus did not answer";
+        }
+        if (!systemNameOwned("org.freedesktop.PolicyKit1")) {
+            if (!startDetached("/usr/lib/polkit-1/polkitd", { "--no-debug" }))
+                return "polkitd did not start";
+            if (!waitFor([] { return systemNameOwned("org.freedesktop.PolicyKit1"); }, 100))
+                return "polkitd did not take its name";
+        }
+        if (systemNameOwned("org.freedesktop.PackageKit"))
+            return {}; // someone else's PackageKit: the test needs its dummy backend
+        if (!startDetached("/usr/libexec/packagekitd", { "--backend=dummy", "--disable-timer" }))
+            return "packagekitd did not start";
+        daemonPid_ = started_.back();
+        ownDaemon_ = true;
+        if (!waitFor([] { return systemNameOwned("org.freedesktop.PackageKit"); }, 150))
+            return "packagekitd did not take its name";
+        return {};
+    }
+    bool ownDaemon() const { return ownDaemon_; }
+    // Ends the daemon as a crash would.
+    void killDaemon() { ::kill(static_cast<pid_t>(daemonPid_), SIGKILL); }
+
+private:
+    bool startDetached(const QString& program, const QStringList& arguments)
+    {
+        qint64 pid = 0;
+        QProcess p;
+        p.setProgram(program);
+        p.setArguments(arguments);
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.setStandardErrorFile(QProcess::nullDevice());
+        if (!p.startDetached(&pid))
+            return false;
+        started_.push_back(pid);
+        return true;
+    }
+
+    std::vector<qint64> started_;
+    bool startedBus_ = false;
+    bool ownDaemon_ = false;
+    qint64 daemonPid_ = 0;
+};
+
+} // namespace sayloft::desktoptest
