@@ -266,8 +266,8 @@ TEST_F(AccuracyLabDesktopTest, NumbersPhraseScoredAndCoreCheckpointOffered)
     ASSERT_TRUE(clickOn("resumeSavedTest"));
     ASSERT_EQ(model.phase(), AccuracyLabModel::Phase::running);
     ASSERT_EQ(model.currentPhrase().id, "numbers-02");
-    // Read again after a stray word, as a user does on "Try again": the recogniser now and then
-    // hears "meet at" as "meet and" in this recording.
+    // Read again after a stray word, as a user does on "Try again": on a loaded machine the
+    // recogniser now and then mishears a short word ("meet at" as "meet and").
     double accuracy = 0;
     for (int attempt = 0; attempt < 3 && accuracy <= 0.9; ++attempt) {
         scorePhrase("numbers-02-paused");
