@@ -58,9 +58,16 @@ const std::u16string dayTailPattern =
 const std::u16string betterTailPattern =
     uR"re(((?:[ \t]+(?i:is|would be|will be|works|would work|will work)|['’](?i:s))[ \t]+(?i:better|best))?)re";
 
-std::u16string typedPattern(const std::u16string& value, bool timeWords)
+// A bare "no" or "no wait" between two clock hours, said without a pause: "at 3 no 4". Only the
+// hour run takes it, and only after a time preposition (its handler's test).
+const std::u16string bareHourCuePattern = uR"re([ \t]+(?i:no(?:[ \t]+wait)?)[ \t]+)re";
+
+std::u16string typedPattern(const std::u16string& value, bool timeWords, bool bareCue)
 {
-    return u"(?<!\\S)(" + value + u")" + typedCuePattern() + proposalLeadPattern + prepositionGroup
+    std::u16string cue = typedCuePattern();
+    if (bareCue)
+        cue.insert(cue.size() - 1, u"|" + bareHourCuePattern);
+    return u"(?<!\\S)(" + value + u")" + cue + proposalLeadPattern + prepositionGroup
         + (timeWords ? uR"re((?:(?i:the)[ \t]+)?)re" : u"") + u"(" + value + insteadTailPattern + dayTailPattern
         + betterTailPattern + u"(\\?)?";
 }
@@ -195,12 +202,15 @@ std::optional<std::u16string> resolveTyped(const RuleMatch& match, const PassInp
             return std::nullopt;
         break;
     }
-    case hourRun:
+    case hourRun: {
         if (!contains(timePreposition, prefix))
             return std::nullopt;
-        if (!text::contains(oldText, u":") && !text::contains(newText, u":"))
+        // Two bare hours after a comma cue are the amount run's; without a pause the cue is bare.
+        const bool bareCue = text::trimmedSpacesAndTabsView(match.group(cue)).find_first_of(u",.") == std::u16string_view::npos;
+        if (!bareCue && !text::contains(oldText, u":") && !text::contains(newText, u":"))
             return std::nullopt;
         break;
+    }
     case amountRun:
         if (contains(unitMark, oldText) && !contains(unitMark, newText))
             return std::nullopt;
@@ -230,7 +240,7 @@ std::vector<Rule> typedValueRules()
     std::vector<std::u16string> patterns;
     const auto values = typedValuePatterns();
     for (std::size_t run = 0; run < values.size(); ++run)
-        patterns.push_back(typedPattern(values[run], run == timeWordRun));
+        patterns.push_back(typedPattern(values[run], run == timeWordRun, run == hourRun));
     return {Rule{u"explicit-typed-correction", std::move(patterns), resolveTyped}};
 }
 

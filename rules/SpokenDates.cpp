@@ -263,7 +263,12 @@ LiteralMatch convertMonthOrdinal(const Tokens& tokens, std::size_t at, const std
     auto month = cuedMonth(wordForm(tokens[at]), previous);
     if (!month)
         return std::nullopt;
-    auto day = lookup(ordinalWords(), wordForm(tokens[at + 1]));
+    const std::u16string dayWord = wordForm(tokens[at + 1]);
+    auto day = lookup(ordinalWords(), dayWord);
+    // A recogniser that writes numbers gives the day in digits ("march 3rd"): the month still
+    // needs its capital.
+    if (!day)
+        day = parseSuffixedOrdinal(dayWord);
     if (!day)
         return std::nullopt;
     std::u16string text = leadingPunctuation(tokens[at]) + capitalizedWord(bareForm(tokens[at])) + u" "

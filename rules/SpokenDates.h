@@ -1,6 +1,6 @@
 #pragma once
-// Dates the recogniser left half spoken: "2024 dash 5 dash 10", "january fifth",
-// "the fifth of january", "born 0514 1990".
+// Dates the recogniser left half spoken: "2024 dash 5 dash 10", "january fifth" or
+// "march 3rd", "the fifth of january", "born 0514 1990".
 #include "rules/SpokenLiterals.h"
 #include "text/WordSet.h"
 

@@ -18,13 +18,16 @@ bool isSpokenDashWord(const std::u16string& word)
     return word == u"dash" || word == u"minus";
 }
 
+// A group of ASCII digits, as a recogniser that writes numbers groups them ("555 0142").
+bool isDigitGroup(const std::u16string& word, std::size_t longest)
+{
+    return !word.empty() && word.size() <= longest && text::isAllAsciiDigits(word);
+}
+
 // A spoken digit or a group of one to four digits: the pieces a phone number is read from.
 bool isPhoneDigitToken(const std::u16string& token)
 {
-    if (singleSpokenDigit(token))
-        return true;
-    const std::u16string word = wordForm(token);
-    return word.size() <= 4 && text::isAllAsciiDigits(word);
+    return singleSpokenDigit(token) || isDigitGroup(wordForm(token), 4);
 }
 
 // The output ends inside a run of phone digits (dashes aside): a number read from here would
@@ -46,7 +49,7 @@ bool continuesDigitRun(const Tokens& output)
 LiteralMatch convertSpokenZipCode(const Tokens& tokens, std::size_t at, const Tokens& context)
 {
     // Without a first digit there is nothing to read; checked first because it is cheap.
-    if (!singleSpokenDigit(tokens[at]))
+    if (!singleSpokenDigit(tokens[at]) && !isDigitGroup(wordForm(tokens[at]), zipDigits))
         return std::nullopt;
     std::vector<std::u16string> words;
     for (const auto& token : context)
@@ -59,19 +62,27 @@ LiteralMatch convertSpokenZipCode(const Tokens& tokens, std::size_t at, const To
     if (text::codePointCount(bare) == zipDigits && text::isAllNumeric(bare))
         return std::nullopt;
 
+    // Spoken digits one by one, or digit groups ("902 10") as a recogniser that writes numbers
+    // gives them; groups must make up the whole run, so "12 0 2 1 0" is no ZIP code.
+    const bool grouped = !singleSpokenDigit(tokens[at]);
     std::u16string digits;
     std::size_t index = at;
     while (index < tokens.size() && digits.size() < zipDigits) {
-        auto digit = singleSpokenDigit(tokens[index]);
-        if (!digit)
+        if (auto digit = singleSpokenDigit(tokens[index])) {
+            digits.push_back(static_cast<char16_t>(u'0' + *digit));
+        } else if (const std::u16string word = wordForm(tokens[index]); grouped && isDigitGroup(word, zipDigits)) {
+            digits += word;
+        } else {
             break;
-        digits.push_back(static_cast<char16_t>(u'0' + *digit));
+        }
         ++index;
     }
     if (digits.size() != zipDigits)
         return std::nullopt;
+    if (grouped && index < tokens.size() && isDigitGroup(wordForm(tokens[index]), zipDigits))
+        return std::nullopt;
     std::u16string text = leadingPunctuation(tokens[at]) + digits + trailingPunctuation(tokens[index - 1]);
-    return LiteralReplacement{{std::move(text)}, zipDigits};
+    return LiteralReplacement{{std::move(text)}, index - at};
 }
 
 bool hasPhoneContext(const Tokens& output)
@@ -157,7 +168,7 @@ LiteralMatch convertSpokenPhoneNumber(const Tokens& tokens, std::size_t at, cons
         }
         if (auto digit = singleSpokenDigit(tokens[index])) {
             digits.push_back(*digit);
-        } else if (word.size() <= 4 && text::isAllAsciiDigits(word)) {
+        } else if (isDigitGroup(word, 4)) {
             for (char16_t c : word)
                 digits.push_back(c - u'0');
         } else {

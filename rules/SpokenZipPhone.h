@@ -1,6 +1,7 @@
 #pragma once
-// Digits the recogniser left spoken one by one: a five-digit ZIP code after "zip code" and a
-// North American phone number after a phone cue ("call", "phone", "area code", "my number").
+// Digits the recogniser left spoken one by one or wrote in groups ("902 10", "555 123 4567"):
+// a five-digit ZIP code after "zip code" and a North American phone number after a phone cue
+// ("call", "phone", "area code", "my number").
 #include "rules/SpokenLiterals.h"
 
 #include <cstddef>

@@ -49,6 +49,10 @@ AccuracyLabView::AccuracyLabView(AccuracyLabModel& model, std::function<void(con
 
 void AccuracyLabView::scheduleRebuild()
 {
+    // The shown controls were built for the model as it was: a second click of a double click
+    // on "Next", arriving before the rebuild, would move on once more and skip a phrase.
+    if (section_)
+        section_->setEnabled(false);
     // Queued: the change may come from a click on a button this rebuild removes.
     if (rebuildPending_)
         return;

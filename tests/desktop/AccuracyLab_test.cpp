@@ -3,11 +3,14 @@
 // key; every phrase of a test is read into the virtual microphone from festival recordings and
 // scored; the results show the overall accuracy and every category; closing the window gives the
 // talk key back. Screenshots of the introduction, a recording, a comparison and the results, in
-// light and dark, and of the settings card.
+// light and dark, and of the settings card. A resumed test finished with the pointer: a Numbers
+// phrase read correctly, a double click on "Next", and the core checkpoint on phrase 12.
 #include "app/AccuracyLabHost.h"
 #include "app/AppEnvironment.h"
 #include "pipeline/DictationController.h"
 #include "platform/SettingsFile.h"
+#include "platform/base/Clock.h"
+#include "services/AccuracyStudySessionStore.h"
 #include "services/HistoryStore.h"
 #include "ui/AccuracyLabModel.h"
 #include "ui/AccuracyLabView.h"
@@ -205,6 +208,106 @@ TEST_F(AccuracyLabDesktopTest, WholeTestScoredWithTheTalkKeyPausedMeanwhile)
     window.close();
     pumpFor(0.5);
     delete card;
+}
+
+
+// A saved test with every core phrase scored but the second Numbers phrase and the last core
+// phrase, resumed and finished by a user with the pointer: the Numbers phrase read correctly
+// scores above 90 %, and once the last core phrase is scored its row offers the core results and
+// the challenges without any other prompt, and the core results open the summary.
+TEST_F(AccuracyLabDesktopTest, NumbersPhraseScoredAndCoreCheckpointOffered)
+{
+    {
+        SettingsFile defaults(home.configHome() + "/sayloft/defaults.json");
+        AccuracyStudySession saved = AccuracyStudySession::make(0, clock().now());
+        for (const AccuracyPhrase& phrase : AccuracyPhrase::corePhrases()) {
+            if (phrase.id == "numbers-02" || phrase.id == "technical-02")
+                continue;
+            AccuracyStoredResult result;
+            result.phraseID = phrase.id;
+            result.category = phrase.category;
+            result.referenceWords = result.hits = 8;
+            saved.results[phrase.id] = result;
+        }
+        saved.currentIndex = 3; // numbers-02
+        AccuracyStudySessionStore(defaults).save(saved);
+    }
+    static AppEnvironment* const environment = new AppEnvironment(SettingsFile::standard());
+    static AccuracyLabHost* const lab = new AccuracyLabHost(*environment);
+    ASSERT_TRUE(pumpUntil([] { return environment->talkKeyLive(); }, 10));
+    lab->show();
+    AccuracyLabWindow& window = *lab->window();
+    AccuracyLabModel& model = *lab->model();
+    ASSERT_TRUE(pumpUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, 5));
+    ASSERT_TRUE(pumpUntil([] { return lab->recogniserReady(); }, 60));
+    pumpFor(1.0); // the warm-up's own silent file
+
+    // Only what the window shows now: the view rebuilds itself after each change.
+    auto shown = [&](const QString& name) { return window.findChild<QPushButton*>(name); };
+    desktoptest::XInput pointer({0.3, 0});
+    auto clickOn = [&](const QString& name) {
+        QPushButton* button = nullptr;
+        EXPECT_TRUE(pumpUntil([&] { return (button = shown(name)) && button->isVisible() && button->isEnabled(); }, 5)) << name.toStdString();
+        if (button)
+            pointer.click(desktoptest::centreOf(button));
+        return button != nullptr;
+    };
+    auto scorePhrase = [&](const QString& recording) {
+        ASSERT_TRUE(clickOn("record"));
+        ASSERT_EQ(model.state(), State::recording);
+        ASSERT_TRUE(playIntoMicrophone(recordings + "/" + recording + ".flac")) << recording.toStdString();
+        pumpFor(0.4); // the last written audio may still sit in the microphone's fifo
+        ASSERT_TRUE(clickOn("stopAndScore"));
+        ASSERT_TRUE(pumpUntil([&] { return model.state() == State::idle; }, 20)) << recording.toStdString();
+        ASSERT_FALSE(model.recordingError()) << model.recordingError()->toStdString();
+        ASSERT_TRUE(model.currentStoredResult()) << recording.toStdString();
+    };
+
+    ASSERT_TRUE(clickOn("resumeSavedTest"));
+    ASSERT_EQ(model.phase(), AccuracyLabModel::Phase::running);
+    ASSERT_EQ(model.currentPhrase().id, "numbers-02");
+    // Read again after a stray word, as a user does on "Try again": on a loaded machine the
+    // recogniser now and then mishears a short word ("meet at" as "meet and").
+    double accuracy = 0;
+    for (int attempt = 0; attempt < 3 && accuracy <= 0.9; ++attempt) {
+        scorePhrase("numbers-02-paused");
+        const AccuracyStoredResult numbers = *model.currentStoredResult();
+        accuracy = 1.0 - double(numbers.substitutions + numbers.deletions + numbers.insertions) / numbers.referenceWords;
+        std::printf("  numbers-02 %.0f%%  heard: %s\n", accuracy * 100, model.lastTranscript().toUtf8().constData());
+    }
+    EXPECT_GT(accuracy, 0.9) << "\"" << model.currentPhrase().text.toStdString() << "\" heard as \""
+                             << model.lastTranscript().toStdString() << "\"";
+
+    while (model.index() < AccuracyPhrase::coreCount() - 2) {
+        const int from = model.index();
+        ASSERT_TRUE(clickOn("next"));
+        ASSERT_TRUE(pumpUntil([&] { return model.index() == from + 1; }, 5));
+    }
+    // A double click on "Next" moves one phrase on: phrase 12 is not skipped.
+    {
+        QPushButton* next = nullptr;
+        ASSERT_TRUE(pumpUntil([&] { return (next = shown("next")) && next->isVisible() && next->isEnabled(); }, 5));
+        desktoptest::XInput doubleClick;
+        doubleClick.click(desktoptest::centreOf(next));
+        doubleClick.click(desktoptest::centreOf(next));
+        pumpFor(0.5);
+    }
+    ASSERT_EQ(model.currentPhrase().id, "technical-02");
+    scorePhrase("technical-02");
+    ASSERT_TRUE(pumpUntil([&] { return shown("seeCoreResults") && shown("tryChallenges") && shown("tryChallenges")->isVisible(); }, 5))
+        << "phrase 12 with every core phrase scored offers the core results and the challenges";
+    EXPECT_FALSE(shown("next"));
+    EXPECT_TRUE(shown("seeCoreResults")->isVisible());
+    EXPECT_TRUE(shown("tryChallenges")->isVisible());
+    EXPECT_TRUE(window.grab().save(artifactsDir("accuracy-lab") + "/accuracy-lab-core-checkpoint.png"));
+
+    ASSERT_TRUE(clickOn("seeCoreResults"));
+    ASSERT_TRUE(pumpUntil([&] { return window.findChild<QLabel*>("completionLine"); }, 5));
+    EXPECT_EQ(model.phase(), AccuracyLabModel::Phase::summary);
+    EXPECT_EQ(model.index(), AccuracyPhrase::coreCount() - 1);
+    EXPECT_EQ(window.findChild<QLabel*>("completionLine")->text(), "12 of 18 phrases completed");
+    window.close();
+    pumpFor(0.5);
 }
 
 } // namespace

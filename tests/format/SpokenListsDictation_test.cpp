@@ -40,6 +40,24 @@ TEST(SpokenListsDictation, SpokenSemicolonsBecomeABulletedList)
     EXPECT_EQ(testing::ruleIds(edits), std::vector<std::u16string>{std::u16string(spokenSemicolonListRule)});
 }
 
+// The same dictations with the items' numbers written as a recogniser that writes numbers gives
+// them: the spoken counters ("number one", "three things") stay words and the lists are laid out
+// around the digits.
+TEST(SpokenListsDictation, ItemsWithWrittenNumbers)
+{
+    FormatEdits edits;
+    EXPECT_EQ(testing::printable(applySpokenNumberList(tidied("number one comma buy milk comma number two comma call Sam at 3:30 "
+                                                              "comma number three comma pay 1,200 dollars rent period"),
+                  edits)),
+        testing::printable(u"1. Buy milk.\n2. Call Sam at 3:30.\n3. Pay 1,200 dollars rent."));
+    EXPECT_EQ(testing::printable(applySpokenSemicolonList(tidied("three things colon call Sam at 3:30 semicolon pay 1,200 dollars "
+                                                                 "semicolon book 2 rooms for the 17th"),
+                  edits)),
+        testing::printable(u"Three things:\n\n- Call Sam at 3:30.\n- Pay 1,200 dollars.\n- Book 2 rooms for the 17th."));
+    EXPECT_EQ(testing::printable(applyAnnouncedLists(tidied("I have 3 things to buy: A, milk, B, eggs, and C, bread."), edits)),
+        testing::printable(u"I have 3 things to buy:\n\nA. Milk.\nB. Eggs.\nC. Bread."));
+}
+
 // Each rule leaves the other kinds' dictations to their own rule.
 TEST(SpokenListsDictation, EachRuleLeavesTheOtherKinds)
 {

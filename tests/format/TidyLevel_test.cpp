@@ -123,6 +123,41 @@ TEST(TidyLevel, PocketSphinxTranscripts)
     });
 }
 
+// The transcripts above, and the lab's numbers, as a recogniser that writes numbers gives them:
+// times, dates, amounts, counts of ten and above and numbers with a unit in digits. The literal,
+// time, date and correction rules keep them or finish them as a writer would.
+TEST(TidyLevel, TranscriptsWithWrittenNumbers)
+{
+    expectAll({
+        {"go forward 10 meters", "Go forward 10 meters."},
+        {"meet me at 5:30 on monday", "Meet me at 5:30 on monday."},
+        {"dear team new paragraph the meeting is moved to 3 pm period new paragraph thanks",
+            "Dear team\n\nThe meeting is moved to 3 pm.\n\nThanks."},
+        {"set the timer for 10 minutes period", "Set the timer for 10 minutes."},
+        {"i have 25 apples and three oranges", "I have 25 apples and three oranges."},
+        {"i need 10 copies no wait 12 copies", "I need 12 copies."},
+        {"the total is 50 dollars no wait 60 dollars", "The total is 60 dollars."},
+        {"we need 30 chairs for the event in March", "We need 30 chairs for the event in March."},
+        {"The invoice total came to 1,240 dollars and 50 cents", "The invoice total came to 1,240 dollars and 50 cents."},
+        {"the invoice total came to $1,240.50", "The invoice total came to $1,240.50."},
+        {"Let's meet at 3:30 on Tuesday the 17th", "Let's meet at 3:30 on Tuesday the 17th."},
+        {"My number is 555 0142, call me after 9 a.m.", "My number is 555 0142, call me after 9 a.m."},
+        {"The new budget is 28,500 dollars for the next 6 months", "The new budget is 28,500 dollars for the next 6 months."},
+        {"Schedule the follow-up for Friday, August 21st at 10:45", "Schedule the follow-up for Friday, August 21st at 10:45."},
+        {"wake me at 7 o'clock", "Wake me at 7 o'clock."},
+        {"it grew 15% in 2026", "It grew 15% in 2026."},
+        {"the rate went up to 3.5", "The rate went up to 3.5."},
+        {"the deadline is march 3rd", "The deadline is March 3rd."},
+        {"it ships the 5th of may", "It ships May 5th."},
+        {"send it to zip code 902 10", "Send it to zip code 90210"},
+        {"call 415 555 0142 tomorrow", "Call 415-555-0142 tomorrow."},
+        {"a few 100 people came", "A few hundred people came."},
+        {"meet at 3 no 4", "Meet at 4."},
+        {"meet at 3, no, 4", "Meet at 4."},
+        {"Tuesday at 3, no wait, Wednesday at 4", "Wednesday at 4."},
+    });
+}
+
 // The unfinished-ending rule takes back only the period the pass added.
 TEST(TidyLevel, UnfinishedEnding)
 {

@@ -44,6 +44,28 @@ TEST(AmountCorrections, KeepTheNewNumberAndUnitAsSpoken)
     EXPECT_EQ(onlyRule("2 cups, no, 2 spoons"), u"explicit-unit-swap-correction");
 }
 
+// The same corrections as a recogniser that writes numbers gives them: counts of ten and above,
+// amounts and any number with a unit in digits.
+TEST(AmountCorrections, ResolveTheWrittenDigitForms)
+{
+    expectResolutions({
+        {"20 pounds, no, 25 pounds", "25 pounds"},
+        {"50 euros, sorry, 60 euros", "60 euros"},
+        {"Add 3 cups, no, 4 cups.", "Add 4 cups."},
+        {"2 glasses of water, sorry, 2 bottles", "2 bottles"},
+        {"It costs $20, no wait, $25.", "It costs $25."},
+        {"The budget is 28,500 dollars, no wait, 30,000 dollars.", "The budget is 30,000 dollars."},
+        {"It grew 15%, sorry, 16%.", "It grew 16%."},
+        {"It grew 15 percent, sorry, 16 percent.", "It grew 16 percent."},
+        {"The rate is 3.5, sorry, 3.75.", "The rate is 3.75."},
+    });
+    EXPECT_EQ(onlyRule("50 euros, sorry, 60 euros"), u"explicit-money-unit-correction");
+    expectUnchanged({
+        "20 dollars, no, 30 dollars are left",
+        "It is 20 dollars, no wait, 25 euros",
+    });
+}
+
 TEST(AmountCorrections, LeaveChoicesRatiosAndClausesAlone)
 {
     expectUnchanged({

@@ -136,6 +136,56 @@ TEST(TypedValueCorrection, LeavesWhatIsNoCorrectionAlone)
     });
 }
 
+// The word-form cases above as a recogniser that writes numbers gives them: times, counts of
+// ten and above and numbers with a unit in digits; one to nine in running prose stay words.
+TEST(TypedValueCorrection, ResolvesTheWrittenDigitForms)
+{
+    expectResolutions({
+        {"I have 3 questions, sorry, 4 questions.", "I have 4 questions."},
+        {"We need three, sorry, four chairs.", "We need four chairs."},
+        {"21, sorry, 22 guests", "22 guests"},
+        {"Page 12. No wait, 13.", "Page 13."},
+        {"I need 20, sorry, 30.", "I need 30."},
+        {"I have 10 questions, sorry, 12 questions.", "I have 12 questions."},
+        {"Tuesday at 3, no wait, Wednesday at 4.", "Wednesday at 4."},
+        {"Meet at 3, no, 4.", "Meet at 4."},
+        {"Meet at 3:30, no, 4:30", "Meet at 4:30"},
+        {"Call me at 9 a.m., no wait, 10 a.m.", "Call me at 10 a.m."},
+        {"Meet at 7 o'clock, no wait, 8 o'clock.", "Meet at 8 o'clock."},
+        {"Let's meet at 3:30 on Tuesday the 17th, no wait, the 18th.", "Let's meet at 3:30 on Tuesday the 18th."},
+    });
+    expectUnchanged({
+        "I scored 7 out of 10, sorry, 9",
+        "Perhaps 21, sorry, 22 guests are",
+        "We need 3, sorry, 4 chairs are enough",
+    });
+}
+
+// Said without a pause, a bare "no" (or "no wait") between two hours after a time preposition
+// is a correction; anywhere else it stays.
+TEST(TypedValueCorrection, BareNoBetweenHours)
+{
+    FormatEdits edits;
+    EXPECT_EQ(resolved("Meet at 3 no 4.", true, &edits), "Meet at 4.");
+    ASSERT_EQ(edits.size(), 1u);
+    EXPECT_EQ(edits[0].rule, u"explicit-typed-correction");
+    expectResolutions({
+        {"meet at 3 no 4", "meet at 4"},
+        {"The call is at 9 no wait 10 tomorrow.", "The call is at 10 tomorrow."},
+        {"Meet me at 5:30 no wait 6:15.", "Meet me at 6:15."},
+        {"Let's meet at 3 no 4?", "Let's meet at 4?"},
+    });
+    expectUnchanged({
+        "We arrive at 10 no one came",
+        "At 3 no 4 pears",
+        "Room 3 no 4",
+        "Is it at 3 no 4 or 5",
+        "Maybe at 3 no 4",
+        "I counted to 3 no 4 people",
+        "Meet at 3 sorry 4",
+    });
+}
+
 TEST(NameCorrection, Resolves)
 {
     FormatEdits edits;

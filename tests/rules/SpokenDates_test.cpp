@@ -106,9 +106,17 @@ TEST(MonthOrdinal, MonthAndOrdinalWord)
         {"we can march first", nullptr},
         {"we'll march first", nullptr},
         {"we\u2019ll march first", nullptr},
-        // Digits after the month are left alone; ordinals from 21 on are hyphenated only.
-        {"january 5th", nullptr},
+        // A day in digits with its suffix, as a recogniser that writes numbers gives it; the
+        // suffix follows the number. A bare number is left alone.
+        {"january 5th", "January 5th"},
+        {"due may 21st.", "due May 21st."},
+        {"the deadline is march 3rd", "the deadline is March 3rd"},
+        {"may 5th", nullptr},
+        {"we march 1st", nullptr},
+        {"june 22th", "June 22nd"},
+        {"june 32nd", nullptr},
         {"january 5", nullptr},
+        // Ordinals from 21 on are hyphenated only.
         {"january twenty first", nullptr},
         {"january", nullptr},
     };

@@ -44,6 +44,26 @@ TEST(SpokenTimes, SpokenWordsAfterATimePreposition)
         EXPECT_EQ(times(c.input), literaltest::expectedOf(c)) << c.input;
 }
 
+// Times a recogniser that writes numbers already gave in digits pass through as written; only
+// the compact forms are still finished.
+TEST(SpokenTimes, WrittenTimesStayAsWritten)
+{
+    const LiteralCase cases[] = {
+        {"meet at 5:30", nullptr},
+        {"by 10:15.", nullptr},
+        {"at 5:45, please", nullptr},
+        {"call me after 9 a.m.", nullptr},
+        {"at 3:30 pm works", nullptr},
+        {"at 7 o'clock", nullptr},
+        {"Friday, August 21st at 10:45.", nullptr},
+        {"at 3 no 4", nullptr},
+        {"meet at 530 pm", "meet at 5:30 pm"},
+        {"at 5.30 pm", "at 5:30 pm"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(times(c.input), literaltest::expectedOf(c)) << c.input;
+}
+
 TEST(SpokenTimes, Meridiem)
 {
     const LiteralCase cases[] = {

@@ -41,6 +41,11 @@ TEST(SpokenZipCode, FiveDigitsAfterTheCue)
         {"code nine oh two one oh", nullptr},
         {"zip nine oh two one oh", nullptr},
         {"zip code 12 0 2 1 0", nullptr},
+        // Groups, as a recogniser that writes numbers gives them.
+        {"zip code 902 10.", "zip code 90210."},
+        {"zip code 9021 0 please", "zip code 90210 please"},
+        {"zip code 902 10 11", nullptr},
+        {"zip code 902 1", nullptr},
     };
     for (const auto& c : cases)
         EXPECT_EQ(zipCode(c.input), literaltest::expectedOf(c)) << c.input;

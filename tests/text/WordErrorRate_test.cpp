@@ -81,6 +81,30 @@ TEST(WordErrorRate, NormalizesToLowerCaseWords)
         EXPECT_EQ(joinedWords(c.input), c.words) << c.name;
 }
 
+// The lab's Numbers phrases against what a writing recogniser gives for them read correctly:
+// an amount with "$" and cents or in words around digits, a phone number with a dash, commas
+// and capitals of its own all score without an error; digits never turn back into words.
+TEST(WordErrorRate, WrittenNumbersScoreLikeTheScript)
+{
+    const std::pair<std::u16string, std::u16string> cases[] = {
+        {u"The invoice total came to 1,240 dollars and 50 cents.", u"The invoice total came to $1,240.50."},
+        {u"The invoice total came to 1,240 dollars and 50 cents.", u"the invoice total came to 1240 dollars and 50 cents"},
+        {u"Let's meet at 3:30 on Tuesday the 17th.", u"Let's meet at 3:30 on Tuesday, the 17th."},
+        {u"My number is 555 0142, call me after 9 a.m.", u"My number is 555-0142. Call me after 9 a.m."},
+        {u"The new budget is 28,500 dollars for the next 6 months.", u"The new budget is $28,500 for the next 6 months."},
+        {u"Schedule the follow-up for Friday, August 21st at 10:45.", u"Schedule the follow up for Friday August 21st at 10:45"},
+    };
+    for (const auto& [reference, hypothesis] : cases) {
+        const Result result = compute(reference, hypothesis);
+        EXPECT_EQ(result.substitutions + result.deletions + result.insertions, 0)
+            << text::toUtf8(hypothesis) << ": " << alignment(result);
+        EXPECT_GT(result.referenceWords, 0);
+    }
+    // The script's own digits stay digits, so number words are errors.
+    const Result words = compute(u"Let's meet at 3:30 on Tuesday the 17th.", u"Let's meet at three thirty on Tuesday the seventeenth.");
+    EXPECT_EQ(alignment(words), "=lets =meet =at 3>three 30>thirty =on =tuesday =the 17th>seventeenth");
+}
+
 struct AlignCase {
     const char* name;
     std::u16string reference;

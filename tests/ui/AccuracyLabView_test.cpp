@@ -222,6 +222,30 @@ TEST_F(AccuracyLabViewTest, CheckpointAndResultsButtons)
     EXPECT_EQ(opened[0].scheme(), "mailto");
 }
 
+// A double click on a button lands its second click before the view is rebuilt: the controls
+// built for the model as it was take no more clicks.
+TEST_F(AccuracyLabViewTest, SecondClickOfADoubleClickActsOnce)
+{
+    model->startNewTest();
+    std::vector<QString> core;
+    for (const AccuracyPhrase& phrase : AccuracyPhrase::corePhrases())
+        core.push_back(phrase.id);
+    scoreAll(core);
+    for (int k = 0; k < 10; ++k)
+        model->next();
+    QPushButton* next = find<QPushButton>("next");
+    ASSERT_TRUE(next);
+    next->click();
+    next->click(); // the same, not yet rebuilt button
+    EXPECT_EQ(model->index(), 11) << "phrase 12 is not skipped";
+    EXPECT_TRUE(find<QPushButton>("seeCoreResults"));
+
+    QPushButton* challenges = find<QPushButton>("tryChallenges");
+    challenges->click();
+    challenges->click();
+    EXPECT_EQ(model->index(), 12) << "the first challenge is not skipped";
+}
+
 TEST_F(AccuracyLabViewTest, SummaryShowsOnlyScoredCategories)
 {
     model->startNewTest();
