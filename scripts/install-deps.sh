@@ -28,6 +28,8 @@ packages=(
   xvfb xauth x11-utils xdotool dbus dbus-x11 at-spi2-core
   pulseaudio pulseaudio-utils pocketsphinx-testdata sox
   openbox trayer time x11-xserver-utils python3
+  # the recordings in tests/data and bench/data are made with festival's US voice
+  festival festvox-us-slt-hts
   # software updates: the desktop test runs a real packagekitd (dummy backend) under polkit
   packagekit polkitd
 )
