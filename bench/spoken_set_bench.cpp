@@ -116,29 +116,35 @@ struct Score {
     double rate() const { return words ? 100.0 * errors / words : 0.0; }
 };
 
-// Whether every spoken mark came out as its mark: none of the words is left, the landed text holds
-// at least as many of each mark as the expected one, and no more words than it (a mark word
-// misheard, "common" for "comma", leaves a word behind). Nothing when no mark was spoken.
+// Whether every spoken mark came out as its mark: aligned with the words spoken, each mark word is
+// gone from the landed words (a deletion, not a word heard in its place: "common" for "comma"),
+// and the landed text holds at least as many of each mark as the expected one. Nothing when no
+// mark was spoken.
 std::optional<bool> marksCameOut(const Dictation& d, const QString& landed)
 {
-    const QString spoken = " " + d.spoken.toLower() + " ";
-    const QString words = " " + QString::fromStdU16String([&] {
-        std::u16string joined;
-        for (const auto& w : WER::normalizedWords(u16(landed)))
-            joined += w + u" ";
-        return joined;
-    }()) + " ";
     bool any = false;
     bool all = true;
     for (const auto& m : spokenMarks) {
-        const QString phrase = " " + QString::fromLatin1(m.words) + " ";
-        if (!spoken.contains(phrase))
+        if (!(" " + d.spoken.toLower() + " ").contains(" " + QString::fromLatin1(m.words) + " "))
             continue;
         any = true;
-        all = all && !words.contains(phrase) && landed.count(QString::fromLatin1(m.mark)) >= d.expected.count(QString::fromLatin1(m.mark));
+        all = all && landed.count(QString::fromLatin1(m.mark)) >= d.expected.count(QString::fromLatin1(m.mark));
     }
-    all = all && WER::normalizedWords(u16(landed)).size() <= WER::normalizedWords(u16(d.expected)).size();
-    return any ? std::optional<bool>(all) : std::nullopt;
+    if (!any)
+        return std::nullopt;
+    const QStringList markWords = { "comma", "period", "colon", "semicolon", "paragraph" };
+    const auto alignment = WER::compute(u16(d.spoken), u16(landed));
+    for (std::size_t i = 0; i < alignment.tokens.size(); ++i) {
+        const auto& token = alignment.tokens[i];
+        if (!token.ref)
+            continue;
+        const QString word = QString::fromStdU16String(*token.ref);
+        const bool newParagraph = word == "new" && i + 1 < alignment.tokens.size() && alignment.tokens[i + 1].ref
+            && *alignment.tokens[i + 1].ref == u"paragraph";
+        if ((markWords.contains(word) || newParagraph) && token.op != WER::Op::deletion)
+            all = false;
+    }
+    return all;
 }
 
 class Rig {

@@ -1,5 +1,7 @@
 #include "platform/sphinx/ComposedPronunciation.h"
 
+#include <algorithm>
+#include <cctype>
 #include <limits>
 #include <vector>
 
@@ -7,6 +9,7 @@ namespace sayloft::pronunciation {
 namespace {
 
 constexpr std::size_t maximumParts = 4;
+constexpr std::size_t maximumSpelledLetters = 5;
 
 bool mayStandAlone(std::string_view part)
 {
@@ -17,13 +20,44 @@ bool mayStandAlone(std::string_view part)
 
 std::optional<std::string> composed(std::string_view word, const Lookup& lookup)
 {
+    // An acronym is said letter by letter: "PDF" is "p" "d" "f".
+    if (word.size() >= 2 && word.size() <= maximumSpelledLetters
+        && std::all_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
+        std::string phones;
+        for (const char c : word) {
+            const auto entry = lookup(std::string(1, static_cast<char>(c - 'A' + 'a')));
+            if (!entry || entry->empty())
+                return std::nullopt;
+            phones += (phones.empty() ? "" : " ") + *entry;
+        }
+        return phones;
+    }
+    // Each piece of a hyphenated word is a word of its own, a lone letter too ("X-ray", "T-shirt").
+    if (const auto hyphen = word.find('-'); hyphen != std::string_view::npos) {
+        std::string phones;
+        for (std::size_t start = 0; start <= word.size();) {
+            const std::size_t end = std::min(word.find('-', start), word.size());
+            const std::string_view piece = word.substr(start, end - start);
+            start = end + 1;
+            if (piece.empty())
+                continue;
+            std::optional<std::string> piecePhones = piece.size() == 1 ? lookup(std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(piece[0])))))
+                                                                       : composed(piece, lookup);
+            if (!piecePhones || piecePhones->empty())
+                return std::nullopt;
+            phones += (phones.empty() ? "" : " ") + *piecePhones;
+        }
+        if (phones.empty())
+            return std::nullopt;
+        return phones;
+    }
     std::string letters;
     for (const char c : word) {
         if (c >= 'A' && c <= 'Z')
             letters += static_cast<char>(c - 'A' + 'a');
         else if (c >= 'a' && c <= 'z')
             letters += c;
-        else if (c != '-' && c != '\'' && c != '.')
+        else if (c != '\'' && c != '.')
             return std::nullopt; // digits and other letters have no parts to borrow
     }
     if (letters.empty())

@@ -13,9 +13,10 @@ namespace sayloft::pronunciation {
 // The phones of an entry of the dictionary, or nothing when it has none.
 using Lookup = std::function<std::optional<std::string>(const std::string& lowercaseWord)>;
 
-// The word's letters (lower-cased; hyphens, apostrophes and dots dropped) cut into the fewest
-// dictionary words, their phones joined; at most four parts, each of two letters or more except
-// "a" and "i". Nothing when no such cut exists.
+// The word's letters (lower-cased; apostrophes and dots dropped) cut into the fewest dictionary
+// words, their phones joined; at most four parts, each of two letters or more except "a" and
+// "i"; each piece of a hyphenated word on its own, where a lone letter is a word too. An acronym of two to five capitals is spelled letter by letter. Nothing when no
+// such cut exists.
 std::optional<std::string> composed(std::string_view word, const Lookup& lookup);
 
 } // namespace sayloft::pronunciation

@@ -39,6 +39,7 @@ TEST(RecognizerVocabulary, TheFormattersWordsAreHeardAndPlainSpeechStaysAsItWas)
     ASSERT_EQ(plainBefore.status, FileDecodeStatus::decoded);
     const FileDecode marksBefore = recognizer.decodeFile(marks, {});
     ASSERT_EQ(marksBefore.status, FileDecodeStatus::decoded);
+    EXPECT_FALSE(contains(wordsOf(marksBefore.text), u"semicolon")) << "the installed dictionary has no such word";
 
     // The idle decoder is replaced on the renewal worker, not by the next decode.
     recognizer.setVocabulary(DictationVocabulary::phrases({}));
