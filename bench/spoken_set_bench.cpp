@@ -141,7 +141,11 @@ std::optional<bool> marksCameOut(const Dictation& d, const QString& landed)
         const QString word = QString::fromStdU16String(*token.ref);
         const bool newParagraph = word == "new" && i + 1 < alignment.tokens.size() && alignment.tokens[i + 1].ref
             && *alignment.tokens[i + 1].ref == u"paragraph";
-        if ((markWords.contains(word) || newParagraph) && token.op != WER::Op::deletion)
+        // A substitution next to a deletion is the aligner's choice of which of two words went:
+        // "late period" heard as "laid" is the mark gone and "late" misheard.
+        const auto deleted = [&](std::size_t at) { return at < alignment.tokens.size() && alignment.tokens[at].op == WER::Op::deletion; };
+        const bool swapped = token.op == WER::Op::substitution && ((i > 0 && deleted(i - 1)) || deleted(i + 1));
+        if ((markWords.contains(word) || newParagraph) && token.op != WER::Op::deletion && !swapped)
             all = false;
     }
     return all;
