@@ -1,5 +1,6 @@
 #include "app/AppEnvironment.h"
 
+#include "app/DictationVocabulary.h"
 #include "app/InstalledPackage.h"
 #include "app/PipelineServices.h"
 #include "app/SelfRelaunch.h"
@@ -60,6 +61,12 @@ AppEnvironment::AppEnvironment(SettingsFile& defaults)
     feedbackEncoder_ = std::make_unique<FeedbackWavEncoder>();
     soundPlayer_ = std::make_unique<PulseSoundPlayer>();
     hotkey_ = PipelineServices::makeHotkeyListener();
+    // The recogniser hears the words the formatter acts on and the user's own before its first
+    // decoder is made; a change of My Words or of the packs in use reaches the next decoder.
+    updateRecognizerVocabulary();
+    connect(dictionary_.get(), &CorrectionsDictionary::entriesChanged, this, &AppEnvironment::updateRecognizerVocabulary);
+    connect(settings_.get(), &AppSettings::cleanupLevelChanged, this, &AppEnvironment::updateRecognizerVocabulary);
+    connect(settings_.get(), &AppSettings::developerToolsVocabularyEnabledChanged, this, &AppEnvironment::updateRecognizerVocabulary);
     engine_ = std::make_unique<SpeechEngine>(sharedRecognizer());
     feedback_ = std::make_unique<FeedbackAudioStore>();
     dictation_ = std::make_unique<DictationController>(PipelineServices::dictationServices({
@@ -91,6 +98,24 @@ AppEnvironment::AppEnvironment(SettingsFile& defaults)
     supportReport_ = std::make_unique<SupportReport>(SupportDiagnostics::shared(), this);
     // Edits of the settings file by another process take effect while we run.
     settingsWatcher_ = std::make_unique<SettingsFileWatcher>(defaults_.filePath(), [this] { followSettingsFile(); });
+}
+
+void AppEnvironment::updateRecognizerVocabulary()
+{
+    std::vector<QString> writtenForms;
+    for (const auto& entry : dictionary_->entries())
+        writtenForms.push_back(entry.right);
+    // The packs apply whenever the level is not Off, the developer pack only when chosen.
+    const bool packs = settings_->cleanupLevel() != CleanupLevel::none;
+    const auto addPack = [&](const std::vector<Corrections::Phrase>& pack) {
+        for (const auto& phrase : pack)
+            writtenForms.push_back(QString::fromStdU16String(phrase.right));
+    };
+    if (packs)
+        addPack(CorrectionsDictionary::sharedPack());
+    if (packs && settings_->developerToolsVocabularyEnabled())
+        addPack(CorrectionsDictionary::developerPack());
+    sharedRecognizer()->setVocabulary(DictationVocabulary::phrases(writtenForms));
 }
 
 void AppEnvironment::followSettingsFile()

@@ -86,6 +86,7 @@ private:
     void setListening(bool value);
     void stopArmWatchdog();
     void followSettingsFile();
+    void updateRecognizerVocabulary();
     QCoro::Task<void> armWatchdogLoop(int seconds, std::function<void()> onRevoked, std::shared_ptr<bool> cancelled);
 
     SettingsFile& defaults_;

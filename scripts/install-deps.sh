@@ -30,7 +30,7 @@ packages=(
   openbox trayer time x11-xserver-utils python3
   # terminal emulators the paste into a terminal is tested with (Ctrl+Shift+V; xterm: Shift+Insert)
   lxterminal xterm
-  # the tests' spoken recordings are made with festival's us-slt voice (make-recordings.sh)
+  # the recordings in tests/data and bench/data are made with festival's US voice
   festival festvox-us-slt-hts
   # software updates: the desktop test runs a real packagekitd (dummy backend) under polkit
   packagekit polkitd

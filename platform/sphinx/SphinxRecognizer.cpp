@@ -3,26 +3,34 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
 #include "platform/base/XdgPaths.h"
+#include "platform/sphinx/ComposedPronunciation.h"
 #include "platform/sphinx/ModelVocabulary.h"
 #include "platform/sphinx/PcmWavReader.h"
 #include "platform/sphinx/Resampler.h"
 #include "platform/sphinx/SegmentedUtterance.h"
+#include "platform/sphinx/VocabularyModel.h"
 
 #include "platform/base/Async.h"
 
 #include <pocketsphinx.h>
+#include <sphinxbase/ckd_alloc.h>
 #include <sphinxbase/cmn.h>
 #include <sphinxbase/err.h>
 #include <sphinxbase/feat.h>
+#include <sphinxbase/ngram_model.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cctype>
 #include <condition_variable>
 #include <cstdio>
 #include <limits>
 #include <malloc.h>
 #include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -55,12 +63,49 @@ bool isDirectory(const std::string& path)
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// The search a decoder with a vocabulary runs: the installed model and the vocabulary's model.
+constexpr const char* weightedSearch = "dictation";
+
+// Phones of a word in the decoder's dictionary.
+std::optional<std::string> dictionaryPhones(ps_decoder_t* ps, const std::string& word)
+{
+    char* phones = ps_lookup_word(ps, word.c_str());
+    if (!phones)
+        return std::nullopt;
+    std::string text(phones);
+    ckd_free(phones);
+    return text;
+}
+
+// The vocabulary's model read through a temporary file, since sphinxbase reads models only from files.
+ngram_model_t* readVocabularyModel(ps_decoder_t* ps, cmd_ln_t* config, const std::string& arpa)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/sayloft-vocabulary-XXXXXX";
+    const int fd = mkstemp(path.data());
+    if (fd < 0)
+        return nullptr;
+    bool written = true;
+    for (std::size_t done = 0; written && done < arpa.size();) {
+        const ssize_t n = write(fd, arpa.data() + done, arpa.size() - done);
+        written = n > 0;
+        done += written ? static_cast<std::size_t>(n) : 0;
+    }
+    close(fd);
+    ngram_model_t* model = written ? ngram_model_read(config, path.c_str(), NGRAM_ARPA, ps_get_logmath(ps)) : nullptr;
+    unlink(path.c_str());
+    return model;
+}
+
 // One PocketSphinx decoder and its configuration.
 struct Decoder {
     cmd_ln_t* config = nullptr;
     ps_decoder_t* ps = nullptr;
     // The longest stretch of speech searched so far: the search keeps the tables it grew for it.
     int32_t longestFrames = 0;
+    // The vocabulary it was made with (SphinxRecognizer::setVocabulary): a decoder of an older
+    // one is replaced like a spent one.
+    std::uint64_t vocabularyGeneration = 0;
 
     ~Decoder()
     {
@@ -122,6 +167,8 @@ struct DecoderPool {
     SphinxModel model;
     const int32 renewAfterFrames;
     std::mutex mutex;
+    std::vector<std::string> vocabulary; // phrases made more likely; decoders are made with it
+    std::uint64_t vocabularyGeneration = 0;
     std::vector<std::unique_ptr<Decoder>> idle;
     // A fresh decoder whose spent predecessor was out on a decode: it takes the spent one's
     // place when that one comes back.
@@ -134,7 +181,11 @@ struct DecoderPool {
     std::mutex warming;  // one warm-up at a time: a second one waits for the first one's decoder
     std::unique_ptr<SerialQueue> renewals = std::make_unique<SerialQueue>("com.sayloft.speech-renewal");
 
-    bool isSpent(const Decoder& decoder) const { return decoder.longestFrames > renewAfterFrames; }
+    // Under `mutex`.
+    bool isSpent(const Decoder& decoder) const
+    {
+        return decoder.longestFrames > renewAfterFrames || decoder.vocabularyGeneration != vocabularyGeneration;
+    }
 
     std::unique_ptr<Decoder> create(std::string& error)
     {
@@ -142,13 +193,22 @@ struct DecoderPool {
             error = *missing;
             return nullptr;
         }
+        std::vector<std::string> phrases;
+        std::uint64_t generation = 0;
+        {
+            std::lock_guard lock(mutex);
+            phrases = vocabulary;
+            generation = vocabularyGeneration;
+        }
         std::lock_guard lock(creation);
         err_set_logfp(nullptr); // keep the library quiet even before -logfn applies
         const std::string dictionary = dictionaryToLoad();
         auto decoder = std::make_unique<Decoder>();
+        decoder->vocabularyGeneration = generation;
+        // With a vocabulary the installed model is read below and joined with it, so the
+        // decoder does not build a search over it alone first.
         decoder->config = cmd_ln_init(nullptr, ps_args(), TRUE,
             "-hmm", model.acousticModel.c_str(),
-            "-lm", model.languageModel.c_str(),
             "-dict", dictionary.c_str(),
             "-logfn", "/dev/null",
             // The flat-lexicon pass runs only when the utterance ends, over the whole of it:
@@ -157,6 +217,8 @@ struct DecoderPool {
             // best path, and the word error rate on read speech is no worse.
             "-fwdflat", "no",
             static_cast<const char*>(nullptr));
+        if (decoder->config && phrases.empty())
+            cmd_ln_set_str_r(decoder->config, "-lm", model.languageModel.c_str());
         if (!decoder->config) {
             error = "the model configuration was refused";
             return nullptr;
@@ -166,9 +228,80 @@ struct DecoderPool {
             error = "the decoder could not be created";
             return nullptr;
         }
+        if (!phrases.empty() && !weighVocabulary(*decoder, phrases, error))
+            return nullptr;
         std::lock_guard count(mutex);
         ++created;
         return decoder;
+    }
+
+    // The decoder's search over the installed model interpolated with the vocabulary's model;
+    // the vocabulary's words the dictionary lacks are added with pronunciations made of their
+    // parts (a word that has none is left out, and logged).
+    bool weighVocabulary(Decoder& decoder, const std::vector<std::string>& phrases, std::string& error) const
+    {
+        ngram_model_t* installed = ngram_model_read(decoder.config, model.languageModel.c_str(), NGRAM_AUTO, ps_get_logmath(decoder.ps));
+        if (!installed) {
+            error = "the language model could not be read";
+            return false;
+        }
+        auto split = vocabularymodel::splitPhrases(phrases);
+        // A written form whose lower case is a dictionary word is that word ("Anna", "Smith").
+        for (auto& phrase : split) {
+            for (auto& word : phrase) {
+                std::string lower = word;
+                std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                if (lower != word && !dictionaryPhones(decoder.ps, word) && dictionaryPhones(decoder.ps, lower))
+                    word = std::move(lower);
+            }
+        }
+        std::vector<std::string> unknown;
+        for (const std::string& word : vocabularymodel::distinctWords(split)) {
+            if (dictionaryPhones(decoder.ps, word))
+                continue;
+            const auto phones = pronunciation::composed(word, [&](const std::string& part) { return dictionaryPhones(decoder.ps, part); });
+            if (!phones || ps_add_word(decoder.ps, word.c_str(), phones->c_str(), FALSE) < 0)
+                unknown.push_back(word);
+        }
+        if (!unknown.empty()) {
+            std::string line = "speech: no pronunciation for";
+            for (const auto& word : unknown)
+                line += " \"" + word + "\"";
+            applog::info(line);
+            std::erase_if(split, [&](const auto& phrase) {
+                return std::any_of(phrase.begin(), phrase.end(), [&](const auto& w) { return std::find(unknown.begin(), unknown.end(), w) != unknown.end(); });
+            });
+        }
+        ngram_model_t* weighted = nullptr;
+        // One in ten thousand words or more often: "thanks", "two", "period".
+        const int32 wellKnownScore = logmath_log(ps_get_logmath(decoder.ps), 1e-4);
+        const auto wellKnown = [&](const std::string& word) {
+            const int32 wid = ngram_wid(installed, word.c_str());
+            const char* const words[] = { word.c_str() };
+            return wid != ngram_unknown_wid(installed) && ngram_prob(installed, words, 1) >= wellKnownScore;
+        };
+        const std::string arpa = vocabularymodel::arpaText(split, wellKnown);
+        if (ngram_model_t* words = arpa.empty() ? nullptr : readVocabularyModel(decoder.ps, decoder.config, arpa)) {
+            ngram_model_t* models[] = { installed, words };
+            const char* names[] = { "installed", "vocabulary" };
+            const float32 weights[] = { static_cast<float32>(1 - model.vocabularyWeight), static_cast<float32>(model.vocabularyWeight) };
+            weighted = ngram_model_set_init(decoder.config, models, const_cast<char**>(names), weights, 2);
+            ngram_model_free(words);
+        } else {
+            applog::info("speech: the vocabulary's model could not be made; the installed model alone is used");
+        }
+        const int set = ps_set_lm(decoder.ps, weightedSearch, weighted ? weighted : installed);
+        if (weighted)
+            ngram_model_free(weighted);
+        ngram_model_free(installed);
+        if (set != 0 || ps_set_search(decoder.ps, weightedSearch) != 0) {
+            error = "the decoder's search could not be made";
+            return false;
+        }
+        // The library may have loaded the installed model on its own as the default search: it
+        // would hold a second copy of the model.
+        ps_unset_search(decoder.ps, "_default");
+        return true;
     }
 
     // Looked up at every creation, in the cache folder of the moment: a changed model is seen,
@@ -238,9 +371,11 @@ struct DecoderPool {
         }
         std::string error;
         auto fresh = create(error); // on failure the spent decoder simply stays in use
+        bool again = false;
         {
             std::lock_guard lock(mutex);
             renewing = false;
+            const bool made = fresh != nullptr;
             const auto spent = std::find_if(idle.begin(), idle.end(), [this](const auto& d) { return isSpent(*d); });
             if (fresh && spent != idle.end()) {
                 fresh->adoptMeanFrom(**spent);
@@ -248,9 +383,33 @@ struct DecoderPool {
             } else if (fresh && !standby) {
                 standby = std::move(fresh);
             }
+            // The vocabulary changed while the replacement was being made: make another.
+            again = made && !closing && std::any_of(idle.begin(), idle.end(), [this](const auto& d) { return isSpent(*d); });
+            renewing = again;
         }
         fresh.reset();
         malloc_trim(0);
+        if (again)
+            renewals->post([this] { renewSpent(); });
+    }
+
+    void setVocabulary(std::vector<std::string> phrases)
+    {
+        bool renew = false;
+        std::unique_ptr<Decoder> outdated;
+        {
+            std::lock_guard lock(mutex);
+            if (phrases == vocabulary)
+                return;
+            vocabulary = std::move(phrases);
+            ++vocabularyGeneration;
+            if (standby && isSpent(*standby))
+                outdated = std::move(standby);
+            renew = !renewing && !closing && std::any_of(idle.begin(), idle.end(), [this](const auto& d) { return isSpent(*d); });
+            renewing = renewing || renew;
+        }
+        if (renew)
+            renewals->post([this] { renewSpent(); });
     }
 };
 
@@ -447,6 +606,11 @@ FileDecode SphinxRecognizer::decodeFile(const std::string& path, const CancelTok
     if (!reader.error().empty())
         return { FileDecodeStatus::unreadable, {}, reader.error() };
     return { FileDecodeStatus::decoded, std::move(text), {} };
+}
+
+void SphinxRecognizer::setVocabulary(std::vector<std::string> phrases)
+{
+    pool_->setVocabulary(std::move(phrases));
 }
 
 std::size_t SphinxRecognizer::decodersCreated() const

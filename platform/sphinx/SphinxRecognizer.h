@@ -7,10 +7,13 @@
 // back; decodes meanwhile keep using it. The words, timed by the decoder's segments, from a
 // decode cut at the speaker's pauses (SegmentedUtterance.h), live or from a file alike, come
 // back in the written form of the writer it was given; the writer is prepared by the first
-// ensureAssets, on the engine's worker.
+// ensureAssets, on the engine's worker. The words people dictate can be made more likely
+// (setVocabulary): a decoder made with an older vocabulary is replaced like a spent one, on the
+// same worker, so a change reaches the next dictation after it without holding it up.
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/SpeechRecognizer.h"
 #include "platform/WrittenFormWriter.h"
@@ -29,6 +32,8 @@ struct SphinxModel {
     // Load only the dictionary's words that the language model knows, from a cut kept in the
     // user's cache (ModelVocabulary.h): the same words for the same speech, 13 MB less.
     bool cutDictionary = true;
+    // The vocabulary's share of the interpolated model (SphinxRecognizer::setVocabulary).
+    double vocabularyWeight = 0.05;
 
     // The installed en-us model (pocketsphinx-en-us), found through the model folder the
     // build recorded, else the package's standard folder.
@@ -56,6 +61,12 @@ public:
     bool canConvertFrom(double sampleRate) const override;
     std::unique_ptr<LiveDecode> beginLive(double sampleRate, std::string& error) override;
     FileDecode decodeFile(const std::string& path, const CancelToken& token) override;
+
+    // Phrases made more likely in every decoder made from now on ("comma", "semicolon", "number
+    // two", "best regards", the user's own words), interpolated with the installed model; words
+    // the dictionary lacks get pronunciations made of their parts. Decoders of the old phrases are
+    // replaced on the renewal worker, a few seconds later. An empty list weighs nothing. Any thread.
+    void setVocabulary(std::vector<std::string> phrases);
 
     // Decoders created so far, those now idle in the pool, and whether a spent decoder is
     // still waiting for its replacement (for measurements and tests).

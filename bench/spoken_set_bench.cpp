@@ -1,0 +1,338 @@
+// The spoken set through the real application at Format: every recording in bench/data/spoken-set
+// (NAME.wav, read by festival's US voice from the first line of NAME.txt; the text expected at
+// Format follows on the next lines) is dictated into a multi-line field, and the landed text is
+// compared with the expected one. Printed per dictation and in total: layout as expected (line and
+// paragraph breaks after the same words), exact text, plain word error rate (against the words
+// spoken, the spoken marks left out), written-form word error rate (against the expected text),
+// and, for the dictations that speak "comma", "period", "colon", "semicolon" or "new paragraph",
+// whether each came out as its mark; then the application's resident memory. Not a timed test:
+// run it by hand inside the desktop rig, after building the application and the helper window:
+//   cmake --build build-release --target sayloft text_target bench_spoken_set
+//   scripts/desktop-rig.sh build-release/tests/bench_spoken_set [--app PATH] [NAME...]
+// --app runs another build of the application (an earlier commit's, to compare); --log FILE keeps
+// the application's log; NAMEs pick recordings.
+#include "desktop/TextTarget.h"
+#include "platform/SettingsFile.h"
+#include "platform/x11/X11Connection.h"
+#include "services/HistoryStore.h"
+#include "support/TempHome.h"
+#include "text/WordErrorRate.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTextStream>
+
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace sayloft {
+namespace {
+
+using testing::pumpFor;
+using testing::pumpUntil;
+
+struct Dictation {
+    QString name;
+    QString spoken;   // what the voice read
+    QString expected; // the text expected at Format
+};
+
+// The spoken marks the goal counts, each with the mark it should become ("" for a list separator,
+// which becomes a line of its own).
+struct SpokenMark {
+    const char* words;
+    const char* mark;
+};
+constexpr SpokenMark spokenMarks[] = {
+    { "new paragraph", "\n\n" }, { "semicolon", ";" }, { "colon", ":" }, { "comma", "," }, { "period", "." },
+};
+
+std::vector<Dictation> readSet(const QString& folder, const QStringList& only)
+{
+    std::vector<Dictation> set;
+    const QStringList files = QDir(folder).entryList({ "*.txt" }, QDir::Files, QDir::Name);
+    for (const QString& file : files) {
+        QFile in(folder + "/" + file);
+        if (!in.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(in.readAll());
+        const qsizetype firstBreak = text.indexOf('\n');
+        Dictation d { QFileInfo(file).completeBaseName(), text.left(firstBreak).trimmed(), text.mid(firstBreak + 1).trimmed() };
+        if ((only.isEmpty() || only.contains(d.name)) && QFile::exists(folder + "/" + d.name + ".wav"))
+            set.push_back(d);
+    }
+    return set;
+}
+
+std::u16string u16(const QString& text)
+{
+    return text.toStdU16String();
+}
+
+// The breaks of a text, each as the word before it and whether it starts a paragraph.
+QStringList breaks(const QString& text)
+{
+    QStringList found;
+    const QString trimmed = text.trimmed();
+    for (qsizetype i = 0; i < trimmed.size(); ++i) {
+        if (trimmed[i] != '\n')
+            continue;
+        qsizetype end = i;
+        while (end < trimmed.size() && (trimmed[end] == '\n' || trimmed[end] == ' '))
+            ++end;
+        const bool paragraph = trimmed.mid(i, end - i).count('\n') > 1;
+        const auto before = WER::normalizedWords(u16(trimmed.left(i)));
+        found << (before.empty() ? QString() : QString::fromStdU16String(before.back())) + (paragraph ? "¶" : "↵");
+        i = end - 1;
+    }
+    return found;
+}
+
+// The spoken sentence without its spoken marks: the words a plain recogniser should give.
+QString plainReference(const QString& spoken)
+{
+    QString text = " " + spoken.toLower() + " ";
+    for (const auto& m : spokenMarks)
+        text.replace(" " + QString::fromLatin1(m.words) + " ", " ");
+    return text.trimmed();
+}
+
+struct Score {
+    int errors = 0;
+    int words = 0;
+    void add(const WER::Result& r)
+    {
+        errors += r.substitutions + r.deletions + r.insertions;
+        words += r.referenceWords;
+    }
+    double rate() const { return words ? 100.0 * errors / words : 0.0; }
+};
+
+// Whether every spoken mark came out as its mark: aligned with the words spoken, each mark word is
+// gone from the landed words (a deletion, not a word heard in its place: "common" for "comma"),
+// and the landed text holds at least as many of each mark as the expected one. Nothing when no
+// mark was spoken.
+std::optional<bool> marksCameOut(const Dictation& d, const QString& landed)
+{
+    bool any = false;
+    bool all = true;
+    for (const auto& m : spokenMarks) {
+        if (!(" " + d.spoken.toLower() + " ").contains(" " + QString::fromLatin1(m.words) + " "))
+            continue;
+        any = true;
+        all = all && landed.count(QString::fromLatin1(m.mark)) >= d.expected.count(QString::fromLatin1(m.mark));
+    }
+    if (!any)
+        return std::nullopt;
+    const QStringList markWords = { "comma", "period", "colon", "semicolon", "paragraph" };
+    const auto alignment = WER::compute(u16(d.spoken), u16(landed));
+    for (std::size_t i = 0; i < alignment.tokens.size(); ++i) {
+        const auto& token = alignment.tokens[i];
+        if (!token.ref)
+            continue;
+        const QString word = QString::fromStdU16String(*token.ref);
+        const bool newParagraph = word == "new" && i + 1 < alignment.tokens.size() && alignment.tokens[i + 1].ref
+            && *alignment.tokens[i + 1].ref == u"paragraph";
+        // A substitution next to a deletion is the aligner's choice of which of two words went:
+        // "late period" heard as "laid" is the mark gone and "late" misheard.
+        const auto deleted = [&](std::size_t at) { return at < alignment.tokens.size() && alignment.tokens[at].op == WER::Op::deletion; };
+        const bool swapped = token.op == WER::Op::substitution && ((i > 0 && deleted(i - 1)) || deleted(i + 1));
+        if ((markWords.contains(word) || newParagraph) && token.op != WER::Op::deletion && !swapped)
+            all = false;
+    }
+    return all;
+}
+
+class Rig {
+public:
+    bool start(const QString& program)
+    {
+        if (!keyboard_ || !std::getenv("SAYLOFT_RIG_FEED")) {
+            std::fprintf(stderr, "needs the desktop rig (X display and SAYLOFT_RIG_FEED)\n");
+            return false;
+        }
+        QDir().mkpath(home_.configHome() + "/sayloft");
+        SettingsFile defaults(settingsPath());
+        defaults.setBool("onboardingComplete", true);
+        defaults.setBool("onboardingFinished", true);
+        defaults.setBool("openAtLogin", false);
+        defaults.setBool("autoPaste", true);
+        defaults.setString("hotkey", "rightControl");
+        defaults.setString("recordingMode", "hold");
+        defaults.setString("cleanupLevel", "format");
+        defaults.setString("dictationMicrophoneSelection", "system");
+        target_ = std::make_unique<testing::TextTarget>();
+        if (!target_->started() || !target_->focus("text")) {
+            std::fprintf(stderr, "the text window did not come up\n");
+            return false;
+        }
+        app_.setProgram(program);
+        QObject::connect(&app_, &QProcess::readyReadStandardError, [this] { log_ += QString::fromUtf8(app_.readAllStandardError()); });
+        app_.start();
+        if (!app_.waitForStarted(10000) || !pumpUntil([this] { return log_.contains("tapCreated=true"); }, 30)) {
+            std::fprintf(stderr, "the application did not start listening:\n%s\n", log_.toUtf8().constData());
+            return false;
+        }
+        pumpFor(10.0); // the warm-up (a decoder made, a silent file decoded) is over
+        return true;
+    }
+
+    ~Rig()
+    {
+        if (app_.state() == QProcess::Running) {
+            app_.terminate();
+            pumpUntil([this] { return app_.state() != QProcess::Running; }, 5);
+            app_.kill();
+            app_.waitForFinished(3000);
+        }
+    }
+
+    // The text that landed in the emptied field for this recording, or nothing.
+    std::optional<QString> dictate(const QString& recording)
+    {
+        if (!target_->set("text", "") || !target_->focus("text"))
+            return std::nullopt;
+        const std::size_t before = historyCount();
+        key(true);
+        QProcess feeder;
+        feeder.start(QString::fromLocal8Bit(std::getenv("SAYLOFT_RIG_FEED")), { "--wait", recording });
+        const bool fed = feeder.waitForStarted(5000) && pumpUntil([&] { return feeder.state() != QProcess::Running; }, 60);
+        pumpFor(0.3); // the last written audio may still sit in the microphone's fifo
+        key(false);
+        if (!fed || !pumpUntil([&] { return historyCount() > before; }, 90))
+            return std::nullopt;
+        QString landed = target_->text("text").value_or("");
+        // The paste may still be on its way when the history is written.
+        pumpUntil([&] {
+            pumpFor(0.5);
+            const QString now = target_->text("text").value_or("");
+            const bool settled = now == landed && !now.isEmpty();
+            landed = now;
+            return settled;
+        }, 10);
+        return landed;
+    }
+
+    const QString& log() const { return log_; }
+
+    double residentMegabytes() const
+    {
+        QFile status(QString("/proc/%1/status").arg(app_.processId()));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        }
+        return 0;
+    }
+
+private:
+    QString settingsPath() const { return home_.configHome() + "/sayloft/defaults.json"; }
+
+    std::size_t historyCount() const
+    {
+        const auto raw = SettingsFile(settingsPath()).dataValue("recentHistory");
+        return raw ? HistoryStore::decode(*raw).value_or(std::vector<HistoryStore::Item> {}).size() : 0;
+    }
+
+    void key(bool down)
+    {
+        XTestFakeKeyEvent(keyboard_->display(), XKeysymToKeycode(keyboard_->display(), XK_Control_R), down ? True : False, CurrentTime);
+        XSync(keyboard_->display(), False);
+    }
+
+    testing::TempHome home_;
+    std::unique_ptr<X11Connection> keyboard_ = X11Connection::open();
+    std::unique_ptr<testing::TextTarget> target_;
+    QProcess app_;
+    QString log_;
+};
+
+QString escaped(const QString& text)
+{
+    return testing::TextTarget::escape(text);
+}
+
+int run(const QStringList& arguments)
+{
+    QString program = QCoreApplication::applicationDirPath() + "/../sayloft";
+    QStringList only;
+    QString logFile;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == "--app" && i + 1 < arguments.size())
+            program = arguments[++i];
+        else if (arguments[i] == "--log" && i + 1 < arguments.size())
+            logFile = arguments[++i];
+        else
+            only << arguments[i];
+    }
+    const auto set = readSet(QStringLiteral(SAYLOFT_SPOKEN_SET_DIR), only);
+    if (set.empty()) {
+        std::fprintf(stderr, "no recordings in %s\n", SAYLOFT_SPOKEN_SET_DIR);
+        return 2;
+    }
+    Rig rig;
+    if (!rig.start(program))
+        return 1;
+    const double idleMegabytes = rig.residentMegabytes();
+
+    int laidOut = 0;
+    int exact = 0;
+    int marksSpoken = 0;
+    int marksOut = 0;
+    Score plain;
+    Score plainSentences;
+    Score written;
+    for (const Dictation& d : set) {
+        const QString landed = rig.dictate(QStringLiteral(SAYLOFT_SPOKEN_SET_DIR) + "/" + d.name + ".wav").value_or("").trimmed();
+        const bool layout = breaks(landed) == breaks(d.expected);
+        const bool same = landed == d.expected;
+        const auto plainResult = WER::compute(u16(plainReference(d.spoken)), u16(landed));
+        const auto writtenResult = WER::compute(u16(d.expected), u16(landed));
+        const auto marks = marksCameOut(d, landed);
+        laidOut += layout;
+        exact += same;
+        plain.add(plainResult);
+        if (d.name.startsWith("plain-"))
+            plainSentences.add(plainResult);
+        written.add(writtenResult);
+        if (marks) {
+            ++marksSpoken;
+            marksOut += *marks;
+        }
+        Score one;
+        one.add(plainResult);
+        Score oneWritten;
+        oneWritten.add(writtenResult);
+        std::printf("%-16s layout=%s exact=%s plainWER=%5.1f%% writtenWER=%5.1f%% marks=%s\n  expected: %s\n  landed:   %s\n",
+            d.name.toUtf8().constData(), layout ? "yes" : "NO", same ? "yes" : "no", one.rate(), oneWritten.rate(),
+            marks ? (*marks ? "yes" : "NO") : "-", escaped(d.expected).toUtf8().constData(), escaped(landed).toUtf8().constData());
+        std::fflush(stdout);
+    }
+    const int n = static_cast<int>(set.size());
+    std::printf("\nTOTAL %d dictations: layout as expected %d/%d, exact text %d/%d, plain WER %.1f%% (plain sentences %.1f%%), "
+                "written-form WER %.1f%%, spoken marks came out %d/%d\n",
+        n, laidOut, n, exact, n, plain.rate(), plainSentences.rate(), written.rate(), marksOut, marksSpoken);
+    std::printf("resident memory: idle after warm-up %.1f MB, after the set %.1f MB\n", idleMegabytes, rig.residentMegabytes());
+    if (QFile out(logFile); !logFile.isEmpty() && out.open(QIODevice::WriteOnly))
+        out.write(rig.log().toUtf8());
+    return 0;
+}
+
+} // namespace
+} // namespace sayloft
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    return sayloft::run(QApplication::arguments().mid(1));
+}
