@@ -1,7 +1,12 @@
 #include "speech/WrittenForm.h"
 
+#include "speech/CountHomophones.h"
+#include "speech/CueCapitals.h"
+#include "speech/CountedItemCues.h"
+#include "speech/EmailCues.h"
 #include "speech/PauseMarks.h"
 #include "speech/QuestionLeads.h"
+#include "speech/SequenceWordCues.h"
 #include "speech/SpokenAddressSpans.h"
 #include "speech/WrittenCapitals.h"
 
@@ -23,6 +28,15 @@ bool asks(const std::vector<std::string_view>& words, const std::vector<WordMark
     return false;
 }
 
+std::vector<std::string_view> spellings(const std::vector<WordSegment>& tokens)
+{
+    std::vector<std::string_view> words;
+    words.reserve(tokens.size());
+    for (const auto& token : tokens)
+        words.emplace_back(token.word);
+    return words;
+}
+
 } // namespace
 
 std::string compose(const std::vector<WordSegment>& segments, const ProperNounList& names)
@@ -30,17 +44,20 @@ std::string compose(const std::vector<WordSegment>& segments, const ProperNounLi
     const std::size_t n = segments.size();
     if (n == 0)
         return {};
-    std::vector<std::string_view> words;
-    words.reserve(n);
-    for (const auto& segment : segments)
-        words.emplace_back(segment.word);
+    const auto protectedWords = spokenAddressWords(spellings(segments));
+    const auto tokens = mendCountHomophones(segments, protectedWords);
+    const auto words = spellings(tokens);
 
-    const auto protectedWords = spokenAddressWords(words);
-    auto marks = pauseMarks(segments, protectedWords);
+    CueMarks cues { pauseMarks(tokens, protectedWords), std::vector<bool>(n, false) };
     // The utterance ends a sentence, unless it stops inside an address or on a word that was
     // cut off ("send it to the").
     if (!protectedWords[n - 1] && canEndClause(words[n - 1]))
-        marks[n - 1] = WordMark::fullStop;
+        cues.marks[n - 1] = WordMark::fullStop;
+    cues = sequenceWordCues(words, protectedWords, std::move(cues));
+    cues = countedItemCues(words, protectedWords, std::move(cues));
+    cues = letteredItemCues(words, protectedWords, std::move(cues));
+    cues = emailCues(words, protectedWords, names, std::move(cues));
+    const auto& marks = cues.marks;
 
     std::vector<bool> sentenceStarts(n, false);
     std::vector<bool> questions(n, false); // per sentence end
@@ -53,7 +70,7 @@ std::string compose(const std::vector<WordSegment>& segments, const ProperNounLi
         start = i + 1;
     }
 
-    const auto written = writtenCapitals(words, sentenceStarts, protectedWords, names);
+    const auto written = cueCapitals(writtenCapitals(words, sentenceStarts, protectedWords, names), cues.capitals, names);
     std::string out;
     for (std::size_t i = 0; i < n; ++i) {
         if (i > 0)
