@@ -296,6 +296,41 @@ TEST_F(DictationTest, FormatLevelPutsEachSpokenPointOnALineOfItsOwn)
     EXPECT_FALSE(appLog.contains("safe fallback")) << appLog.toStdString();
 }
 
+// One launch, two dictations into the multi-line field: a spoken sequence of steps and a
+// spoken e-mail, each read by a synthetic voice from the .txt beside its recording.
+TEST_F(DictationTest, FormatLevelLaysOutASpokenSequenceAndASpokenEmail)
+{
+    configure("rightControl", "hold", true, "format");
+    ASSERT_TRUE(target->focus("text"));
+    ASSERT_TRUE(startApp()) << appLog.toStdString();
+
+    struct Spoken {
+        const char* recording;
+        QString laidOut;
+    };
+    const Spoken dictations[] = {
+        { SAYLOFT_TEST_DATA_DIR "/format-sequence-list.wav",
+            "Here is the plan.\n\nFirst, back up the database.\nSecond, run the migration.\nFinally, restart the server." },
+        { SAYLOFT_TEST_DATA_DIR "/format-email.wav", "Hi Maria,\n\nThe contract is signed.\n\nBest regards,\nTom" },
+    };
+    std::size_t landed = 0;
+    for (const auto& dictation : dictations) {
+        ASSERT_TRUE(QFile::exists(dictation.recording));
+        // Each into an empty field, so the text starts a line and the layout runs.
+        ASSERT_TRUE(target->set("text", ""));
+        ASSERT_TRUE(target->focus("text"));
+        ASSERT_TRUE(holdTalkKeyWhileSpeaking(dictation.recording));
+        // The busy rig may decode the whole recording again after the live stream: wait long.
+        EXPECT_TRUE(pumpUntil([&] { return target->text("text").value_or("").trimmed() == dictation.laidOut; }, 60))
+            << "field: " << testing::TextTarget::escape(target->text("text").value_or("")).toStdString() << "\nlog:\n"
+            << appLog.toStdString();
+        ASSERT_TRUE(pumpUntil([&] { return history().size() > landed; }, 10));
+        ++landed;
+        EXPECT_EQ(history()[0].text, dictation.laidOut);
+    }
+    EXPECT_FALSE(appLog.contains("safe fallback")) << appLog.toStdString();
+}
+
 TEST_F(DictationTest, MyWordsFixARecognisedPhraseBeforeItIsPasted)
 {
     configure("rightControl", "hold", true);
