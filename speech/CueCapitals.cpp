@@ -19,7 +19,11 @@ std::vector<std::string> cueCapitals(std::vector<std::string> written, const std
         if (!capitals[i] || written[i].empty())
             continue;
         auto& word = written[i];
-        if (const auto entry = names.find(word); entry && entry->written.size() == word.size()
+        // The list's spelling, unless it is an acronym ("SAM"): a signature is a name.
+        const auto entry = names.find(word);
+        const bool acronym = entry && entry->written.size() > 1
+            && std::none_of(entry->written.begin(), entry->written.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+        if (entry && !acronym && entry->written.size() == word.size()
             && std::equal(word.begin(), word.end(), entry->written.begin(), [](char a, char b) { return lower(a) == lower(b); })) {
             word = std::string(entry->written);
         } else if (word[0] >= 'a' && word[0] <= 'z') {

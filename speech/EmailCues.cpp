@@ -31,6 +31,8 @@ constexpr std::array<std::string_view, 9> groups {
     "team", "all", "everyone", "everybody", "folks", "guys", "there", "y'all", "friends",
 };
 
+constexpr std::array<std::string_view, 4> spokenMarks { "comma", "colon", "period", "semicolon" };
+
 // Longest first, so "thank you so much" wins over "thank you".
 constexpr std::array<Phrase, 28> closings { {
     { { "have", "a", "good", "weekend" }, true }, { { "have", "a", "great", "weekend" }, true },
@@ -122,7 +124,8 @@ std::size_t markGreeting(const std::vector<std::string_view>& words, const std::
             return 0;
         for (std::size_t i = 0; i < last; ++i)
             cues.marks[i] = WordMark::none;
-        cues.marks[last] = WordMark::comma;
+        // A mark the speaker says ("hi john comma ...") is the formatter's to write.
+        cues.marks[last] = isOneOf(words[last + 1], spokenMarks) ? WordMark::none : WordMark::comma;
         if (!isOneOf(words[length], groups))
             for (std::size_t i = length; i <= last; ++i)
                 cues.capitals[i] = true;

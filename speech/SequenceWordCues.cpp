@@ -97,17 +97,21 @@ CueMarks sequenceWordCues(const std::vector<std::string_view>& words, const std:
     const std::size_t n = words.size();
     const auto markBefore = [&](std::size_t i) { return i == 0 ? WordMark::fullStop : cues.marks[i - 1]; };
 
-    // A series: "first" after a pause or at the start, then the next ordinals in turn or
+    // A series: "first" at the start or where a clause can end, then the next ordinals in turn or
     // next/then/after that, and at most one finally/lastly to close it. Each later step opens
     // a sentence where the speaker paused before it; an ordinal step needs no pause when the
-    // word before it can end a clause ("... the database second run ...").
+    // word before it can end a clause ("... the database second run ...", "... the migration
+    // finally restart ...").
     std::vector<Opener> series;
     for (std::size_t i = 0; i < n; ++i) {
         const auto opener = openerAt(words, i);
         if (!opener)
             continue;
         const bool paused = markBefore(opener->start) != WordMark::none;
-        if (opener->ordinal == 1 && opener->start == i && paused) {
+        // Without a pause "first" may still start a series where a clause can end before it
+        // ("here is the plan first back up ..."); the series needs a second step to count.
+        const bool canOpen = paused || (canEndClause(words[i - 1]) && !isOneOf(words[i - 1], notBeforeStep));
+        if (opener->ordinal == 1 && opener->start == i && canOpen) {
             if (series.size() < 2)
                 series.assign(1, *opener);
             i = opener->last;
@@ -116,7 +120,7 @@ CueMarks sequenceWordCues(const std::vector<std::string_view>& words, const std:
         if (series.empty())
             continue;
         const int expected = series.back().ordinal + 1;
-        const bool ordinalStep = opener->ordinal == expected && series.back().ordinal > 0 && i > 0
+        const bool ordinalStep = (opener->ordinal == expected || opener->closes) && series.back().ordinal > 0 && i > 0
             && canEndClause(words[i - 1]) && !isOneOf(words[i - 1], notBeforeStep);
         // "and finally" / "and lastly" close a series without a pause ("and" takes no pause comma).
         const bool closingStep = opener->closes && opener->start != opener->last;

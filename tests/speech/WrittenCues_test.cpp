@@ -32,7 +32,7 @@ std::vector<WordSegment> spoken(const std::string& script)
 const ProperNounList& names()
 {
     static const ProperNounList list = ProperNounList::fromText(
-        "Maria\nTom\ntom\nAnna\nJordan\nSam\nWill\nwill\nMark\nmark\nLopez\nJohn\njohn\nSarah\n");
+        "Maria\nTom\ntom\nAnna\nJordan\nSam\nWill\nwill\nMark\nmark\nLopez\nJohn\njohn\nSarah\nSAM\n");
     return list;
 }
 
@@ -64,6 +64,8 @@ TEST(WrittenCuesTest, SequenceWordsOpeningStepsTakeACommaAndTheirOwnSentence)
             "Here is the plan. First, back up the database. Second, run the migration. And finally, restart it." },
         // An ordinal step needs no pause once the series has begun; next/then/after that need one.
         { "first book the room second send the invite", "First, book the room. Second, send the invite." },
+        { "here is the plan first back up the database second run the migration finally restart the server",
+            "Here is the plan. First, back up the database. Second, run the migration. Finally, restart the server." },
         { "first of all |20 we book the room |20 then we send the invite |20 after that we order lunch",
             "First of all, we book the room. Then, we send the invite. After that, we order lunch." },
         // A lone sentence-opening ordinal or "finally" takes its comma.
@@ -154,6 +156,9 @@ TEST(WrittenCuesTest, GreetingsEndWithACommaAndClosingsSignOff)
         { "i want to say thanks", "I want to say thanks." },
         { "we did our best", "We did our best." },
         { "best regards to your family and see you at the party", "Best regards to your family and see you at the party." },
+        // A spoken mark after the greeting is left to the formatter; an acronym's spelling is no name's.
+        { "hi john comma thanks for the update", "Hi John comma thanks for the update." },
+        { "see you there |20 cheers sam", "See you there. Cheers, Sam." },
         // A greeting and a thanks only: the thanks is the message.
         { "hi john thanks", "Hi John, thanks." },
     });
