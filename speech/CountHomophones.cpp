@@ -46,30 +46,43 @@ std::vector<WordSegment> mendCountHomophones(std::vector<WordSegment> segments, 
     for (const auto& segment : segments)
         words.emplace_back(segment.word);
 
-    // A mended marker can put its neighbour in step ("number won ... number to ... number three"):
-    // repeat until nothing changes.
+    // A mended marker can put its neighbour in step ("number won ... number to ... number three");
+    // a few passes settle any dictation, each linear in its length.
+    constexpr int passes = 3;
     std::vector<bool> mended(n, false);
-    for (bool changed = true; changed;) {
-        changed = false;
+    std::vector<std::optional<int>> before(n);
+    std::vector<std::optional<int>> after(n);
+    for (int pass = 0; pass < passes; ++pass) {
+        // The nearest true marker's value before and after each word.
+        std::optional<int> last;
+        for (std::size_t i = 0; i < n; ++i) {
+            before[i] = last;
+            if (const auto value = markerValue(words, i))
+                last = value;
+        }
+        last.reset();
+        for (std::size_t i = n; i-- > 0;) {
+            after[i] = last;
+            if (const auto value = markerValue(words, i))
+                last = value;
+        }
+        bool changed = false;
         for (std::size_t i = 0; i + 1 < n; ++i) {
             if (mended[i + 1] || !canStartCountMarker(words, i))
                 continue;
             const auto homophone = homophoneOf(words[i + 1]);
             if (!homophone || (i + 1 < protectedWords.size() && protectedWords[i + 1]))
                 continue;
-            // The nearest true markers before and after: either one in step with this value.
-            std::optional<int> before;
-            for (std::size_t j = i; j-- > 0 && !before;)
-                before = markerValue(words, j);
-            std::optional<int> after;
-            for (std::size_t j = i + 2; j + 1 < n && !after; ++j)
-                after = markerValue(words, j);
-            if ((before && *before == homophone->value - 1) || (after && *after == homophone->value + 1)) {
+            const auto& previous = before[i];
+            const auto& next = after[i + 1];
+            if ((previous && *previous == homophone->value - 1) || (next && *next == homophone->value + 1)) {
                 words[i + 1] = homophone->written;
                 mended[i + 1] = true;
                 changed = true;
             }
         }
+        if (!changed)
+            break;
     }
     for (std::size_t i = 0; i < n; ++i)
         if (mended[i])

@@ -1,6 +1,7 @@
 #include "speech/CountedItemCues.h"
 
 #include "speech/CountMarkers.h"
+#include "speech/SpokenMarkWords.h"
 
 #include <algorithm>
 #include <array>
@@ -19,14 +20,14 @@ bool isProtectedAt(const std::vector<bool>& protectedWords, std::size_t i)
 // (before "and" when the marker follows one) unless a sentence already ends there.
 void setOffMarker(std::size_t start, std::size_t last, const std::vector<std::string_view>& words, CueMarks& cues)
 {
-    if (last + 1 < words.size())
+    if (last + 1 < words.size() && !isSpokenMark(words[last + 1]))
         cues.marks[last] = WordMark::comma;
     std::size_t before = start;
     if (before > 0 && words[before - 1] == "and") {
         cues.marks[before - 1] = WordMark::none;
         --before;
     }
-    if (before > 0 && cues.marks[before - 1] == WordMark::none)
+    if (before > 0 && cues.marks[before - 1] == WordMark::none && !isSpokenMark(words[before - 1]))
         cues.marks[before - 1] = WordMark::comma;
 }
 
@@ -86,7 +87,6 @@ CueMarks letteredItemCues(const std::vector<std::string_view>& words, const std:
             continue;
         if (std::any_of(items.begin(), items.end(), [&](std::size_t i) { return isProtectedAt(protectedWords, i); }))
             continue;
-        cues.marks[noun] = WordMark::fullStop;
         for (const std::size_t item : items) {
             setOffMarker(item, item, words, cues);
             cues.capitals[item] = true;

@@ -1,6 +1,7 @@
 #include "speech/EmailCues.h"
 
 #include "speech/PauseMarks.h"
+#include "speech/SpokenMarkWords.h"
 
 #include <algorithm>
 #include <array>
@@ -30,8 +31,6 @@ constexpr std::array<std::array<std::string_view, 2>, 8> greetings { {
 constexpr std::array<std::string_view, 9> groups {
     "team", "all", "everyone", "everybody", "folks", "guys", "there", "y'all", "friends",
 };
-
-constexpr std::array<std::string_view, 4> spokenMarks { "comma", "colon", "period", "semicolon" };
 
 // Longest first, so "thank you so much" wins over "thank you".
 constexpr std::array<Phrase, 28> closings { {
@@ -125,7 +124,7 @@ std::size_t markGreeting(const std::vector<std::string_view>& words, const std::
         for (std::size_t i = 0; i < last; ++i)
             cues.marks[i] = WordMark::none;
         // A mark the speaker says ("hi john comma ...") is the formatter's to write.
-        cues.marks[last] = isOneOf(words[last + 1], spokenMarks) ? WordMark::none : WordMark::comma;
+        cues.marks[last] = isSpokenMark(words[last + 1]) ? WordMark::none : WordMark::comma;
         if (!isOneOf(words[length], groups))
             for (std::size_t i = length; i <= last; ++i)
                 cues.capitals[i] = true;
@@ -164,12 +163,12 @@ void markClosing(const std::vector<std::string_view>& words, const std::vector<b
             if (start > 0 && cues.marks[start - 1] != WordMark::fullStop
                 && (!canEndClause(words[start - 1]) || isOneOf(words[start - 1], leadsIn)))
                 break;
-            if (start > 0)
+            if (start > 0 && !isSpokenMark(words[start - 1]))
                 cues.marks[start - 1] = WordMark::fullStop;
             for (std::size_t i = start; i + 1 < end; ++i)
                 cues.marks[i] = WordMark::none;
             if (trailing > 0) {
-                cues.marks[end - 1] = WordMark::comma;
+                cues.marks[end - 1] = isSpokenMark(words[end]) ? WordMark::none : WordMark::comma;
                 for (std::size_t i = end; i + 1 < n; ++i)
                     cues.marks[i] = WordMark::none;
             }

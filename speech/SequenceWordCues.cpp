@@ -1,6 +1,7 @@
 #include "speech/SequenceWordCues.h"
 
 #include "speech/PauseMarks.h"
+#include "speech/SpokenMarkWords.h"
 
 #include <algorithm>
 #include <array>
@@ -78,16 +79,18 @@ bool isProtectedAt(const std::vector<bool>& protectedWords, std::size_t i)
     return i < protectedWords.size() && protectedWords[i];
 }
 
-void setOff(const Opener& opener, bool endBefore, const std::vector<bool>& protectedWords, CueMarks& cues)
+void setOff(const std::vector<std::string_view>& words, const Opener& opener, bool endBefore,
+    const std::vector<bool>& protectedWords, CueMarks& cues)
 {
     for (std::size_t j = opener.start; j <= opener.last; ++j)
         if (isProtectedAt(protectedWords, j))
             return;
-    if (endBefore && opener.start > 0)
+    if (endBefore && opener.start > 0 && !isSpokenMark(words[opener.start - 1]))
         cues.marks[opener.start - 1] = WordMark::fullStop;
     for (std::size_t j = opener.start; j < opener.last; ++j)
         cues.marks[j] = WordMark::none;
-    cues.marks[opener.last] = WordMark::comma;
+    if (!isSpokenMark(words[opener.last + 1]))
+        cues.marks[opener.last] = WordMark::comma;
 }
 
 } // namespace
@@ -133,7 +136,7 @@ CueMarks sequenceWordCues(const std::vector<std::string_view>& words, const std:
     }
     if (series.size() >= 2)
         for (const auto& opener : series)
-            setOff(opener, true, protectedWords, cues);
+            setOff(words, opener, true, protectedWords, cues);
 
     // Outside a series, an ordinal, "finally" or "lastly" that opens a sentence takes a comma.
     for (std::size_t i = 0; i < n; ++i) {
@@ -141,7 +144,7 @@ CueMarks sequenceWordCues(const std::vector<std::string_view>& words, const std:
             continue;
         const auto opener = openerAt(words, i);
         if (opener && (opener->ordinal > 0 || opener->closes) && opener->start == i)
-            setOff(*opener, false, protectedWords, cues);
+            setOff(words, *opener, false, protectedWords, cues);
     }
     return cues;
 }

@@ -75,6 +75,9 @@ TEST(WrittenCuesTest, SequenceWordsOpeningStepsTakeACommaAndTheirOwnSentence)
         { "i came first in the race |20 then we went home", "I came first in the race. Then we went home." },
         { "first thing tomorrow we call them", "First thing tomorrow we call them." },
         { "wait |20 first of all", "Wait. First of all." },
+        // Marks the speaker says are the formatter's: no cue mark beside them.
+        { "here is the plan colon first comma book the room period second comma send the invite",
+            "Here is the plan colon first comma book the room period second comma send the invite." },
         { "we waited |20 second by second", "We waited. Second by second." },
     });
 }
@@ -102,6 +105,7 @@ TEST(WrittenCuesTest, CountedItemsAreSetOffAndTheirHomophonesMended)
         { "we are number one and the number to call is on the card",
             "We are number one and the number to call is on the card." },
         { "number one is the number for sales", "Number one is the number for sales." },
+        { "list colon number one comma milk number two comma eggs", "List colon number one comma milk, number two comma eggs." },
     });
 }
 
