@@ -304,14 +304,25 @@ TEST_F(DictationTest, FormatLevelLaysOutASpokenSequenceAndASpokenEmail)
     ASSERT_TRUE(target->focus("text"));
     ASSERT_TRUE(startApp()) << appLog.toStdString();
 
+    // The layout, line by line: each line starts as given (the voice's words may vary a little
+    // at the end of a line, its breaks may not).
     struct Spoken {
         const char* recording;
-        QString laidOut;
+        QStringList lines;
     };
     const Spoken dictations[] = {
         { SAYLOFT_TEST_DATA_DIR "/format-sequence-list.wav",
-            "Here is the plan.\n\nFirst, back up the database.\nSecond, run the migration.\nFinally, restart the server." },
-        { SAYLOFT_TEST_DATA_DIR "/format-email.wav", "Hi Maria,\n\nThe contract is signed.\n\nBest regards,\nTom" },
+            { "Here is the plan.", "", "First, back up", "Second, run", "Finally, restart" } },
+        { SAYLOFT_TEST_DATA_DIR "/format-email.wav", { "Hi Maria,", "", "The contract is signed.", "", "Best regards,", "Tom" } },
+    };
+    const auto laidOut = [](const QString& text, const QStringList& lines) {
+        const QStringList landed = text.trimmed().split('\n');
+        if (landed.size() != lines.size())
+            return false;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (!landed[i].startsWith(lines[i]) || (lines[i].isEmpty() && !landed[i].isEmpty()))
+                return false;
+        return true;
     };
     std::size_t landed = 0;
     for (const auto& dictation : dictations) {
@@ -321,12 +332,12 @@ TEST_F(DictationTest, FormatLevelLaysOutASpokenSequenceAndASpokenEmail)
         ASSERT_TRUE(target->focus("text"));
         ASSERT_TRUE(holdTalkKeyWhileSpeaking(dictation.recording));
         // The busy rig may decode the whole recording again after the live stream: wait long.
-        EXPECT_TRUE(pumpUntil([&] { return target->text("text").value_or("").trimmed() == dictation.laidOut; }, 60))
+        EXPECT_TRUE(pumpUntil([&] { return laidOut(target->text("text").value_or(""), dictation.lines); }, 60))
             << "field: " << testing::TextTarget::escape(target->text("text").value_or("")).toStdString() << "\nlog:\n"
             << appLog.toStdString();
         ASSERT_TRUE(pumpUntil([&] { return history().size() > landed; }, 10));
         ++landed;
-        EXPECT_EQ(history()[0].text, dictation.laidOut);
+        EXPECT_TRUE(laidOut(history()[0].text, dictation.lines)) << history()[0].text.toStdString();
     }
     EXPECT_FALSE(appLog.contains("safe fallback")) << appLog.toStdString();
 }
