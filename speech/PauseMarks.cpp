@@ -1,5 +1,7 @@
 #include "speech/PauseMarks.h"
 
+#include "speech/QuestionLeads.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -36,6 +38,13 @@ constexpr std::array<std::string_view, 6> continuesClause {
 
 // Words that take no comma in front of them: lists are written without the serial comma.
 constexpr std::array<std::string_view, 2> noCommaBefore { "and", "or" };
+
+// Words that cannot open a clause or an aside: a short pause before one is the speaker's breath
+// ("move the launch to next week", "the first option is to delay"), not a comma. A pause long
+// enough to end a sentence still does ("In the morning we left").
+constexpr std::array<std::string_view, 13> cannotOpenAside {
+    "to", "at", "of", "is", "are", "was", "were", "for", "in", "on", "from", "by", "into",
+};
 
 // Correction cues, closed by a comma when a mark opens them.
 // One-word cues ("wait", "sorry") are left out: "yes, sorry for the delay" is no correction.
@@ -98,6 +107,14 @@ std::vector<WordMark> pauseMarks(const std::vector<WordSegment>& words, const st
         return marks;
     const auto limits = pauseThresholds(words);
     const auto isProtected = [&](std::size_t i) { return i < protectedWords.size() && protectedWords[i]; };
+    std::vector<std::string_view> spelled;
+    spelled.reserve(n);
+    for (const auto& word : words)
+        spelled.emplace_back(word.word);
+    // "ok, is it ready": an inverted question after the pause is a clause of its own.
+    const auto opensAside = [&](std::size_t i) {
+        return !isOneOf(words[i].word, cannotOpenAside) || opensQuestionAfterComma(spelled, i, n);
+    };
 
     for (std::size_t i = 0; i + 1 < n; ++i) {
         const auto& word = words[i];
@@ -109,7 +126,7 @@ std::vector<WordMark> pauseMarks(const std::vector<WordSegment>& words, const st
         const int gap = next.startFrame - word.endFrame - 1;
         if (gap >= limits.fullStop)
             marks[i] = isOneOf(next.word, continuesClause) ? WordMark::comma : WordMark::fullStop;
-        else if (gap >= limits.comma && !isOneOf(next.word, noCommaBefore))
+        else if (gap >= limits.comma && !isOneOf(next.word, noCommaBefore) && opensAside(i + 1))
             marks[i] = WordMark::comma;
     }
 

@@ -1,7 +1,12 @@
 #include "speech/WrittenForm.h"
 
+#include "speech/CountHomophones.h"
+#include "speech/CueCapitals.h"
+#include "speech/CountedItemCues.h"
+#include "speech/EmailCues.h"
 #include "speech/PauseMarks.h"
 #include "speech/QuestionLeads.h"
+#include "speech/SequenceWordCues.h"
 #include "speech/SpokenAddressSpans.h"
 #include "speech/WrittenCapitals.h"
 #include "speech/WrittenNumbers.h"
@@ -24,12 +29,12 @@ bool asks(const std::vector<std::string_view>& words, const std::vector<WordMark
     return false;
 }
 
-std::vector<std::string_view> wordsOf(const std::vector<WordSegment>& segments)
+std::vector<std::string_view> spellings(const std::vector<WordSegment>& tokens)
 {
     std::vector<std::string_view> words;
-    words.reserve(segments.size());
-    for (const auto& segment : segments)
-        words.emplace_back(segment.word);
+    words.reserve(tokens.size());
+    for (const auto& token : tokens)
+        words.emplace_back(token.word);
     return words;
 }
 
@@ -39,17 +44,23 @@ std::string compose(const std::vector<WordSegment>& spoken, const ProperNounList
 {
     if (spoken.empty())
         return {};
-    const auto numbers = writtenNumbers(spoken, spokenAddressWords(wordsOf(spoken)));
-    const auto& segments = numbers.tokens;
+    const auto spokenProtected = spokenAddressWords(spellings(spoken));
+    const auto numbers = writtenNumbers(mendCountHomophones(spoken, spokenProtected), spokenProtected);
+    const auto& tokens = numbers.tokens;
     const auto& protectedWords = numbers.protectedTokens;
-    const std::size_t n = segments.size();
-    const auto words = wordsOf(segments);
+    const std::size_t n = tokens.size();
+    const auto words = spellings(tokens);
 
-    auto marks = pauseMarks(segments, protectedWords);
+    CueMarks cues { pauseMarks(tokens, protectedWords), std::vector<bool>(n, false) };
     // The utterance ends a sentence, unless it stops inside an address or on a word that was
     // cut off ("send it to the").
     if (!protectedWords[n - 1] && canEndClause(words[n - 1]))
-        marks[n - 1] = WordMark::fullStop;
+        cues.marks[n - 1] = WordMark::fullStop;
+    cues = sequenceWordCues(words, protectedWords, std::move(cues));
+    cues = countedItemCues(words, protectedWords, std::move(cues));
+    cues = letteredItemCues(words, protectedWords, std::move(cues));
+    cues = emailCues(words, protectedWords, names, std::move(cues));
+    const auto& marks = cues.marks;
 
     std::vector<bool> sentenceStarts(n, false);
     std::vector<bool> questions(n, false); // per sentence end
@@ -62,7 +73,7 @@ std::string compose(const std::vector<WordSegment>& spoken, const ProperNounList
         start = i + 1;
     }
 
-    auto written = writtenCapitals(words, sentenceStarts, protectedWords, names);
+    auto written = cueCapitals(writtenCapitals(words, sentenceStarts, protectedWords, names), cues.capitals, names);
     const auto months = monthsInDates(words);
     for (std::size_t i = 0; i < n; ++i)
         if (months[i] && !protectedWords[i] && written[i][0] >= 'a' && written[i][0] <= 'z')

@@ -153,5 +153,30 @@ TEST(WrittenFormDictationsTest, SpokenSelfCorrectionsResolveAtTidy)
     }
 }
 
+// The desktop test's spoken list and e-mail: decoded for real, the written form's cues are what
+// the Format level lays out.
+TEST(WrittenFormDictationsTest, SpokenListsAndMessagesAreLaidOutAtFormat)
+{
+    if (SphinxModel::installed().missingPart())
+        GTEST_SKIP() << "pocketsphinx-en-us is not installed";
+    struct Row {
+        const char* file;
+        const char* formatted;
+    };
+    const Row rows[] = {
+        { "format-sequence-list.wav",
+            "Here is the plan.\n\nFirst, back up the database.\nSecond, run the migration.\nFinally, restart the server." },
+        { "format-email.wav", "Hi Maria,\n\nThe contract is signed.\n\nBest regards,\nTom" },
+    };
+    SphinxRecognizer recognizer(SphinxModel::installed(), std::make_shared<WrittenFormComposer>());
+    CancelToken token;
+    for (const auto& row : rows) {
+        const auto decoded = recognizer.decodeFile(std::string(SAYLOFT_TEST_DATA_DIR) + "/../desktop/data/" + row.file, token);
+        ASSERT_EQ(decoded.status, FileDecodeStatus::decoded) << row.file;
+        const auto formatted = TranscriptCleanup::clean(QString::fromStdString(decoded.text), CleanupLevel::format, true, true);
+        EXPECT_EQ(formatted.text.toStdString(), row.formatted) << row.file << " was written as: " << decoded.text;
+    }
+}
+
 } // namespace
 } // namespace sayloft

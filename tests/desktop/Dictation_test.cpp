@@ -296,6 +296,52 @@ TEST_F(DictationTest, FormatLevelPutsEachSpokenPointOnALineOfItsOwn)
     EXPECT_FALSE(appLog.contains("safe fallback")) << appLog.toStdString();
 }
 
+// One launch, two dictations into the multi-line field: a spoken sequence of steps and a
+// spoken e-mail, each read by a synthetic voice from the .txt beside its recording.
+TEST_F(DictationTest, FormatLevelLaysOutASpokenSequenceAndASpokenEmail)
+{
+    configure("rightControl", "hold", true, "format");
+    ASSERT_TRUE(target->focus("text"));
+    ASSERT_TRUE(startApp()) << appLog.toStdString();
+
+    // The layout, line by line: each line starts as given (the voice's words may vary a little
+    // at the end of a line, its breaks may not).
+    struct Spoken {
+        const char* recording;
+        QStringList lines;
+    };
+    const Spoken dictations[] = {
+        { SAYLOFT_TEST_DATA_DIR "/format-sequence-list.wav",
+            { "Here is the plan.", "", "First, back up", "Second, run", "Finally, restart" } },
+        { SAYLOFT_TEST_DATA_DIR "/format-email.wav", { "Hi Maria,", "", "The contract is signed.", "", "Best regards,", "Tom" } },
+    };
+    const auto laidOut = [](const QString& text, const QStringList& lines) {
+        const QStringList landed = text.trimmed().split('\n');
+        if (landed.size() != lines.size())
+            return false;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (!landed[i].startsWith(lines[i]) || (lines[i].isEmpty() && !landed[i].isEmpty()))
+                return false;
+        return true;
+    };
+    std::size_t landed = 0;
+    for (const auto& dictation : dictations) {
+        ASSERT_TRUE(QFile::exists(dictation.recording));
+        // Each into an empty field, so the text starts a line and the layout runs.
+        ASSERT_TRUE(target->set("text", ""));
+        ASSERT_TRUE(target->focus("text"));
+        ASSERT_TRUE(holdTalkKeyWhileSpeaking(dictation.recording));
+        // The busy rig may decode the whole recording again after the live stream: wait long.
+        EXPECT_TRUE(pumpUntil([&] { return laidOut(target->text("text").value_or(""), dictation.lines); }, 60))
+            << "field: " << testing::TextTarget::escape(target->text("text").value_or("")).toStdString() << "\nlog:\n"
+            << appLog.toStdString();
+        ASSERT_TRUE(pumpUntil([&] { return history().size() > landed; }, 10));
+        ++landed;
+        EXPECT_TRUE(laidOut(history()[0].text, dictation.lines)) << history()[0].text.toStdString();
+    }
+    EXPECT_FALSE(appLog.contains("safe fallback")) << appLog.toStdString();
+}
+
 TEST_F(DictationTest, MyWordsFixARecognisedPhraseBeforeItIsPasted)
 {
     configure("rightControl", "hold", true);

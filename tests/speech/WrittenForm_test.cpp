@@ -81,14 +81,14 @@ TEST(WrittenFormTest, ThresholdsFollowTheSpeakersPace)
 {
     // The same 12-frame pause: a sentence end between quick 25-frame words, a comma between
     // slow 70-frame words; 7 frames is a comma for the quick speaker and nothing for the slow.
-    EXPECT_EQ(written("we are done |15 see you soon", 25), "We are done. See you soon.");
-    EXPECT_EQ(written("we are done |15 see you soon", 70), "We are done, see you soon.");
-    EXPECT_EQ(written("we are done |7 see you soon", 25), "We are done, see you soon.");
-    EXPECT_EQ(written("we are done |7 see you soon", 70), "We are done see you soon.");
+    EXPECT_EQ(written("we are done |15 we can go", 25), "We are done. We can go.");
+    EXPECT_EQ(written("we are done |15 we can go", 70), "We are done, we can go.");
+    EXPECT_EQ(written("we are done |7 we can go", 25), "We are done, we can go.");
+    EXPECT_EQ(written("we are done |7 we can go", 70), "We are done we can go.");
     // A very fast speaker's tiny gaps stay below the floors.
-    EXPECT_EQ(written("we are done |4 see you soon", 8), "We are done see you soon.");
+    EXPECT_EQ(written("we are done |4 we can go", 8), "We are done we can go.");
     // The pace is the median word, so one long drawn-out word does not move it.
-    EXPECT_EQ(written("we are done:200 |15 see you soon", 25), "We are done. See you soon.");
+    EXPECT_EQ(written("we are done:200 |15 we can go", 25), "We are done. We can go.");
 
     const auto limits = WrittenForm::pauseThresholds(spoken("one two three", 100));
     EXPECT_LT(limits.comma, limits.fullStop);
@@ -125,8 +125,8 @@ TEST(WrittenFormTest, QuestionsEndWithAQuestionMark)
         { "what i mean is simple", "What I mean is simple." },
         { "do the dishes", "Do the dishes." },
         { "why", "Why?" },
-        // After a comma, "is" with a noun phrase goes on with a statement.
-        { "the second thing |10 is the timeline", "The second thing, is the timeline." },
+        // A pause before "is" with a noun phrase is no comma, and no question follows it.
+        { "the second thing |10 is the timeline", "The second thing is the timeline." },
         { "ok |10 is it ready", "Ok, is it ready?" },
     };
     for (const auto& c : cases)
