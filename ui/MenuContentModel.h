@@ -32,7 +32,8 @@ public:
         std::function<void(const QString&)> copyText;
         std::function<void()> openSetup;
         std::function<void()> quit;
-        // Not built yet: empty hooks hide their controls.
+        // Optional: an empty hook hides its control. app/ leaves reviewWithWritingTools empty (Linux
+        // has no system Writing Tools), so the tray window never offers that review.
         std::function<void()> showSettings;
         std::function<void(const HistoryStore::Item&)> flagWrong;
         std::function<bool()> writingToolsAvailable;
