@@ -5,9 +5,8 @@
 namespace sayloft {
 namespace {
 
-TEST(WritingToolsReview, UnavailableOnLinuxSoNoTextCanBeReviewed)
+TEST(WritingToolsReview, OnlyAPresentTextThatIsNotBlankWithWritingToolsAvailable)
 {
-    EXPECT_FALSE(WritingToolsReview::isAvailable());
     struct Case {
         std::optional<QString> text;
         bool available;
@@ -20,7 +19,6 @@ TEST(WritingToolsReview, UnavailableOnLinuxSoNoTextCanBeReviewed)
         { QString(" \n\t "), true, false },
         { QString(""), true, false },
         { QString("Meet at ten."), false, false },
-        { QString("Meet at ten."), WritingToolsReview::isAvailable(), false },
     };
     for (const auto& c : cases)
         EXPECT_EQ(WritingToolsReview::canReview(c.text, c.available), c.expected) << c.text.value_or("<none>").toStdString();

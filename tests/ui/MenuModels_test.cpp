@@ -1,5 +1,6 @@
 // The tray window's models without a window: events, the cleanup level, the recent list, the
 // Writing Tools row, and My Words' fields, adds and removals over a real dictionary and history.
+#include "feedback/WritingToolsReview.h"
 #include "platform/SettingsFile.h"
 #include "services/AppSettings.h"
 #include "services/CorrectionsDictionary.h"
@@ -136,10 +137,21 @@ TEST_F(MenuModelsTest, WritingToolsRowExplainsWhyItCannotBeUsed)
     model.reviewLatest();
     EXPECT_EQ(reviewed, (std::vector<QString> { " Hello there " })); // untrimmed
 
-    // Without the hooks (no review window yet) it is unavailable.
+    // Without the hooks it is unavailable.
     MenuContentModel bare(settings, history, hooks());
     EXPECT_FALSE(bare.canReview());
     EXPECT_EQ(bare.writingToolsCaption(), MenuTexts::writingToolsUnavailable);
+
+    // Asked as the application asks on Linux, which has no Writing Tools: never offered, even
+    // with a review hook.
+    MenuContentModel::Hooks linuxHooks = hooks();
+    linuxHooks.writingToolsAvailable = [] { return WritingToolsReview::isAvailable(); };
+    linuxHooks.reviewWithWritingTools = [&](const QString& t) { reviewed.push_back(t); };
+    MenuContentModel onLinux(settings, history, linuxHooks);
+    EXPECT_FALSE(onLinux.canReview());
+    EXPECT_EQ(onLinux.writingToolsCaption(), MenuTexts::writingToolsUnavailable);
+    onLinux.reviewLatest();
+    EXPECT_EQ(reviewed.size(), 1u);
 }
 
 TEST_F(MenuModelsTest, StatusLineFollowsTheSettingsAndTheController)
