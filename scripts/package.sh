@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 build=build-package
 scripts/install-deps.sh --packaging >/dev/null
-if [ -f /work/tools/ccache.env ]; then . /work/tools/ccache.env; fi
+# ccache, where installed, with its own settings (CCACHE_* or its config file).
 launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
