@@ -232,7 +232,7 @@ QWidget* MenuContent::buildFooter()
     settings_ = new QPushButton(MenuTexts::settings, footer);
     settings_->setAccessibleName(MenuTexts::settings);
     settings_->setMinimumHeight(28);
-    // No settings window yet: the button waits for its hook.
+    // Shown only with its hook: a model built without one (tests) has no settings window.
     settings_->setVisible(static_cast<bool>(model_.hooks().showSettings));
     connect(settings_, &QPushButton::clicked, this, [this] {
         if (model_.hooks().showSettings)

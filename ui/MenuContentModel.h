@@ -3,7 +3,7 @@
 // open/close/tab events, the header's status line and symbol, the cleanup level, the Writing
 // Tools row and the latest and recent dictations. Windows built by other parts of the
 // application (settings, "This was wrong…", Writing Tools review) are reached through hooks
-// that the composition root installs; an empty hook means that window does not exist yet.
+// that the composition root installs; an empty hook hides its control (tests leave hooks empty).
 // Main thread only.
 #include "pipeline/DictationStatus.h"
 #include "services/CleanupLevel.h"
