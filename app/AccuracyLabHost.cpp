@@ -9,10 +9,10 @@
 #include "platform/logind/SystemWakeMonitor.h"
 #include "app/SharedRecognizer.h"
 #include "services/AppVersion.h"
-#include "ui/AccuracyLabModel.h"
-#include "ui/AccuracyLabSettingsCard.h"
-#include "ui/AccuracyLabWindow.h"
-#include "ui/WindowPlacement.h"
+#include "ui/accuracylab/AccuracyLabModel.h"
+#include "ui/accuracylab/AccuracyLabSettingsCard.h"
+#include "ui/accuracylab/AccuracyLabWindow.h"
+#include "ui/common/WindowPlacement.h"
 
 #include <QApplication>
 #include <QGuiApplication>

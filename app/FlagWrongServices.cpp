@@ -7,7 +7,7 @@
 #include "feedback/FeedbackTexts.h"
 #include "feedback/FeedbackWavEncoder.h"
 #include "services/AppVersion.h"
-#include "ui/FlagWrongWindow.h"
+#include "ui/review/FlagWrongWindow.h"
 
 #include <QApplication>
 #include <QDir>

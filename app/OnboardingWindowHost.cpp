@@ -5,8 +5,8 @@
 #include "audio/MicrophonePresence.h"
 #include "platform/atspi/AtspiReader.h"
 #include "platform/base/Clock.h"
-#include "ui/AppOnboardingSystem.h"
-#include "ui/OnboardingWindow.h"
+#include "ui/setup/AppOnboardingSystem.h"
+#include "ui/setup/OnboardingWindow.h"
 
 namespace sayloft {
 

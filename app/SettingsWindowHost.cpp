@@ -4,8 +4,8 @@
 #include "platform/AudioCaptureDevice.h"
 #include "platform/Permissions.h"
 #include "services/AppSettings.h"
-#include "ui/AppOnboardingSystem.h"
-#include "ui/SettingsWindow.h"
+#include "ui/setup/AppOnboardingSystem.h"
+#include "ui/settings/SettingsWindow.h"
 
 #include <QProcess>
 

@@ -5,11 +5,11 @@
 #include "platform/base/Log.h"
 #include "services/ResourcePaths.h"
 #include "services/SupportDiagnostics.h"
-#include "ui/MenuContent.h"
-#include "ui/MenuContentModel.h"
-#include "ui/TrayIcon.h"
-#include "ui/FlagWrongWindow.h"
-#include "ui/TrayWindow.h"
+#include "ui/tray/MenuContent.h"
+#include "ui/tray/MenuContentModel.h"
+#include "ui/tray/TrayIcon.h"
+#include "ui/review/FlagWrongWindow.h"
+#include "ui/tray/TrayWindow.h"
 #include "feedback/WritingToolsReview.h"
 
 #include <QApplication>

@@ -18,7 +18,7 @@
 #include "services/UpdaterModel.h"
 #include "services/SupportDiagnostics.h"
 #include "services/SupportMainResponse.h"
-#include "ui/RecordingHUD.h"
+#include "ui/indicator/RecordingHUD.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -7,8 +7,8 @@
 #include "services/AppSettings.h"
 #include "services/CorrectionsDictionary.h"
 #include "services/HistoryStore.h"
-#include "ui/MenuContentModel.h"
-#include "ui/TrayWindow.h"
+#include "ui/tray/MenuContentModel.h"
+#include "ui/tray/TrayWindow.h"
 
 #include "support/TempHome.h"
 

@@ -12,9 +12,9 @@
 #include "platform/base/Clock.h"
 #include "services/AccuracyStudySessionStore.h"
 #include "services/HistoryStore.h"
-#include "ui/AccuracyLabModel.h"
-#include "ui/AccuracyLabView.h"
-#include "ui/AccuracyLabWindow.h"
+#include "ui/accuracylab/AccuracyLabModel.h"
+#include "ui/accuracylab/AccuracyLabView.h"
+#include "ui/accuracylab/AccuracyLabWindow.h"
 
 #include "desktop/DarkPalette.h"
 #include "desktop/DesktopRig.h"

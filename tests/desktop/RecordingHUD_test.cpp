@@ -1,7 +1,7 @@
 // The recording indicator on a real X server without a compositor: every phase drawn (saved
 // as PNG screenshots), and the keyboard focus left with the user's window while a whole
 // dictation runs and its text is pasted there.
-#include "ui/RecordingHUD.h"
+#include "ui/indicator/RecordingHUD.h"
 
 #include "app/PipelineServices.h"
 #include "feedback/FeedbackAudioStore.h"
@@ -11,9 +11,9 @@
 #include "services/AppSettings.h"
 #include "services/CorrectionsDictionary.h"
 #include "services/HistoryStore.h"
-#include "ui/DesktopHints.h"
-#include "ui/HUDContent.h"
-#include "ui/PulsingDot.h"
+#include "ui/common/DesktopHints.h"
+#include "ui/indicator/HUDContent.h"
+#include "ui/indicator/PulsingDot.h"
 
 #include "support/FakeAudioSystem.h"
 #include "support/FakeTranscriptionEngine.h"

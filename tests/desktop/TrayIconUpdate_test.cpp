@@ -9,8 +9,8 @@
 #include "platform/SettingsFile.h"
 #include "services/AppSettings.h"
 #include "services/UpdaterModel.h"
-#include "ui/TrayIcon.h"
-#include "ui/TrayUpdateMark.h"
+#include "ui/tray/TrayIcon.h"
+#include "ui/tray/TrayUpdateMark.h"
 
 #include "support/FakeDesktopNotifications.h"
 #include "support/TempHome.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A desktop for the first-run setup that answers what a test sets: permissions, a history,
 // the relaunch (under the real rate limit, in the given defaults) and the settings pages.
-#include "ui/OnboardingModel.h"
+#include "ui/setup/OnboardingModel.h"
 
 #include "app/SelfRelaunch.h"
 #include "platform/base/Async.h"

@@ -1,9 +1,9 @@
 // Every text the user can meet speaks of this desktop: no key symbols, key names or places of
 // the other platform, neither in the source's string literals nor in what the windows show.
-#include "ui/KeyboardHintPresentation.h"
-#include "ui/OnboardingTexts.h"
-#include "ui/OnboardingView.h"
-#include "ui/TalkKeyNames.h"
+#include "ui/setup/KeyboardHintPresentation.h"
+#include "ui/setup/OnboardingTexts.h"
+#include "ui/setup/OnboardingView.h"
+#include "ui/common/TalkKeyNames.h"
 
 #include "support/FakeClock.h"
 #include "support/FakeOnboardingSystem.h"

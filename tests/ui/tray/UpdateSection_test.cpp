@@ -1,0 +1,170 @@
+// The tray window's updates column and update-ready card: what each update state shows, and
+// the two actions over a real update model on a fake package manager.
+#include "platform/SettingsFile.h"
+#include "services/UpdaterModel.h"
+#include "ui/tray/UpdateColumn.h"
+#include "ui/tray/UpdateReadyCard.h"
+#include "ui/tray/UpdateSectionPresentation.h"
+#include "ui/tray/UpdateTexts.h"
+
+#include "support/FakeClock.h"
+#include "support/FakeDesktopNotifications.h"
+#include "support/FakePackageUpdates.h"
+#include "support/TempHome.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace sayloft {
+namespace {
+
+using namespace UpdateSectionPresentation;
+using State = UpdatePresentationState;
+
+TEST(UpdateSectionPresentation, EachStateShowsItsVersionLineRowAndCard)
+{
+    struct Case {
+        State state;
+        bool canCheck;
+        QString versionLine;
+        Row row;
+        QString rowText;
+        bool rowEnabled;
+        std::optional<QString> card;
+    };
+    const QString v = "v0.1.0 (1)";
+    const std::vector<Case> cases {
+        { State::ready("1.0"), true, v + " \u2192 v1.0", Row::nothing, "", false, "1.0" },
+        { State::ready("v1.0"), true, v + " \u2192 v1.0", Row::nothing, "", false, "v1.0" }, // no second "v"
+        { State::installing("1.0"), true, v, Row::text, "Installing update\u2026", false, std::nullopt },
+        { State::updated("1.0"), true, v, Row::text, "Updated to 1.0", false, std::nullopt },
+        { State::error("disk full"), true, v, Row::checkButton, "Try update again", true, std::nullopt },
+        { State::error("disk full"), false, v, Row::checkButton, "Try update again", false, std::nullopt },
+        { State::current(), true, v, Row::checkButton, "Check for Updates\u2026", true, std::nullopt },
+        { State::current(), false, v, Row::checkButton, "Check for Updates\u2026", false, std::nullopt },
+        { State::checking(), true, v, Row::text, "Checking for updates\u2026", false, std::nullopt },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.state.kind));
+        const Look l = look(c.state, c.canCheck, v, true);
+        EXPECT_EQ(l.versionLine, c.versionLine);
+        EXPECT_EQ(l.row, c.row);
+        EXPECT_EQ(l.rowText, c.rowText);
+        EXPECT_EQ(l.rowEnabled, c.rowEnabled);
+        EXPECT_EQ(l.cardVersion, c.card);
+        EXPECT_FALSE(l.rowText.contains("disk full")) << "the error message is not shown";
+    }
+    const Look ready = look(State::ready("1.0"), true, v, true);
+    EXPECT_EQ(ready.versionAccessible, "Version " + v + ". Version 1.0 is ready to install.");
+    EXPECT_TRUE(ready.versionEmphasised);
+    EXPECT_EQ(look(State::updated("1.0"), true, v, true).rowAccessible, "Updated to version 1.0");
+    EXPECT_TRUE(look(State::current(), true, v, true).showsBetaNotes);
+    EXPECT_FALSE(look(State::current(), true, "v1.4 (57)", false).showsBetaNotes) << "a release build";
+    EXPECT_EQ(UpdateTexts::cardBody("1.0"), "Version 1.0 is downloaded. It will install automatically when you quit Sayloft.");
+
+    // Updates that cannot run at all say why in one line, instead of a button that cannot work.
+    const std::pair<Unavailable, QString> reasons[] = { { Unavailable::notFromPackage, UpdateTexts::notFromPackage },
+        { Unavailable::noPackageManager, UpdateTexts::noPackageManager } };
+    for (const auto& [reason, text] : reasons) {
+        const Look l = look(State::error("Updates are unavailable right now."), false, v, true, reason);
+        EXPECT_EQ(l.row, Row::text);
+        EXPECT_EQ(l.rowText, text);
+        EXPECT_EQ(l.rowTone, Tone::secondary);
+    }
+}
+
+class UpdateSectionTest : public ::testing::Test {
+protected:
+    UpdateSectionTest() : defaults(home.configHome() + "/sayloft/defaults.json")
+    {
+        model = std::make_unique<UpdaterModel>(defaults, packages, notifications,
+            UpdaterModel::Config { "sayloft", true, home.dataHome() + "/Sayloft", [this] { return ++relaunches > 0; } });
+        packages.answer("probe");
+        packages.answer("refresh");
+    }
+
+    testing::TempHome home;
+    testing::FakeClock clock;
+    SettingsFile defaults;
+    testing::FakePackageUpdates packages;
+    testing::FakeDesktopNotifications notifications;
+    std::unique_ptr<UpdaterModel> model;
+    int relaunches = 0;
+};
+
+TEST_F(UpdateSectionTest, TheCheckButtonFollowsCanCheckAndStartsACheck)
+{
+    QWidget window;
+    UpdateColumn column(*model, {}, &window);
+    window.show();
+    EXPECT_FALSE(column.checkButton()->isEnabled()) << "the launch cycle is still running";
+    packages.answer("find");
+    ASSERT_TRUE(column.checkButton()->isEnabled());
+    EXPECT_EQ(column.checkButton()->text(), UpdateTexts::checkForUpdates);
+    column.checkButton()->click();
+    EXPECT_TRUE(column.checkButton()->isHidden());
+    EXPECT_EQ(column.stateLine()->text(), UpdateTexts::checking);
+    EXPECT_EQ(packages.count("refresh"), 2);
+}
+
+TEST_F(UpdateSectionTest, TheCardInstallsOnlyAReadyUpdate)
+{
+    QWidget window;
+    UpdateReadyCard card(*model, &window);
+    window.show();
+    EXPECT_TRUE(card.isHidden());
+    packages.answer("find", testing::found("sayloft", "1.0-1"));
+    packages.answer("download");
+    ASSERT_FALSE(card.isHidden());
+    EXPECT_EQ(card.bodyLabel()->text(), UpdateTexts::cardBody("1.0"));
+    card.installButton()->click();
+    card.installButton()->click();
+    EXPECT_EQ(model->presentation(), State::installing("1.0"));
+    EXPECT_TRUE(card.isHidden());
+    EXPECT_EQ(packages.count("install"), 1);
+}
+
+TEST(UpdateSectionStartFailureTest, OutsideItsPackageTheColumnSaysSoInsteadOfOfferingACheck)
+{
+    testing::TempHome home;
+    testing::FakeClock clock;
+    SettingsFile defaults(home.configHome() + "/sayloft/defaults.json");
+    testing::FakePackageUpdates packages;
+    testing::FakeDesktopNotifications notifications;
+    UpdaterModel model(defaults, packages, notifications, UpdaterModel::Config { "sayloft", false, home.dataHome() + "/Sayloft", {} });
+    QWidget window;
+    UpdateColumn column(model, {}, &window);
+    window.show();
+    EXPECT_TRUE(column.checkButton()->isHidden());
+    EXPECT_EQ(column.stateLine()->text(), UpdateTexts::notFromPackage);
+
+    // A package manager that never answers the probe.
+    testing::FakePackageUpdates silent;
+    UpdaterModel unanswered(defaults, silent, notifications, UpdaterModel::Config { "sayloft", true, home.dataHome() + "/Sayloft", {} });
+    UpdateColumn second(unanswered, {}, &window);
+    second.show();
+    clock.advance(UpdaterModel::probeLimitSeconds);
+    EXPECT_TRUE(second.checkButton()->isHidden());
+    EXPECT_EQ(second.stateLine()->text(), UpdateTexts::noPackageManager);
+}
+
+TEST_F(UpdateSectionTest, UpdatedTurnsIntoNothingToReportWhenTheWindowCloses)
+{
+    packages.answer("find");
+    QWidget window;
+    UpdateColumn column(*model, {}, &window);
+    window.show();
+    model->setPresentation(State::updated("1.0"));
+    EXPECT_EQ(column.stateLine()->text(), "Updated to 1.0");
+    window.hide();
+    EXPECT_EQ(model->presentation(), State::current());
+
+    window.show();
+    model->setPresentation(State::error("x"));
+    window.hide();
+    EXPECT_EQ(model->presentation(), State::error("x")) << "other states stay";
+}
+
+} // namespace
+} // namespace sayloft

@@ -1,0 +1,146 @@
+#include "ui/tray/TrayWindow.h"
+
+#include "ui/tray/MenuContent.h"
+#include "ui/tray/MenuContentModel.h"
+#include "ui/tray/TrayPlacement.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace sayloft {
+
+namespace {
+// How long after closing on a click over the icon that click's activation may still arrive.
+constexpr qint64 closingClickMs = 500;
+} // namespace
+
+TrayWindow::TrayWindow(MenuContentModel& model, CorrectionsDictionary& dictionary)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), model_(model)
+{
+    setWindowTitle(QStringLiteral("Sayloft"));
+    setAccessibleName(QStringLiteral("Sayloft"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    content_ = new MenuContent(model_, dictionary, this);
+    layout->addWidget(content_);
+    connect(content_, &MenuContent::resized, this, [this] {
+        if (isVisible()) {
+            adjustSize();
+            place();
+        }
+    });
+}
+
+TrayWindow::~TrayWindow() = default;
+
+void TrayWindow::present(const QRect& icon)
+{
+    anchor_ = icon;
+    if (!isVisible())
+        content_->reset();
+    adjustSize();
+    place();
+    awaitingPaint_ = true;
+    show();
+    raise();
+    activateWindow();
+    // A window manager may place a new window itself: put it back next to the icon once mapped.
+    // Asking for the focus again once mapped: some window managers ignore a request made before.
+    QMetaObject::invokeMethod(this, [this] {
+        place();
+        activateWindow();
+        content_->focusStart();
+    }, Qt::QueuedConnection);
+}
+
+void TrayWindow::toggle(const QRect& icon)
+{
+    // The focus went away on this very click, before its activation arrived: it closed the window.
+    const bool closedByThisClick = closedOnIconClick_.isValid() && closedOnIconClick_.elapsed() < closingClickMs;
+    closedOnIconClick_.invalidate();
+    if (closedByThisClick)
+        return;
+    if (isVisible()) {
+        dismiss();
+        return;
+    }
+    present(icon);
+}
+
+void TrayWindow::dismiss()
+{
+    // Hiding the active window deactivates it on the way: that is not a click elsewhere.
+    closing_ = true;
+    hide();
+    closing_ = false;
+}
+
+void TrayWindow::place()
+{
+    QScreen* screen = anchor_.isValid() ? QGuiApplication::screenAt(anchor_.center()) : nullptr;
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    move(TrayPlacement::topLeft(sizeHint(), anchor_, screen->availableGeometry()));
+}
+
+void TrayWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    model_.shown();
+}
+
+void TrayWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    model_.hidden();
+}
+
+void TrayWindow::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    // A thin edge, as the popup has no frame of its own.
+    QPainter p(this);
+    QColor edge = palette().color(QPalette::WindowText);
+    edge.setAlphaF(0.2f);
+    p.setPen(edge);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    if (awaitingPaint_) {
+        awaitingPaint_ = false;
+        emit painted();
+    }
+}
+
+bool TrayWindow::event(QEvent* event)
+{
+    // A click elsewhere takes the focus away: close, as a menu would. A context menu opened
+    // from a row takes it only for a moment and keeps the window open.
+    if (event->type() == QEvent::WindowDeactivate && isVisible() && !closing_ && QApplication::activePopupWidget() == nullptr) {
+        // Only a click on the icon itself is one whose activation must not open the window
+        // again; any other way of leaving the window leaves the next click free to open it.
+        if (anchor_.isValid() && anchor_.contains(QCursor::pos()))
+            closedOnIconClick_.start();
+        dismiss();
+    }
+    return QWidget::event(event);
+}
+
+void TrayWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        dismiss();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace sayloft
