@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "rules/CorrectionsCompiler.h"
+#include "rules/common/CorrectionsCompiler.h"
 #include "text/Text.h"
 
 namespace {

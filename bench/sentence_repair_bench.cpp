@@ -1,7 +1,7 @@
 // Cost of sentence repair and spoken punctuation on dictation-sized and 8 000-token arrays,
 // including inputs shaped to make a careless look-ahead or look-back rescan the whole list.
-#include "rules/SentenceRepair.h"
-#include "rules/SpokenPunctuation.h"
+#include "rules/repair/SentenceRepair.h"
+#include "rules/punctuation/SpokenPunctuation.h"
 #include "text/Text.h"
 
 #include <benchmark/benchmark.h>

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "rules/SpokenCorrections.h"
-#include "rules/SpokenCorrectionsRegex.h"
-#include "rules/SpokenCorrectionsRules.h"
+#include "rules/corrections/SpokenCorrections.h"
+#include "rules/common/SpokenCorrectionsRegex.h"
+#include "rules/corrections/SpokenCorrectionsRules.h"
 #include "text/Text.h"
 
 namespace {

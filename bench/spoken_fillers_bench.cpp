@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "rules/SpokenFillers.h"
+#include "rules/fillers/SpokenFillers.h"
 #include "text/Text.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // Cost of the spoken-literal step and the clock times on dictation-sized token arrays.
-#include "rules/ScaleWords.h"
-#include "rules/SpokenDates.h"
-#include "rules/SpokenEmail.h"
-#include "rules/SpokenLiterals.h"
-#include "rules/SpokenTimes.h"
-#include "rules/SpokenZipPhone.h"
-#include "rules/StateZip.h"
+#include "rules/literals/ScaleWords.h"
+#include "rules/literals/SpokenDates.h"
+#include "rules/literals/SpokenEmail.h"
+#include "rules/literals/SpokenLiterals.h"
+#include "rules/literals/SpokenTimes.h"
+#include "rules/literals/SpokenZipPhone.h"
+#include "rules/literals/StateZip.h"
 #include "text/Text.h"
 
 #include <benchmark/benchmark.h>

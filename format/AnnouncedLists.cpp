@@ -3,7 +3,7 @@
 #include "format/ReplacementLoop.h"
 #include "format/SentenceSplitting.h"
 #include "format/SequenceLists.h"
-#include "rules/SpokenNumberWords.h"
+#include "rules/literals/SpokenNumberWords.h"
 #include "text/DictationTextSafety.h"
 #include "text/RegexCache.h"
 #include "text/RegexMatch.h"

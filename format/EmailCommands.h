@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "rules/FormatEdit.h"
+#include "rules/common/FormatEdit.h"
 #include "text/RegexMatch.h"
 
 namespace sayloft::DeterministicFormat {

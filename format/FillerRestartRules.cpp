@@ -2,7 +2,7 @@
 
 #include "format/ReplacementLoop.h"
 #include "format/TailSearch.h"
-#include "rules/LiteralContextIndex.h"
+#include "rules/corrections/LiteralContextIndex.h"
 #include "text/RegexCache.h"
 #include "text/Text.h"
 

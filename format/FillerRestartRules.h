@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "rules/FormatEdit.h"
-#include "rules/LiteralContextIndex.h"
+#include "rules/common/FormatEdit.h"
+#include "rules/corrections/LiteralContextIndex.h"
 #include "text/RegexMatch.h"
 
 namespace sayloft::DeterministicFormat {

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "format/BreakPlan.h"
-#include "rules/FormatEdit.h"
+#include "rules/common/FormatEdit.h"
 
 namespace sayloft::DeterministicFormat {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "rules/FormatEdit.h"
+#include "rules/common/FormatEdit.h"
 
 namespace sayloft::DeterministicFormat {
 

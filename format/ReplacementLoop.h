@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "rules/FormatEdit.h"
+#include "rules/common/FormatEdit.h"
 #include "text/RegexMatch.h"
 #include "text/TextRange.h"
 

@@ -2,7 +2,7 @@
 
 #include "format/ReplacementLoop.h"
 #include "format/SentenceSplitting.h"
-#include "rules/SpokenNumberWords.h"
+#include "rules/literals/SpokenNumberWords.h"
 #include "text/DictationTextSafety.h"
 #include "text/Text.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "rules/FormatEdit.h"
+#include "rules/common/FormatEdit.h"
 #include "text/RegexMatch.h"
 
 namespace sayloft::DeterministicFormat {

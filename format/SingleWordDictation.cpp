@@ -1,7 +1,7 @@
 #include "format/SingleWordDictation.h"
 
-#include "rules/CasingDecisions.h"
-#include "rules/HesitationComma.h"
+#include "rules/repair/CasingDecisions.h"
+#include "rules/repair/HesitationComma.h"
 #include "text/Text.h"
 #include "text/TokenTests.h"
 

@@ -1,6 +1,6 @@
 #include "format/SpokenSemicolonList.h"
 
-#include "rules/SpokenNumberWords.h"
+#include "rules/literals/SpokenNumberWords.h"
 #include "text/DictationTextSafety.h"
 #include "text/RegexMatch.h"
 #include "text/Text.h"

@@ -2,9 +2,9 @@
 
 #include "format/TailSearch.h"
 #include "format/TidyPass.h"
-#include "rules/FormatEdit.h"
-#include "rules/SpokenCorrections.h"
-#include "rules/SpokenFillers.h"
+#include "rules/common/FormatEdit.h"
+#include "rules/corrections/SpokenCorrections.h"
+#include "rules/fillers/SpokenFillers.h"
 #include "text/DictationTextSafety.h"
 #include "text/RegexCache.h"
 #include "text/RegexMatch.h"

@@ -1,6 +1,6 @@
 #include "format/VerbatimRequestGuard.h"
 
-#include "rules/SpokenCorrections.h"
+#include "rules/corrections/SpokenCorrections.h"
 #include "text/RegexMatch.h"
 
 #include <array>

@@ -4,7 +4,7 @@
 #include "FuzzInput.h"
 
 #include "format/SingleWordDictation.h"
-#include "rules/HesitationComma.h"
+#include "rules/repair/HesitationComma.h"
 #include "text/DictationTextSafety.h"
 #include "text/RegexCache.h"
 #include "text/RegexMatch.h"

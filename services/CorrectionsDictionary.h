@@ -1,7 +1,7 @@
 #pragma once
 // My Words: the user's own replacements, kept under "correctionsDictionary", layered over
 // the shared and developer vocabulary packs and compiled off the main thread.
-#include "rules/CorrectionsCompiler.h"
+#include "rules/common/CorrectionsCompiler.h"
 #include "services/UnreadableValue.h"
 
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "speech/WrittenNumbers.h"
 
-#include "rules/SpokenDates.h"
-#include "rules/SpokenNumberWords.h"
+#include "rules/literals/SpokenDates.h"
+#include "rules/literals/SpokenNumberWords.h"
 #include "text/Text.h"
 #include "text/WordSet.h"
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "rules/FormatEdit.h"
+#include "rules/common/FormatEdit.h"
 #include "text/Text.h"
 
 namespace sayloft::DeterministicFormat::testing {

@@ -1,6 +1,6 @@
 #include "format/TidyLevel.h"
 #include "format/TidyPass.h"
-#include "rules/SpokenPunctuation.h"
+#include "rules/punctuation/SpokenPunctuation.h"
 #include "text/DictationTextSafety.h"
 #include "text/RegexMatch.h"
 #include "text/TokenTests.h"

@@ -4,8 +4,8 @@
 #include "speech/SpokenAddressSpans.h"
 #include "speech/WrittenForm.h"
 #include "speech/WrittenNumbers.h"
-#include "rules/SpokenLiterals.h"
-#include "rules/SpokenTimes.h"
+#include "rules/literals/SpokenLiterals.h"
+#include "rules/literals/SpokenTimes.h"
 #include "text/Text.h"
 
 #include <gtest/gtest.h>

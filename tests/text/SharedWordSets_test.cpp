@@ -1,4 +1,4 @@
-#include "rules/SpokenFillerWords.h"
+#include "rules/fillers/SpokenFillerWords.h"
 #include "text/SharedWordSets.h"
 #include "text/Text.h"
 

@@ -1,0 +1,104 @@
+#include "rules/punctuation/SpokenPunctuation.h"
+
+#include "../repair/SentenceRepairTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace sayloft {
+namespace {
+
+using testing::joined;
+using testing::TextCase;
+using testing::through;
+using testing::tokens;
+
+TEST(SpokenPunctuationTest, SpokenMarksAndBreaks)
+{
+    const std::vector<TextCase> cases = {
+        {"see you then period", "see you then."},
+        {"see you then period period", "see you then."},
+        {"send it comma then call me", "send it, then call me"},
+        {"really exclamation point", "really!"},
+        {"wow exclamation mark", "wow!"},
+        {"is it question mark", "is it?"},
+        {"dear team new paragraph thanks", "dear team § thanks"},
+        {"first line new line second line", "first line ¶ second line"},
+        {"ends here new line", "ends here ¶"},
+        {"Period. is a word", "Period. is a word"},
+        {"question mark", "question mark"},
+        {"a question about it", "a question about it"},
+        {"exclamation marks", "exclamation marks"},
+        {"hello new line period", "hello. ¶"},
+        {"hello, comma", "hello,"},
+        {"U.S. comma", "U.S.,"},
+        {"ok; period", "ok."},
+        {"ok? exclamation point", "ok!"},
+        {"that's the end period", "that's the end."},
+        {"Comma, then more", "Comma, then more"},
+        {"¶ period", "¶ period"},
+        {"new", "new"},
+    };
+    for (const TextCase& c : cases)
+        EXPECT_EQ(through(SpokenPunctuation::apply, c.in), c.out) << c.in;
+}
+
+TEST(SpokenPunctuationTest, NounUsesStayWords)
+{
+    const std::vector<TextCase> cases = {
+        {"we have a grace period", "we have a grace period"},
+        {"use the oxford comma", "use the oxford comma"},
+        {"during the trial period we pay", "during the trial period we pay"},
+        {"add a new line item", "add a new line item"},
+        {"start a new line of code", "start a new line of code"},
+        {"pick a new paragraph style", "pick a new paragraph style"},
+        // After a spoken break the word before "period" is "a", so it stays a noun.
+        {"a new line period", "a ¶ period"},
+    };
+    for (const TextCase& c : cases)
+        EXPECT_EQ(through(SpokenPunctuation::apply, c.in), c.out) << c.in;
+}
+
+TEST(SpokenPunctuationTest, EdgeInputsAreDefined)
+{
+    EXPECT_TRUE(SpokenPunctuation::apply({}).empty());
+    const Tokens breaks = tokens("¶ § ¶");
+    EXPECT_EQ(SpokenPunctuation::apply(breaks), breaks);
+    EXPECT_EQ(through(SpokenPunctuation::apply, "... !!"), "... !!");
+    // The first "period" has no word before it and stays; the next marks replace each other.
+    EXPECT_EQ(through(SpokenPunctuation::apply, "period period comma"), "period,");
+}
+
+TEST(SpokenPunctuationTest, BreakMarkerReadsOnlyWholeSpokenBreaks)
+{
+    const Tokens list = tokens("say New line. now new paragraph of text new");
+    EXPECT_EQ(SpokenPunctuation::breakMarker(1, list), DeterministicFormat::lineBreakToken);
+    EXPECT_EQ(SpokenPunctuation::breakMarker(4, list), std::nullopt); // "new paragraph of"
+    EXPECT_EQ(SpokenPunctuation::breakMarker(8, list), std::nullopt); // last token
+    EXPECT_EQ(SpokenPunctuation::breakMarker(-1, list), std::nullopt);
+    EXPECT_EQ(SpokenPunctuation::breakMarker(40, list), std::nullopt);
+    EXPECT_EQ(SpokenPunctuation::breakMarker(0, list), std::nullopt);
+}
+
+TEST(SpokenPunctuationTest, KeyTrimsAndLowersButKeepsApostrophes)
+{
+    EXPECT_EQ(SpokenPunctuation::tokenKey(u"Period."), u"period");
+    EXPECT_EQ(SpokenPunctuation::tokenKey(DeterministicFormat::lineBreakToken), u"nl");
+    EXPECT_EQ(SpokenPunctuation::tokenKey(u"--"), u"");
+    EXPECT_EQ(SpokenPunctuation::tokenKey(u"Don\u2019t,"), u"don\u2019t");
+}
+
+TEST(SpokenPunctuationTest, AttachMarkSkipsTrailingBreaks)
+{
+    Tokens list = tokens("hello ¶ §");
+    SpokenPunctuation::attachMark(u"?", list);
+    EXPECT_EQ(joined(list), "hello? ¶ §");
+    EXPECT_EQ(SpokenPunctuation::lastWordKey(list), u"hello");
+    Tokens none = tokens("¶");
+    SpokenPunctuation::attachMark(u".", none);
+    EXPECT_EQ(joined(none), "¶");
+    EXPECT_FALSE(SpokenPunctuation::containsWordToken(none));
+    EXPECT_EQ(SpokenPunctuation::lastWordKey(none), u"");
+}
+
+} // namespace
+} // namespace sayloft
