@@ -1,6 +1,6 @@
 #include "app/DictationVocabulary.h"
 
-#include "format/EmailVocabulary.h"
+#include "format/email/EmailVocabulary.h"
 
 #include <QStringList>
 

@@ -1,5 +1,5 @@
 // The formatter's cost per dictation. Each formatter stage adds its benchmark here.
-#include "format/SingleWordDictation.h"
+#include "format/tidy/SingleWordDictation.h"
 #include "text/DictationTextSafety.h"
 #include "text/RegexCache.h"
 #include "text/RegexMatch.h"

@@ -2,8 +2,8 @@
 // on a typical 120-word e-mail and on e-mails up to the 8 000-character limit, and how each grows
 // with the length of the text.
 #include "bench/BenchText.h"
-#include "format/EmailCommands.h"
-#include "format/EmailLayout.h"
+#include "format/email/EmailCommands.h"
+#include "format/email/EmailLayout.h"
 #include "text/Text.h"
 
 #include <benchmark/benchmark.h>

@@ -2,11 +2,11 @@
 // planners, the renderer and the layout invariants, on a typical minute of speech and on the
 // 8 000-character limit, and how each grows with the length of the text.
 #include "bench/BenchText.h"
-#include "format/BreakPlanners.h"
-#include "format/BreakRenderer.h"
+#include "format/breaks/BreakPlanners.h"
+#include "format/breaks/BreakRenderer.h"
 #include "format/FillerRestartRules.h"
 #include "format/LayoutInvariants.h"
-#include "format/TopicShiftPlanner.h"
+#include "format/breaks/TopicShiftPlanner.h"
 #include "text/Text.h"
 
 #include <benchmark/benchmark.h>

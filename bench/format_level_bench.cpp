@@ -3,7 +3,7 @@
 // limit, to see how it grows with the length of the text.
 #include "bench/BenchText.h"
 #include "format/FormatLevel.h"
-#include "format/TidyLevel.h"
+#include "format/tidy/TidyLevel.h"
 #include "text/Text.h"
 
 #include <benchmark/benchmark.h>

@@ -2,11 +2,11 @@
 // how the time grows with the length of the text up to the 8 000-character limit.
 #include "bench/BenchText.h"
 #include "format/DestinationContrastComma.h"
-#include "format/LayoutLists.h"
-#include "format/OrdinalTopicList.h"
-#include "format/SentenceSplitting.h"
-#include "format/SequenceLists.h"
-#include "format/TopicBreaks.h"
+#include "format/lists/LayoutLists.h"
+#include "format/lists/OrdinalTopicList.h"
+#include "format/common/SentenceSplitting.h"
+#include "format/lists/SequenceLists.h"
+#include "format/lists/TopicBreaks.h"
 #include "text/Text.h"
 
 #include <benchmark/benchmark.h>

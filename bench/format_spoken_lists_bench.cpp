@@ -2,9 +2,9 @@
 // rule lays out, and how the time grows from 1 000 to 8 000 characters, both for that list
 // followed by prose and for the dictation repeated (every later marker must be read and refused).
 #include "bench/BenchText.h"
-#include "format/AnnouncedLists.h"
-#include "format/SpokenNumberList.h"
-#include "format/SpokenSemicolonList.h"
+#include "format/lists/AnnouncedLists.h"
+#include "format/lists/SpokenNumberList.h"
+#include "format/lists/SpokenSemicolonList.h"
 #include "text/Text.h"
 
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
 // The Tidy level's cost per dictation: a typical minute of speech, the 8 000-character limit,
 // and how the time grows with the length of the text.
 #include "bench/BenchText.h"
-#include "format/TidyLevel.h"
-#include "format/TidyPass.h"
+#include "format/tidy/TidyLevel.h"
+#include "format/tidy/TidyPass.h"
 #include "text/Text.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 #include "format/DestinationContrastComma.h"
 
-#include "format/ReplacementLoop.h"
+#include "format/common/ReplacementLoop.h"
 
 namespace sayloft::DeterministicFormat {
 namespace {

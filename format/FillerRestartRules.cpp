@@ -1,7 +1,7 @@
 #include "format/FillerRestartRules.h"
 
-#include "format/ReplacementLoop.h"
-#include "format/TailSearch.h"
+#include "format/common/ReplacementLoop.h"
+#include "format/common/TailSearch.h"
 #include "rules/corrections/LiteralContextIndex.h"
 #include "text/RegexCache.h"
 #include "text/Text.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "format/BreakPlan.h"
+#include "format/breaks/BreakPlan.h"
 #include "rules/common/FormatEdit.h"
 
 namespace sayloft::DeterministicFormat {

@@ -3,7 +3,7 @@
 // span patterns giving exactly the matches of the plain patterns.
 #include "FuzzInput.h"
 
-#include "format/SingleWordDictation.h"
+#include "format/tidy/SingleWordDictation.h"
 #include "rules/repair/HesitationComma.h"
 #include "text/DictationTextSafety.h"
 #include "text/RegexCache.h"

@@ -3,7 +3,7 @@
 #include "FuzzInput.h"
 #include "LiteralCheck.h"
 
-#include "format/TidyLevel.h"
+#include "format/tidy/TidyLevel.h"
 #include "text/Text.h"
 
 using namespace sayloft;

@@ -1,7 +1,7 @@
 #include "pipeline/TranscriptCleanup.h"
 
 #include "format/FormatLevel.h"
-#include "format/TidyLevel.h"
+#include "format/tidy/TidyLevel.h"
 #include "platform/base/Utf16.h"
 
 #include <string_view>

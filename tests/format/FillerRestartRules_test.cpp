@@ -1,5 +1,5 @@
 #include "format/FillerRestartRules.h"
-#include "format/ReplacementLoop.h"
+#include "format/common/ReplacementLoop.h"
 #include "text/Text.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "format/FormatLevel.h"
 
-#include "format/BreakRenderer.h"
+#include "format/breaks/BreakRenderer.h"
 #include "format/LayoutInvariants.h"
 #include "text/DictationTextSafety.h"
 #include "text/Text.h"

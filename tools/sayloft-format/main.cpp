@@ -12,7 +12,7 @@
 #include "WerAnswer.h"
 
 #include "format/FormatLevel.h"
-#include "format/TidyLevel.h"
+#include "format/tidy/TidyLevel.h"
 #include "text/Text.h"
 
 #include <iostream>
