@@ -4,7 +4,7 @@
 #include "platform/AudioCaptureDevice.h"
 #include "platform/Permissions.h"
 #include "services/AppSettings.h"
-#include "ui/setup/AppOnboardingSystem.h"
+#include "ui/setup/AppFirstRunSetupSystem.h"
 #include "ui/settings/SettingsWindow.h"
 
 #include <QProcess>

@@ -1,14 +1,14 @@
 #include "app/TrayWindowHost.h"
 
 #include "app/AppEnvironment.h"
-#include "app/FlagWrongServices.h"
+#include "app/SampleReviewServices.h"
 #include "platform/base/Log.h"
 #include "services/ResourcePaths.h"
 #include "services/SupportDiagnostics.h"
-#include "ui/tray/MenuContent.h"
-#include "ui/tray/MenuContentModel.h"
+#include "ui/tray/TrayWindowContent.h"
+#include "ui/tray/TrayWindowContentModel.h"
 #include "ui/tray/TrayIcon.h"
-#include "ui/review/FlagWrongWindow.h"
+#include "ui/review/SampleReviewWindow.h"
 #include "ui/tray/TrayWindow.h"
 #include "feedback/WritingToolsReview.h"
 

@@ -4,7 +4,7 @@
 #include "app/AppEnvironment.h"
 #include "app/AppLaunch.h"
 #include "app/FormatterWarmUp.h"
-#include "app/OnboardingWindowHost.h"
+#include "app/FirstRunSetupWindowHost.h"
 #include "app/QuitInstall.h"
 #include "app/SettingsWindowHost.h"
 #include "app/SingleInstanceGuard.h"
@@ -18,7 +18,7 @@
 #include "services/UpdaterModel.h"
 #include "services/SupportDiagnostics.h"
 #include "services/SupportMainResponse.h"
-#include "ui/indicator/RecordingHUD.h"
+#include "ui/indicator/RecordingIndicator.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -7,7 +7,7 @@
 #include "services/AppSettings.h"
 #include "services/CorrectionsDictionary.h"
 #include "services/HistoryStore.h"
-#include "ui/tray/MenuContentModel.h"
+#include "ui/tray/TrayWindowContentModel.h"
 #include "ui/tray/TrayWindow.h"
 
 #include "support/TempHome.h"

@@ -1,12 +1,12 @@
 // Every text the user can meet speaks of this desktop: no key symbols, key names or places of
 // the other platform, neither in the source's string literals nor in what the windows show.
 #include "ui/setup/KeyboardHintPresentation.h"
-#include "ui/setup/OnboardingTexts.h"
-#include "ui/setup/OnboardingView.h"
+#include "ui/setup/FirstRunSetupTexts.h"
+#include "ui/setup/FirstRunSetupView.h"
 #include "ui/common/TalkKeyNames.h"
 
 #include "support/FakeClock.h"
-#include "support/FakeOnboardingSystem.h"
+#include "support/FakeFirstRunSetupSystem.h"
 #include "support/TempHome.h"
 
 #include <QAbstractButton>

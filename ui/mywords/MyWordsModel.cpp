@@ -1,6 +1,6 @@
 #include "ui/mywords/MyWordsModel.h"
 
-#include "ui/common/MenuTexts.h"
+#include "ui/common/TrayWindowTexts.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "ui/mywords/MyWordsView.h"
 
 #include "ui/common/FlowLayout.h"
-#include "ui/common/MenuPalette.h"
-#include "ui/common/MenuTexts.h"
-#include "ui/common/MenuWidgets.h"
+#include "ui/common/TrayWindowPalette.h"
+#include "ui/common/TrayWindowTexts.h"
+#include "ui/common/TrayWindowWidgets.h"
 #include "ui/common/TraySymbol.h"
 
 #include <QAbstractItemView>

@@ -1,6 +1,6 @@
 #include "ui/settings/SettingsGeneralModel.h"
 
-#include "ui/common/MenuTexts.h"
+#include "ui/common/TrayWindowTexts.h"
 #include "ui/settings/SettingsTexts.h"
 #include "ui/common/TalkKeyNames.h"
 

@@ -4,7 +4,7 @@
 #include "pipeline/DictationController.h"
 #include "services/AppSettings.h"
 #include "services/UpdaterModel.h"
-#include "ui/tray/MenuStatus.h"
+#include "ui/tray/TrayWindowStatus.h"
 #include "ui/common/NamedColors.h"
 #include "ui/tray/TrayIconPresentation.h"
 #include "ui/tray/TrayUpdateMark.h"

@@ -1,7 +1,7 @@
 #include "ui/tray/TrayWindow.h"
 
-#include "ui/tray/MenuContent.h"
-#include "ui/tray/MenuContentModel.h"
+#include "ui/tray/TrayWindowContent.h"
+#include "ui/tray/TrayWindowContentModel.h"
 #include "ui/tray/TrayPlacement.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "services/AppVersion.h"
 #include "services/UpdaterModel.h"
-#include "ui/common/MenuPalette.h"
+#include "ui/common/TrayWindowPalette.h"
 #include "ui/common/NamedColors.h"
 #include "ui/tray/UpdateSectionPresentation.h"
 #include "ui/tray/UpdateTexts.h"

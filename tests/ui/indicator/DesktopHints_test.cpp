@@ -1,9 +1,9 @@
 #include "ui/common/DesktopHints.h"
 
 #include "support/TempHome.h"
-#include "ui/indicator/HUDContent.h"
+#include "ui/indicator/RecordingIndicatorContent.h"
 #include "ui/indicator/PulsingDot.h"
-#include "ui/indicator/RecordingHUD.h"
+#include "ui/indicator/RecordingIndicator.h"
 
 #include <QDir>
 #include <QFile>

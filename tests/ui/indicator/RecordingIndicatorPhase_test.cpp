@@ -1,0 +1,94 @@
+#include "ui/indicator/RecordingIndicatorPhase.h"
+
+#include <gtest/gtest.h>
+
+namespace sayloft {
+namespace {
+
+using Kind = HUDPhase::Kind;
+
+struct PhaseCase {
+    const char* name;
+    DictationStatus status;
+    bool microphoneReady;
+    std::optional<HUDPhase> expected; // nothing: hide
+};
+
+const std::optional<HUDPhase> hidden;
+
+TEST(HUDPhaseTest, StatusAndReadinessGiveThePhaseOrHide)
+{
+    const QString usingBuiltIn = QStringLiteral("Using this computer's mic \u2014 Jabra Elite wakes slowly");
+    const QString needsSecond = QStringLiteral("AirPods Pro needs a second \u2014 hold, then speak");
+    const PhaseCase cases[] = {
+        { "idle", DictationStatus::idle(), true, hidden },
+        { "idle before the microphone", DictationStatus::idle(), false, hidden },
+        { "recording, microphone ready", DictationStatus::recording(), true, HUDPhase::of(Kind::recording) },
+        { "recording, microphone starting", DictationStatus::recording(), false, HUDPhase::of(Kind::starting) },
+        { "transcribing", DictationStatus::transcribing(), false, HUDPhase::of(Kind::transcribing) },
+        { "transcribing, ready", DictationStatus::transcribing(), true, HUDPhase::of(Kind::transcribing) },
+        { "copied flash", DictationStatus::message(DictationTexts::copied), true, HUDPhase::of(Kind::pasteHint) },
+        { "paste keys anywhere", DictationStatus::message("use Ctrl+V"), false, HUDPhase::of(Kind::pasteHint) },
+        { "paste keys before a microphone notice",
+            DictationStatus::message(DictationTexts::noMicrophoneAudio + " Ctrl+V"), false,
+            HUDPhase::of(Kind::pasteHint) },
+        { "paste keys in other case", DictationStatus::message("press ctrl+v"), false, hidden },
+        { "typing", DictationStatus::message(DictationTexts::typing), false, HUDPhase::of(Kind::typing) },
+        { "typing with a trailing space", DictationStatus::message(DictationTexts::typing + " "), false, hidden },
+        { "typing with three dots", DictationStatus::message("Typing it out..."), false, hidden },
+        { "built-in microphone notice", DictationStatus::message(usingBuiltIn), false, HUDPhase::notice(usingBuiltIn) },
+        { "built-in notice not at the start", DictationStatus::message(" " + usingBuiltIn), false, hidden },
+        { "slow microphone notice", DictationStatus::message(needsSecond), false, HUDPhase::notice(needsSecond) },
+        { "selected microphone unavailable", DictationStatus::message(DictationTexts::selectedMicrophoneUnavailable),
+            false, HUDPhase::notice(DictationTexts::selectedMicrophoneUnavailable) },
+        { "no microphone audio", DictationStatus::message(DictationTexts::noMicrophoneAudio), true,
+            HUDPhase::notice(DictationTexts::noMicrophoneAudio) },
+        { "no microphone audio in lower case", DictationStatus::message("no microphone audio."), true, hidden },
+        // A missing or lost microphone is told where the user looks while dictating.
+        { "couldn't reach the microphone", DictationStatus::message(DictationTexts::microphoneUnreachable), false,
+            HUDPhase::notice(DictationTexts::microphoneUnreachable) },
+        { "microphone disconnected", DictationStatus::message(DictationTexts::microphoneDisconnected), false,
+            HUDPhase::notice(DictationTexts::microphoneDisconnected) },
+        { "no words", DictationStatus::message(DictationTexts::noWords), false, hidden },
+        { "stuck", DictationStatus::message(DictationTexts::stuck), false, hidden },
+        { "empty message", DictationStatus::message({}), false, hidden },
+    };
+    for (const auto& c : cases) {
+        const auto phase = hudPhase(c.status, c.microphoneReady);
+        EXPECT_EQ(phase.has_value(), c.expected.has_value()) << c.name;
+        if (phase && c.expected) {
+            EXPECT_TRUE(*phase == *c.expected) << c.name;
+            EXPECT_EQ(phase->text, c.expected->text) << c.name; // a notice carries the whole text
+        }
+    }
+}
+
+TEST(HUDPhaseTest, TheFlashesTheIndicatorLooksForCarryTheirMarks)
+{
+    // The marks are separate constants: if a flash is reworded, this says so.
+    EXPECT_TRUE(DictationTexts::copied.contains(DictationTexts::pasteKeys));
+    EXPECT_TRUE(DictationTexts::selectedMicrophoneUnavailable.startsWith(DictationTexts::selectedMicrophoneUnavailableStart));
+    EXPECT_TRUE(DictationTexts::noMicrophoneAudio.startsWith(DictationTexts::noMicrophoneAudioStart));
+    EXPECT_TRUE(DictationTexts::microphoneUnreachable.startsWith(DictationTexts::microphoneUnreachableStart));
+    EXPECT_TRUE(DictationTexts::microphoneDisconnected.startsWith(DictationTexts::microphoneDisconnectedStart));
+}
+
+TEST(HUDPhaseTest, EqualityIsTheCaseAndForANoticeItsText)
+{
+    const QString warning = DictationTexts::noMicrophoneAudio;
+    EXPECT_TRUE(HUDPhase::notice(warning) == HUDPhase::notice(warning));
+    EXPECT_FALSE(HUDPhase::notice(warning) == HUDPhase::notice(warning.toUpper()));
+    EXPECT_FALSE(HUDPhase::notice(warning) == HUDPhase::notice(warning + " "));
+    EXPECT_FALSE(HUDPhase::notice(warning) == HUDPhase::notice(DictationTexts::selectedMicrophoneUnavailable));
+    EXPECT_FALSE(HUDPhase::notice({}) == HUDPhase::of(Kind::recording));
+    EXPECT_FALSE(HUDPhase::of(Kind::transcribing) == HUDPhase::of(Kind::cleaning));
+    EXPECT_TRUE(HUDPhase::of(Kind::pasteHint) == HUDPhase::of(Kind::pasteHint));
+
+    // A composed and a decomposed accent are one text.
+    const QString composed = QStringLiteral("Caf\u00e9 Mic needs a second");
+    const QString decomposed = QStringLiteral("Cafe\u0301 Mic needs a second");
+    EXPECT_TRUE(HUDPhase::notice(composed) == HUDPhase::notice(decomposed));
+}
+
+} // namespace
+} // namespace sayloft

@@ -1,0 +1,100 @@
+#include "ui/tray/TrayWindowStatus.h"
+#include "ui/tray/TrayIconPresentation.h"
+#include "ui/tray/TrayPlacement.h"
+
+#include <gtest/gtest.h>
+
+namespace sayloft {
+namespace {
+
+using MenuStatus::Tint;
+
+TEST(MenuStatusTest, StatusLineAndSymbolPerStatus)
+{
+    struct Case {
+        const char* name;
+        DictationStatus status;
+        bool ready;
+        RecordingMode mode;
+        HotkeyChoice key;
+        QString line;
+        MenuStatus::Symbol symbol;
+    };
+    const QString copied = DictationTexts::copied;
+    const Case cases[] = {
+        { "idle, hold, right Alt", DictationStatus::idle(), false, RecordingMode::hold, HotkeyChoice::rightAlt,
+            QStringLiteral("Ready \u2014 hold Right Alt to talk"), { "mic", Tint::secondary } },
+        { "idle, toggle, right Super", DictationStatus::idle(), true, RecordingMode::toggle, HotkeyChoice::rightSuper,
+            QStringLiteral("Ready \u2014 tap Right Super to talk"), { "mic", Tint::secondary } },
+        { "idle, hold, right Ctrl", DictationStatus::idle(), false, RecordingMode::hold, HotkeyChoice::rightControl,
+            QStringLiteral("Ready \u2014 hold Right Ctrl to talk"), { "mic", Tint::secondary } },
+        { "idle, toggle, fn", DictationStatus::idle(), false, RecordingMode::toggle, HotkeyChoice::fn,
+            QStringLiteral("Ready \u2014 tap Fn to talk"), { "mic", Tint::secondary } },
+        { "recording before the first audio", DictationStatus::recording(), false, RecordingMode::hold,
+            HotkeyChoice::rightAlt, QStringLiteral("Starting microphone\u2026"), { "mic.fill", Tint::red } },
+        { "recording with audio", DictationStatus::recording(), true, RecordingMode::hold, HotkeyChoice::rightAlt,
+            QStringLiteral("Listening\u2026"), { "mic.fill", Tint::red } },
+        { "transcribing", DictationStatus::transcribing(), true, RecordingMode::hold, HotkeyChoice::rightAlt,
+            QStringLiteral("Cleaning up\u2026"), { "waveform", Tint::accent } },
+        { "a flash shows unchanged", DictationStatus::message(copied), true, RecordingMode::toggle, HotkeyChoice::fn,
+            copied, { "mic", Tint::secondary } },
+        { "an empty flash", DictationStatus::message(QString()), false, RecordingMode::hold, HotkeyChoice::rightAlt,
+            QString(), { "mic", Tint::secondary } },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MenuStatus::statusLine(c.status, c.ready, c.mode, c.key), c.line) << c.name;
+        EXPECT_EQ(MenuStatus::symbol(c.status), c.symbol) << c.name;
+    }
+}
+
+TEST(TrayIconPresentationTest, SymbolAndSpokenLabelPerStatus)
+{
+    struct Case {
+        DictationStatus status;
+        bool ready;
+        TrayIconPresentation::Look expected;
+        bool microphoneMissing = false;
+    };
+    const TrayIconPresentation::Look noMicrophone { "mic.slash", "Sayloft, no microphone" };
+    const Case cases[] = {
+        { DictationStatus::recording(), true, { "waveform", "Sayloft, listening" } },
+        { DictationStatus::recording(), false, { "waveform", "Sayloft, starting microphone" } },
+        { DictationStatus::transcribing(), false, { "ellipsis.bubble.fill", "Sayloft, transcribing" } },
+        { DictationStatus::idle(), true, { "text.bubble.fill", "Sayloft, ready" } },
+        { DictationStatus::message(DictationTexts::copied), true, { "text.bubble.fill", "Sayloft, ready" } },
+        // Between dictations a missing microphone is what the user needs to know; a dictation
+        // already under way (its microphone was there) still shows its own stage.
+        { DictationStatus::idle(), false, noMicrophone, true },
+        { DictationStatus::message(DictationTexts::microphoneUnreachable), false, noMicrophone, true },
+        { DictationStatus::transcribing(), false, { "ellipsis.bubble.fill", "Sayloft, transcribing" }, true },
+        { DictationStatus::recording(), false, { "waveform", "Sayloft, starting microphone" }, true },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TrayIconPresentation::look(c.status, c.ready, c.microphoneMissing), c.expected)
+            << c.expected.spokenLabel.toStdString();
+}
+
+TEST(TrayPlacementTest, NextToTheIconInsideTheWorkArea)
+{
+    const QRect work(0, 30, 1280, 994); // a top panel 30 high
+    const QSize window(390, 500);
+    struct Case {
+        const char* name;
+        QRect icon;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        { "top panel, middle: below, centred", QRect(600, 4, 22, 22), QPoint(415, 30) },
+        { "top right corner: kept inside", QRect(1250, 4, 22, 22), QPoint(890, 30) },
+        { "bottom panel, left: above, kept inside", QRect(10, 1000, 22, 22), QPoint(0, 496) },
+        { "icon on a free-floating tray in the middle below the centre: above", QRect(600, 700, 22, 22), QPoint(415, 196) },
+        { "unknown icon place: top right corner", QRect(), QPoint(886, 34) },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TrayPlacement::topLeft(window, c.icon, work), c.expected) << c.name;
+    // A window taller than the work area starts at its top.
+    EXPECT_EQ(TrayPlacement::topLeft(QSize(390, 2000), QRect(600, 4, 22, 22), work).y(), 30);
+}
+
+} // namespace
+} // namespace sayloft

@@ -1,0 +1,13 @@
+#include "ui/indicator/RecordingIndicatorModel.h"
+
+namespace sayloft {
+
+void HUDModel::setPhase(HUDPhase phase)
+{
+    const bool changed = !(phase == phase_);
+    phase_ = std::move(phase);
+    if (changed)
+        emit phaseChanged();
+}
+
+} // namespace sayloft

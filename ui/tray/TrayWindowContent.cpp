@@ -1,0 +1,359 @@
+#include "ui/tray/TrayWindowContent.h"
+
+#include "services/AppSettings.h"
+#include "services/CorrectionsDictionary.h"
+#include "ui/common/TrayWindowPalette.h"
+#include "ui/common/TrayWindowTexts.h"
+#include "ui/common/TrayWindowWidgets.h"
+#include "ui/mywords/MyWordsView.h"
+#include "ui/common/TraySymbol.h"
+#include "ui/tray/UpdateColumn.h"
+#include "ui/tray/UpdateReadyCard.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace sayloft {
+
+namespace {
+
+QFont scaled(QFont font, double delta, QFont::Weight weight = QFont::Normal)
+{
+    font.setPointSizeF(std::max(6.0, font.pointSizeF() + delta));
+    font.setWeight(weight);
+    return font;
+}
+
+// A label whose text colour is the palette's text at a lower opacity, or a given colour.
+QLabel* label(const QString& text, const QFont& font, std::function<QColor(const QPalette&)> color, QWidget* parent)
+{
+    auto* l = new ToneLabel(text, std::move(color), parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(font);
+    l->setWordWrap(true);
+    return l;
+}
+
+QFrame* divider(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setFixedHeight(1);
+    QPalette p = line->palette();
+    p.setColor(QPalette::WindowText, MenuPalette::withOpacity(p.color(QPalette::WindowText), 0.15));
+    line->setPalette(p);
+    return line;
+}
+
+int cleanupIndex(CleanupLevel level)
+{
+    for (size_t i = 0; i < allCleanupLevels.size(); ++i) {
+        if (allCleanupLevels[i] == level)
+            return static_cast<int>(i);
+    }
+    return -1; // `medium` matches no segment
+}
+
+} // namespace
+
+MenuContent::MenuContent(MenuContentModel& model, CorrectionsDictionary& dictionary, QWidget* parent)
+    : QWidget(parent), model_(model), dictionary_(dictionary)
+{
+    setFixedWidth(width);
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(margin, margin, margin, margin);
+    stack->setSpacing(14);
+
+    stack->addWidget(buildHeader());
+    sections_ = new SegmentedPicker(MenuTexts::sectionPicker, { MenuTexts::dictateTab, MenuTexts::myWordsTab }, this);
+    stack->addWidget(sections_);
+    // The two tabs stand in the stack; the hidden one takes no space.
+    dictateTab_ = buildDictateTab();
+    stack->addWidget(dictateTab_);
+    myWordsHolder_ = new QWidget(this);
+    myWordsHolder_->setFixedHeight(myWordsHeight);
+    auto* holder = new QVBoxLayout(myWordsHolder_);
+    holder->setContentsMargins(0, 0, 0, 0);
+    // Built once, here, so its controls follow the tab picker in the keyboard's order.
+    myWords_ = new MyWordsView(true, dictionary_, model_.history(), model_.hooks().record, myWordsHolder_);
+    holder->addWidget(myWords_);
+    stack->addWidget(myWordsHolder_);
+    stack->addWidget(divider(this));
+    stack->addWidget(buildFooter());
+
+    connect(sections_, &SegmentedPicker::picked, this, [this](int index) { model_.setShowingMyWords(index == 1); });
+    connect(&model_, &MenuContentModel::showingMyWordsChanged, this, &MenuContent::showTab);
+    connect(&model_, &MenuContentModel::statusChanged, this, &MenuContent::refreshStatus);
+    connect(&model_.settings(), &AppSettings::onboardingFinishedChanged, this, &MenuContent::refreshSetupRow);
+    connect(&model_.settings(), &AppSettings::cleanupLevelChanged, this, &MenuContent::refreshCleanup);
+    connect(&model_.history(), &HistoryStore::itemsChanged, this, &MenuContent::refreshHistory);
+
+    connect(myWords_, &MyWordsView::rebuilt, this, &MenuContent::orderKeyboardFocus);
+
+    refreshStatus();
+    refreshSetupRow();
+    refreshCleanup();
+    refreshHistory();
+    showTab();
+}
+
+void MenuContent::orderKeyboardFocus()
+{
+    // Rows and words are rebuilt as the history changes, and new widgets join the end of the
+    // focus chain: put the chain back in the window's reading order.
+    std::vector<QWidget*> order = { sections_->segment(0), sections_->segment(1), setupRow_ };
+    for (int i = 0; i < 3; ++i)
+        order.push_back(cleanup_->segment(i));
+    order.push_back(writingTools_);
+    if (QWidget* list = recentScroll_->widget()) {
+        for (DictationRow* row : list->findChildren<DictationRow*>())
+            order.push_back(row);
+    }
+    for (QWidget* w : myWords_->focusOrder())
+        order.push_back(w);
+    order.push_back(settings_);
+    order.push_back(quit_);
+    for (size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+MenuContent::~MenuContent() = default;
+
+QWidget* MenuContent::buildHeader()
+{
+    auto* header = new QWidget(this);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    symbol_ = new SymbolView(QString(), QSize(26, 26), {}, header);
+    row->addWidget(symbol_, 0, Qt::AlignVCenter);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(1);
+    QLabel* title = label(MenuTexts::title, scaled(font(), 1, QFont::DemiBold), {}, header);
+    title->setWordWrap(false);
+    titles->addWidget(title);
+    status_ = label(QString(), scaled(font(), 0, QFont::Medium), MenuPalette::secondary, header);
+    status_->setToolTip(MenuTexts::statusHelp);
+    titles->addWidget(status_);
+    row->addLayout(titles, 1);
+    // The updates column's place at the trailing end (empty until showUpdates).
+    updateColumnPlace_ = new QWidget(header);
+    auto* place = new QVBoxLayout(updateColumnPlace_);
+    place->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(updateColumnPlace_, 0, Qt::AlignTop);
+    return header;
+}
+
+QWidget* MenuContent::buildDictateTab()
+{
+    auto* tab = new QWidget(this);
+    auto* items = new QVBoxLayout(tab);
+    items->setContentsMargins(0, 0, 0, 0);
+    items->setSpacing(14);
+
+    // The update-ready card's place comes first (empty until showUpdates).
+    updateCardPlace_ = new QWidget(tab);
+    auto* cardPlace = new QVBoxLayout(updateCardPlace_);
+    cardPlace->setContentsMargins(0, 0, 0, 0);
+    updateCardPlace_->setVisible(false);
+    items->addWidget(updateCardPlace_);
+    setupRow_ = new SetupRowButton(MenuTexts::finishSetup, tab);
+    connect(setupRow_, &QAbstractButton::clicked, this, [this] {
+        if (model_.hooks().openSetup)
+            model_.hooks().openSetup();
+    });
+    items->addWidget(setupRow_);
+
+    auto* cleanup = new QVBoxLayout;
+    cleanup->setSpacing(6);
+    auto* labelRow = new QHBoxLayout;
+    labelRow->setSpacing(4);
+    labelRow->addWidget(label(MenuTexts::cleanup, scaled(font(), 0, QFont::Medium), MenuPalette::secondary, tab));
+    auto* help = new SymbolView(QStringLiteral("questionmark.circle"), QSize(13, 13),
+        [this] { return MenuPalette::tertiary(palette()); }, tab);
+    help->setToolTip(MenuContentModel::cleanupLabelHelp());
+    help->setAccessibleName(MenuContentModel::cleanupLabelHelp());
+    labelRow->addWidget(help);
+    labelRow->addStretch(1);
+    cleanup->addLayout(labelRow);
+    cleanup_ = new SegmentedPicker(MenuTexts::cleanup, { MenuTexts::off, MenuTexts::tidy, MenuTexts::format }, tab);
+    connect(cleanup_, &SegmentedPicker::picked, this, [this](int index) {
+        model_.chooseCleanupLevel(allCleanupLevels[static_cast<size_t>(index)]);
+    });
+    cleanup->addWidget(cleanup_);
+    formatCaption_ = label(MenuTexts::formatCaption, scaled(font(), -2), MenuPalette::secondary, tab);
+    cleanup->addWidget(formatCaption_);
+    items->addLayout(cleanup);
+
+    auto* review = new QVBoxLayout;
+    review->setSpacing(5);
+    writingTools_ = new QPushButton(MenuTexts::reviewLatest, tab);
+    writingTools_->setIcon(TraySymbol::icon(QStringLiteral("sparkles"), 16, MenuPalette::secondary(palette())));
+    writingTools_->setToolTip(MenuTexts::reviewHelp);
+    writingTools_->setAccessibleName(MenuTexts::reviewLatest);
+    writingTools_->setMinimumHeight(28);
+    connect(writingTools_, &QPushButton::clicked, this, [this] { model_.reviewLatest(); });
+    review->addWidget(writingTools_);
+    writingToolsCaption_ = label(QString(), scaled(font(), -2), MenuPalette::secondary, tab);
+    review->addWidget(writingToolsCaption_);
+    items->addLayout(review);
+
+    recentDivider_ = divider(tab);
+    items->addWidget(recentDivider_);
+    recentSection_ = new QWidget(tab);
+    auto* recent = new QVBoxLayout(recentSection_);
+    recent->setContentsMargins(0, 0, 0, 0);
+    recent->setSpacing(5);
+    QLabel* hint = label(MenuTexts::copyHint, scaled(font(), 0, QFont::DemiBold), MenuPalette::accent, recentSection_);
+    hint->setContentsMargins(0, 0, 0, 1);
+    recent->addWidget(hint);
+    recentScroll_ = new QScrollArea(recentSection_);
+    recentScroll_->setWidgetResizable(true);
+    recentScroll_->setFrameShape(QFrame::NoFrame);
+    recentScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    recentScroll_->setAccessibleName(MenuTexts::recentDictations);
+    recentScroll_->viewport()->setAutoFillBackground(false);
+    recent->addWidget(recentScroll_);
+    items->addWidget(recentSection_);
+    return tab;
+}
+
+QWidget* MenuContent::buildFooter()
+{
+    auto* footer = new QWidget(this);
+    auto* row = new QHBoxLayout(footer);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(14);
+    settings_ = new QPushButton(MenuTexts::settings, footer);
+    settings_->setAccessibleName(MenuTexts::settings);
+    settings_->setMinimumHeight(28);
+    // Shown only with its hook: a model built without one (tests) has no settings window.
+    settings_->setVisible(static_cast<bool>(model_.hooks().showSettings));
+    connect(settings_, &QPushButton::clicked, this, [this] {
+        if (model_.hooks().showSettings)
+            model_.hooks().showSettings();
+    });
+    row->addWidget(settings_);
+    row->addStretch(1);
+    quit_ = new QPushButton(MenuTexts::quit, footer);
+    quit_->setAccessibleName(MenuTexts::quit);
+    quit_->setMinimumHeight(28);
+    connect(quit_, &QPushButton::clicked, this, [this] {
+        if (model_.hooks().quit)
+            model_.hooks().quit();
+    });
+    row->addWidget(quit_);
+    return footer;
+}
+
+void MenuContent::reset()
+{
+    model_.setShowingMyWords(false);
+    myWords_->model().reset();
+    showTab();
+}
+
+void MenuContent::showUpdates(UpdaterModel& updates, std::function<void()> openBetaNotes)
+{
+    if (updateColumn_)
+        return;
+    updateColumn_ = new UpdateColumn(updates, std::move(openBetaNotes), updateColumnPlace_);
+    updateColumnPlace_->layout()->addWidget(updateColumn_);
+    updateCard_ = new UpdateReadyCard(updates, updateCardPlace_);
+    updateCardPlace_->layout()->addWidget(updateCard_);
+    const auto follow = [this] {
+        updateCardPlace_->setVisible(!updateCard_->isHidden());
+        emit resized();
+    };
+    connect(updateCard_, &UpdateReadyCard::visibilityChanged, this, follow);
+    follow();
+}
+
+void MenuContent::focusStart()
+{
+    // The keyboard starts on the tab picker.
+    sections_->segment(model_.showingMyWords() ? 1 : 0)->setFocus(Qt::TabFocusReason);
+}
+
+void MenuContent::refreshStatus()
+{
+    const MenuStatus::Symbol symbol = model_.statusSymbol();
+    const MenuStatus::Tint tint = symbol.tint;
+    symbol_->setSymbol(symbol.name, [this, tint] {
+        switch (tint) {
+        case MenuStatus::Tint::red: return MenuPalette::red();
+        case MenuStatus::Tint::accent: return MenuPalette::accent(palette());
+        case MenuStatus::Tint::secondary: break;
+        }
+        return MenuPalette::secondary(palette());
+    });
+    status_->setText(model_.statusLine());
+    status_->setAccessibleName(model_.statusLine());
+}
+
+void MenuContent::refreshSetupRow()
+{
+    setupRow_->setVisible(!model_.settings().onboardingFinished());
+    emit resized();
+}
+
+void MenuContent::refreshCleanup()
+{
+    const CleanupLevel level = model_.settings().cleanupLevel();
+    cleanup_->setSelected(cleanupIndex(level));
+    cleanup_->setToolTip(MenuContentModel::cleanupHelp(level));
+    for (int i = 0; i < 3; ++i)
+        cleanup_->segment(i)->setToolTip(MenuContentModel::cleanupHelp(level));
+    formatCaption_->setVisible(model_.showsFormatCaption());
+    emit resized();
+}
+
+void MenuContent::refreshHistory()
+{
+    // A review this computer cannot do is not offered at all.
+    const bool available = model_.writingToolsAvailable();
+    writingTools_->setVisible(available);
+    writingTools_->setEnabled(model_.canReview());
+    const std::optional<QString> caption = available ? model_.writingToolsCaption() : std::nullopt;
+    writingToolsCaption_->setVisible(caption.has_value());
+    writingToolsCaption_->setText(caption.value_or(QString()));
+
+    const auto& items = model_.history().items();
+    recentDivider_->setVisible(!items.empty());
+    recentSection_->setVisible(!items.empty());
+    auto* list = new QWidget;
+    list->setAutoFillBackground(false);
+    auto* rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(5);
+    bool first = true;
+    for (const HistoryStore::Item& item : model_.recentItems()) {
+        auto* row = new DictationRow(item, first, static_cast<bool>(model_.hooks().flagWrong), list);
+        connect(row, &DictationRow::copyRequested, this, [this](const HistoryStore::Item& i) { model_.copy(i); });
+        connect(row, &DictationRow::flagWrongRequested, this, [this](const HistoryStore::Item& i) { model_.flagWrong(i); });
+        rows->addWidget(row);
+        first = false;
+    }
+    rows->addStretch(1);
+    recentScroll_->setWidget(list);
+    recentScroll_->setFixedHeight(MenuContentModel::recentListHeight(items.size()));
+    if (myWords_)
+        orderKeyboardFocus();
+    emit resized();
+}
+
+void MenuContent::showTab()
+{
+    const bool myWords = model_.showingMyWords();
+    sections_->setSelected(myWords ? 1 : 0);
+    dictateTab_->setVisible(!myWords);
+    myWordsHolder_->setVisible(myWords);
+    emit resized();
+}
+
+} // namespace sayloft

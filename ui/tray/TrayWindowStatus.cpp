@@ -1,0 +1,45 @@
+#include "ui/tray/TrayWindowStatus.h"
+
+#include "ui/common/TrayWindowTexts.h"
+
+namespace sayloft::MenuStatus {
+
+QString keyLabel(HotkeyChoice key)
+{
+    switch (key) {
+    case HotkeyChoice::rightAlt: return QStringLiteral("Right Alt");
+    case HotkeyChoice::rightSuper: return QStringLiteral("Right Super");
+    case HotkeyChoice::rightControl: return QStringLiteral("Right Ctrl");
+    case HotkeyChoice::fn: return QStringLiteral("Fn");
+    }
+    return {};
+}
+
+QString statusLine(const DictationStatus& status, bool microphoneReady, RecordingMode mode, HotkeyChoice key)
+{
+    using Kind = DictationStatus::Kind;
+    switch (status.kind) {
+    case Kind::idle: {
+        const QString verb = mode == RecordingMode::toggle ? QStringLiteral("tap") : QStringLiteral("hold");
+        return QStringLiteral("Ready \u2014 ") + verb + QChar(' ') + keyLabel(key) + QStringLiteral(" to talk");
+    }
+    case Kind::recording: return microphoneReady ? MenuTexts::listening : MenuTexts::startingMicrophone;
+    case Kind::transcribing: return MenuTexts::cleaningUp;
+    case Kind::message: return status.text;
+    }
+    return {};
+}
+
+Symbol symbol(const DictationStatus& status)
+{
+    using Kind = DictationStatus::Kind;
+    switch (status.kind) {
+    case Kind::recording: return { QStringLiteral("mic.fill"), Tint::red };
+    case Kind::transcribing: return { QStringLiteral("waveform"), Tint::accent };
+    case Kind::idle:
+    case Kind::message: break;
+    }
+    return { QStringLiteral("mic"), Tint::secondary };
+}
+
+} // namespace sayloft::MenuStatus
