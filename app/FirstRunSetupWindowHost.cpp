@@ -10,15 +10,15 @@
 
 namespace sayloft {
 
-OnboardingWindowHost::OnboardingWindowHost(AppEnvironment& environment) : environment_(environment) {}
+FirstRunSetupWindowHost::FirstRunSetupWindowHost(AppEnvironment& environment) : environment_(environment) {}
 
-OnboardingWindowHost::~OnboardingWindowHost() = default;
+FirstRunSetupWindowHost::~FirstRunSetupWindowHost() = default;
 
-void OnboardingWindowHost::show()
+void FirstRunSetupWindowHost::show()
 {
     if (!window_) {
         AppEnvironment& environment = environment_;
-        OnboardingHooks hooks;
+        FirstRunSetupHooks hooks;
         hooks.talkKeyLive = [&environment] { return environment.talkKeyLive(); };
         hooks.listening = [&environment] { return environment.listening(); };
         hooks.startListening = [&environment] { environment.startListening(); };
@@ -33,9 +33,9 @@ void OnboardingWindowHost::show()
         hooks.textFieldFocused = [] {
             return AtspiReader::shared().run<bool>([](FocusedTextSource& source) { return source.focusedIsEditable(); });
         };
-        auto system = std::make_unique<AppOnboardingSystem>(environment.settings(), environment.defaults(),
+        auto system = std::make_unique<AppFirstRunSetupSystem>(environment.settings(), environment.defaults(),
             environment.history(), environment.dictation(), std::move(hooks));
-        window_ = std::make_unique<OnboardingWindow>(std::move(system), environment.settings(),
+        window_ = std::make_unique<FirstRunSetupWindow>(std::move(system), environment.settings(),
             [&environment] { environment.armWatchdog(45, [] {}); });
     }
     window_->present();

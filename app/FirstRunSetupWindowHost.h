@@ -6,20 +6,20 @@
 namespace sayloft {
 
 class AppEnvironment;
-class OnboardingWindow;
+class FirstRunSetupWindow;
 
-class OnboardingWindowHost {
+class FirstRunSetupWindowHost {
 public:
-    explicit OnboardingWindowHost(AppEnvironment& environment);
-    ~OnboardingWindowHost();
-    OnboardingWindowHost(const OnboardingWindowHost&) = delete;
-    OnboardingWindowHost& operator=(const OnboardingWindowHost&) = delete;
+    explicit FirstRunSetupWindowHost(AppEnvironment& environment);
+    ~FirstRunSetupWindowHost();
+    FirstRunSetupWindowHost(const FirstRunSetupWindowHost&) = delete;
+    FirstRunSetupWindowHost& operator=(const FirstRunSetupWindowHost&) = delete;
 
     void show();
 
 private:
     AppEnvironment& environment_;
-    std::unique_ptr<OnboardingWindow> window_;
+    std::unique_ptr<FirstRunSetupWindow> window_;
 };
 
 } // namespace sayloft

@@ -14,16 +14,16 @@
 #include <QFileDialog>
 #include <QSysInfo>
 
-namespace sayloft::FlagWrongServices {
+namespace sayloft::SampleReviewServices {
 
-std::unique_ptr<FlagWrongWindow> makeWindow(AppEnvironment& environment, std::function<void(const QString&)> copyText)
+std::unique_ptr<SampleReviewWindow> makeWindow(AppEnvironment& environment, std::function<void(const QString&)> copyText)
 {
-    FlagWrongWindow::Services services;
+    SampleReviewWindow::Services services;
     services.samples = &environment.flaggedSamples();
     services.recordings = &environment.feedbackAudio();
     services.context = [&environment, copyText] {
         const FeedbackContact contact = FeedbackContact::load(environment.defaults());
-        return FlagWrongReviewView::Context { contact.supportAddress, contact.firstName, AppVersion::shortVersion(),
+        return SampleReviewView::Context { contact.supportAddress, contact.firstName, AppVersion::shortVersion(),
             AppVersion::build(), QSysInfo::prettyProductName(), copyText };
     };
     services.makeSession = [&environment](std::optional<CapturedAudio> audio) {
@@ -46,7 +46,7 @@ std::unique_ptr<FlagWrongWindow> makeWindow(AppEnvironment& environment, std::fu
         s.supportAddress = contact.supportAddress;
         return std::make_shared<FeedbackEmailSession>(std::move(audio), std::move(s));
     };
-    return std::make_unique<FlagWrongWindow>(std::move(services));
+    return std::make_unique<SampleReviewWindow>(std::move(services));
 }
 
-} // namespace sayloft::FlagWrongServices
+} // namespace sayloft::SampleReviewServices

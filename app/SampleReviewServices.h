@@ -10,11 +10,11 @@
 namespace sayloft {
 
 class AppEnvironment;
-class FlagWrongWindow;
+class SampleReviewWindow;
 
-namespace FlagWrongServices {
+namespace SampleReviewServices {
 
-std::unique_ptr<FlagWrongWindow> makeWindow(AppEnvironment& environment, std::function<void(const QString&)> copyText);
+std::unique_ptr<SampleReviewWindow> makeWindow(AppEnvironment& environment, std::function<void(const QString&)> copyText);
 
-} // namespace FlagWrongServices
+} // namespace SampleReviewServices
 } // namespace sayloft

@@ -31,7 +31,7 @@ SettingsWindow& SettingsWindowHost::window()
         // The same request as the setup's auto-paste step; the desktop has no page for it.
         hooks.requestAutoPastePermission = [] {
             permissions::requestAccessibility();
-            if (const auto command = AppOnboardingSystem::settingsCommand(SettingsPane::accessibility))
+            if (const auto command = AppFirstRunSetupSystem::settingsCommand(SettingsPane::accessibility))
                 QProcess::startDetached(command->first, command->second);
         };
         window_ = std::make_unique<SettingsWindow>(environment.settings(), environment.history(), environment.dictionary(),

@@ -21,7 +21,7 @@ namespace sayloft {
 
 TrayWindowHost::TrayWindowHost(AppEnvironment& environment, std::function<void()> openSetup, std::function<void()> openSettings)
 {
-    MenuContentModel::Hooks hooks;
+    TrayWindowContentModel::Hooks hooks;
     hooks.record = [](SupportDiagnostics::Event event) { SupportDiagnostics::shared().record(event); };
     hooks.copyText = [](const QString& text) {
         QClipboard* clipboard = QGuiApplication::clipboard();
@@ -31,11 +31,11 @@ TrayWindowHost::TrayWindowHost(AppEnvironment& environment, std::function<void()
     hooks.openSetup = std::move(openSetup);
     hooks.quit = [] { QApplication::quit(); };
     hooks.showSettings = std::move(openSettings);
-    flagWrong_ = FlagWrongServices::makeWindow(environment, hooks.copyText);
+    flagWrong_ = SampleReviewServices::makeWindow(environment, hooks.copyText);
     hooks.flagWrong = [this](const HistoryStore::Item& item) { flagWrong_->show(item); };
     hooks.writingToolsAvailable = [] { return WritingToolsReview::isAvailable(); };
     // Writing Tools have no review here.
-    model_ = std::make_unique<MenuContentModel>(environment.settings(), environment.history(), std::move(hooks));
+    model_ = std::make_unique<TrayWindowContentModel>(environment.settings(), environment.history(), std::move(hooks));
     model_->observe(environment.dictation());
     window_ = std::make_unique<TrayWindow>(*model_, environment.dictionary());
     // The beta notes ship with the application; the desktop's browser shows them.

@@ -9,8 +9,8 @@
 namespace sayloft {
 
 class AppEnvironment;
-class FlagWrongWindow;
-class MenuContentModel;
+class SampleReviewWindow;
+class TrayWindowContentModel;
 class TrayIcon;
 class TrayWindow;
 
@@ -21,15 +21,15 @@ public:
 
     bool hasTrayIcon() const { return icon_ != nullptr; }
     TrayWindow& window() { return *window_; }
-    FlagWrongWindow& flagWrongWindow() { return *flagWrong_; }
+    SampleReviewWindow& flagWrongWindow() { return *flagWrong_; }
     // Opens the window where the icon is, or at the screen's corner without a tray.
     void present();
     // The icon leaves the tray (at quit, while a downloaded update installs).
     void hideIcon();
 
 private:
-    std::unique_ptr<FlagWrongWindow> flagWrong_;
-    std::unique_ptr<MenuContentModel> model_;
+    std::unique_ptr<SampleReviewWindow> flagWrong_;
+    std::unique_ptr<TrayWindowContentModel> model_;
     std::unique_ptr<TrayWindow> window_;
     std::unique_ptr<TrayIcon> icon_;
 };

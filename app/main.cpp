@@ -72,7 +72,7 @@ int main(int argc, char** argv)
     mainResponse.start();
     // A local, so it is joined when main returns, before exit destroys the formatter's tables.
     FormatterWarmUp formatterWarmUp;
-    OnboardingWindowHost onboarding(environment);
+    FirstRunSetupWindowHost onboarding(environment);
     hooks.showOnboardingWindow = [&onboarding] { onboarding.show(); };
     SettingsWindowHost settings(environment, [&onboarding] { onboarding.show(); });
     hooks.showSettingsWindow = [&settings] { settings.show(); };
@@ -80,7 +80,7 @@ int main(int argc, char** argv)
     environment.releaseInstanceLock = [&instance] { instance.release(); };
 
     // The floating indicator follows every change of the dictation status and microphone readiness.
-    RecordingHUD hud;
+    RecordingIndicator hud;
     hud.observe(environment.dictation());
 
     TrayWindowHost tray(environment, [&onboarding] { onboarding.show(); }, [&settings] { settings.show(); });

@@ -77,7 +77,7 @@ void BM_ClickToFirstPaint(benchmark::State& state)
     }
     for (int i = 0; i < 100; ++i)
         dictionary.add(QStringLiteral("word %1").arg(i), QStringLiteral("Word%1").arg(i));
-    MenuContentModel model(settings, history, MenuContentModel::Hooks {});
+    TrayWindowContentModel model(settings, history, TrayWindowContentModel::Hooks {});
     TrayWindow window(model, dictionary);
 
     IconStandIn icon;

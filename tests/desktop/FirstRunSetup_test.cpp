@@ -51,8 +51,8 @@ using desktoptest::onX11;
 using desktoptest::playIntoMicrophone;
 using testing::pumpFor;
 using testing::pumpUntil;
-using Card = OnboardingModel::Card;
-using Step = OnboardingModel::Step;
+using Card = FirstRunSetupModel::Card;
+using Step = FirstRunSetupModel::Step;
 
 const QString goForward = QStringLiteral("/usr/share/pocketsphinx/test/data/goforward.raw");
 
@@ -62,7 +62,7 @@ QString scaleName() { return QString::number(std::lround(TextScale::factor() * 1
 // Every card in the real setup window, light and dark, at 1×, 1.25× and 1.5× text (the
 // desktop's font made larger, as its text scaling does): the card fits its window with no
 // scroll bar and every button whole inside it; each screenshot is saved.
-TEST(OnboardingCardsTest, EveryCardFitsItsWindowAtEachTextScaleAndIsSaved)
+TEST(FirstRunSetupCardsTest, EveryCardFitsItsWindowAtEachTextScaleAndIsSaved)
 {
     if (!onX11())
         GTEST_SKIP() << "runs inside scripts/desktop-rig.sh";
@@ -75,10 +75,10 @@ TEST(OnboardingCardsTest, EveryCardFitsItsWindowAtEachTextScaleAndIsSaved)
         QString name;
         Card expected;
         QString title;
-        std::function<void(testing::FakeOnboardingSystem&, OnboardingModel&)> arrange;
+        std::function<void(testing::FakeFirstRunSetupSystem&, FirstRunSetupModel&)> arrange;
         HotkeyChoice key = HotkeyChoice::rightControl;
     };
-    const auto grant = [](testing::FakeOnboardingSystem& s, OnboardingModel& m, bool mic, bool listen, bool post) {
+    const auto grant = [](testing::FakeFirstRunSetupSystem& s, FirstRunSetupModel& m, bool mic, bool listen, bool post) {
         s.mic = mic;
         s.listen = listen;
         s.post = post;
@@ -147,7 +147,7 @@ TEST(OnboardingCardsTest, EveryCardFitsItsWindowAtEachTextScaleAndIsSaved)
             m.setStep(Step::autopaste);
             s.relaunchStarts = false;
             m.relaunchToApply();
-            clock.advance(OnboardingModel::relaunchDelay);
+            clock.advance(FirstRunSetupModel::relaunchDelay);
         } },
         { "16-manual-help-no-settings-page", Card::manualHelp, "Almost there", [&](auto& s, auto& m) {
             grant(s, m, true, false, false);
@@ -155,7 +155,7 @@ TEST(OnboardingCardsTest, EveryCardFitsItsWindowAtEachTextScaleAndIsSaved)
             s.relaunchStarts = false;
             s.paneExists = false;
             m.relaunchToApply();
-            clock.advance(OnboardingModel::relaunchDelay);
+            clock.advance(FirstRunSetupModel::relaunchDelay);
             m.openSettingsFromHelp(); // "Open the settings window": the note says what to do
         } },
     };
@@ -184,10 +184,10 @@ TEST(OnboardingCardsTest, EveryCardFitsItsWindowAtEachTextScaleAndIsSaved)
             SCOPED_TRACE(shot.name.toStdString() + (dark ? " dark" : " light") + " at " + scaleName().toStdString());
             defaults.remove("ZNQ.relaunchCount");
             defaults.remove("ZNQ.lastRelaunchEpoch");
-            auto owned = std::make_unique<testing::FakeOnboardingSystem>(defaults);
-            testing::FakeOnboardingSystem& system = *owned;
+            auto owned = std::make_unique<testing::FakeFirstRunSetupSystem>(defaults);
+            testing::FakeFirstRunSetupSystem& system = *owned;
             system.key = shot.key;
-            OnboardingWindow window(std::move(owned), settings, [] {});
+            FirstRunSetupWindow window(std::move(owned), settings, [] {});
             window.show();
             window.model().stopPolling(); // the arranged card stays put
             shot.arrange(system, window.model());
@@ -196,7 +196,7 @@ TEST(OnboardingCardsTest, EveryCardFitsItsWindowAtEachTextScaleAndIsSaved)
             pumpFor(0.2);
 
             EXPECT_EQ(window.model().card(), shot.expected);
-            OnboardingView& view = window.view();
+            FirstRunSetupView& view = window.view();
             bool titled = false;
             for (QLabel* label : view.findChildren<QLabel*>())
                 titled = titled || (label->text() == shot.title && label->isVisible());
@@ -357,13 +357,13 @@ TEST_F(FirstLaunchTest, SetupReachesTheTestStepHandsOverASecondLaunchAndATestDic
         desktoptest::RigMicrophonePlug plug;
         ASSERT_TRUE(plug.pull());
         ASSERT_TRUE(pumpUntil([&] { return appLog.contains("setup microphone found=false"); }, 5)) << appLog.toStdString();
-        EXPECT_TRUE(pumpUntil([] { return desktoptest::showsText("sayloft", OnboardingTexts::noMicTitle); }, 5));
-        EXPECT_FALSE(desktoptest::showsText("sayloft", OnboardingTexts::testTitle));
+        EXPECT_TRUE(pumpUntil([] { return desktoptest::showsText("sayloft", FirstRunSetupTexts::noMicTitle); }, 5));
+        EXPECT_FALSE(desktoptest::showsText("sayloft", FirstRunSetupTexts::testTitle));
         pumpFor(0.5);
         screenshot(window, "test-step-no-microphone");
         ASSERT_TRUE(plug.plugIn());
         ASSERT_TRUE(pumpUntil([&] { return appLog.contains("setup microphone found=true"); }, 5)) << appLog.toStdString();
-        EXPECT_TRUE(pumpUntil([] { return desktoptest::showsText("sayloft", OnboardingTexts::testTitle); }, 5));
+        EXPECT_TRUE(pumpUntil([] { return desktoptest::showsText("sayloft", FirstRunSetupTexts::testTitle); }, 5));
     }
 
     // A real dictation with the talk key (right Ctrl, the first-launch default) completes the
@@ -379,9 +379,9 @@ TEST_F(FirstLaunchTest, SetupReachesTheTestStepHandsOverASecondLaunchAndATestDic
     ASSERT_TRUE(fed);
     ASSERT_TRUE(pumpUntil([&] { return appLog.contains("setup test dictation heard"); }, 30)) << appLog.toStdString();
     EXPECT_TRUE(appLog.contains("setup test dictation heard inTextField=false")) << appLog.toStdString();
-    EXPECT_TRUE(pumpUntil([] { return desktoptest::showsText("sayloft", OnboardingTexts::noTextField); }, 5));
-    EXPECT_TRUE(desktoptest::showsText("sayloft", OnboardingTexts::findItInRecent));
-    EXPECT_FALSE(desktoptest::showsText("sayloft", OnboardingTexts::typedIt));
+    EXPECT_TRUE(pumpUntil([] { return desktoptest::showsText("sayloft", FirstRunSetupTexts::noTextField); }, 5));
+    EXPECT_TRUE(desktoptest::showsText("sayloft", FirstRunSetupTexts::findItInRecent));
+    EXPECT_FALSE(desktoptest::showsText("sayloft", FirstRunSetupTexts::typedIt));
     pumpFor(0.5);
     screenshot(window, "test-result");
 

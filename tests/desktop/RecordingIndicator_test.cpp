@@ -43,7 +43,7 @@ using desktoptest::artifactsDir;
 using desktoptest::onRig;
 using testing::pumpFor;
 using testing::pumpUntil;
-using Kind = HUDPhase::Kind;
+using Kind = RecordingIndicatorPhase::Kind;
 
 // Hue distance in degrees, for telling the dot's colours apart in a screenshot.
 int hueDistance(const QColor& a, const QColor& b)
@@ -52,7 +52,7 @@ int hueDistance(const QColor& a, const QColor& b)
     return std::min(d, 360 - d);
 }
 
-class RecordingHUDDesktopTest : public ::testing::Test {
+class RecordingIndicatorDesktopTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -75,7 +75,7 @@ protected:
     }
 
     // Waits until the window is mapped and painted on the server.
-    static bool settled(RecordingHUD& hud)
+    static bool settled(RecordingIndicator& hud)
     {
         return pumpUntil([&] { return hud.panel()->windowHandle() && hud.panel()->windowHandle()->isExposed(); }, 5);
     }
@@ -84,28 +84,28 @@ protected:
     std::unique_ptr<X11Connection> x11;
 };
 
-TEST_F(RecordingHUDDesktopTest, EveryPhaseIsDrawnOnTheScreenAndSavedAsAScreenshot)
+TEST_F(RecordingIndicatorDesktopTest, EveryPhaseIsDrawnOnTheScreenAndSavedAsAScreenshot)
 {
     struct Shot {
         const char* name;
-        HUDPhase phase;
+        RecordingIndicatorPhase phase;
         QColor dot; // light variant; the hue is what is checked
     };
     const Shot shots[] = {
-        { "starting", HUDPhase::of(Kind::starting), QColor(255, 149, 0) },
-        { "recording", HUDPhase::of(Kind::recording), QColor(255, 59, 48) },
-        { "transcribing", HUDPhase::of(Kind::transcribing), QColor(255, 204, 0) },
-        { "cleaning", HUDPhase::of(Kind::cleaning), QColor(255, 204, 0) },
-        { "typing", HUDPhase::of(Kind::typing), QColor(40, 205, 65) },
-        { "paste-hint", HUDPhase::of(Kind::pasteHint), QColor(40, 205, 65) },
+        { "starting", RecordingIndicatorPhase::of(Kind::starting), QColor(255, 149, 0) },
+        { "recording", RecordingIndicatorPhase::of(Kind::recording), QColor(255, 59, 48) },
+        { "transcribing", RecordingIndicatorPhase::of(Kind::transcribing), QColor(255, 204, 0) },
+        { "cleaning", RecordingIndicatorPhase::of(Kind::cleaning), QColor(255, 204, 0) },
+        { "typing", RecordingIndicatorPhase::of(Kind::typing), QColor(40, 205, 65) },
+        { "paste-hint", RecordingIndicatorPhase::of(Kind::pasteHint), QColor(40, 205, 65) },
         { "notice-built-in-mic",
-            HUDPhase::notice(QStringLiteral("Using this computer's mic \u2014 Jabra Evolve2 wakes slowly")),
+            RecordingIndicatorPhase::notice(QStringLiteral("Using this computer's mic \u2014 Jabra Evolve2 wakes slowly")),
             QColor(0, 122, 255) },
-        { "notice-slow-mic", HUDPhase::notice(QStringLiteral("AirPods Pro needs a second \u2014 hold, then speak")),
+        { "notice-slow-mic", RecordingIndicatorPhase::notice(QStringLiteral("AirPods Pro needs a second \u2014 hold, then speak")),
             QColor(0, 122, 255) },
-        { "notice-selected-mic-unavailable", HUDPhase::notice(DictationTexts::selectedMicrophoneUnavailable),
+        { "notice-selected-mic-unavailable", RecordingIndicatorPhase::notice(DictationTexts::selectedMicrophoneUnavailable),
             QColor(0, 122, 255) },
-        { "notice-no-audio", HUDPhase::notice(DictationTexts::noMicrophoneAudio), QColor(0, 122, 255) },
+        { "notice-no-audio", RecordingIndicatorPhase::notice(DictationTexts::noMicrophoneAudio), QColor(0, 122, 255) },
     };
     const QString dir = artifactsDir("hud");
 
@@ -122,7 +122,7 @@ TEST_F(RecordingHUDDesktopTest, EveryPhaseIsDrawnOnTheScreenAndSavedAsAScreensho
         backdrop.show();
         ASSERT_TRUE(pumpUntil([&] { return backdrop.windowHandle()->isExposed(); }, 5));
 
-        RecordingHUD hud;
+        RecordingIndicator hud;
         for (const auto& shot : shots) {
             hud.show(shot.phase);
             ASSERT_TRUE(settled(hud)) << shot.name;
@@ -138,12 +138,12 @@ TEST_F(RecordingHUDDesktopTest, EveryPhaseIsDrawnOnTheScreenAndSavedAsAScreensho
 
             // At the top centre of the screen under the pointer.
             const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-            EXPECT_EQ(frame.top(), area.top() + RecordingHUD::topMargin) << shot.name;
+            EXPECT_EQ(frame.top(), area.top() + RecordingIndicator::topMargin) << shot.name;
             EXPECT_LE(std::abs(frame.center().x() - area.center().x()), 1) << shot.name;
 
             // The dot in its colour, left in the pill.
             const QRectF pill = hud.content()->pillRect();
-            const QPoint dotCentre(16 + qRound(pill.left()) + HUDContent::horizontalPadding + PulsingDot::diameter / 2,
+            const QPoint dotCentre(16 + qRound(pill.left()) + RecordingIndicatorContent::horizontalPadding + PulsingDot::diameter / 2,
                 12 + qRound(pill.center().y()));
             const QColor dot = image.pixelColor(dotCentre);
             EXPECT_LT(hueDistance(dot, shot.dot), 12) << shot.name << " dot " << dot.name().toStdString();
@@ -168,7 +168,7 @@ public:
     bool drain(double) override { return true; }
 };
 
-TEST_F(RecordingHUDDesktopTest, FocusStaysWithTheUsersWindowWhileADictationRunsAndThePasteLandsThere)
+TEST_F(RecordingIndicatorDesktopTest, FocusStaysWithTheUsersWindowWhileADictationRunsAndThePasteLandsThere)
 {
     testing::TextTarget target;
     ASSERT_TRUE(target.started());
@@ -207,7 +207,7 @@ TEST_F(RecordingHUDDesktopTest, FocusStaysWithTheUsersWindowWhileADictationRunsA
     bool keyDown = false;
     controller.isTalkKeyDown = [&] { return keyDown; };
 
-    RecordingHUD hud;
+    RecordingIndicator hud;
     hud.observe(controller);
 
     // After every indicator update (queued behind it): what it shows and who has the keyboard.
@@ -256,11 +256,11 @@ TEST_F(RecordingHUDDesktopTest, FocusStaysWithTheUsersWindowWhileADictationRunsA
     hud.update(DictationStatus::idle(), false);
     pumpFor(0.1);
 
-    EXPECT_TRUE(shown.contains(HUDTexts::starting)) << shown.join(" | ").toStdString();
-    EXPECT_TRUE(shown.contains(HUDTexts::listening)) << shown.join(" | ").toStdString();
-    EXPECT_TRUE(shown.contains(HUDTexts::cleaningUp)) << shown.join(" | ").toStdString();
+    EXPECT_TRUE(shown.contains(RecordingIndicatorTexts::starting)) << shown.join(" | ").toStdString();
+    EXPECT_TRUE(shown.contains(RecordingIndicatorTexts::listening)) << shown.join(" | ").toStdString();
+    EXPECT_TRUE(shown.contains(RecordingIndicatorTexts::cleaningUp)) << shown.join(" | ").toStdString();
     EXPECT_TRUE(shown.contains(DictationTexts::typing)) << shown.join(" | ").toStdString();
-    EXPECT_TRUE(shown.contains(HUDTexts::pasteHint)) << shown.join(" | ").toStdString();
+    EXPECT_TRUE(shown.contains(RecordingIndicatorTexts::pasteHint)) << shown.join(" | ").toStdString();
     EXPECT_TRUE(shown.contains(DictationTexts::noMicrophoneAudio)) << shown.join(" | ").toStdString();
     ASSERT_FALSE(focusSeen.empty());
     for (unsigned long f : focusSeen)
@@ -290,7 +290,7 @@ QByteArray xsettingsWithInteger(const QByteArray& name, int32_t value)
     return blob;
 }
 
-TEST_F(RecordingHUDDesktopTest, TheDesktopsCompositorAndReducedMotionAreReadFromTheServer)
+TEST_F(RecordingIndicatorDesktopTest, TheDesktopsCompositorAndReducedMotionAreReadFromTheServer)
 {
     Display* display = x11->display();
     const Window owner = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
@@ -315,7 +315,7 @@ TEST_F(RecordingHUDDesktopTest, TheDesktopsCompositorAndReducedMotionAreReadFrom
     claim("_XSETTINGS_S0");
     EXPECT_TRUE(hints.reduceMotion());
     {
-        RecordingHUD hud;
+        RecordingIndicator hud;
         hud.update(DictationStatus::recording(), true);
         EXPECT_TRUE(hud.content()->reduceMotion());
         EXPECT_FALSE(hud.content()->dot().animating());
@@ -329,7 +329,7 @@ TEST_F(RecordingHUDDesktopTest, TheDesktopsCompositorAndReducedMotionAreReadFrom
     claim("_NET_WM_CM_S0");
     EXPECT_TRUE(hints.compositing());
     {
-        RecordingHUD hud;
+        RecordingIndicator hud;
         hud.update(DictationStatus::recording(), true);
         ASSERT_TRUE(settled(hud));
         EXPECT_TRUE(hud.panel()->testAttribute(Qt::WA_TranslucentBackground));
@@ -376,7 +376,7 @@ private:
     bool split_ = false;
 };
 
-TEST_F(RecordingHUDDesktopTest, ThePillFollowsThePointerBetweenScreensAndSurvivesOneBeingUnplugged)
+TEST_F(RecordingIndicatorDesktopTest, ThePillFollowsThePointerBetweenScreensAndSurvivesOneBeingUnplugged)
 {
     SplitScreen screens;
     if (!screens.available())
@@ -384,13 +384,13 @@ TEST_F(RecordingHUDDesktopTest, ThePillFollowsThePointerBetweenScreensAndSurvive
     ASSERT_TRUE(screens.split());
     ASSERT_TRUE(pumpUntil([] { return QGuiApplication::screens().size() == 2; }, 5));
 
-    auto centreX = [](RecordingHUD& hud) { return hud.panel()->geometry().center().x(); };
+    auto centreX = [](RecordingIndicator& hud) { return hud.panel()->geometry().center().x(); };
     QCursor::setPos(960, 500);
-    RecordingHUD hud;
+    RecordingIndicator hud;
     hud.update(DictationStatus::recording(), true);
     ASSERT_TRUE(settled(hud));
     EXPECT_NEAR(centreX(hud), 960, 1);
-    EXPECT_EQ(hud.panel()->geometry().top(), RecordingHUD::topMargin);
+    EXPECT_EQ(hud.panel()->geometry().top(), RecordingIndicator::topMargin);
 
     // Over to the left screen: the pill is there at the next ticks.
     QCursor::setPos(100, 700);
@@ -407,7 +407,7 @@ TEST_F(RecordingHUDDesktopTest, ThePillFollowsThePointerBetweenScreensAndSurvive
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(pumpUntil([&] { return std::abs(centreX(hud) - area.center().x()) <= 1; }, 1)) << centreX(hud);
     EXPECT_TRUE(hud.panel()->isVisible());
-    EXPECT_EQ(hud.content()->text(), HUDTexts::cleaningUp);
+    EXPECT_EQ(hud.content()->text(), RecordingIndicatorTexts::cleaningUp);
 }
 
 } // namespace

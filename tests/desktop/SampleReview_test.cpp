@@ -142,7 +142,7 @@ void registerMailHandler(const testing::TempHome& home, const QString& argsFile)
     mimeapps.write("[Default Applications]\nx-scheme-handler/mailto=sayloft-test-mail.desktop\n");
 }
 
-class FlagWrongReviewDesktopTest : public ::testing::Test {
+class SampleReviewDesktopTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -186,7 +186,7 @@ protected:
     std::optional<QString> saveTo;
     std::vector<int16_t> spoken;
     HistoryStore::Item item;
-    FlagWrongWindow window { FlagWrongWindow::Services {
+    SampleReviewWindow window { SampleReviewWindow::Services {
         &samples,
         &recordings,
         [this](std::optional<CapturedAudio> audio) {
@@ -201,10 +201,10 @@ protected:
             s.supportAddress = "help@example.org";
             return std::make_shared<FeedbackEmailSession>(std::move(audio), std::move(s));
         },
-        [] { return FlagWrongReviewView::Context { "help@example.org", "Ana", "1.0.0", "42", "Debian GNU/Linux 12 (bookworm)", {} }; } } };
+        [] { return SampleReviewView::Context { "help@example.org", "Ana", "1.0.0", "42", "Debian GNU/Linux 12 (bookworm)", {} }; } } };
 };
 
-TEST_F(FlagWrongReviewDesktopTest, LightAndDarkThenListenAndPrepareEmailReachTheRegisteredMailHandler)
+TEST_F(SampleReviewDesktopTest, LightAndDarkThenListenAndPrepareEmailReachTheRegisteredMailHandler)
 {
     const QString argsFile = home.root() + "/mail-args";
     registerMailHandler(home, argsFile);
@@ -215,7 +215,7 @@ TEST_F(FlagWrongReviewDesktopTest, LightAndDarkThenListenAndPrepareEmailReachThe
         ASSERT_TRUE(window.window());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.window()));
         pumpFor(0.5);
-        EXPECT_EQ(window.window()->windowTitle(), FlagWrongTexts::windowTitle);
+        EXPECT_EQ(window.window()->windowTitle(), SampleReviewTexts::windowTitle);
         EXPECT_EQ(window.view()->redactedEditor()->toPlainText(), "go forward ten meters");
         EXPECT_TRUE(window.view()->includeRecording()->isEnabled());
         const QImage shot = window.window()->grab().toImage();
@@ -225,21 +225,21 @@ TEST_F(FlagWrongReviewDesktopTest, LightAndDarkThenListenAndPrepareEmailReachThe
     EXPECT_EQ(samples.items().size(), 2u);
 
     // Listening plays through the sound server.
-    click(button(FlagWrongTexts::listen));
+    click(button(SampleReviewTexts::listen));
     ASSERT_TRUE(pumpUntil([&] { return !window.session()->isBusy(); }, 10));
     EXPECT_FALSE(window.session()->errorMessage()) << window.session()->errorMessage()->toStdString();
-    click(button(FlagWrongTexts::stop));
+    click(button(SampleReviewTexts::stop));
 
     window.view()->noteEditor()->setPlainText("ten came out as tan");
     tick(window.view()->includeRecording());
     ASSERT_TRUE(window.view()->includeRecording()->isChecked());
-    click(button(FlagWrongTexts::prepareEmail));
+    click(button(SampleReviewTexts::prepareEmail));
     ASSERT_TRUE(pumpUntil([&] { return QFile::exists(argsFile); }, 20))
         << "error " << window.session()->errorMessage().value_or("none").toStdString();
     ASSERT_TRUE(pumpUntil([&] { return mail.pending() == 0; }, 10));
     EXPECT_TRUE(window.session()->emailPrepared());
-    EXPECT_EQ(window.view()->statusLine()->text(), FlagWrongTexts::emailPrepared);
-    EXPECT_FALSE(button(FlagWrongTexts::prepareEmail)->isEnabled());
+    EXPECT_EQ(window.view()->statusLine()->text(), SampleReviewTexts::emailPrepared);
+    EXPECT_FALSE(button(SampleReviewTexts::prepareEmail)->isEnabled());
 
     // The handler got one mailto URL with the recipient, subject, body and attachment.
     QFile args(argsFile);
@@ -273,45 +273,45 @@ TEST_F(FlagWrongReviewDesktopTest, LightAndDarkThenListenAndPrepareEmailReachThe
 // The real xdg-email with no mail application on the rig: it exits 3, and the review says that
 // no mail application is set up (preparing again would fail the same way) and keeps the two
 // ways that work: copying the text and saving the recording.
-TEST_F(FlagWrongReviewDesktopTest, WithoutAMailApplicationTheReviewSaysSoAndSaveWritesTheRecording)
+TEST_F(SampleReviewDesktopTest, WithoutAMailApplicationTheReviewSaysSoAndSaveWritesTheRecording)
 {
     window.show(item);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.window()));
     tick(window.view()->includeRecording());
-    click(button(FlagWrongTexts::prepareEmail));
+    click(button(SampleReviewTexts::prepareEmail));
     ASSERT_TRUE(pumpUntil([&] { return window.session()->errorMessage().has_value(); }, 20));
     EXPECT_EQ(*window.session()->errorMessage(), FeedbackTexts::noMailApplication("help@example.org"));
     EXPECT_EQ(window.view()->statusLine()->text(), FeedbackTexts::noMailApplication("help@example.org"));
-    ASSERT_TRUE(button(FlagWrongTexts::copyEmailText));
-    EXPECT_TRUE(button(FlagWrongTexts::copyEmailText)->isEnabled());
+    ASSERT_TRUE(button(SampleReviewTexts::copyEmailText));
+    EXPECT_TRUE(button(SampleReviewTexts::copyEmailText)->isEnabled());
     EXPECT_FALSE(window.session()->emailPrepared());
     EXPECT_TRUE(leases().isEmpty()); // the lease of the failed hand-off is gone
-    EXPECT_TRUE(button(FlagWrongTexts::prepareEmail)->isEnabled());
+    EXPECT_TRUE(button(SampleReviewTexts::prepareEmail)->isEnabled());
     EXPECT_TRUE(window.window()->grab().toImage().save(artifactsDir("feedback") + "/review-no-mail-handler.png"));
 
     saveTo = home.root() + "/" + FeedbackTexts::savedFileName;
-    click(button(FlagWrongTexts::saveRecording));
+    click(button(SampleReviewTexts::saveRecording));
     ASSERT_TRUE(pumpUntil([&] { return QFile::exists(*saveTo) && !window.session()->isBusy(); }, 10));
     EXPECT_FALSE(window.session()->errorMessage());
     EXPECT_GT(likeness(spoken, pcm16(*saveTo)), 0.98);
 }
 
-TEST_F(FlagWrongReviewDesktopTest, AnExpiredRecordingLeavesOnlyTheTextToShare)
+TEST_F(SampleReviewDesktopTest, AnExpiredRecordingLeavesOnlyTheTextToShare)
 {
     recordings.clear();
     window.show(item);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.window()));
     EXPECT_FALSE(window.view()->includeRecording()->isEnabled());
-    EXPECT_FALSE(button(FlagWrongTexts::listen));
-    EXPECT_FALSE(button(FlagWrongTexts::saveRecording));
+    EXPECT_FALSE(button(SampleReviewTexts::listen));
+    EXPECT_FALSE(button(SampleReviewTexts::saveRecording));
     const QList<QLabel*> labels = window.view()->findChildren<QLabel*>();
-    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* l) { return l->text() == FlagWrongTexts::recordingGone; }));
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* l) { return l->text() == SampleReviewTexts::recordingGone; }));
     EXPECT_TRUE(window.window()->grab().toImage().save(artifactsDir("feedback") + "/review-recording-expired.png"));
 }
 
 // Where a widget of the review window sits inside it, measured on the same window built here
 // with a recording held and the same texts.
-std::optional<QPoint> reviewOffset(const QString& supportAddress, const std::function<QWidget*(FlagWrongReviewView&)>& pick)
+std::optional<QPoint> reviewOffset(const QString& supportAddress, const std::function<QWidget*(SampleReviewView&)>& pick)
 {
     testing::TempHome scratch;
     SettingsFile defaults(scratch.configHome() + "/sayloft/defaults.json");
@@ -322,13 +322,13 @@ std::optional<QPoint> reviewOffset(const QString& supportAddress, const std::fun
     recordings.remember(recordingOf(std::vector<int16_t>(16000, 100)), 1);
     recordings.attach(item.id, 1);
     FeedbackAttachmentStore attachments(FeedbackAttachmentStore::defaultRoot(), [] { return 0.0; }, 3600);
-    FlagWrongWindow window({ &samples, &recordings,
+    SampleReviewWindow window({ &samples, &recordings,
         [&](std::optional<CapturedAudio> audio) {
             FeedbackEmailSession::Services s;
             s.attachments = &attachments;
             return std::make_shared<FeedbackEmailSession>(std::move(audio), std::move(s));
         },
-        [&] { return FlagWrongReviewView::Context { supportAddress, "x", "1", "1", "Linux", {} }; } });
+        [&] { return SampleReviewView::Context { supportAddress, "x", "1", "1", "Linux", {} }; } });
     window.show(item);
     pumpFor(0.5);
     QWidget* widget = pick(*window.view());
@@ -351,10 +351,10 @@ std::optional<QPoint> latestRowOffset(const HistoryStore::Item& dictated)
     CorrectionsDictionary dictionary(defaults);
     HistoryStore history(defaults);
     history.add(dictated);
-    MenuContentModel::Hooks hooks;
+    TrayWindowContentModel::Hooks hooks;
     hooks.record = [](SupportDiagnostics::Event) {};
     hooks.flagWrong = [](const HistoryStore::Item&) {};
-    MenuContentModel model(settings, history, hooks);
+    TrayWindowContentModel model(settings, history, hooks);
     TrayWindow window(model, dictionary);
     window.present(QRect());
     pumpFor(0.5);
@@ -367,9 +367,9 @@ std::optional<QPoint> latestRowOffset(const HistoryStore::Item& dictated)
     return offset;
 }
 
-class FlagWrongAppTest : public desktoptest::AppUnderTest {
+class SampleReviewAppTest : public desktoptest::AppUnderTest {
 protected:
-    FlagWrongAppTest() : AppUnderTest({ .afterClick = 0, .afterTap = 0.15 }) {}
+    SampleReviewAppTest() : AppUnderTest({ .afterClick = 0, .afterTap = 0.15 }) {}
     std::vector<FlaggedSampleStore::Sample> storedSamples()
     {
         SettingsFile file(settingsPath());
@@ -379,7 +379,7 @@ protected:
     }
 };
 
-TEST_F(FlagWrongAppTest, AfterASpokenDictationThisWasWrongOpensTheReviewAndItsEmailCarriesTheRecording)
+TEST_F(SampleReviewAppTest, AfterASpokenDictationThisWasWrongOpensTheReviewAndItsEmailCarriesTheRecording)
 {
     seedFinishedSetup();
     const QString argsFile = home.root() + "/mail-args";
@@ -401,8 +401,8 @@ TEST_F(FlagWrongAppTest, AfterASpokenDictationThisWasWrongOpensTheReviewAndItsEm
     // Measured first: showing a window here would close the application's tray window.
     const auto offset = latestRowOffset(dictated);
     ASSERT_TRUE(offset);
-    const auto includeAt = reviewOffset("support@sayloft.app", [](FlagWrongReviewView& v) -> QWidget* { return v.includeRecording(); });
-    const auto prepareAt = reviewOffset("support@sayloft.app", [](FlagWrongReviewView& v) -> QWidget* { return v.button(FlagWrongTexts::prepareEmail); });
+    const auto includeAt = reviewOffset("support@sayloft.app", [](SampleReviewView& v) -> QWidget* { return v.includeRecording(); });
+    const auto prepareAt = reviewOffset("support@sayloft.app", [](SampleReviewView& v) -> QWidget* { return v.button(SampleReviewTexts::prepareEmail); });
     ASSERT_TRUE(includeAt && prepareAt);
     pumpFor(0.5);
 

@@ -83,15 +83,15 @@ TEST(TrayWindowDesktopTest, BothTabsInLightAndDarkAndRealClicksChangeTheSettingT
     dictionary.add("sail loft", "Sayloft");
 
     std::vector<QString> copied;
-    MenuContentModel::Hooks hooks;
+    TrayWindowContentModel::Hooks hooks;
     hooks.copyText = [&](const QString& t) {
         copied.push_back(t);
         QGuiApplication::clipboard()->setText(t);
     };
     hooks.record = [](SupportDiagnostics::Event) {};
-    MenuContentModel model(settings, history, hooks);
+    TrayWindowContentModel model(settings, history, hooks);
     TrayWindow window(model, dictionary);
-    MenuContent& content = window.content();
+    TrayWindowContent& content = window.content();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect icon(screen.right() - 60, screen.top(), 22, 22);
 
@@ -115,7 +115,7 @@ TEST(TrayWindowDesktopTest, BothTabsInLightAndDarkAndRealClicksChangeTheSettingT
         EXPECT_GE(window.geometry().right(), icon.center().x());
         EXPECT_GE(window.geometry().top(), icon.bottom());
         EXPECT_LE(window.geometry().top(), icon.bottom() + 12);
-        EXPECT_EQ(window.width(), MenuContent::width);
+        EXPECT_EQ(window.width(), TrayWindowContent::width);
         EXPECT_TRUE(content.setupRow()->isVisible());
         EXPECT_TRUE(content.recentSection()->isVisible());
         EXPECT_EQ(content.recentScroll()->height(), 220);
@@ -378,9 +378,9 @@ TEST_F(TrayAppTest, TheKeyboardAloneWalksTheWindowInReadingOrderAndAWordAddedThe
     // Setup is finished (no setup row), the Writing Tools row is disabled here and there are no
     // dictations yet: the next stops after the picker are the footer's.
     x.tap(XK_Tab);
-    EXPECT_EQ(focusedName(), MenuTexts::settings);
+    EXPECT_EQ(focusedName(), TrayWindowTexts::settings);
     x.tap(XK_Tab);
-    EXPECT_EQ(focusedName(), MenuTexts::quit);
+    EXPECT_EQ(focusedName(), TrayWindowTexts::quit);
 
     // Back to the tab picker, on to My Words, and a word pair typed and added there.
     x.tap(XK_Tab, true);
@@ -392,10 +392,10 @@ TEST_F(TrayAppTest, TheKeyboardAloneWalksTheWindowInReadingOrderAndAWordAddedThe
     ASSERT_EQ(focusedName(), "My Words");
     pumpFor(0.3);
     x.tap(XK_Tab);
-    ASSERT_EQ(focusedName(), MenuTexts::iHear);
+    ASSERT_EQ(focusedName(), TrayWindowTexts::iHear);
     x.type("forward");
     x.tap(XK_Tab);
-    ASSERT_EQ(focusedName(), MenuTexts::writeItAs);
+    ASSERT_EQ(focusedName(), TrayWindowTexts::writeItAs);
     x.type("onward");
     x.tap(XK_Return);
     pumpFor(0.5);

@@ -53,9 +53,9 @@ TEST(UpdatesSectionDesktopTest, EveryStateInLightAndDark)
     packages.answer("refresh");
     packages.answer("find");
 
-    MenuContentModel::Hooks hooks;
+    TrayWindowContentModel::Hooks hooks;
     hooks.record = [](SupportDiagnostics::Event) {};
-    MenuContentModel model(settings, history, hooks);
+    TrayWindowContentModel model(settings, history, hooks);
     TrayWindow window(model, dictionary);
     int betaNotesOpened = 0;
     window.content().showUpdates(updates, [&] { ++betaNotesOpened; });
@@ -107,7 +107,7 @@ TEST(UpdatesSectionDesktopTest, EveryStateInLightAndDark)
             if (shot.state.is(State::Kind::ready)) {
                 EXPECT_TRUE(column.versionLine()->text().endsWith("\u2192 v0.2.0"));
                 EXPECT_EQ(card.bodyLabel()->text(), UpdateTexts::cardBody("0.2.0"));
-                EXPECT_GE(card.width(), MenuContent::width - 2 * MenuContent::margin - 1) << "full width";
+                EXPECT_GE(card.width(), TrayWindowContent::width - 2 * TrayWindowContent::margin - 1) << "full width";
             }
             const QRect frame = window.frameGeometry();
             const QImage image = QGuiApplication::primaryScreen()

@@ -11,9 +11,9 @@
 
 namespace sayloft::testing {
 
-class FakeOnboardingSystem : public OnboardingSystem {
+class FakeFirstRunSetupSystem : public FirstRunSetupSystem {
 public:
-    explicit FakeOnboardingSystem(SettingsFile& defaults) : defaults(defaults) {}
+    explicit FakeFirstRunSetupSystem(SettingsFile& defaults) : defaults(defaults) {}
 
     bool microphoneGranted() override { return mic; }
     bool listenGranted() override { return listen; }

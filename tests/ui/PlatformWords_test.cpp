@@ -23,8 +23,8 @@
 namespace sayloft {
 namespace {
 
-using Card = OnboardingModel::Card;
-using Step = OnboardingModel::Step;
+using Card = FirstRunSetupModel::Card;
+using Step = FirstRunSetupModel::Step;
 
 // The other platform's key symbols, key names, places and system pieces; words match whole
 // and in any letter case, so the stored "rightOption" is not a hit but "option" is.
@@ -224,7 +224,7 @@ TEST(PlatformWordsTest, TalkKeyNamesAndPicturesNameThePcKeys)
         const QString raw = QString::fromLatin1(rawValue(key));
         check(raw + " name", TalkKeyNames::name(key), hits);
         check(raw + " label", TalkKeyNames::label(key), hits);
-        check(raw + " test sentence", OnboardingTexts::testSentence(TalkKeyNames::label(key)), hits);
+        check(raw + " test sentence", FirstRunSetupTexts::testSentence(TalkKeyNames::label(key)), hits);
         const KeyboardHintPresentation hint = KeyboardHintPresentation::forKey(key);
         check(raw + " caption", hint.sentence, hits);
         check(raw + " accessibility label", hint.accessibilityLabel, hits);
@@ -243,8 +243,8 @@ TEST(PlatformWordsTest, EverySetupCardShowsOnlyThisDesktopsWords)
     testing::TempHome home;
     testing::FakeClock clock;
     SettingsFile defaults(home.configHome() + "/sayloft/defaults.json");
-    using Arrange = std::function<void(testing::FakeOnboardingSystem&, OnboardingModel&)>;
-    const auto grant = [](testing::FakeOnboardingSystem& s, OnboardingModel& m, bool mic, bool listen, bool post) {
+    using Arrange = std::function<void(testing::FakeFirstRunSetupSystem&, FirstRunSetupModel&)>;
+    const auto grant = [](testing::FakeFirstRunSetupSystem& s, FirstRunSetupModel& m, bool mic, bool listen, bool post) {
         s.mic = mic;
         s.listen = listen;
         s.post = post;
@@ -252,13 +252,13 @@ TEST(PlatformWordsTest, EverySetupCardShowsOnlyThisDesktopsWords)
     };
     // A relaunch that does not happen: the relaunch screen, then the manual help.
     const auto relaunchFrom = [&](Step step, bool listen, bool help) {
-        return [=, &clock](testing::FakeOnboardingSystem& s, OnboardingModel& m) {
+        return [=, &clock](testing::FakeFirstRunSetupSystem& s, FirstRunSetupModel& m) {
             grant(s, m, true, listen, false);
             m.setStep(step);
             s.relaunchStarts = false;
             m.relaunchToApply();
             if (help) {
-                clock.advance(OnboardingModel::relaunchDelay);
+                clock.advance(FirstRunSetupModel::relaunchDelay);
                 m.openSettingsFromHelp();
             }
         };
@@ -299,11 +299,11 @@ TEST(PlatformWordsTest, EverySetupCardShowsOnlyThisDesktopsWords)
         for (const auto& [card, arrange] : cards) {
             defaults.remove("ZNQ.relaunchCount");
             defaults.remove("ZNQ.lastRelaunchEpoch");
-            testing::FakeOnboardingSystem system(defaults);
+            testing::FakeFirstRunSetupSystem system(defaults);
             system.key = key;
             system.paneExists = false; // the notes that say what to do by hand are shown too
-            OnboardingModel model(system, [] {});
-            OnboardingView view(model, true);
+            FirstRunSetupModel model(system, [] {});
+            FirstRunSetupView view(model, true);
             arrange(system, model);
             ASSERT_EQ(model.card(), card) << int(card);
             const QString where = QStringLiteral("card %1 with %2").arg(int(card)).arg(QString::fromLatin1(rawValue(key)));

@@ -3,7 +3,7 @@
 #include "ui/common/NamedColors.h"
 #include "ui/common/SystemColors.h"
 
-namespace sayloft::MenuPalette {
+namespace sayloft::TrayWindowPalette {
 
 QColor secondary(const QPalette& palette)
 {
@@ -36,4 +36,4 @@ QColor withOpacity(QColor color, double opacity)
     return color;
 }
 
-} // namespace sayloft::MenuPalette
+} // namespace sayloft::TrayWindowPalette

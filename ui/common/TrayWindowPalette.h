@@ -4,7 +4,7 @@
 #include <QColor>
 #include <QPalette>
 
-namespace sayloft::MenuPalette {
+namespace sayloft::TrayWindowPalette {
 
 QColor secondary(const QPalette& palette);
 QColor tertiary(const QPalette& palette);
@@ -14,4 +14,4 @@ QColor green();
 // `color` at the given opacity.
 QColor withOpacity(QColor color, double opacity);
 
-} // namespace sayloft::MenuPalette
+} // namespace sayloft::TrayWindowPalette

@@ -2,7 +2,7 @@
 // The texts of the tray window and My Words, one constant per text. Constants: any thread.
 #include <QString>
 
-namespace sayloft::MenuTexts {
+namespace sayloft::TrayWindowTexts {
 
 inline const QString title = QStringLiteral("Sayloft");
 inline const QString statusHelp = QStringLiteral("Hold this key, speak, release. Your words appear where you were typing.");
@@ -60,4 +60,4 @@ inline QString addedPair(const QString& wrong, const QString& right)
     return QStringLiteral("\u201C") + wrong + QStringLiteral("\u201D \u2192 \u201C") + right + QStringLiteral("\u201D");
 }
 
-} // namespace sayloft::MenuTexts
+} // namespace sayloft::TrayWindowTexts

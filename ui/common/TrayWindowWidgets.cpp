@@ -29,7 +29,7 @@ void drawFocusRing(QPainter& p, const QWidget& w, double radius)
 {
     if (!w.hasFocus())
         return;
-    p.setPen(QPen(MenuPalette::accent(w.palette()), 2));
+    p.setPen(QPen(TrayWindowPalette::accent(w.palette()), 2));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(QRectF(w.rect()).adjusted(1, 1, -1, -1), radius, radius);
 }
@@ -128,10 +128,10 @@ void SegmentButton::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const QPalette& pal = palette();
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QColor fill = isChecked() ? MenuPalette::accent(pal) : pal.color(QPalette::Button);
+    QColor fill = isChecked() ? TrayWindowPalette::accent(pal) : pal.color(QPalette::Button);
     if (!isChecked() && (isDown() || underMouse()))
         fill = fill.lighter(NamedColors::isDarkAppearance() ? 130 : 95);
-    p.setPen(isChecked() ? Qt::NoPen : QPen(MenuPalette::withOpacity(pal.color(QPalette::WindowText), 0.18), 1));
+    p.setPen(isChecked() ? Qt::NoPen : QPen(TrayWindowPalette::withOpacity(pal.color(QPalette::WindowText), 0.18), 1));
     p.setBrush(fill);
     p.drawRoundedRect(box, 5, 5);
     p.setPen(isChecked() ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::ButtonText));
@@ -142,7 +142,7 @@ void SegmentButton::paintEvent(QPaintEvent*)
     p.drawText(rect(), Qt::AlignCenter, text());
     if (hasFocus()) {
         // Around the accent fill the ring must differ from it.
-        p.setPen(QPen(isChecked() ? pal.color(QPalette::HighlightedText) : MenuPalette::accent(pal), 2));
+        p.setPen(QPen(isChecked() ? pal.color(QPalette::HighlightedText) : TrayWindowPalette::accent(pal), 2));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
     }
@@ -201,9 +201,9 @@ DictationRow::DictationRow(HistoryStore::Item item, bool isLatest, bool offerFla
     }
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
-    setToolTip(MenuTexts::rowHelp);
-    setAccessibleName(isLatest_ ? MenuTexts::latestPrefix + item_.text : item_.text);
-    setAccessibleDescription(MenuTexts::rowAccessibleHint);
+    setToolTip(TrayWindowTexts::rowHelp);
+    setAccessibleName(isLatest_ ? TrayWindowTexts::latestPrefix + item_.text : item_.text);
+    setAccessibleDescription(TrayWindowTexts::rowAccessibleHint);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -233,11 +233,11 @@ void DictationRow::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const QPalette& pal = palette();
     const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(isLatest_ ? QPen(MenuPalette::withOpacity(MenuPalette::accent(pal), 0.4), 1) : Qt::NoPen);
-    QColor fill = isLatest_ ? MenuPalette::withOpacity(MenuPalette::accent(pal), 0.12)
-                            : MenuPalette::withOpacity(pal.color(QPalette::WindowText), 0.06);
+    p.setPen(isLatest_ ? QPen(TrayWindowPalette::withOpacity(TrayWindowPalette::accent(pal), 0.4), 1) : Qt::NoPen);
+    QColor fill = isLatest_ ? TrayWindowPalette::withOpacity(TrayWindowPalette::accent(pal), 0.12)
+                            : TrayWindowPalette::withOpacity(pal.color(QPalette::WindowText), 0.06);
     if (isDown())
-        fill = MenuPalette::withOpacity(MenuPalette::accent(pal), 0.22);
+        fill = TrayWindowPalette::withOpacity(TrayWindowPalette::accent(pal), 0.22);
     p.setBrush(fill);
     p.drawRoundedRect(shape, 6, 6);
     drawFocusRing(p, *this, 6);
@@ -257,8 +257,8 @@ void DictationRow::paintEvent(QPaintEvent*)
 void DictationRow::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
-    QAction* copy = menu.addAction(MenuTexts::copy);
-    QAction* flag = offerFlagWrong_ ? menu.addAction(MenuTexts::thisWasWrong) : nullptr;
+    QAction* copy = menu.addAction(TrayWindowTexts::copy);
+    QAction* flag = offerFlagWrong_ ? menu.addAction(TrayWindowTexts::thisWasWrong) : nullptr;
     QAction* chosen = menu.exec(event->globalPos());
     if (chosen == copy)
         emit copyRequested(item_);
@@ -287,9 +287,9 @@ void TokenButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor accent = MenuPalette::accent(palette());
+    const QColor accent = TrayWindowPalette::accent(palette());
     p.setPen(Qt::NoPen);
-    p.setBrush(MenuPalette::withOpacity(accent, isDown() ? 0.3 : 0.1));
+    p.setBrush(TrayWindowPalette::withOpacity(accent, isDown() ? 0.3 : 0.1));
     p.drawRoundedRect(QRectF(rect()), 5, 5);
     drawFocusRing(p, *this, 5);
     p.setPen(palette().color(QPalette::WindowText));
@@ -315,10 +315,10 @@ void SetupRowButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor accent = MenuPalette::accent(palette());
+    const QColor accent = TrayWindowPalette::accent(palette());
     const QColor ink = palette().color(QPalette::WindowText);
     p.setPen(Qt::NoPen);
-    p.setBrush(MenuPalette::withOpacity(accent, isDown() ? 0.3 : 0.15));
+    p.setBrush(TrayWindowPalette::withOpacity(accent, isDown() ? 0.3 : 0.15));
     p.drawRoundedRect(QRectF(rect()), 8, 8);
     drawFocusRing(p, *this, 8);
     const int icon = fontMetrics().height();
@@ -330,7 +330,7 @@ void SetupRowButton::paintEvent(QPaintEvent*)
     p.setPen(ink);
     p.drawText(QRect(10 + icon + 8, 0, width() - icon * 2 - 36, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
     TraySymbol::paint(p, QStringLiteral("chevron.right"), QRectF(width() - 10 - icon * 0.7, y + icon * 0.15, icon * 0.7, icon * 0.7),
-        MenuPalette::secondary(palette()));
+        TrayWindowPalette::secondary(palette()));
 }
 
 ToneLabel::ToneLabel(const QString& text, std::function<QColor(const QPalette&)> tone, QWidget* parent)

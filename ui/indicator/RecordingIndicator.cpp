@@ -16,17 +16,17 @@
 
 namespace sayloft {
 
-const QSize RecordingHUD::initialSize { 168, 44 };
+const QSize RecordingIndicator::initialSize { 168, 44 };
 
-RecordingHUD::RecordingHUD() : desktop_(std::make_unique<DesktopHints>()), self_(std::make_shared<RecordingHUD*>(this)) {}
+RecordingIndicator::RecordingIndicator() : desktop_(std::make_unique<DesktopHints>()), self_(std::make_shared<RecordingIndicator*>(this)) {}
 
-RecordingHUD::~RecordingHUD()
+RecordingIndicator::~RecordingIndicator()
 {
     if (follow_)
         follow_->cancel();
 }
 
-void RecordingHUD::update(const DictationStatus& status, bool microphoneReady)
+void RecordingIndicator::update(const DictationStatus& status, bool microphoneReady)
 {
     if (const auto phase = hudPhase(status, microphoneReady))
         show(*phase);
@@ -34,10 +34,10 @@ void RecordingHUD::update(const DictationStatus& status, bool microphoneReady)
         hide();
 }
 
-void RecordingHUD::observe(DictationController& controller)
+void RecordingIndicator::observe(DictationController& controller)
 {
     // Queued on the controller, so a call never outlives it; the indicator is held weakly.
-    std::weak_ptr<RecordingHUD*> weak = self_;
+    std::weak_ptr<RecordingIndicator*> weak = self_;
     auto refresh = [weak, &controller] {
         if (const auto self = weak.lock())
             (*self)->update(controller.status(), controller.microphoneReadiness().isReady);
@@ -47,7 +47,7 @@ void RecordingHUD::observe(DictationController& controller)
         &controller, &DictationController::microphoneReadinessChanged, &controller, refresh, Qt::QueuedConnection);
 }
 
-void RecordingHUD::hide()
+void RecordingIndicator::hide()
 {
     if (follow_) {
         follow_->cancel();
@@ -57,7 +57,7 @@ void RecordingHUD::hide()
         panel_->hide();
 }
 
-void RecordingHUD::show(const HUDPhase& phase)
+void RecordingIndicator::show(const RecordingIndicatorPhase& phase)
 {
     // The phase first, so a newly shown pill never shows the previous dictation's text.
     model_.setPhase(phase);
@@ -72,7 +72,7 @@ void RecordingHUD::show(const HUDPhase& phase)
         scheduleFollow();
 }
 
-void RecordingHUD::createPanel()
+void RecordingIndicator::createPanel()
 {
     // A tool window the window manager never manages (so it is never given the focus), that
     // refuses the focus and the mouse, stays above others and is typed a notification.
@@ -93,18 +93,18 @@ void RecordingHUD::createPanel()
         panel_->setAttribute(Qt::WA_NoSystemBackground);
     }
     panel_->resize(initialSize);
-    content_ = new HUDContent(model_, panel_.get());
+    content_ = new RecordingIndicatorContent(model_, panel_.get());
     content_->setOpaque(opaque_);
     content_->setGeometry(0, 0, initialSize.width(), initialSize.height());
     panel_->setAccessibleName(content_->text());
 }
 
-QSize RecordingHUD::fittedSize(QSize fitting)
+QSize RecordingIndicator::fittedSize(QSize fitting)
 {
     return { std::max(fitting.width() + 4, 120), std::max(fitting.height() + 2, 36) };
 }
 
-void RecordingHUD::fitSize()
+void RecordingIndicator::fitSize()
 {
     if (!panel_ || !content_)
         return;
@@ -117,7 +117,7 @@ void RecordingHUD::fitSize()
         panel_->setMask(QRegion(content_->pillPath().toFillPolygon().toPolygon()));
 }
 
-std::optional<QPoint> RecordingHUD::topCentre(
+std::optional<QPoint> RecordingIndicator::topCentre(
     const std::vector<ScreenArea>& screens, std::optional<ScreenArea> primary, QPoint pointer, QSize window)
 {
     std::optional<ScreenArea> chosen;
@@ -137,7 +137,7 @@ std::optional<QPoint> RecordingHUD::topCentre(
     return QPoint(x, area.top() + topMargin);
 }
 
-void RecordingHUD::position()
+void RecordingIndicator::position()
 {
     if (!panel_)
         return;
@@ -152,9 +152,9 @@ void RecordingHUD::position()
         panel_->move(*origin);
 }
 
-void RecordingHUD::scheduleFollow()
+void RecordingIndicator::scheduleFollow()
 {
-    std::weak_ptr<RecordingHUD*> weak = self_;
+    std::weak_ptr<RecordingIndicator*> weak = self_;
     follow_ = clock().schedule(followSeconds, [weak] {
         const auto self = weak.lock();
         if (!self || !(*self)->follow_)

@@ -20,24 +20,24 @@ namespace sayloft {
 
 class DesktopHints;
 class DictationController;
-class HUDContent;
+class RecordingIndicatorContent;
 class TimerHandle;
 
-class RecordingHUD {
+class RecordingIndicator {
 public:
     static constexpr double followSeconds = 0.03;
     static constexpr int topMargin = 12;
     static const QSize initialSize; // 168 x 44, before the first fit
 
-    RecordingHUD();
-    ~RecordingHUD();
-    RecordingHUD(const RecordingHUD&) = delete;
-    RecordingHUD& operator=(const RecordingHUD&) = delete;
+    RecordingIndicator();
+    ~RecordingIndicator();
+    RecordingIndicator(const RecordingIndicator&) = delete;
+    RecordingIndicator& operator=(const RecordingIndicator&) = delete;
 
     // Shows the phase of this status, or hides the indicator when it gives none.
     void update(const DictationStatus& status, bool microphoneReady);
     // Sets the phase, then fits, places and raises the window and starts following the mouse.
-    void show(const HUDPhase& phase);
+    void show(const RecordingIndicatorPhase& phase);
     // Stops following and unmaps the window; the window and the phase stay.
     void hide();
 
@@ -46,9 +46,9 @@ public:
     // the observation is set up). The observation ends with the controller or the indicator.
     void observe(DictationController& controller);
 
-    const HUDModel& model() const { return model_; }
+    const RecordingIndicatorModel& model() const { return model_; }
     QWidget* panel() const { return panel_.get(); }
-    HUDContent* content() const { return content_; }
+    RecordingIndicatorContent* content() const { return content_; }
     bool following() const { return follow_ != nullptr; }
 
     // The window size for the pill's ideal size: 4 wider and 2 taller, at least 120 x 36.
@@ -70,13 +70,13 @@ private:
     void position();
     void scheduleFollow();
 
-    HUDModel model_;
+    RecordingIndicatorModel model_;
     std::unique_ptr<QWidget> panel_;
-    HUDContent* content_ = nullptr;
+    RecordingIndicatorContent* content_ = nullptr;
     std::unique_ptr<DesktopHints> desktop_;
     std::shared_ptr<TimerHandle> follow_;
     // Timer ticks hold this weakly: a tick after the indicator is gone does nothing.
-    std::shared_ptr<RecordingHUD*> self_;
+    std::shared_ptr<RecordingIndicator*> self_;
     bool opaque_ = false;
 };
 

@@ -32,38 +32,38 @@ QColor foreground(bool dark)
 
 } // namespace
 
-HUDContent::HUDContent(HUDModel& model, QWidget* parent) : QWidget(parent), model_(model), dot_(new PulsingDot(this))
+RecordingIndicatorContent::RecordingIndicatorContent(RecordingIndicatorModel& model, QWidget* parent) : QWidget(parent), model_(model), dot_(new PulsingDot(this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
-    connect(&model_, &HUDModel::phaseChanged, this, &HUDContent::applyPhase);
+    connect(&model_, &RecordingIndicatorModel::phaseChanged, this, &RecordingIndicatorContent::applyPhase);
     applyPhase();
 }
 
-HUDLook HUDContent::look(const HUDPhase& phase)
+RecordingIndicatorLook RecordingIndicatorContent::look(const RecordingIndicatorPhase& phase)
 {
-    using Kind = HUDPhase::Kind;
+    using Kind = RecordingIndicatorPhase::Kind;
     switch (phase.kind) {
     case Kind::starting:
-        return { HUDTexts::starting, &SystemColors::orange, true };
+        return { RecordingIndicatorTexts::starting, &SystemColors::orange, true };
     case Kind::recording:
-        return { HUDTexts::listening, &SystemColors::red, true };
+        return { RecordingIndicatorTexts::listening, &SystemColors::red, true };
     case Kind::transcribing:
     case Kind::cleaning:
-        return { HUDTexts::cleaningUp, &SystemColors::yellow, true };
+        return { RecordingIndicatorTexts::cleaningUp, &SystemColors::yellow, true };
     case Kind::typing:
         return { DictationTexts::typing, &SystemColors::green, true };
     case Kind::pasteHint:
-        return { HUDTexts::pasteHint, &SystemColors::green, false };
+        return { RecordingIndicatorTexts::pasteHint, &SystemColors::green, false };
     case Kind::notice:
         break;
     }
     return { phase.text, &SystemColors::blue, false };
 }
 
-void HUDContent::applyPhase()
+void RecordingIndicatorContent::applyPhase()
 {
-    const HUDLook l = look(model_.phase());
+    const RecordingIndicatorLook l = look(model_.phase());
     text_ = l.text;
     color_ = l.color;
     phasePulses_ = l.pulsing;
@@ -77,7 +77,7 @@ void HUDContent::applyPhase()
     update();
 }
 
-void HUDContent::setReduceMotion(bool reduce)
+void RecordingIndicatorContent::setReduceMotion(bool reduce)
 {
     if (reduce == reduceMotion_)
         return;
@@ -85,7 +85,7 @@ void HUDContent::setReduceMotion(bool reduce)
     dot_->setPulsing(phasePulses_ && !reduceMotion_);
 }
 
-void HUDContent::setOpaque(bool opaque)
+void RecordingIndicatorContent::setOpaque(bool opaque)
 {
     if (opaque == opaque_)
         return;
@@ -93,7 +93,7 @@ void HUDContent::setOpaque(bool opaque)
     update();
 }
 
-QFont HUDContent::textFont() const
+QFont RecordingIndicatorContent::textFont() const
 {
     // A step below the body text, semibold.
     QFont f = QApplication::font();
@@ -103,7 +103,7 @@ QFont HUDContent::textFont() const
     return f;
 }
 
-QSize HUDContent::sizeHint() const
+QSize RecordingIndicatorContent::sizeHint() const
 {
     // One line at its full width: never wrapped, never cut.
     const QFontMetricsF metrics(textFont());
@@ -114,14 +114,14 @@ QSize HUDContent::sizeHint() const
     return { static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height)) };
 }
 
-QRectF HUDContent::pillRect() const
+QRectF RecordingIndicatorContent::pillRect() const
 {
     const QSize pill = sizeHint();
     return { (width() - pill.width()) / 2.0, (height() - pill.height()) / 2.0, double(pill.width()),
         double(pill.height()) };
 }
 
-QPainterPath HUDContent::pillPath() const
+QPainterPath RecordingIndicatorContent::pillPath() const
 {
     const QRectF r = pillRect();
     QPainterPath path;
@@ -129,19 +129,19 @@ QPainterPath HUDContent::pillPath() const
     return path;
 }
 
-void HUDContent::placeDot()
+void RecordingIndicatorContent::placeDot()
 {
     const QRectF r = pillRect();
     dot_->move(static_cast<int>(std::round(r.left() + horizontalPadding)),
         static_cast<int>(std::round(r.center().y() - PulsingDot::diameter / 2.0)));
 }
 
-void HUDContent::resizeEvent(QResizeEvent*)
+void RecordingIndicatorContent::resizeEvent(QResizeEvent*)
 {
     placeDot();
 }
 
-void HUDContent::changeEvent(QEvent* event)
+void RecordingIndicatorContent::changeEvent(QEvent* event)
 {
     // A switch between light and dark shows at once.
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) {
@@ -155,7 +155,7 @@ void HUDContent::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
-void HUDContent::paintEvent(QPaintEvent*)
+void RecordingIndicatorContent::paintEvent(QPaintEvent*)
 {
     const bool dark = NamedColors::isDarkAppearance();
     const QRectF pill = pillRect();

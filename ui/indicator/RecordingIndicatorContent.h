@@ -1,6 +1,6 @@
 #pragma once
 // The recording indicator's pill: a coloured dot and one line of text on a capsule, drawn
-// with QPainter at its ideal size in the middle of the widget. It observes a HUDModel, so a
+// with QPainter at its ideal size in the middle of the widget. It observes a RecordingIndicatorModel, so a
 // phase change redraws it without the window being rebuilt. Main thread only.
 #include "ui/indicator/RecordingIndicatorModel.h"
 #include "ui/common/NamedColors.h"
@@ -12,30 +12,30 @@ namespace sayloft {
 
 class PulsingDot;
 
-namespace HUDTexts {
+namespace RecordingIndicatorTexts {
 inline const QString starting = QStringLiteral("Starting microphone\u2026");
 inline const QString listening = QStringLiteral("Listening\u2026");
 inline const QString cleaningUp = QStringLiteral("Cleaning up\u2026");
 inline const QString pasteHint = QStringLiteral("Press Ctrl+V to paste");
-} // namespace HUDTexts
+} // namespace RecordingIndicatorTexts
 
 // How a phase is drawn.
-struct HUDLook {
+struct RecordingIndicatorLook {
     QString text;
     const NamedColor* color;
     bool pulsing; // before the reduced-motion setting is applied
 };
 
-class HUDContent : public QWidget {
+class RecordingIndicatorContent : public QWidget {
     Q_OBJECT
 public:
     static constexpr int horizontalPadding = 14;
     static constexpr int verticalPadding = 9;
     static constexpr int spacing = 9;
 
-    explicit HUDContent(HUDModel& model, QWidget* parent = nullptr);
+    explicit RecordingIndicatorContent(RecordingIndicatorModel& model, QWidget* parent = nullptr);
 
-    static HUDLook look(const HUDPhase& phase);
+    static RecordingIndicatorLook look(const RecordingIndicatorPhase& phase);
 
     // With reduced motion no phase pulses.
     void setReduceMotion(bool reduce);
@@ -61,7 +61,7 @@ private:
     void placeDot();
     QFont textFont() const;
 
-    HUDModel& model_;
+    RecordingIndicatorModel& model_;
     PulsingDot* dot_;
     QString text_;
     const NamedColor* color_ = nullptr;

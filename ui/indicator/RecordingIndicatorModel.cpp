@@ -2,7 +2,7 @@
 
 namespace sayloft {
 
-void HUDModel::setPhase(HUDPhase phase)
+void RecordingIndicatorModel::setPhase(RecordingIndicatorPhase phase)
 {
     const bool changed = !(phase == phase_);
     phase_ = std::move(phase);

@@ -8,19 +8,19 @@
 
 namespace sayloft {
 
-class HUDModel : public QObject {
+class RecordingIndicatorModel : public QObject {
     Q_OBJECT
 public:
-    explicit HUDModel(QObject* parent = nullptr) : QObject(parent) {}
+    explicit RecordingIndicatorModel(QObject* parent = nullptr) : QObject(parent) {}
 
-    const HUDPhase& phase() const { return phase_; }
-    void setPhase(HUDPhase phase);
+    const RecordingIndicatorPhase& phase() const { return phase_; }
+    void setPhase(RecordingIndicatorPhase phase);
 
 signals:
     void phaseChanged();
 
 private:
-    HUDPhase phase_ = HUDPhase::of(HUDPhase::Kind::recording);
+    RecordingIndicatorPhase phase_ = RecordingIndicatorPhase::of(RecordingIndicatorPhase::Kind::recording);
 };
 
 } // namespace sayloft

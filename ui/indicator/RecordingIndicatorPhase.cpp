@@ -2,7 +2,7 @@
 
 namespace sayloft {
 
-bool HUDPhase::operator==(const HUDPhase& other) const
+bool RecordingIndicatorPhase::operator==(const RecordingIndicatorPhase& other) const
 {
     if (kind != other.kind)
         return false;
@@ -11,16 +11,16 @@ bool HUDPhase::operator==(const HUDPhase& other) const
     return text.normalized(QString::NormalizationForm_C) == other.text.normalized(QString::NormalizationForm_C);
 }
 
-std::optional<HUDPhase> hudPhase(const DictationStatus& status, bool microphoneReady)
+std::optional<RecordingIndicatorPhase> hudPhase(const DictationStatus& status, bool microphoneReady)
 {
-    using Kind = HUDPhase::Kind;
+    using Kind = RecordingIndicatorPhase::Kind;
     switch (status.kind) {
     case DictationStatus::Kind::idle:
         return std::nullopt;
     case DictationStatus::Kind::recording:
-        return HUDPhase::of(microphoneReady ? Kind::recording : Kind::starting);
+        return RecordingIndicatorPhase::of(microphoneReady ? Kind::recording : Kind::starting);
     case DictationStatus::Kind::transcribing:
-        return HUDPhase::of(Kind::transcribing);
+        return RecordingIndicatorPhase::of(Kind::transcribing);
     case DictationStatus::Kind::message:
         break;
     }
@@ -29,15 +29,15 @@ std::optional<HUDPhase> hudPhase(const DictationStatus& status, bool microphoneR
     // still the paste hint.
     const QString& text = status.text;
     if (text.contains(DictationTexts::pasteKeys))
-        return HUDPhase::of(Kind::pasteHint);
+        return RecordingIndicatorPhase::of(Kind::pasteHint);
     if (text == DictationTexts::typing)
-        return HUDPhase::of(Kind::typing);
+        return RecordingIndicatorPhase::of(Kind::typing);
     if (text.startsWith(DictationTexts::builtInMicNoticeStart) || text.contains(DictationTexts::slowMicNoticeMark)
         || text.startsWith(DictationTexts::selectedMicrophoneUnavailableStart)
         || text.startsWith(DictationTexts::noMicrophoneAudioStart)
         || text.startsWith(DictationTexts::microphoneUnreachableStart)
         || text.startsWith(DictationTexts::microphoneDisconnectedStart))
-        return HUDPhase::notice(text);
+        return RecordingIndicatorPhase::notice(text);
     return std::nullopt;
 }
 

@@ -9,24 +9,24 @@
 
 namespace sayloft {
 
-struct HUDPhase {
+struct RecordingIndicatorPhase {
     enum class Kind { notice, starting, recording, transcribing, cleaning, typing, pasteHint };
 
     Kind kind = Kind::recording;
     QString text; // the notice's own text; empty for the other kinds
 
-    static HUDPhase notice(QString text) { return { Kind::notice, std::move(text) }; }
-    static HUDPhase of(Kind kind) { return { kind, {} }; }
+    static RecordingIndicatorPhase notice(QString text) { return { Kind::notice, std::move(text) }; }
+    static RecordingIndicatorPhase of(Kind kind) { return { kind, {} }; }
 
     // Same kind and, for a notice, canonically equivalent texts (a composed and a decomposed
     // accent are one text; case and spaces still count).
-    bool operator==(const HUDPhase& other) const;
+    bool operator==(const RecordingIndicatorPhase& other) const;
 };
 
 // The phase for a dictation status and the current recording's microphone readiness, or
 // nothing when the indicator should hide. Only the paste hint, the typing flash and the
 // microphone notices (a missing or lost microphone among them: nobody has the tray window open
 // while dictating) reach the indicator; every other flash is the menu's alone.
-std::optional<HUDPhase> hudPhase(const DictationStatus& status, bool microphoneReady);
+std::optional<RecordingIndicatorPhase> hudPhase(const DictationStatus& status, bool microphoneReady);
 
 } // namespace sayloft

@@ -41,7 +41,7 @@ void MyWordsModel::add()
     dictionary_.add(wrong, right);
     if (record_)
         record_(SupportDiagnostics::Event::wordAdded);
-    lastAdded_ = MenuTexts::addedPair(wrong, right);
+    lastAdded_ = TrayWindowTexts::addedPair(wrong, right);
     emit lastAddedChanged();
     newWrong_.clear();
     newRight_.clear();
@@ -87,8 +87,8 @@ QString MyWordsModel::listHeading() const
 {
     const size_t n = dictionary_.entries().size();
     if (n == 0)
-        return MenuTexts::wordsIFix;
-    return MenuTexts::wordsIFix + QStringLiteral(" (") + QString::number(n) + QChar(')');
+        return TrayWindowTexts::wordsIFix;
+    return TrayWindowTexts::wordsIFix + QStringLiteral(" (") + QString::number(n) + QChar(')');
 }
 
 } // namespace sayloft

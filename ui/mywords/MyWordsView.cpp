@@ -38,7 +38,7 @@ QLabel* label(const QString& text, const QFont& font, bool secondary, QWidget* p
 {
     std::function<QColor(const QPalette&)> tone;
     if (secondary)
-        tone = MenuPalette::secondary;
+        tone = TrayWindowPalette::secondary;
     auto* l = new ToneLabel(text, std::move(tone), parent);
     l->setTextFormat(Qt::PlainText);
     l->setFont(font);
@@ -75,7 +75,7 @@ public:
         base.text.clear();
         option.widget->style()->drawControl(QStyle::CE_ItemViewItem, &base, p, option.widget);
         if (wrong.isEmpty()) { // the "No words yet." row
-            p->setPen(MenuPalette::secondary(option.palette));
+            p->setPen(TrayWindowPalette::secondary(option.palette));
             p->drawText(option.rect.adjusted(8, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, index.data().toString());
             return;
         }
@@ -90,19 +90,19 @@ public:
         int x = option.rect.left() + 8;
         const int h = option.rect.height();
         const int y = option.rect.top();
-        p->setPen(MenuPalette::secondary(option.palette));
+        p->setPen(TrayWindowPalette::secondary(option.palette));
         p->drawText(QRect(x, y, available / 2, h), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownWrong);
         x += metrics.horizontalAdvance(shownWrong) + 6;
         const int arrow = metrics.height() * 3 / 4;
         TraySymbol::paint(*p, QStringLiteral("arrow.right"), QRectF(x, y + (h - arrow) / 2.0, arrow, arrow),
-            MenuPalette::tertiary(option.palette));
+            TrayWindowPalette::tertiary(option.palette));
         x += arrow + 6;
         QFont medium = option.font;
         medium.setWeight(QFont::Medium);
         p->setFont(medium);
         p->setPen(option.palette.color(QPalette::WindowText));
         p->drawText(QRect(x, y, available / 2 + 8, h), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownRight);
-        TraySymbol::paint(*p, QStringLiteral("trash"), QRectF(trash), MenuPalette::red());
+        TraySymbol::paint(*p, QStringLiteral("trash"), QRectF(trash), TrayWindowPalette::red());
         p->restore();
     }
 
@@ -134,33 +134,33 @@ MyWordsView::MyWordsView(bool compact, CorrectionsDictionary& dictionary, Histor
     layout_->setContentsMargins(compact_ ? 0 : 12, compact_ ? 0 : 12, compact_ ? 0 : 12, compact_ ? 0 : 12);
     layout_->setSpacing(10);
 
-    layout_->addWidget(label(MenuTexts::myWordsTitle, scaled(font(), 0, QFont::DemiBold), false, this));
-    layout_->addWidget(label(MenuTexts::myWordsHint, scaled(font(), -1), true, this));
+    layout_->addWidget(label(TrayWindowTexts::myWordsTitle, scaled(font(), 0, QFont::DemiBold), false, this));
+    layout_->addWidget(label(TrayWindowTexts::myWordsHint, scaled(font(), -1), true, this));
 
     recentSection_ = new QWidget(this);
     auto* recent = new QVBoxLayout(recentSection_);
     recent->setContentsMargins(0, 0, 0, 0);
     recent->setSpacing(4);
-    recent->addWidget(label(MenuTexts::recentCaption, scaled(font(), -2), true, recentSection_));
+    recent->addWidget(label(TrayWindowTexts::recentCaption, scaled(font(), -2), true, recentSection_));
     recentScroll_ = new QScrollArea(recentSection_);
     recentScroll_->setWidgetResizable(true);
     recentScroll_->setFrameShape(QFrame::NoFrame);
     recentScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     recentScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     recentScroll_->setFixedHeight(compact_ ? 110 : 150);
-    recentScroll_->setAccessibleName(MenuTexts::recentDictations);
+    recentScroll_->setAccessibleName(TrayWindowTexts::recentDictations);
     recentScroll_->viewport()->setAutoFillBackground(false);
     recent->addWidget(recentScroll_);
     layout_->addWidget(recentSection_);
 
     wrongField_ = new QLineEdit(this);
-    wrongField_->setPlaceholderText(MenuTexts::iHear);
-    wrongField_->setAccessibleName(MenuTexts::iHear);
+    wrongField_->setPlaceholderText(TrayWindowTexts::iHear);
+    wrongField_->setAccessibleName(TrayWindowTexts::iHear);
     rightField_ = new QLineEdit(this);
-    rightField_->setPlaceholderText(MenuTexts::writeItAs);
-    rightField_->setAccessibleName(MenuTexts::writeItAs);
-    addButton_ = new QPushButton(MenuTexts::add, this);
-    addButton_->setAccessibleName(MenuTexts::add);
+    rightField_->setPlaceholderText(TrayWindowTexts::writeItAs);
+    rightField_->setAccessibleName(TrayWindowTexts::writeItAs);
+    addButton_ = new QPushButton(TrayWindowTexts::add, this);
+    addButton_->setAccessibleName(TrayWindowTexts::add);
     addButton_->setAutoDefault(false);
     if (compact_) {
         auto* form = new QVBoxLayout;
@@ -181,12 +181,12 @@ MyWordsView::MyWordsView(bool compact, CorrectionsDictionary& dictionary, Histor
         form->addWidget(wrongField_, 1);
         clearButton_ = new QPushButton(this);
         clearButton_->setFlat(true);
-        clearButton_->setIcon(TraySymbol::icon(QStringLiteral("xmark.circle.fill"), 16, MenuPalette::secondary(palette())));
-        clearButton_->setToolTip(MenuTexts::clear);
-        clearButton_->setAccessibleName(MenuTexts::clear);
+        clearButton_->setIcon(TraySymbol::icon(QStringLiteral("xmark.circle.fill"), 16, TrayWindowPalette::secondary(palette())));
+        clearButton_->setToolTip(TrayWindowTexts::clear);
+        clearButton_->setAccessibleName(TrayWindowTexts::clear);
         form->addWidget(clearButton_);
         auto* arrow = new SymbolView(QStringLiteral("arrow.right"), QSize(14, 14),
-            [this] { return MenuPalette::secondary(palette()); }, this);
+            [this] { return TrayWindowPalette::secondary(palette()); }, this);
         form->addWidget(arrow);
         form->addWidget(rightField_, 1);
         form->addWidget(addButton_);
@@ -199,8 +199,8 @@ MyWordsView::MyWordsView(bool compact, CorrectionsDictionary& dictionary, Histor
     confirmation->setContentsMargins(0, 0, 0, 0);
     confirmation->setSpacing(4);
     confirmation->addWidget(new SymbolView(QStringLiteral("checkmark.circle.fill"), QSize(13, 13),
-        [] { return MenuPalette::green(); }, confirmationRow_));
-    confirmationText_ = new ToneLabel(QString(), [](const QPalette&) { return MenuPalette::green(); }, confirmationRow_);
+        [] { return TrayWindowPalette::green(); }, confirmationRow_));
+    confirmationText_ = new ToneLabel(QString(), [](const QPalette&) { return TrayWindowPalette::green(); }, confirmationRow_);
     confirmationText_->setTextFormat(Qt::PlainText);
     confirmationText_->setFont(scaled(font(), -2));
     confirmationText_->setMinimumWidth(0);
@@ -213,7 +213,7 @@ MyWordsView::MyWordsView(bool compact, CorrectionsDictionary& dictionary, Histor
     layout_->addWidget(heading_);
 
     list_ = new QListWidget(this);
-    list_->setAccessibleName(MenuTexts::wordsIFix);
+    list_->setAccessibleName(TrayWindowTexts::wordsIFix);
     list_->setMinimumHeight(110);
     list_->setUniformItemSizes(true);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -250,7 +250,7 @@ void MyWordsView::rebuildRecent()
     rows->setContentsMargins(0, 0, 4, 0);
     rows->setSpacing(8);
     for (const HistoryStore::Item& item : items) {
-        auto* row = new RoundedPanel([](const QPalette& p) { return MenuPalette::withOpacity(p.color(QPalette::WindowText), 0.06); }, 6, content);
+        auto* row = new RoundedPanel([](const QPalette& p) { return TrayWindowPalette::withOpacity(p.color(QPalette::WindowText), 0.06); }, 6, content);
         auto* flow = new FlowLayout(4, 4, row);
         flow->setContentsMargins(6, 6, 6, 6);
         int count = 0;
@@ -266,9 +266,9 @@ void MyWordsView::rebuildRecent()
                 continue;
             }
             auto* button = new TokenButton(token.display, row);
-            button->setToolTip(MenuTexts::tapToFix(token.seed));
+            button->setToolTip(TrayWindowTexts::tapToFix(token.seed));
             button->setAccessibleName(token.display);
-            button->setAccessibleDescription(MenuTexts::tapToFix(token.seed));
+            button->setAccessibleDescription(TrayWindowTexts::tapToFix(token.seed));
             connect(button, &QAbstractButton::clicked, model_.get(), [this, token] { model_->pickToken(token); });
             flow->addWidget(button);
         }
@@ -301,7 +301,7 @@ void MyWordsView::refreshEntries()
     heading_->setText(model_->listHeading());
     list_->clear();
     if (entries.empty()) {
-        auto* empty = new QListWidgetItem(MenuTexts::noWordsYet, list_);
+        auto* empty = new QListWidgetItem(TrayWindowTexts::noWordsYet, list_);
         empty->setFlags(Qt::ItemIsEnabled);
         return;
     }
@@ -332,7 +332,7 @@ void MyWordsView::refreshConfirmation()
     const auto& added = model_->lastAdded();
     confirmationRow_->setVisible(added.has_value());
     if (added) {
-        const QString text = MenuTexts::added + *added;
+        const QString text = TrayWindowTexts::added + *added;
         confirmationText_->setText(text);
         confirmationText_->setToolTip(text);
         confirmationText_->setAccessibleName(text);

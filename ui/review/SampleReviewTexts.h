@@ -2,7 +2,7 @@
 // The texts of the "Review a dictation sample" window. Constants only; any thread.
 #include <QString>
 
-namespace sayloft::FlagWrongTexts {
+namespace sayloft::SampleReviewTexts {
 
 inline const QString windowTitle = QStringLiteral("Review a dictation sample");
 inline const QString heading = QStringLiteral("Help improve this dictation");
@@ -42,4 +42,4 @@ inline const QString listen = QStringLiteral("Listen");
 inline const QString stop = QStringLiteral("Stop");
 inline const QString saveRecording = QStringLiteral("Save recording\u2026");
 
-} // namespace sayloft::FlagWrongTexts
+} // namespace sayloft::SampleReviewTexts

@@ -30,7 +30,7 @@ QLabel* wrapping(const QString& text, QWidget* parent, bool secondary, double po
     label->setFont(font);
     if (secondary) {
         QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, MenuPalette::secondary(palette));
+        palette.setColor(QPalette::WindowText, TrayWindowPalette::secondary(palette));
         label->setPalette(palette);
     }
     return label;
@@ -58,7 +58,7 @@ bool blank(const QString& text) { return text.trimmed().isEmpty(); }
 
 } // namespace
 
-FlagWrongReviewView::FlagWrongReviewView(QUuid sampleID, FlaggedSampleStore& store,
+SampleReviewView::SampleReviewView(QUuid sampleID, FlaggedSampleStore& store,
     std::shared_ptr<FeedbackEmailSession> session, Context context, QWidget* parent)
     : QWidget(parent), sampleID_(sampleID), store_(store), session_(std::move(session)), context_(std::move(context))
 {
@@ -70,12 +70,12 @@ FlagWrongReviewView::FlagWrongReviewView(QUuid sampleID, FlaggedSampleStore& sto
         note_->setPlainText(sample->note);
         destination_->setText(sample->destinationApp.value_or(QString()));
     }
-    connect(&store_, &FlaggedSampleStore::itemsChanged, this, &FlagWrongReviewView::refresh);
-    connect(session_.get(), &FeedbackEmailSession::changed, this, &FlagWrongReviewView::refresh);
+    connect(&store_, &FlaggedSampleStore::itemsChanged, this, &SampleReviewView::refresh);
+    connect(session_.get(), &FeedbackEmailSession::changed, this, &SampleReviewView::refresh);
     refresh();
 }
 
-QPushButton* FlagWrongReviewView::button(const QString& text) const
+QPushButton* SampleReviewView::button(const QString& text) const
 {
     for (auto* b : findChildren<QPushButton*>())
         if (b->text() == text && b->isVisibleTo(this))
@@ -83,29 +83,29 @@ QPushButton* FlagWrongReviewView::button(const QString& text) const
     return nullptr;
 }
 
-bool FlagWrongReviewView::sampleExists() const { return store_.sample(sampleID_) != nullptr; }
+bool SampleReviewView::sampleExists() const { return store_.sample(sampleID_) != nullptr; }
 
-void FlagWrongReviewView::build()
+void SampleReviewView::build()
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(22, 22, 22, 22);
     layout->setSpacing(16);
 
-    auto* heading = new QLabel(FlagWrongTexts::heading, this);
+    auto* heading = new QLabel(SampleReviewTexts::heading, this);
     QFont headingFont = heading->font();
     headingFont.setPointSizeF(headingFont.pointSizeF() + 5);
     headingFont.setWeight(QFont::DemiBold);
     heading->setFont(headingFont);
     layout->addWidget(heading);
-    layout->addWidget(wrapping(FlagWrongTexts::subtitle(context_.supportAddress), this, true));
+    layout->addWidget(wrapping(SampleReviewTexts::subtitle(context_.supportAddress), this, true));
 
     // The sample is gone: a short note and a way out, nothing else.
     gone_ = new QWidget(this);
     auto* goneLayout = new QVBoxLayout(gone_);
     goneLayout->setContentsMargins(0, 0, 0, 0);
-    goneLayout->addWidget(wrapping(FlagWrongTexts::sampleGone, gone_, false, 0));
+    goneLayout->addWidget(wrapping(SampleReviewTexts::sampleGone, gone_, false, 0));
     auto* goneRow = new QHBoxLayout();
-    auto* goneClose = new QPushButton(FlagWrongTexts::close, gone_);
+    auto* goneClose = new QPushButton(SampleReviewTexts::close, gone_);
     connect(goneClose, &QPushButton::clicked, this, [this] {
         if (onClose)
             onClose();
@@ -125,13 +125,13 @@ void FlagWrongReviewView::build()
     auto* formLayout = new QVBoxLayout(form_);
     formLayout->setContentsMargins(0, 0, 6, 0);
     formLayout->setSpacing(16);
-    formLayout->addWidget(wrapping(FlagWrongTexts::privacyHint, form_, false));
+    formLayout->addWidget(wrapping(SampleReviewTexts::privacyHint, form_, false));
     redacted_ = editor(110, form_);
-    formLayout->addWidget(group(FlagWrongTexts::textToInclude, redacted_, form_));
+    formLayout->addWidget(group(SampleReviewTexts::textToInclude, redacted_, form_));
     intended_ = editor(80, form_);
-    formLayout->addWidget(group(FlagWrongTexts::intended, intended_, form_));
+    formLayout->addWidget(group(SampleReviewTexts::intended, intended_, form_));
     note_ = editor(0, form_);
-    note_->setPlaceholderText(FlagWrongTexts::notePlaceholder);
+    note_->setPlaceholderText(SampleReviewTexts::notePlaceholder);
     {
         // Two to four lines.
         const int line = note_->fontMetrics().lineSpacing();
@@ -140,28 +140,28 @@ void FlagWrongReviewView::build()
     }
     formLayout->addWidget(note_);
     destination_ = new QLineEdit(form_);
-    destination_->setPlaceholderText(FlagWrongTexts::appPlaceholder);
+    destination_->setPlaceholderText(SampleReviewTexts::appPlaceholder);
     formLayout->addWidget(destination_);
 
     auto* recording = new QWidget(form_);
     auto* recordingLayout = new QVBoxLayout(recording);
     recordingLayout->setContentsMargins(4, 4, 4, 4);
     recordingLayout->setSpacing(10);
-    include_ = new QCheckBox(FlagWrongTexts::includeRecording, recording);
+    include_ = new QCheckBox(SampleReviewTexts::includeRecording, recording);
     recordingLayout->addWidget(include_);
     connect(include_, &QCheckBox::toggled, this, [this](bool on) {
         if (!on)
             session_->stopPlayback();
     });
     if (!session_->hasAudio()) {
-        recordingLayout->addWidget(wrapping(FlagWrongTexts::recordingGone, recording, true));
+        recordingLayout->addWidget(wrapping(SampleReviewTexts::recordingGone, recording, true));
     } else {
-        recordingLayout->addWidget(wrapping(FlagWrongTexts::recordingWarning, recording, true));
-        recordingLayout->addWidget(wrapping(FlagWrongTexts::recordingCopy, recording, true));
+        recordingLayout->addWidget(wrapping(SampleReviewTexts::recordingWarning, recording, true));
+        recordingLayout->addWidget(wrapping(SampleReviewTexts::recordingCopy, recording, true));
         auto* row = new QHBoxLayout();
-        auto* listen = new QPushButton(FlagWrongTexts::listen, recording);
-        auto* stop = new QPushButton(FlagWrongTexts::stop, recording);
-        auto* save = new QPushButton(FlagWrongTexts::saveRecording, recording);
+        auto* listen = new QPushButton(SampleReviewTexts::listen, recording);
+        auto* stop = new QPushButton(SampleReviewTexts::stop, recording);
+        auto* save = new QPushButton(SampleReviewTexts::saveRecording, recording);
         connect(listen, &QPushButton::clicked, this, [this] { session_->togglePlayback(); });
         connect(stop, &QPushButton::clicked, this, [this] { session_->stopPlayback(); });
         connect(save, &QPushButton::clicked, this, [this] { session_->saveRecording(); });
@@ -171,8 +171,8 @@ void FlagWrongReviewView::build()
         row->addWidget(save);
         recordingLayout->addLayout(row);
     }
-    formLayout->addWidget(group(FlagWrongTexts::recording, recording, form_));
-    formLayout->addWidget(wrapping(FlagWrongTexts::whatIsShared, form_, true));
+    formLayout->addWidget(group(SampleReviewTexts::recording, recording, form_));
+    formLayout->addWidget(wrapping(SampleReviewTexts::whatIsShared, form_, true));
     formLayout->addStretch();
     scroll_->setWidget(form_);
     layout->addWidget(scroll_, 1);
@@ -185,13 +185,13 @@ void FlagWrongReviewView::build()
     actionsLayout->addWidget(status_);
 
     auto* row = new QHBoxLayout();
-    discard_ = new QPushButton(FlagWrongTexts::discard, actions_);
-    keep_ = new QPushButton(FlagWrongTexts::keep, actions_);
+    discard_ = new QPushButton(SampleReviewTexts::discard, actions_);
+    keep_ = new QPushButton(SampleReviewTexts::keep, actions_);
     progress_ = new QProgressBar(actions_);
     progress_->setRange(0, 0);
     progress_->setTextVisible(false);
     progress_->setFixedSize(60, 12);
-    prepare_ = new QPushButton(FlagWrongTexts::prepareEmail, actions_);
+    prepare_ = new QPushButton(SampleReviewTexts::prepareEmail, actions_);
     prepare_->setDefault(true);
     row->addWidget(discard_);
     row->addWidget(keep_);
@@ -201,8 +201,8 @@ void FlagWrongReviewView::build()
     actionsLayout->addLayout(row);
 
     auto* copyRow = new QHBoxLayout();
-    copy_ = new QPushButton(FlagWrongTexts::copyEmailText, actions_);
-    auto* close = new QPushButton(FlagWrongTexts::close, actions_);
+    copy_ = new QPushButton(SampleReviewTexts::copyEmailText, actions_);
+    auto* close = new QPushButton(SampleReviewTexts::close, actions_);
     close->setShortcut(QKeySequence(Qt::Key_Escape));
     copyRow->addWidget(copy_);
     copyRow->addStretch();
@@ -232,10 +232,10 @@ void FlagWrongReviewView::build()
         if (onClose)
             onClose();
     });
-    connect(redacted_, &QPlainTextEdit::textChanged, this, &FlagWrongReviewView::refresh);
+    connect(redacted_, &QPlainTextEdit::textChanged, this, &SampleReviewView::refresh);
 }
 
-FeedbackEmailDraft FlagWrongReviewView::makeDraft() const
+FeedbackEmailDraft SampleReviewView::makeDraft() const
 {
     FeedbackEmailDraft draft;
     draft.reviewedText = redacted_->toPlainText();
@@ -250,12 +250,12 @@ FeedbackEmailDraft FlagWrongReviewView::makeDraft() const
     return draft;
 }
 
-void FlagWrongReviewView::saveEdits()
+void SampleReviewView::saveEdits()
 {
     store_.update(sampleID_, redacted_->toPlainText(), note_->toPlainText(), intended_->toPlainText(), destination_->text());
 }
 
-void FlagWrongReviewView::refresh()
+void SampleReviewView::refresh()
 {
     const bool exists = sampleExists();
     gone_->setVisible(!exists);
@@ -279,16 +279,16 @@ void FlagWrongReviewView::refresh()
     if (session_->errorMessage()) {
         status = *session_->errorMessage();
     } else if (prepared) {
-        status = FlagWrongTexts::emailPrepared;
+        status = SampleReviewTexts::emailPrepared;
     } else if (savedFlash_) {
-        status = FlagWrongTexts::saved;
+        status = SampleReviewTexts::saved;
         secondary = true;
     }
     status_->setText(status);
     status_->setVisible(!status.isEmpty());
     QPalette palette = this->palette();
     if (secondary)
-        palette.setColor(QPalette::WindowText, MenuPalette::secondary(palette));
+        palette.setColor(QPalette::WindowText, TrayWindowPalette::secondary(palette));
     status_->setPalette(palette);
 }
 

@@ -24,7 +24,7 @@ namespace sayloft {
 class FeedbackEmailSession;
 class FlaggedSampleStore;
 
-class FlagWrongReviewView : public QWidget {
+class SampleReviewView : public QWidget {
     Q_OBJECT
 public:
     struct Context {
@@ -36,7 +36,7 @@ public:
         std::function<void(const QString&)> copyText; // replaces the clipboard with plain text
     };
 
-    FlagWrongReviewView(QUuid sampleID, FlaggedSampleStore& store, std::shared_ptr<FeedbackEmailSession> session,
+    SampleReviewView(QUuid sampleID, FlaggedSampleStore& store, std::shared_ptr<FeedbackEmailSession> session,
         Context context, QWidget* parent = nullptr);
 
     FeedbackEmailDraft makeDraft() const;

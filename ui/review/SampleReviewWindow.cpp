@@ -30,20 +30,20 @@ protected:
 
 } // namespace
 
-FlagWrongWindow::FlagWrongWindow(Services services) : services_(std::move(services)) {}
+SampleReviewWindow::SampleReviewWindow(Services services) : services_(std::move(services)) {}
 
-FlagWrongWindow::~FlagWrongWindow()
+SampleReviewWindow::~SampleReviewWindow()
 {
     close();
 }
 
-void FlagWrongWindow::close()
+void SampleReviewWindow::close()
 {
     if (window_)
         window_->close();
 }
 
-void FlagWrongWindow::show(const HistoryStore::Item& item)
+void SampleReviewWindow::show(const HistoryStore::Item& item)
 {
     close();
     const QUuid sampleID = services_.samples->flag(item);
@@ -52,11 +52,11 @@ void FlagWrongWindow::show(const HistoryStore::Item& item)
 
     auto* window = new ReviewWindow();
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(FlagWrongTexts::windowTitle);
+    window->setWindowTitle(SampleReviewTexts::windowTitle);
     window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* view = new FlagWrongReviewView(sampleID, *services_.samples, session, services_.context(), window);
+    auto* view = new SampleReviewView(sampleID, *services_.samples, session, services_.context(), window);
     layout->addWidget(view);
     window->setFixedSize(590, 730);
     view->onClose = [window] { window->close(); };

@@ -20,7 +20,7 @@ class FeedbackAudioStore;
 class FeedbackEmailSession;
 class FlaggedSampleStore;
 
-class FlagWrongWindow {
+class SampleReviewWindow {
 public:
     struct Services {
         FlaggedSampleStore* samples = nullptr;
@@ -28,23 +28,23 @@ public:
         // A new session for one window, over the given recording.
         std::function<std::shared_ptr<FeedbackEmailSession>(std::optional<CapturedAudio>)> makeSession;
         // Read when a window opens, so a changed support address shows at once.
-        std::function<FlagWrongReviewView::Context()> context;
+        std::function<SampleReviewView::Context()> context;
     };
 
-    explicit FlagWrongWindow(Services services);
-    ~FlagWrongWindow();
+    explicit SampleReviewWindow(Services services);
+    ~SampleReviewWindow();
 
     void show(const HistoryStore::Item& item);
     void close();
 
     QWidget* window() const { return window_; }
-    FlagWrongReviewView* view() const { return view_; }
+    SampleReviewView* view() const { return view_; }
     std::shared_ptr<FeedbackEmailSession> session() const { return session_; }
 
 private:
     Services services_;
     QPointer<QWidget> window_;
-    QPointer<FlagWrongReviewView> view_;
+    QPointer<SampleReviewView> view_;
     std::shared_ptr<FeedbackEmailSession> session_;
 };
 

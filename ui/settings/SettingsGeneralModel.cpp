@@ -99,12 +99,12 @@ QString hotkeyPickerTitle(RecordingMode mode)
 QString cleanupHelp(CleanupLevel level)
 {
     switch (level) {
-    case CleanupLevel::none: return MenuTexts::offHelp;
-    case CleanupLevel::light: return MenuTexts::tidyHelp;
+    case CleanupLevel::none: return TrayWindowTexts::offHelp;
+    case CleanupLevel::light: return TrayWindowTexts::tidyHelp;
     case CleanupLevel::format:
-    case CleanupLevel::medium: return MenuTexts::formatHelp;
+    case CleanupLevel::medium: return TrayWindowTexts::formatHelp;
     }
-    return MenuTexts::tidyHelp;
+    return TrayWindowTexts::tidyHelp;
 }
 
 QString autoPasteHelp(bool autoPaste)

@@ -11,8 +11,8 @@
 
 namespace sayloft {
 
-AppOnboardingSystem::AppOnboardingSystem(AppSettings& settings, SettingsFile& defaults, HistoryStore& history,
-    DictationController& dictation, OnboardingHooks hooks)
+AppFirstRunSetupSystem::AppFirstRunSetupSystem(AppSettings& settings, SettingsFile& defaults, HistoryStore& history,
+    DictationController& dictation, FirstRunSetupHooks hooks)
     : settings_(settings)
     , defaults_(defaults)
     , history_(history)
@@ -21,41 +21,41 @@ AppOnboardingSystem::AppOnboardingSystem(AppSettings& settings, SettingsFile& de
 {
 }
 
-bool AppOnboardingSystem::microphoneGranted() { return permissions::microphone(); }
-bool AppOnboardingSystem::listenGranted() { return permissions::listen(); }
+bool AppFirstRunSetupSystem::microphoneGranted() { return permissions::microphone(); }
+bool AppFirstRunSetupSystem::listenGranted() { return permissions::listen(); }
 // Auto-paste is the paste keystroke posted through XTest; nothing else can type for us.
-bool AppOnboardingSystem::postGranted() { return permissions::post(); }
-bool AppOnboardingSystem::talkKeyLive() { return hooks_.talkKeyLive(); }
-bool AppOnboardingSystem::listening() { return hooks_.listening(); }
-void AppOnboardingSystem::startListening() { hooks_.startListening(); }
-void AppOnboardingSystem::registerTalkKeyListener() { hooks_.registerTalkKeyListener(); }
+bool AppFirstRunSetupSystem::postGranted() { return permissions::post(); }
+bool AppFirstRunSetupSystem::talkKeyLive() { return hooks_.talkKeyLive(); }
+bool AppFirstRunSetupSystem::listening() { return hooks_.listening(); }
+void AppFirstRunSetupSystem::startListening() { hooks_.startListening(); }
+void AppFirstRunSetupSystem::registerTalkKeyListener() { hooks_.registerTalkKeyListener(); }
 
-QCoro::Task<bool> AppOnboardingSystem::verifyTalkKeyListenerLive()
+QCoro::Task<bool> AppFirstRunSetupSystem::verifyTalkKeyListenerLive()
 {
     co_return co_await hooks_.verifyTalkKeyListenerLive();
 }
 
-bool AppOnboardingSystem::onboardingComplete() { return settings_.onboardingComplete(); }
-void AppOnboardingSystem::setOnboardingComplete() { settings_.setOnboardingComplete(true); }
-void AppOnboardingSystem::completeOnboarding() { hooks_.completeOnboarding(); }
-bool AppOnboardingSystem::talkKeyListeningConfirmed() { return LaunchKeys::isTalkKeyListeningConfirmed(defaults_); }
-void AppOnboardingSystem::confirmTalkKeyListening() { LaunchKeys::confirmTalkKeyListening(defaults_); }
-void AppOnboardingSystem::resetRelaunchCount() { defaults_.setInteger(LaunchKeys::relaunchCount, 0); }
-bool AppOnboardingSystem::canRelaunchSelf() { return hooks_.canRelaunchSelf(); }
-bool AppOnboardingSystem::relaunchSelf() { return hooks_.relaunchSelf(); }
-const std::vector<HistoryStore::Item>& AppOnboardingSystem::historyItems() { return history_.items(); }
-std::optional<TextInserter::Outcome> AppOnboardingSystem::lastOutcome() { return dictation_.lastOutcome(); }
-HotkeyChoice AppOnboardingSystem::hotkey() { return settings_.hotkey(); }
-bool AppOnboardingSystem::microphoneFound() { return hooks_.microphoneFound ? hooks_.microphoneFound() : true; }
+bool AppFirstRunSetupSystem::onboardingComplete() { return settings_.onboardingComplete(); }
+void AppFirstRunSetupSystem::setOnboardingComplete() { settings_.setOnboardingComplete(true); }
+void AppFirstRunSetupSystem::completeOnboarding() { hooks_.completeOnboarding(); }
+bool AppFirstRunSetupSystem::talkKeyListeningConfirmed() { return LaunchKeys::isTalkKeyListeningConfirmed(defaults_); }
+void AppFirstRunSetupSystem::confirmTalkKeyListening() { LaunchKeys::confirmTalkKeyListening(defaults_); }
+void AppFirstRunSetupSystem::resetRelaunchCount() { defaults_.setInteger(LaunchKeys::relaunchCount, 0); }
+bool AppFirstRunSetupSystem::canRelaunchSelf() { return hooks_.canRelaunchSelf(); }
+bool AppFirstRunSetupSystem::relaunchSelf() { return hooks_.relaunchSelf(); }
+const std::vector<HistoryStore::Item>& AppFirstRunSetupSystem::historyItems() { return history_.items(); }
+std::optional<TextInserter::Outcome> AppFirstRunSetupSystem::lastOutcome() { return dictation_.lastOutcome(); }
+HotkeyChoice AppFirstRunSetupSystem::hotkey() { return settings_.hotkey(); }
+bool AppFirstRunSetupSystem::microphoneFound() { return hooks_.microphoneFound ? hooks_.microphoneFound() : true; }
 
-QCoro::Task<bool> AppOnboardingSystem::textFieldFocused()
+QCoro::Task<bool> AppFirstRunSetupSystem::textFieldFocused()
 {
     if (!hooks_.textFieldFocused)
         co_return false;
     co_return co_await hooks_.textFieldFocused();
 }
 
-std::optional<std::pair<QString, QStringList>> AppOnboardingSystem::settingsCommand(SettingsPane pane)
+std::optional<std::pair<QString, QStringList>> AppFirstRunSetupSystem::settingsCommand(SettingsPane pane)
 {
     // XInput2 and XTest are parts of the X server, not settings: no page can switch them on.
     if (pane != SettingsPane::microphone)
@@ -73,7 +73,7 @@ std::optional<std::pair<QString, QStringList>> AppOnboardingSystem::settingsComm
     return std::nullopt;
 }
 
-bool AppOnboardingSystem::openSettingsPane(SettingsPane pane)
+bool AppFirstRunSetupSystem::openSettingsPane(SettingsPane pane)
 {
     const auto command = settingsCommand(pane);
     return command && QProcess::startDetached(command->first, command->second);

@@ -11,10 +11,10 @@ class AppSettings;
 class DictationController;
 class SettingsFile;
 
-class AppOnboardingSystem final : public OnboardingSystem {
+class AppFirstRunSetupSystem final : public FirstRunSetupSystem {
 public:
-    AppOnboardingSystem(AppSettings& settings, SettingsFile& defaults, HistoryStore& history,
-        DictationController& dictation, OnboardingHooks hooks);
+    AppFirstRunSetupSystem(AppSettings& settings, SettingsFile& defaults, HistoryStore& history,
+        DictationController& dictation, FirstRunSetupHooks hooks);
 
     bool microphoneGranted() override;
     bool listenGranted() override;
@@ -47,7 +47,7 @@ private:
     SettingsFile& defaults_;
     HistoryStore& history_;
     DictationController& dictation_;
-    OnboardingHooks hooks_;
+    FirstRunSetupHooks hooks_;
 };
 
 } // namespace sayloft

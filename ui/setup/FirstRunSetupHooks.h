@@ -7,7 +7,7 @@
 
 namespace sayloft {
 
-struct OnboardingHooks {
+struct FirstRunSetupHooks {
     // The talk-key listener exists and its connection is up.
     std::function<bool()> talkKeyLive;
     // The talk key is being listened for.

@@ -6,26 +6,26 @@
 
 namespace sayloft {
 
-OnboardingModel::OnboardingModel(OnboardingSystem& system, std::function<void()> onFinish)
+FirstRunSetupModel::FirstRunSetupModel(FirstRunSetupSystem& system, std::function<void()> onFinish)
     : system_(system)
     , onFinish_(std::move(onFinish))
 {
 }
 
-OnboardingModel::~OnboardingModel()
+FirstRunSetupModel::~FirstRunSetupModel()
 {
     *alive_ = false;
     stopPolling();
 }
 
-std::optional<OnboardingModel::Step> OnboardingModel::stepFromRaw(int raw)
+std::optional<FirstRunSetupModel::Step> FirstRunSetupModel::stepFromRaw(int raw)
 {
     if (raw < 0 || raw >= stepCount)
         return std::nullopt;
     return static_cast<Step>(raw);
 }
 
-OnboardingModel::Card OnboardingModel::card() const
+FirstRunSetupModel::Card FirstRunSetupModel::card() const
 {
     if (relaunching_)
         return Card::relaunch;
@@ -51,7 +51,7 @@ OnboardingModel::Card OnboardingModel::card() const
     return Card::welcome;
 }
 
-const char* OnboardingModel::stepName(Step step)
+const char* FirstRunSetupModel::stepName(Step step)
 {
     switch (step) {
     case Step::welcome: return "welcome";
@@ -64,7 +64,7 @@ const char* OnboardingModel::stepName(Step step)
     return "welcome";
 }
 
-void OnboardingModel::moveTo(Step step)
+void FirstRunSetupModel::moveTo(Step step)
 {
     if (step == step_)
         return;
@@ -73,7 +73,7 @@ void OnboardingModel::moveTo(Step step)
     emit changed();
 }
 
-void OnboardingModel::refreshPermissions()
+void FirstRunSetupModel::refreshPermissions()
 {
     const bool mic = system_.microphoneGranted();
     // A listener made by our own registration counts only after the grace period.
@@ -95,7 +95,7 @@ void OnboardingModel::refreshPermissions()
     emit changed();
 }
 
-OnboardingModel::Step OnboardingModel::furthestReachableStep() const
+FirstRunSetupModel::Step FirstRunSetupModel::furthestReachableStep() const
 {
     if (!micGranted_)
         return step_ == Step::welcome ? Step::welcome : Step::microphone;
@@ -104,7 +104,7 @@ OnboardingModel::Step OnboardingModel::furthestReachableStep() const
     return postEventGranted_ ? Step::test : Step::autopaste;
 }
 
-void OnboardingModel::advanceIfGranted()
+void FirstRunSetupModel::advanceIfGranted()
 {
     Step next = step_;
     if (step_ == Step::microphone && micGranted_)
@@ -149,7 +149,7 @@ void OnboardingModel::advanceIfGranted()
     emit changed();
 }
 
-QCoro::Task<void> OnboardingModel::confirmTestPaste()
+QCoro::Task<void> FirstRunSetupModel::confirmTestPaste()
 {
     std::weak_ptr<bool> alive = alive_;
     const int generation = testGeneration_;
@@ -164,7 +164,7 @@ QCoro::Task<void> OnboardingModel::confirmTestPaste()
     emit changed();
 }
 
-void OnboardingModel::startPolling()
+void FirstRunSetupModel::startPolling()
 {
     stopPolling();
     refreshPermissions();
@@ -177,14 +177,14 @@ void OnboardingModel::startPolling()
     pollPass();
 }
 
-void OnboardingModel::stopPolling()
+void FirstRunSetupModel::stopPolling()
 {
     if (pollTimer_)
         pollTimer_->cancel();
     pollTimer_.reset();
 }
 
-void OnboardingModel::pollPass()
+void FirstRunSetupModel::pollPass()
 {
     refreshPermissions();
     if (!relaunching_)
@@ -192,7 +192,7 @@ void OnboardingModel::pollPass()
     scheduleNextPoll();
 }
 
-void OnboardingModel::scheduleNextPoll()
+void FirstRunSetupModel::scheduleNextPoll()
 {
     std::weak_ptr<bool> alive = alive_;
     pollTimer_ = clock().schedule(pollInterval, [this, alive] {
@@ -202,7 +202,7 @@ void OnboardingModel::scheduleNextPoll()
     });
 }
 
-QCoro::Task<void> OnboardingModel::verifyHotkeyPermission()
+QCoro::Task<void> FirstRunSetupModel::verifyHotkeyPermission()
 {
     std::weak_ptr<bool> alive = alive_;
     hotkeyProbeAt_ = clock().continuous();
@@ -219,14 +219,14 @@ QCoro::Task<void> OnboardingModel::verifyHotkeyPermission()
     emit changed();
 }
 
-void OnboardingModel::showManualHelp()
+void FirstRunSetupModel::showManualHelp()
 {
     relaunching_ = false;
     manualHelpNeeded_ = true;
     emit changed();
 }
 
-void OnboardingModel::relaunchToApply()
+void FirstRunSetupModel::relaunchToApply()
 {
     if (!system_.canRelaunchSelf()) {
         showManualHelp();
@@ -249,7 +249,7 @@ void OnboardingModel::relaunchToApply()
     });
 }
 
-void OnboardingModel::openPane(SettingsPane pane)
+void FirstRunSetupModel::openPane(SettingsPane pane)
 {
     const bool opened = system_.openSettingsPane(pane);
     const std::optional<SettingsPane> unopened = opened ? std::nullopt : std::optional(pane);
@@ -259,7 +259,7 @@ void OnboardingModel::openPane(SettingsPane pane)
     }
 }
 
-void OnboardingModel::openSettingsFromHelp()
+void FirstRunSetupModel::openSettingsFromHelp()
 {
     if (step_ == Step::hotkey)
         openPane(SettingsPane::listenEvent);
@@ -267,7 +267,7 @@ void OnboardingModel::openSettingsFromHelp()
         openPane(SettingsPane::accessibility);
 }
 
-void OnboardingModel::retryFromHelp()
+void FirstRunSetupModel::retryFromHelp()
 {
     system_.resetRelaunchCount();
     manualHelpNeeded_ = false;
@@ -278,13 +278,13 @@ void OnboardingModel::retryFromHelp()
     emit changed();
 }
 
-void OnboardingModel::backFromHelp()
+void FirstRunSetupModel::backFromHelp()
 {
     manualHelpNeeded_ = false;
     emit changed();
 }
 
-void OnboardingModel::setStep(Step step)
+void FirstRunSetupModel::setStep(Step step)
 {
     if (step == step_)
         return;
@@ -292,7 +292,7 @@ void OnboardingModel::setStep(Step step)
     moveTo(step);
 }
 
-void OnboardingModel::finishSetup()
+void FirstRunSetupModel::finishSetup()
 {
     if (micGranted_ && hotkeyGranted_) {
         system_.completeOnboarding();
@@ -309,13 +309,13 @@ void OnboardingModel::finishSetup()
     moveTo(furthestReachableStep());
 }
 
-void OnboardingModel::turnOnMicrophone()
+void FirstRunSetupModel::turnOnMicrophone()
 {
     // No prompt exists on Linux: the sound settings are where a microphone is chosen.
     openPane(SettingsPane::microphone);
 }
 
-void OnboardingModel::openTalkKeyListeningSettings()
+void FirstRunSetupModel::openTalkKeyListeningSettings()
 {
     hotkeyProbeAt_ = clock().continuous();
     system_.registerTalkKeyListener();
@@ -324,13 +324,13 @@ void OnboardingModel::openTalkKeyListeningSettings()
     emit changed();
 }
 
-void OnboardingModel::registerAgainForTalkKeyListening()
+void FirstRunSetupModel::registerAgainForTalkKeyListening()
 {
     hotkeyProbeAt_ = clock().continuous();
     system_.registerTalkKeyListener();
 }
 
-void OnboardingModel::checkTalkKey()
+void FirstRunSetupModel::checkTalkKey()
 {
     if (verifyingHotkey_)
         return;
@@ -339,20 +339,20 @@ void OnboardingModel::checkTalkKey()
     verifyHotkeyPermission();
 }
 
-void OnboardingModel::openAccessibilitySettings()
+void FirstRunSetupModel::openAccessibilitySettings()
 {
     openPane(SettingsPane::accessibility);
     openedAutopasteSettings_ = true;
     emit changed();
 }
 
-void OnboardingModel::promptForAccessibility()
+void FirstRunSetupModel::promptForAccessibility()
 {
     // Linux has no prompt to show: re-reading the permission is all there is.
     refreshPermissions();
 }
 
-void OnboardingModel::checkAutoPaste()
+void FirstRunSetupModel::checkAutoPaste()
 {
     refreshPermissions();
     if (postEventGranted_)
@@ -361,18 +361,18 @@ void OnboardingModel::checkAutoPaste()
         relaunchToApply();
 }
 
-void OnboardingModel::turnOnAutoPaste()
+void FirstRunSetupModel::turnOnAutoPaste()
 {
     openPane(SettingsPane::accessibility);
 }
 
-void OnboardingModel::captureTestBaseline()
+void FirstRunSetupModel::captureTestBaseline()
 {
     if (!testBaseline_)
         testBaseline_ = currentHistoryIds();
 }
 
-void OnboardingModel::retryTest()
+void FirstRunSetupModel::retryTest()
 {
     testHeard_.reset();
     testOutcome_.reset();
@@ -383,7 +383,7 @@ void OnboardingModel::retryTest()
     emit changed();
 }
 
-std::vector<QUuid> OnboardingModel::currentHistoryIds() const
+std::vector<QUuid> FirstRunSetupModel::currentHistoryIds() const
 {
     std::vector<QUuid> ids;
     for (const HistoryStore::Item& item : system_.historyItems())

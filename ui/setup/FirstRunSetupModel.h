@@ -25,9 +25,9 @@ enum class SettingsPane { microphone, listenEvent, accessibility };
 
 // What the setup asks of the rest of the application. The real one speaks to the
 // composition root and the platform checks; tests fake it.
-class OnboardingSystem {
+class FirstRunSetupSystem {
 public:
-    virtual ~OnboardingSystem() = default;
+    virtual ~FirstRunSetupSystem() = default;
     // The sound server answers and has a real input.
     virtual bool microphoneGranted() = 0;
     // An X11 session whose server offers XInput2 (the talk key can be noticed).
@@ -60,7 +60,7 @@ public:
     virtual bool openSettingsPane(SettingsPane pane) = 0;
 };
 
-class OnboardingModel : public QObject {
+class FirstRunSetupModel : public QObject {
     Q_OBJECT
 public:
     enum class Step { welcome, microphone, hotkey, autopaste, test, ready };
@@ -77,8 +77,8 @@ public:
     static constexpr double relaunchDelay = 0.7;
     static constexpr double relaunchDeadline = 4.0;
 
-    OnboardingModel(OnboardingSystem& system, std::function<void()> onFinish);
-    ~OnboardingModel() override;
+    FirstRunSetupModel(FirstRunSetupSystem& system, std::function<void()> onFinish);
+    ~FirstRunSetupModel() override;
 
     static std::optional<Step> stepFromRaw(int raw);
     static const char* stepName(Step step);
@@ -145,7 +145,7 @@ private:
     std::vector<QUuid> currentHistoryIds() const;
     QCoro::Task<void> confirmTestPaste();
 
-    OnboardingSystem& system_;
+    FirstRunSetupSystem& system_;
     std::function<void()> onFinish_;
     Step step_ = Step::welcome;
     bool micGranted_ = false;

@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace sayloft::OnboardingParts {
+namespace sayloft::FirstRunSetupParts {
 namespace {
 
 // The bullet lines' width at the standard text size: wide enough that a line wraps at most
@@ -207,7 +207,7 @@ SettingsTargetGuide::SettingsTargetGuide(bool animate, QWidget* parent)
     : SwingingPicture(animate, 1.0, parent)
 {
     setObjectName(QStringLiteral("SettingsTargetGuide"));
-    setAccessibleName(OnboardingTexts::guideLabel);
+    setAccessibleName(FirstRunSetupTexts::guideLabel);
     setMinimumSize(TextScale::scaled(260), sizeHint().height());
     setMaximumWidth(TextScale::scaled(360));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -233,7 +233,7 @@ void SettingsTargetGuide::paintEvent(QPaintEvent*)
     const QColor accent = accentColor(this);
     p.setFont(headlineFont());
     p.setPen(secondaryText(this));
-    p.drawText(QRectF(0, 0, width(), rowTop() - 10), Qt::AlignCenter, OnboardingTexts::lookForThis);
+    p.drawText(QRectF(0, 0, width(), rowTop() - 10), Qt::AlignCenter, FirstRunSetupTexts::lookForThis);
 
     QRectF row(8, rowTop(), width() - 16, 66);
     p.save();
@@ -324,8 +324,8 @@ NotInListHelp::NotInListHelp(std::function<void()> onRegisterAgain, QWidget* par
     auto* detailLayout = new QVBoxLayout(details_);
     detailLayout->setContentsMargins(0, 0, 0, 0);
     detailLayout->setSpacing(10);
-    detailLayout->addWidget(bulletList(OnboardingTexts::notInListLines, details_));
-    auto* again = new QPushButton(OnboardingTexts::addAgain, details_);
+    detailLayout->addWidget(bulletList(FirstRunSetupTexts::notInListLines, details_));
+    auto* again = new QPushButton(FirstRunSetupTexts::addAgain, details_);
     again->setMinimumHeight(34);
     connect(again, &QPushButton::clicked, this, [onRegisterAgain = std::move(onRegisterAgain)] {
         if (onRegisterAgain)
@@ -345,7 +345,7 @@ void NotInListHelp::toggle()
 void NotInListHelp::refresh()
 {
     // A chevron drawn as text: right while closed, down while open.
-    disclosure_->setText(OnboardingTexts::notInList + (expanded_ ? QString::fromUtf8("  \u2304") : QString::fromUtf8("  \u203A")));
+    disclosure_->setText(FirstRunSetupTexts::notInList + (expanded_ ? QString::fromUtf8("  \u2304") : QString::fromUtf8("  \u203A")));
     disclosure_->setProperty("chevron", expanded_ ? "chevron.down" : "chevron.right");
     details_->setVisible(expanded_);
 }
@@ -385,7 +385,7 @@ QWidget* hudBeat(const QColor& color, const QString& label, QWidget* parent)
 QWidget* relaunchView(QWidget* parent)
 {
     QWidget* view = column({ new SetupSymbol(QStringLiteral("checkmark.circle.fill"), 52, greenColor()),
-                               text(OnboardingTexts::relaunchTitle, "largeTitle"), bulletList(OnboardingTexts::relaunchLines) },
+                               text(FirstRunSetupTexts::relaunchTitle, "largeTitle"), bulletList(FirstRunSetupTexts::relaunchLines) },
         14, 440, parent);
     view->setObjectName(QStringLiteral("RelaunchView"));
     return view;
@@ -394,15 +394,15 @@ QWidget* relaunchView(QWidget* parent)
 QWidget* manualRelaunchView(bool animate, std::function<void()> onOpenSettings, std::function<void()> onRetry,
     std::function<void()> onBack, QWidget* parent)
 {
-    QWidget* block = column({ new SettingsTargetGuide(animate), bulletList(OnboardingTexts::checkLines),
-                                bigButton(OnboardingTexts::openSettingsWindow, std::move(onOpenSettings)),
-                                bigButton(OnboardingTexts::tryAgain, std::move(onRetry)) },
+    QWidget* block = column({ new SettingsTargetGuide(animate), bulletList(FirstRunSetupTexts::checkLines),
+                                bigButton(FirstRunSetupTexts::openSettingsWindow, std::move(onOpenSettings)),
+                                bigButton(FirstRunSetupTexts::tryAgain, std::move(onRetry)) },
         10);
     QWidget* view = column({ new SetupSymbol(QStringLiteral("hand.point.up.left.fill"), 52, orangeColor()),
-                               text(OnboardingTexts::almostThere, "largeTitle"), block, linkButton(OnboardingTexts::goBack, std::move(onBack)) },
+                               text(FirstRunSetupTexts::almostThere, "largeTitle"), block, linkButton(FirstRunSetupTexts::goBack, std::move(onBack)) },
         12, 432, parent);
     view->setObjectName(QStringLiteral("ManualRelaunchView"));
     return view;
 }
 
-} // namespace sayloft::OnboardingParts
+} // namespace sayloft::FirstRunSetupParts

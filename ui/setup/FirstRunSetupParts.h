@@ -16,7 +16,7 @@
 class QLabel;
 class QVBoxLayout;
 
-namespace sayloft::OnboardingParts {
+namespace sayloft::FirstRunSetupParts {
 
 QColor accentColor(const QWidget* widget);
 QColor greenColor();
@@ -95,4 +95,4 @@ QWidget* relaunchView(QWidget* parent = nullptr);
 QWidget* manualRelaunchView(bool animate, std::function<void()> onOpenSettings, std::function<void()> onRetry,
     std::function<void()> onBack, QWidget* parent = nullptr);
 
-} // namespace sayloft::OnboardingParts
+} // namespace sayloft::FirstRunSetupParts

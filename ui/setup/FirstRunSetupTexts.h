@@ -4,7 +4,7 @@
 // Constants: any thread.
 #include <QString>
 
-namespace sayloft::OnboardingTexts {
+namespace sayloft::FirstRunSetupTexts {
 
 inline const QString windowTitle = QStringLiteral("Set up Sayloft");
 
@@ -110,4 +110,4 @@ inline const QString noSoundSettingsHelp = QStringLiteral("Open your desktop's s
 inline const QString noTalkKeyHelp = QStringLiteral("The talk key needs an X11 session with the XInput extension. On Wayland, log out and choose an X11 (Xorg) session at the login screen.");
 inline const QString noAutoPasteHelp = QStringLiteral("Typing for you needs the X server's XTest extension, which this session lacks. Your words will wait on the clipboard: press Ctrl+V to paste them.");
 
-} // namespace sayloft::OnboardingTexts
+} // namespace sayloft::FirstRunSetupTexts

@@ -14,9 +14,9 @@
 
 namespace sayloft {
 
-using namespace OnboardingParts;
-namespace T = OnboardingTexts;
-using Card = OnboardingModel::Card;
+using namespace FirstRunSetupParts;
+namespace T = FirstRunSetupTexts;
+using Card = FirstRunSetupModel::Card;
 
 namespace {
 
@@ -33,7 +33,7 @@ QString paneHelp(SettingsPane pane)
 
 } // namespace
 
-OnboardingView::OnboardingView(OnboardingModel& model, bool reduceMotion, QWidget* parent)
+FirstRunSetupView::FirstRunSetupView(FirstRunSetupModel& model, bool reduceMotion, QWidget* parent)
     : QWidget(parent)
     , model_(model)
     , reduceMotion_(reduceMotion)
@@ -44,11 +44,11 @@ OnboardingView::OnboardingView(OnboardingModel& model, bool reduceMotion, QWidge
     // 480 × 600 window in this desktop's wider fonts.
     layout_->setContentsMargins(24, 20, 24, 20);
     layout_->setSpacing(12);
-    connect(&model_, &OnboardingModel::changed, this, &OnboardingView::refresh);
+    connect(&model_, &FirstRunSetupModel::changed, this, &FirstRunSetupView::refresh);
     refresh();
 }
 
-QString OnboardingView::screenKey() const
+QString FirstRunSetupView::screenKey() const
 {
     return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
         .arg(int(model_.card()))
@@ -61,7 +61,7 @@ QString OnboardingView::screenKey() const
         .arg(model_.testLandedInField());
 }
 
-void OnboardingView::refresh()
+void FirstRunSetupView::refresh()
 {
     const QString key = screenKey();
     if (key == shownKey_ && content_)
@@ -78,7 +78,7 @@ void OnboardingView::refresh()
     }
     header_ = nullptr;
     if (!model_.relaunching() && !model_.manualHelpNeeded()) {
-        header_ = new ProgressDots(OnboardingModel::stepCount, int(model_.step()), this);
+        header_ = new ProgressDots(FirstRunSetupModel::stepCount, int(model_.step()), this);
         layout_->addWidget(header_, 0, Qt::AlignHCenter);
     }
     layout_->addStretch(1);
@@ -95,7 +95,7 @@ void OnboardingView::refresh()
     }
 }
 
-QLabel* OnboardingView::desktopNote(const QString& note)
+QLabel* FirstRunSetupView::desktopNote(const QString& note)
 {
     QLabel* label = hintLine(note);
     QPalette palette = label->palette();
@@ -105,19 +105,19 @@ QLabel* OnboardingView::desktopNote(const QString& note)
     return label;
 }
 
-QWidget* OnboardingView::withNote(QWidget* card, const QString& note)
+QWidget* FirstRunSetupView::withNote(QWidget* card, const QString& note)
 {
     if (note.isEmpty())
         return card;
     return column({ card, desktopNote(note) }, 10, 432);
 }
 
-QWidget* OnboardingView::buildCard()
+QWidget* FirstRunSetupView::buildCard()
 {
-    OnboardingModel& m = model_;
+    FirstRunSetupModel& m = model_;
     const QColor accent = accentColor(this);
     const bool animate = !reduceMotion_;
-    const auto go = [&m](OnboardingModel::Step step) { return [&m, step] { m.setStep(step); }; };
+    const auto go = [&m](FirstRunSetupModel::Step step) { return [&m, step] { m.setStep(step); }; };
     const auto request = [](QPushButton* button, const QString& hint) { return column({ button, hintLine(hint) }, 8); };
 
     switch (m.card()) {
@@ -130,7 +130,7 @@ QWidget* OnboardingView::buildCard()
             m.unopenedPane() ? paneHelp(*m.unopenedPane()) : QString());
     case Card::welcome:
         return stepCard("hand.wave.fill", accent, T::welcomeTitle, bulletList(T::welcomeLines),
-            bigButton(T::letsGo, go(OnboardingModel::Step::microphone)));
+            bigButton(T::letsGo, go(FirstRunSetupModel::Step::microphone)));
     case Card::microphoneRequest: {
         const QString note = m.unopenedPane() == SettingsPane::microphone ? T::noSoundSettingsHelp : T::noMicrophoneHelp;
         return withNote(stepCard("mic.circle.fill", accent, T::micTitle, bulletList(T::micLines),
@@ -139,7 +139,7 @@ QWidget* OnboardingView::buildCard()
     }
     case Card::microphoneOn:
         return stepCard("checkmark.circle.fill", greenColor(), T::micOnTitle, bulletList(T::micOnLines),
-            bigButton(T::next, go(OnboardingModel::Step::hotkey)));
+            bigButton(T::next, go(FirstRunSetupModel::Step::hotkey)));
     case Card::talkKeyRequest:
         return withNote(stepCard("keyboard.fill", accent, T::talkKeyTitle,
                             column({ new KeyboardHintView(m.hotkey(), reduceMotion_), bulletList(T::talkKeyLines) }, 12),
@@ -157,7 +157,7 @@ QWidget* OnboardingView::buildCard()
     }
     case Card::talkKeyReady:
         return stepCard("checkmark.circle.fill", greenColor(), T::talkKeyReadyTitle, bulletList(T::talkKeyReadyLines),
-            bigButton(T::next, go(OnboardingModel::Step::autopaste)));
+            bigButton(T::next, go(FirstRunSetupModel::Step::autopaste)));
     case Card::autoPasteRequest:
         return withNote(stepCard("cursorarrow.rays", accent, T::autoPasteTitle, bulletList(T::autoPasteLines),
                             request(bigButton(T::letMeType, [&m] { m.openAccessibilitySettings(); }), T::opensSettingsHint)),
@@ -171,7 +171,7 @@ QWidget* OnboardingView::buildCard()
             T::noAutoPasteHelp);
     case Card::autoPasteReady:
         return stepCard("checkmark.circle.fill", greenColor(), T::autoPasteReadyTitle, bulletList(T::autoPasteReadyLines),
-            bigButton(T::next, go(OnboardingModel::Step::test)));
+            bigButton(T::next, go(FirstRunSetupModel::Step::test)));
     case Card::testWaiting: {
         m.captureTestBaseline();
         QLabel* watch = hintLine(T::testWatch);
@@ -184,7 +184,7 @@ QWidget* OnboardingView::buildCard()
                                     hudBeat(greenColor(), T::beatTyping) },
             8, 400);
         QWidget* card = column({ new UpArrowPointer(animate), text(T::testTitle, "largeTitle"), watch, beats,
-                                   linkButton(T::skipThis, go(OnboardingModel::Step::ready)) },
+                                   linkButton(T::skipThis, go(FirstRunSetupModel::Step::ready)) },
             12, 432);
         card->setObjectName(QStringLiteral("TestWaiting"));
         return card;
@@ -192,7 +192,7 @@ QWidget* OnboardingView::buildCard()
     case Card::testNoMicrophone: {
         QWidget* card = stepCard("mic.slash", orangeColor(), T::noMicTitle, bulletList(T::noMicLines),
             column({ bigButton(T::openSoundSettings, [&m] { m.turnOnMicrophone(); }),
-                       linkButton(T::skipThis, go(OnboardingModel::Step::ready)) },
+                       linkButton(T::skipThis, go(FirstRunSetupModel::Step::ready)) },
                 8));
         card->setObjectName(QStringLiteral("TestNoMicrophone"));
         return m.unopenedPane() == SettingsPane::microphone ? withNote(card, T::noSoundSettingsHelp) : card;

@@ -10,12 +10,12 @@ class QVBoxLayout;
 
 namespace sayloft {
 
-class OnboardingView : public QWidget {
+class FirstRunSetupView : public QWidget {
     Q_OBJECT
 public:
-    OnboardingView(OnboardingModel& model, bool reduceMotion, QWidget* parent = nullptr);
+    FirstRunSetupView(FirstRunSetupModel& model, bool reduceMotion, QWidget* parent = nullptr);
 
-    OnboardingModel& model() { return model_; }
+    FirstRunSetupModel& model() { return model_; }
     // Rebuilds the content when what it shows changed (also after the talk key changed).
     void refresh();
 
@@ -25,7 +25,7 @@ private:
     static QLabel* desktopNote(const QString& note);
     QWidget* withNote(QWidget* card, const QString& note);
 
-    OnboardingModel& model_;
+    FirstRunSetupModel& model_;
     bool reduceMotion_;
     QString shownKey_;
     QWidget* header_ = nullptr;

@@ -22,7 +22,7 @@
 
 namespace sayloft {
 
-void OnboardingWindow::present()
+void FirstRunSetupWindow::present()
 {
     WindowPresence::openWindowKeys().insert(WindowPresence::onboardingKey);
     setActivationPolicy(ActivationPolicy::regular);
@@ -33,7 +33,7 @@ void OnboardingWindow::present()
     bringToFront();
 }
 
-QSize OnboardingWindow::contentSize(double textScale, QSize available)
+QSize FirstRunSetupWindow::contentSize(double textScale, QSize available)
 {
     const QSize wanted(int(std::lround(480 * textScale)), int(std::lround(600 * textScale)));
     if (!available.isValid() || available.isEmpty())
@@ -44,19 +44,19 @@ QSize OnboardingWindow::contentSize(double textScale, QSize available)
         std::max(200, std::min(wanted.height(), available.height() - frameAllowance)) };
 }
 
-OnboardingWindow::OnboardingWindow(std::unique_ptr<OnboardingSystem> system, AppSettings& settings,
+FirstRunSetupWindow::FirstRunSetupWindow(std::unique_ptr<FirstRunSetupSystem> system, AppSettings& settings,
     std::function<void()> keepTryingTalkKey)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
     , system_(std::move(system))
     , keepTryingTalkKey_(std::move(keepTryingTalkKey))
 {
     setObjectName(QStringLiteral("OnboardingWindow"));
-    setWindowTitle(OnboardingTexts::windowTitle);
+    setWindowTitle(FirstRunSetupTexts::windowTitle);
     const QScreen* screen = QGuiApplication::primaryScreen();
     setFixedSize(contentSize(TextScale::factor(), screen ? screen->availableSize() : QSize()));
-    model_ = std::make_unique<OnboardingModel>(*system_, [this] { close(); });
+    model_ = std::make_unique<FirstRunSetupModel>(*system_, [this] { close(); });
     const bool reduceMotion = DesktopHints().reduceMotion();
-    view_ = new OnboardingView(*model_, reduceMotion);
+    view_ = new FirstRunSetupView(*model_, reduceMotion);
     // Every card fits its window at the usual text scales; on a screen too small for the
     // grown window a card scrolls instead of being cut off.
     auto* scroll = new QScrollArea(this);
@@ -68,16 +68,16 @@ OnboardingWindow::OnboardingWindow(std::unique_ptr<OnboardingSystem> system, App
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
     // The talk-key pictures follow a change of the setting while shown.
-    connect(&settings, &AppSettings::hotkeyChanged, view_, &OnboardingView::refresh);
+    connect(&settings, &AppSettings::hotkeyChanged, view_, &FirstRunSetupView::refresh);
 }
 
-OnboardingWindow::~OnboardingWindow()
+FirstRunSetupWindow::~FirstRunSetupWindow()
 {
     // The view reads the model: it goes before the model does.
     qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
 }
 
-void OnboardingWindow::bringToFront()
+void FirstRunSetupWindow::bringToFront()
 {
     const auto forward = [this] {
         show();
@@ -89,14 +89,14 @@ void OnboardingWindow::bringToFront()
     QTimer::singleShot(0, this, forward); // once more on the next turn, after the window manager mapped it
 }
 
-void OnboardingWindow::showEvent(QShowEvent* event)
+void FirstRunSetupWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!model_->isPolling())
         model_->startPolling();
 }
 
-void OnboardingWindow::hideEvent(QHideEvent* event)
+void FirstRunSetupWindow::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     // A minimised window stays "shown" for the setup; only a hidden one stops polling.
@@ -104,7 +104,7 @@ void OnboardingWindow::hideEvent(QHideEvent* event)
         model_->stopPolling();
 }
 
-void OnboardingWindow::closeEvent(QCloseEvent* event)
+void FirstRunSetupWindow::closeEvent(QCloseEvent* event)
 {
     QWidget::closeEvent(event);
     if (!event->isAccepted())

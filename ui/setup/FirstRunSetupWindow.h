@@ -10,16 +10,16 @@
 namespace sayloft {
 
 class AppSettings;
-class OnboardingModel;
-class OnboardingSystem;
-class OnboardingView;
+class FirstRunSetupModel;
+class FirstRunSetupSystem;
+class FirstRunSetupView;
 
-class OnboardingWindow : public QWidget {
+class FirstRunSetupWindow : public QWidget {
 public:
     // `keepTryingTalkKey` runs when the window is closed before the talk key is live.
-    OnboardingWindow(std::unique_ptr<OnboardingSystem> system, AppSettings& settings,
+    FirstRunSetupWindow(std::unique_ptr<FirstRunSetupSystem> system, AppSettings& settings,
         std::function<void()> keepTryingTalkKey);
-    ~OnboardingWindow() override;
+    ~FirstRunSetupWindow() override;
 
     // Shows the window in front, centred on the primary screen the first time.
     void present();
@@ -27,8 +27,8 @@ public:
     // same room, and kept within the screen's free area (`available`, when known).
     static QSize contentSize(double textScale, QSize available);
 
-    OnboardingModel& model() { return *model_; }
-    OnboardingView& view() { return *view_; }
+    FirstRunSetupModel& model() { return *model_; }
+    FirstRunSetupView& view() { return *view_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -38,10 +38,10 @@ protected:
 private:
     void bringToFront();
 
-    std::unique_ptr<OnboardingSystem> system_;
+    std::unique_ptr<FirstRunSetupSystem> system_;
     std::function<void()> keepTryingTalkKey_;
-    std::unique_ptr<OnboardingModel> model_;
-    OnboardingView* view_ = nullptr;
+    std::unique_ptr<FirstRunSetupModel> model_;
+    FirstRunSetupView* view_ = nullptr;
     bool placed_ = false;
 };
 

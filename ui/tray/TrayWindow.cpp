@@ -18,7 +18,7 @@ namespace {
 constexpr qint64 closingClickMs = 500;
 } // namespace
 
-TrayWindow::TrayWindow(MenuContentModel& model, CorrectionsDictionary& dictionary)
+TrayWindow::TrayWindow(TrayWindowContentModel& model, CorrectionsDictionary& dictionary)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), model_(model)
 {
     setWindowTitle(QStringLiteral("Sayloft"));
@@ -29,9 +29,9 @@ TrayWindow::TrayWindow(MenuContentModel& model, CorrectionsDictionary& dictionar
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    content_ = new MenuContent(model_, dictionary, this);
+    content_ = new TrayWindowContent(model_, dictionary, this);
     layout->addWidget(content_);
-    connect(content_, &MenuContent::resized, this, [this] {
+    connect(content_, &TrayWindowContent::resized, this, [this] {
         if (isVisible()) {
             adjustSize();
             place();

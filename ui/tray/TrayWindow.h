@@ -9,17 +9,17 @@
 
 namespace sayloft {
 
-class MenuContent;
-class MenuContentModel;
+class TrayWindowContent;
+class TrayWindowContentModel;
 class CorrectionsDictionary;
 
 class TrayWindow : public QWidget {
     Q_OBJECT
 public:
-    TrayWindow(MenuContentModel& model, CorrectionsDictionary& dictionary);
+    TrayWindow(TrayWindowContentModel& model, CorrectionsDictionary& dictionary);
     ~TrayWindow() override;
 
-    MenuContent& content() { return *content_; }
+    TrayWindowContent& content() { return *content_; }
 
     // Opens next to `icon` (global coordinates; empty: the screen's top-right corner).
     void present(const QRect& icon);
@@ -43,8 +43,8 @@ private:
     void place();
     void dismiss();
 
-    MenuContentModel& model_;
-    MenuContent* content_ = nullptr;
+    TrayWindowContentModel& model_;
+    TrayWindowContent* content_ = nullptr;
     QRect anchor_;
     QElapsedTimer closedOnIconClick_; // started when a click on the icon took the focus away
     bool closing_ = false;

@@ -45,7 +45,7 @@ QFrame* divider(QWidget* parent)
     line->setFrameShadow(QFrame::Plain);
     line->setFixedHeight(1);
     QPalette p = line->palette();
-    p.setColor(QPalette::WindowText, MenuPalette::withOpacity(p.color(QPalette::WindowText), 0.15));
+    p.setColor(QPalette::WindowText, TrayWindowPalette::withOpacity(p.color(QPalette::WindowText), 0.15));
     line->setPalette(p);
     return line;
 }
@@ -61,7 +61,7 @@ int cleanupIndex(CleanupLevel level)
 
 } // namespace
 
-MenuContent::MenuContent(MenuContentModel& model, CorrectionsDictionary& dictionary, QWidget* parent)
+TrayWindowContent::TrayWindowContent(TrayWindowContentModel& model, CorrectionsDictionary& dictionary, QWidget* parent)
     : QWidget(parent), model_(model), dictionary_(dictionary)
 {
     setFixedWidth(width);
@@ -70,7 +70,7 @@ MenuContent::MenuContent(MenuContentModel& model, CorrectionsDictionary& diction
     stack->setSpacing(14);
 
     stack->addWidget(buildHeader());
-    sections_ = new SegmentedPicker(MenuTexts::sectionPicker, { MenuTexts::dictateTab, MenuTexts::myWordsTab }, this);
+    sections_ = new SegmentedPicker(TrayWindowTexts::sectionPicker, { TrayWindowTexts::dictateTab, TrayWindowTexts::myWordsTab }, this);
     stack->addWidget(sections_);
     // The two tabs stand in the stack; the hidden one takes no space.
     dictateTab_ = buildDictateTab();
@@ -87,13 +87,13 @@ MenuContent::MenuContent(MenuContentModel& model, CorrectionsDictionary& diction
     stack->addWidget(buildFooter());
 
     connect(sections_, &SegmentedPicker::picked, this, [this](int index) { model_.setShowingMyWords(index == 1); });
-    connect(&model_, &MenuContentModel::showingMyWordsChanged, this, &MenuContent::showTab);
-    connect(&model_, &MenuContentModel::statusChanged, this, &MenuContent::refreshStatus);
-    connect(&model_.settings(), &AppSettings::onboardingFinishedChanged, this, &MenuContent::refreshSetupRow);
-    connect(&model_.settings(), &AppSettings::cleanupLevelChanged, this, &MenuContent::refreshCleanup);
-    connect(&model_.history(), &HistoryStore::itemsChanged, this, &MenuContent::refreshHistory);
+    connect(&model_, &TrayWindowContentModel::showingMyWordsChanged, this, &TrayWindowContent::showTab);
+    connect(&model_, &TrayWindowContentModel::statusChanged, this, &TrayWindowContent::refreshStatus);
+    connect(&model_.settings(), &AppSettings::onboardingFinishedChanged, this, &TrayWindowContent::refreshSetupRow);
+    connect(&model_.settings(), &AppSettings::cleanupLevelChanged, this, &TrayWindowContent::refreshCleanup);
+    connect(&model_.history(), &HistoryStore::itemsChanged, this, &TrayWindowContent::refreshHistory);
 
-    connect(myWords_, &MyWordsView::rebuilt, this, &MenuContent::orderKeyboardFocus);
+    connect(myWords_, &MyWordsView::rebuilt, this, &TrayWindowContent::orderKeyboardFocus);
 
     refreshStatus();
     refreshSetupRow();
@@ -102,7 +102,7 @@ MenuContent::MenuContent(MenuContentModel& model, CorrectionsDictionary& diction
     showTab();
 }
 
-void MenuContent::orderKeyboardFocus()
+void TrayWindowContent::orderKeyboardFocus()
 {
     // Rows and words are rebuilt as the history changes, and new widgets join the end of the
     // focus chain: put the chain back in the window's reading order.
@@ -122,9 +122,9 @@ void MenuContent::orderKeyboardFocus()
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
-MenuContent::~MenuContent() = default;
+TrayWindowContent::~TrayWindowContent() = default;
 
-QWidget* MenuContent::buildHeader()
+QWidget* TrayWindowContent::buildHeader()
 {
     auto* header = new QWidget(this);
     auto* row = new QHBoxLayout(header);
@@ -134,11 +134,11 @@ QWidget* MenuContent::buildHeader()
     row->addWidget(symbol_, 0, Qt::AlignVCenter);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(1);
-    QLabel* title = label(MenuTexts::title, scaled(font(), 1, QFont::DemiBold), {}, header);
+    QLabel* title = label(TrayWindowTexts::title, scaled(font(), 1, QFont::DemiBold), {}, header);
     title->setWordWrap(false);
     titles->addWidget(title);
-    status_ = label(QString(), scaled(font(), 0, QFont::Medium), MenuPalette::secondary, header);
-    status_->setToolTip(MenuTexts::statusHelp);
+    status_ = label(QString(), scaled(font(), 0, QFont::Medium), TrayWindowPalette::secondary, header);
+    status_->setToolTip(TrayWindowTexts::statusHelp);
     titles->addWidget(status_);
     row->addLayout(titles, 1);
     // The updates column's place at the trailing end (empty until showUpdates).
@@ -149,7 +149,7 @@ QWidget* MenuContent::buildHeader()
     return header;
 }
 
-QWidget* MenuContent::buildDictateTab()
+QWidget* TrayWindowContent::buildDictateTab()
 {
     auto* tab = new QWidget(this);
     auto* items = new QVBoxLayout(tab);
@@ -162,7 +162,7 @@ QWidget* MenuContent::buildDictateTab()
     cardPlace->setContentsMargins(0, 0, 0, 0);
     updateCardPlace_->setVisible(false);
     items->addWidget(updateCardPlace_);
-    setupRow_ = new SetupRowButton(MenuTexts::finishSetup, tab);
+    setupRow_ = new SetupRowButton(TrayWindowTexts::finishSetup, tab);
     connect(setupRow_, &QAbstractButton::clicked, this, [this] {
         if (model_.hooks().openSetup)
             model_.hooks().openSetup();
@@ -173,33 +173,33 @@ QWidget* MenuContent::buildDictateTab()
     cleanup->setSpacing(6);
     auto* labelRow = new QHBoxLayout;
     labelRow->setSpacing(4);
-    labelRow->addWidget(label(MenuTexts::cleanup, scaled(font(), 0, QFont::Medium), MenuPalette::secondary, tab));
+    labelRow->addWidget(label(TrayWindowTexts::cleanup, scaled(font(), 0, QFont::Medium), TrayWindowPalette::secondary, tab));
     auto* help = new SymbolView(QStringLiteral("questionmark.circle"), QSize(13, 13),
-        [this] { return MenuPalette::tertiary(palette()); }, tab);
-    help->setToolTip(MenuContentModel::cleanupLabelHelp());
-    help->setAccessibleName(MenuContentModel::cleanupLabelHelp());
+        [this] { return TrayWindowPalette::tertiary(palette()); }, tab);
+    help->setToolTip(TrayWindowContentModel::cleanupLabelHelp());
+    help->setAccessibleName(TrayWindowContentModel::cleanupLabelHelp());
     labelRow->addWidget(help);
     labelRow->addStretch(1);
     cleanup->addLayout(labelRow);
-    cleanup_ = new SegmentedPicker(MenuTexts::cleanup, { MenuTexts::off, MenuTexts::tidy, MenuTexts::format }, tab);
+    cleanup_ = new SegmentedPicker(TrayWindowTexts::cleanup, { TrayWindowTexts::off, TrayWindowTexts::tidy, TrayWindowTexts::format }, tab);
     connect(cleanup_, &SegmentedPicker::picked, this, [this](int index) {
         model_.chooseCleanupLevel(allCleanupLevels[static_cast<size_t>(index)]);
     });
     cleanup->addWidget(cleanup_);
-    formatCaption_ = label(MenuTexts::formatCaption, scaled(font(), -2), MenuPalette::secondary, tab);
+    formatCaption_ = label(TrayWindowTexts::formatCaption, scaled(font(), -2), TrayWindowPalette::secondary, tab);
     cleanup->addWidget(formatCaption_);
     items->addLayout(cleanup);
 
     auto* review = new QVBoxLayout;
     review->setSpacing(5);
-    writingTools_ = new QPushButton(MenuTexts::reviewLatest, tab);
-    writingTools_->setIcon(TraySymbol::icon(QStringLiteral("sparkles"), 16, MenuPalette::secondary(palette())));
-    writingTools_->setToolTip(MenuTexts::reviewHelp);
-    writingTools_->setAccessibleName(MenuTexts::reviewLatest);
+    writingTools_ = new QPushButton(TrayWindowTexts::reviewLatest, tab);
+    writingTools_->setIcon(TraySymbol::icon(QStringLiteral("sparkles"), 16, TrayWindowPalette::secondary(palette())));
+    writingTools_->setToolTip(TrayWindowTexts::reviewHelp);
+    writingTools_->setAccessibleName(TrayWindowTexts::reviewLatest);
     writingTools_->setMinimumHeight(28);
     connect(writingTools_, &QPushButton::clicked, this, [this] { model_.reviewLatest(); });
     review->addWidget(writingTools_);
-    writingToolsCaption_ = label(QString(), scaled(font(), -2), MenuPalette::secondary, tab);
+    writingToolsCaption_ = label(QString(), scaled(font(), -2), TrayWindowPalette::secondary, tab);
     review->addWidget(writingToolsCaption_);
     items->addLayout(review);
 
@@ -209,28 +209,28 @@ QWidget* MenuContent::buildDictateTab()
     auto* recent = new QVBoxLayout(recentSection_);
     recent->setContentsMargins(0, 0, 0, 0);
     recent->setSpacing(5);
-    QLabel* hint = label(MenuTexts::copyHint, scaled(font(), 0, QFont::DemiBold), MenuPalette::accent, recentSection_);
+    QLabel* hint = label(TrayWindowTexts::copyHint, scaled(font(), 0, QFont::DemiBold), TrayWindowPalette::accent, recentSection_);
     hint->setContentsMargins(0, 0, 0, 1);
     recent->addWidget(hint);
     recentScroll_ = new QScrollArea(recentSection_);
     recentScroll_->setWidgetResizable(true);
     recentScroll_->setFrameShape(QFrame::NoFrame);
     recentScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    recentScroll_->setAccessibleName(MenuTexts::recentDictations);
+    recentScroll_->setAccessibleName(TrayWindowTexts::recentDictations);
     recentScroll_->viewport()->setAutoFillBackground(false);
     recent->addWidget(recentScroll_);
     items->addWidget(recentSection_);
     return tab;
 }
 
-QWidget* MenuContent::buildFooter()
+QWidget* TrayWindowContent::buildFooter()
 {
     auto* footer = new QWidget(this);
     auto* row = new QHBoxLayout(footer);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(14);
-    settings_ = new QPushButton(MenuTexts::settings, footer);
-    settings_->setAccessibleName(MenuTexts::settings);
+    settings_ = new QPushButton(TrayWindowTexts::settings, footer);
+    settings_->setAccessibleName(TrayWindowTexts::settings);
     settings_->setMinimumHeight(28);
     // Shown only with its hook: a model built without one (tests) has no settings window.
     settings_->setVisible(static_cast<bool>(model_.hooks().showSettings));
@@ -240,8 +240,8 @@ QWidget* MenuContent::buildFooter()
     });
     row->addWidget(settings_);
     row->addStretch(1);
-    quit_ = new QPushButton(MenuTexts::quit, footer);
-    quit_->setAccessibleName(MenuTexts::quit);
+    quit_ = new QPushButton(TrayWindowTexts::quit, footer);
+    quit_->setAccessibleName(TrayWindowTexts::quit);
     quit_->setMinimumHeight(28);
     connect(quit_, &QPushButton::clicked, this, [this] {
         if (model_.hooks().quit)
@@ -251,14 +251,14 @@ QWidget* MenuContent::buildFooter()
     return footer;
 }
 
-void MenuContent::reset()
+void TrayWindowContent::reset()
 {
     model_.setShowingMyWords(false);
     myWords_->model().reset();
     showTab();
 }
 
-void MenuContent::showUpdates(UpdaterModel& updates, std::function<void()> openBetaNotes)
+void TrayWindowContent::showUpdates(UpdaterModel& updates, std::function<void()> openBetaNotes)
 {
     if (updateColumn_)
         return;
@@ -274,46 +274,46 @@ void MenuContent::showUpdates(UpdaterModel& updates, std::function<void()> openB
     follow();
 }
 
-void MenuContent::focusStart()
+void TrayWindowContent::focusStart()
 {
     // The keyboard starts on the tab picker.
     sections_->segment(model_.showingMyWords() ? 1 : 0)->setFocus(Qt::TabFocusReason);
 }
 
-void MenuContent::refreshStatus()
+void TrayWindowContent::refreshStatus()
 {
-    const MenuStatus::Symbol symbol = model_.statusSymbol();
-    const MenuStatus::Tint tint = symbol.tint;
+    const TrayWindowStatus::Symbol symbol = model_.statusSymbol();
+    const TrayWindowStatus::Tint tint = symbol.tint;
     symbol_->setSymbol(symbol.name, [this, tint] {
         switch (tint) {
-        case MenuStatus::Tint::red: return MenuPalette::red();
-        case MenuStatus::Tint::accent: return MenuPalette::accent(palette());
-        case MenuStatus::Tint::secondary: break;
+        case TrayWindowStatus::Tint::red: return TrayWindowPalette::red();
+        case TrayWindowStatus::Tint::accent: return TrayWindowPalette::accent(palette());
+        case TrayWindowStatus::Tint::secondary: break;
         }
-        return MenuPalette::secondary(palette());
+        return TrayWindowPalette::secondary(palette());
     });
     status_->setText(model_.statusLine());
     status_->setAccessibleName(model_.statusLine());
 }
 
-void MenuContent::refreshSetupRow()
+void TrayWindowContent::refreshSetupRow()
 {
     setupRow_->setVisible(!model_.settings().onboardingFinished());
     emit resized();
 }
 
-void MenuContent::refreshCleanup()
+void TrayWindowContent::refreshCleanup()
 {
     const CleanupLevel level = model_.settings().cleanupLevel();
     cleanup_->setSelected(cleanupIndex(level));
-    cleanup_->setToolTip(MenuContentModel::cleanupHelp(level));
+    cleanup_->setToolTip(TrayWindowContentModel::cleanupHelp(level));
     for (int i = 0; i < 3; ++i)
-        cleanup_->segment(i)->setToolTip(MenuContentModel::cleanupHelp(level));
+        cleanup_->segment(i)->setToolTip(TrayWindowContentModel::cleanupHelp(level));
     formatCaption_->setVisible(model_.showsFormatCaption());
     emit resized();
 }
 
-void MenuContent::refreshHistory()
+void TrayWindowContent::refreshHistory()
 {
     // A review this computer cannot do is not offered at all.
     const bool available = model_.writingToolsAvailable();
@@ -341,13 +341,13 @@ void MenuContent::refreshHistory()
     }
     rows->addStretch(1);
     recentScroll_->setWidget(list);
-    recentScroll_->setFixedHeight(MenuContentModel::recentListHeight(items.size()));
+    recentScroll_->setFixedHeight(TrayWindowContentModel::recentListHeight(items.size()));
     if (myWords_)
         orderKeyboardFocus();
     emit resized();
 }
 
-void MenuContent::showTab()
+void TrayWindowContent::showTab()
 {
     const bool myWords = model_.showingMyWords();
     sections_->setSelected(myWords ? 1 : 0);

@@ -26,17 +26,17 @@ class UpdateColumn;
 class UpdateReadyCard;
 class UpdaterModel;
 
-class MenuContent : public QWidget {
+class TrayWindowContent : public QWidget {
     Q_OBJECT
 public:
     static constexpr int width = 390;
     static constexpr int margin = 18;
     static constexpr int myWordsHeight = 460;
 
-    MenuContent(MenuContentModel& model, CorrectionsDictionary& dictionary, QWidget* parent = nullptr);
-    ~MenuContent() override;
+    TrayWindowContent(TrayWindowContentModel& model, CorrectionsDictionary& dictionary, QWidget* parent = nullptr);
+    ~TrayWindowContent() override;
 
-    MenuContentModel& model() { return model_; }
+    TrayWindowContentModel& model() { return model_; }
     // A new showing: the Dictate tab and a fresh My Words.
     void reset();
     // Gives the keyboard to the chosen tab's segment.
@@ -75,7 +75,7 @@ private:
     void showTab();
     void orderKeyboardFocus();
 
-    MenuContentModel& model_;
+    TrayWindowContentModel& model_;
     CorrectionsDictionary& dictionary_;
     SymbolView* symbol_ = nullptr;
     QLabel* status_ = nullptr;

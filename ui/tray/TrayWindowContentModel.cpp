@@ -8,14 +8,14 @@
 
 namespace sayloft {
 
-MenuContentModel::MenuContentModel(AppSettings& settings, HistoryStore& history, Hooks hooks)
+TrayWindowContentModel::TrayWindowContentModel(AppSettings& settings, HistoryStore& history, Hooks hooks)
     : settings_(settings), history_(history), hooks_(std::move(hooks))
 {
-    connect(&settings_, &AppSettings::hotkeyChanged, this, &MenuContentModel::statusChanged);
-    connect(&settings_, &AppSettings::recordingModeChanged, this, &MenuContentModel::statusChanged);
+    connect(&settings_, &AppSettings::hotkeyChanged, this, &TrayWindowContentModel::statusChanged);
+    connect(&settings_, &AppSettings::recordingModeChanged, this, &TrayWindowContentModel::statusChanged);
 }
 
-void MenuContentModel::observe(DictationController& dictation)
+void TrayWindowContentModel::observe(DictationController& dictation)
 {
     auto follow = [this, &dictation] {
         setDictationState(dictation.status(), dictation.microphoneReadiness().isReady);
@@ -25,7 +25,7 @@ void MenuContentModel::observe(DictationController& dictation)
     follow();
 }
 
-void MenuContentModel::setDictationState(const DictationStatus& status, bool microphoneReady)
+void TrayWindowContentModel::setDictationState(const DictationStatus& status, bool microphoneReady)
 {
     if (status == status_ && microphoneReady == microphoneReady_)
         return;
@@ -34,34 +34,34 @@ void MenuContentModel::setDictationState(const DictationStatus& status, bool mic
     emit statusChanged();
 }
 
-QString MenuContentModel::statusLine() const
+QString TrayWindowContentModel::statusLine() const
 {
-    return MenuStatus::statusLine(status_, microphoneReady_, settings_.recordingMode(), settings_.hotkey());
+    return TrayWindowStatus::statusLine(status_, microphoneReady_, settings_.recordingMode(), settings_.hotkey());
 }
 
-MenuStatus::Symbol MenuContentModel::statusSymbol() const
+TrayWindowStatus::Symbol TrayWindowContentModel::statusSymbol() const
 {
-    return MenuStatus::symbol(status_);
+    return TrayWindowStatus::symbol(status_);
 }
 
-void MenuContentModel::record(SupportDiagnostics::Event event)
+void TrayWindowContentModel::record(SupportDiagnostics::Event event)
 {
     if (hooks_.record)
         hooks_.record(event);
 }
 
-void MenuContentModel::shown()
+void TrayWindowContentModel::shown()
 {
     record(SupportDiagnostics::Event::menuOpened);
     record(showingMyWords_ ? SupportDiagnostics::Event::menuMyWords : SupportDiagnostics::Event::menuDictate);
 }
 
-void MenuContentModel::hidden()
+void TrayWindowContentModel::hidden()
 {
     record(SupportDiagnostics::Event::menuClosed);
 }
 
-void MenuContentModel::setShowingMyWords(bool value)
+void TrayWindowContentModel::setShowingMyWords(bool value)
 {
     if (value == showingMyWords_)
         return;
@@ -70,53 +70,53 @@ void MenuContentModel::setShowingMyWords(bool value)
     emit showingMyWordsChanged();
 }
 
-QString MenuContentModel::cleanupHelp(CleanupLevel level)
+QString TrayWindowContentModel::cleanupHelp(CleanupLevel level)
 {
     switch (level) {
-    case CleanupLevel::none: return MenuTexts::offHelp;
+    case CleanupLevel::none: return TrayWindowTexts::offHelp;
     case CleanupLevel::format:
-    case CleanupLevel::medium: return MenuTexts::formatHelp;
+    case CleanupLevel::medium: return TrayWindowTexts::formatHelp;
     case CleanupLevel::light: break;
     }
-    return MenuTexts::tidyHelp;
+    return TrayWindowTexts::tidyHelp;
 }
 
-QString MenuContentModel::cleanupLabelHelp()
+QString TrayWindowContentModel::cleanupLabelHelp()
 {
-    return MenuTexts::offHelp + QStringLiteral("\n\n") + MenuTexts::tidyHelp + QStringLiteral("\n\n") + MenuTexts::formatHelp;
+    return TrayWindowTexts::offHelp + QStringLiteral("\n\n") + TrayWindowTexts::tidyHelp + QStringLiteral("\n\n") + TrayWindowTexts::formatHelp;
 }
 
-bool MenuContentModel::showsFormatCaption() const
+bool TrayWindowContentModel::showsFormatCaption() const
 {
     return settings_.cleanupLevel() == CleanupLevel::format;
 }
 
-void MenuContentModel::chooseCleanupLevel(CleanupLevel level)
+void TrayWindowContentModel::chooseCleanupLevel(CleanupLevel level)
 {
     settings_.setCleanupLevel(level);
 }
 
-bool MenuContentModel::writingToolsAvailable() const
+bool TrayWindowContentModel::writingToolsAvailable() const
 {
     return hooks_.writingToolsAvailable && hooks_.reviewWithWritingTools && hooks_.writingToolsAvailable();
 }
 
-bool MenuContentModel::canReview() const
+bool TrayWindowContentModel::canReview() const
 {
     const auto& items = history_.items();
     return writingToolsAvailable() && !items.empty() && !items.front().text.trimmed().isEmpty();
 }
 
-std::optional<QString> MenuContentModel::writingToolsCaption() const
+std::optional<QString> TrayWindowContentModel::writingToolsCaption() const
 {
     if (history_.items().empty())
-        return MenuTexts::dictateFirst;
+        return TrayWindowTexts::dictateFirst;
     if (!writingToolsAvailable())
-        return MenuTexts::writingToolsUnavailable;
+        return TrayWindowTexts::writingToolsUnavailable;
     return std::nullopt;
 }
 
-void MenuContentModel::reviewLatest()
+void TrayWindowContentModel::reviewLatest()
 {
     // Checked again: things may have changed since the button was drawn.
     if (!canReview())
@@ -124,26 +124,26 @@ void MenuContentModel::reviewLatest()
     hooks_.reviewWithWritingTools(history_.items().front().text);
 }
 
-std::vector<HistoryStore::Item> MenuContentModel::recentItems() const
+std::vector<HistoryStore::Item> TrayWindowContentModel::recentItems() const
 {
     const auto& items = history_.items();
     const size_t n = std::min(items.size(), static_cast<size_t>(recentRows));
     return { items.begin(), items.begin() + static_cast<std::ptrdiff_t>(n) };
 }
 
-int MenuContentModel::recentListHeight(size_t n)
+int TrayWindowContentModel::recentListHeight(size_t n)
 {
     const int byCount = n < 2 ? 112 : 56 + 56 * static_cast<int>(std::min<size_t>(n, 4));
     return std::min(220, byCount);
 }
 
-void MenuContentModel::copy(const HistoryStore::Item& item)
+void TrayWindowContentModel::copy(const HistoryStore::Item& item)
 {
     if (hooks_.copyText)
         hooks_.copyText(item.text);
 }
 
-void MenuContentModel::flagWrong(const HistoryStore::Item& item)
+void TrayWindowContentModel::flagWrong(const HistoryStore::Item& item)
 {
     if (hooks_.flagWrong)
         hooks_.flagWrong(item);

@@ -23,7 +23,7 @@ namespace sayloft {
 class AppSettings;
 class DictationController;
 
-class MenuContentModel : public QObject {
+class TrayWindowContentModel : public QObject {
     Q_OBJECT
 public:
     struct Hooks {
@@ -43,7 +43,7 @@ public:
     // How many dictations the recent list shows, the newest included.
     static constexpr int recentRows = 4;
 
-    MenuContentModel(AppSettings& settings, HistoryStore& history, Hooks hooks);
+    TrayWindowContentModel(AppSettings& settings, HistoryStore& history, Hooks hooks);
 
     AppSettings& settings() { return settings_; }
     HistoryStore& history() { return history_; }
@@ -54,7 +54,7 @@ public:
     void setDictationState(const DictationStatus& status, bool microphoneReady);
 
     QString statusLine() const;
-    MenuStatus::Symbol statusSymbol() const;
+    TrayWindowStatus::Symbol statusSymbol() const;
 
     // The window was shown or hidden; the tab changed.
     void shown();

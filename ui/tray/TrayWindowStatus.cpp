@@ -2,7 +2,7 @@
 
 #include "ui/common/TrayWindowTexts.h"
 
-namespace sayloft::MenuStatus {
+namespace sayloft::TrayWindowStatus {
 
 QString keyLabel(HotkeyChoice key)
 {
@@ -23,8 +23,8 @@ QString statusLine(const DictationStatus& status, bool microphoneReady, Recordin
         const QString verb = mode == RecordingMode::toggle ? QStringLiteral("tap") : QStringLiteral("hold");
         return QStringLiteral("Ready \u2014 ") + verb + QChar(' ') + keyLabel(key) + QStringLiteral(" to talk");
     }
-    case Kind::recording: return microphoneReady ? MenuTexts::listening : MenuTexts::startingMicrophone;
-    case Kind::transcribing: return MenuTexts::cleaningUp;
+    case Kind::recording: return microphoneReady ? TrayWindowTexts::listening : TrayWindowTexts::startingMicrophone;
+    case Kind::transcribing: return TrayWindowTexts::cleaningUp;
     case Kind::message: return status.text;
     }
     return {};
@@ -42,4 +42,4 @@ Symbol symbol(const DictationStatus& status)
     return { QStringLiteral("mic"), Tint::secondary };
 }
 
-} // namespace sayloft::MenuStatus
+} // namespace sayloft::TrayWindowStatus

@@ -7,7 +7,7 @@
 
 #include <QString>
 
-namespace sayloft::MenuStatus {
+namespace sayloft::TrayWindowStatus {
 
 // How the header symbol is tinted.
 enum class Tint { secondary, red, accent };
@@ -24,4 +24,4 @@ QString keyLabel(HotkeyChoice key);
 QString statusLine(const DictationStatus& status, bool microphoneReady, RecordingMode mode, HotkeyChoice key);
 Symbol symbol(const DictationStatus& status);
 
-} // namespace sayloft::MenuStatus
+} // namespace sayloft::TrayWindowStatus

@@ -112,7 +112,7 @@ void UpdateColumn::refresh()
     version_->setText(look.versionLine);
     version_->setAccessibleName(look.versionAccessible);
     version_->setFont(caption(font(), look.versionEmphasised ? QFont::DemiBold : QFont::Normal));
-    setTextColor(version_, look.versionEmphasised ? NamedColors::updateReady.resolve() : MenuPalette::secondary(palette()));
+    setTextColor(version_, look.versionEmphasised ? NamedColors::updateReady.resolve() : TrayWindowPalette::secondary(palette()));
 
     state_->setVisible(look.row == Row::text);
     check_->setVisible(look.row == Row::checkButton);
@@ -127,7 +127,7 @@ void UpdateColumn::refresh()
         switch (look.rowTone) {
         case Tone::updateReady: setTextColor(state_, NamedColors::updateReady.resolve()); break;
         case Tone::scoreStrong: setTextColor(state_, NamedColors::scoreStrong.resolve()); break;
-        case Tone::secondary: setTextColor(state_, MenuPalette::secondary(palette())); break;
+        case Tone::secondary: setTextColor(state_, TrayWindowPalette::secondary(palette())); break;
         }
     } else if (look.row == Row::checkButton) {
         check_->setText(look.rowText);
@@ -135,7 +135,7 @@ void UpdateColumn::refresh()
         check_->setEnabled(look.rowEnabled);
     }
     betaNotes_->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; color: %1; }")
-                                  .arg(MenuPalette::accent(palette()).name()));
+                                  .arg(TrayWindowPalette::accent(palette()).name()));
     betaNotes_->setVisible(look.showsBetaNotes);
 }
 

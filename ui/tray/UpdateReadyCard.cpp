@@ -104,7 +104,7 @@ void UpdateReadyCard::changeEvent(QEvent* event)
 void UpdateReadyCard::restyle()
 {
     QPalette bodyPalette = body_->palette();
-    bodyPalette.setColor(QPalette::WindowText, MenuPalette::secondary(palette()));
+    bodyPalette.setColor(QPalette::WindowText, TrayWindowPalette::secondary(palette()));
     body_->setPalette(bodyPalette);
     const QColor accent = NamedColors::updateReady.resolve();
     const QColor onAccent = NamedColors::isDarkAppearance() ? QColor(Qt::black) : QColor(Qt::white);

@@ -167,7 +167,7 @@ TEST(DesktopHintsTest, TheGtkSettingsFileTurnsThePulseOffWhereNoSettingsManagerA
     EXPECT_TRUE(hints.reduceMotion());
 
     // Read at every show: the indicator follows the change without a restart.
-    RecordingHUD hud;
+    RecordingIndicator hud;
     hud.update(DictationStatus::recording(), true);
     EXPECT_TRUE(hud.content()->reduceMotion());
     EXPECT_FALSE(hud.content()->dot().animating());

@@ -9,50 +9,50 @@
 namespace sayloft {
 namespace {
 
-using Kind = HUDPhase::Kind;
+using Kind = RecordingIndicatorPhase::Kind;
 
-TEST(HUDModelTest, OnlyADifferentPhaseIsPublished)
+TEST(RecordingIndicatorModelTest, OnlyADifferentPhaseIsPublished)
 {
-    HUDModel model;
-    EXPECT_TRUE(model.phase() == HUDPhase::of(Kind::recording));
-    QSignalSpy changed(&model, &HUDModel::phaseChanged);
+    RecordingIndicatorModel model;
+    EXPECT_TRUE(model.phase() == RecordingIndicatorPhase::of(Kind::recording));
+    QSignalSpy changed(&model, &RecordingIndicatorModel::phaseChanged);
 
-    model.setPhase(HUDPhase::of(Kind::recording));
+    model.setPhase(RecordingIndicatorPhase::of(Kind::recording));
     EXPECT_EQ(changed.count(), 0);
-    model.setPhase(HUDPhase::notice(DictationTexts::noMicrophoneAudio));
-    model.setPhase(HUDPhase::notice(DictationTexts::noMicrophoneAudio));
+    model.setPhase(RecordingIndicatorPhase::notice(DictationTexts::noMicrophoneAudio));
+    model.setPhase(RecordingIndicatorPhase::notice(DictationTexts::noMicrophoneAudio));
     EXPECT_EQ(changed.count(), 1);
-    model.setPhase(HUDPhase::notice(DictationTexts::selectedMicrophoneUnavailable));
+    model.setPhase(RecordingIndicatorPhase::notice(DictationTexts::selectedMicrophoneUnavailable));
     EXPECT_EQ(changed.count(), 2);
-    model.setPhase(HUDPhase::of(Kind::transcribing));
-    model.setPhase(HUDPhase::of(Kind::cleaning));
+    model.setPhase(RecordingIndicatorPhase::of(Kind::transcribing));
+    model.setPhase(RecordingIndicatorPhase::of(Kind::cleaning));
     EXPECT_EQ(changed.count(), 4);
-    EXPECT_TRUE(model.phase() == HUDPhase::of(Kind::cleaning));
+    EXPECT_TRUE(model.phase() == RecordingIndicatorPhase::of(Kind::cleaning));
 }
 
-TEST(HUDContentTest, EachPhaseHasItsTextColourAndDot)
+TEST(RecordingIndicatorContentTest, EachPhaseHasItsTextColourAndDot)
 {
     struct Case {
-        HUDPhase phase;
+        RecordingIndicatorPhase phase;
         QString text;
         const NamedColor* color;
         bool pulsing;
     };
     const QString notice = QStringLiteral("Selected microphone unavailable. Check Settings.");
     const Case cases[] = {
-        { HUDPhase::of(Kind::starting), "Starting microphone\u2026", &SystemColors::orange, true },
-        { HUDPhase::of(Kind::recording), "Listening\u2026", &SystemColors::red, true },
-        { HUDPhase::of(Kind::transcribing), "Cleaning up\u2026", &SystemColors::yellow, true },
-        { HUDPhase::of(Kind::cleaning), "Cleaning up\u2026", &SystemColors::yellow, true },
-        { HUDPhase::of(Kind::typing), "Typing it out\u2026", &SystemColors::green, true },
-        { HUDPhase::of(Kind::pasteHint), "Press Ctrl+V to paste", &SystemColors::green, false },
-        { HUDPhase::notice(notice), notice, &SystemColors::blue, false },
+        { RecordingIndicatorPhase::of(Kind::starting), "Starting microphone\u2026", &SystemColors::orange, true },
+        { RecordingIndicatorPhase::of(Kind::recording), "Listening\u2026", &SystemColors::red, true },
+        { RecordingIndicatorPhase::of(Kind::transcribing), "Cleaning up\u2026", &SystemColors::yellow, true },
+        { RecordingIndicatorPhase::of(Kind::cleaning), "Cleaning up\u2026", &SystemColors::yellow, true },
+        { RecordingIndicatorPhase::of(Kind::typing), "Typing it out\u2026", &SystemColors::green, true },
+        { RecordingIndicatorPhase::of(Kind::pasteHint), "Press Ctrl+V to paste", &SystemColors::green, false },
+        { RecordingIndicatorPhase::notice(notice), notice, &SystemColors::blue, false },
     };
-    HUDModel model;
-    HUDContent content(model);
+    RecordingIndicatorModel model;
+    RecordingIndicatorContent content(model);
     content.show();
     for (const auto& c : cases) {
-        const HUDLook look = HUDContent::look(c.phase);
+        const RecordingIndicatorLook look = RecordingIndicatorContent::look(c.phase);
         EXPECT_EQ(look.text, c.text);
         EXPECT_EQ(look.color, c.color) << c.text.toStdString();
         EXPECT_EQ(look.pulsing, c.pulsing) << c.text.toStdString();
@@ -65,15 +65,15 @@ TEST(HUDContentTest, EachPhaseHasItsTextColourAndDot)
     }
 }
 
-TEST(HUDContentTest, WithReducedMotionNoPhasePulses)
+TEST(RecordingIndicatorContentTest, WithReducedMotionNoPhasePulses)
 {
-    HUDModel model;
-    HUDContent content(model);
+    RecordingIndicatorModel model;
+    RecordingIndicatorContent content(model);
     content.show();
     ASSERT_TRUE(content.dot().animating()); // recording pulses
     content.setReduceMotion(true);
     for (Kind kind : { Kind::starting, Kind::recording, Kind::transcribing, Kind::cleaning, Kind::typing }) {
-        model.setPhase(HUDPhase::of(kind));
+        model.setPhase(RecordingIndicatorPhase::of(kind));
         EXPECT_FALSE(content.dot().pulsing());
         EXPECT_FALSE(content.dot().animating());
     }
@@ -81,14 +81,14 @@ TEST(HUDContentTest, WithReducedMotionNoPhasePulses)
     EXPECT_TRUE(content.dot().animating());
 }
 
-TEST(HUDContentTest, ThePillTakesItsTextsFullWidthOnOneLine)
+TEST(RecordingIndicatorContentTest, ThePillTakesItsTextsFullWidthOnOneLine)
 {
-    HUDModel model;
-    HUDContent content(model);
-    model.setPhase(HUDPhase::of(Kind::recording));
+    RecordingIndicatorModel model;
+    RecordingIndicatorContent content(model);
+    model.setPhase(RecordingIndicatorPhase::of(Kind::recording));
     const QSize shortPill = content.sizeHint();
     const QString longNotice = QStringLiteral("Using this computer's mic \u2014 A Very Long Bluetooth Headset Name wakes slowly");
-    model.setPhase(HUDPhase::notice(longNotice));
+    model.setPhase(RecordingIndicatorPhase::notice(longNotice));
     const QSize longPill = content.sizeHint();
     EXPECT_GT(longPill.width(), shortPill.width() + 200);
     EXPECT_EQ(longPill.height(), shortPill.height());

@@ -14,15 +14,15 @@ namespace {
 using testing::FakeClock;
 using testing::processEvents;
 
-class RecordingHUDObserveTest : public ::testing::Test {
+class RecordingIndicatorObserveTest : public ::testing::Test {
 protected:
     FakeClock clock;
     DictationController controller { DictationController::Services {} };
 };
 
-TEST_F(RecordingHUDObserveTest, EachChangeIsShownAfterwardsAndABurstEndsInTheNewest)
+TEST_F(RecordingIndicatorObserveTest, EachChangeIsShownAfterwardsAndABurstEndsInTheNewest)
 {
-    RecordingHUD hud;
+    RecordingIndicator hud;
     hud.observe(controller);
     processEvents();
     EXPECT_EQ(hud.panel(), nullptr); // setting up the observation shows nothing
@@ -36,7 +36,7 @@ TEST_F(RecordingHUDObserveTest, EachChangeIsShownAfterwardsAndABurstEndsInTheNew
     controller.flash(DictationTexts::typing, 0.45);
     controller.flash(DictationTexts::copied, 8);
     processEvents();
-    EXPECT_EQ(hud.content()->text(), HUDTexts::pasteHint);
+    EXPECT_EQ(hud.content()->text(), RecordingIndicatorTexts::pasteHint);
     EXPECT_TRUE(hud.panel()->isVisible());
 
     clock.advance(8.1); // the flash clears to idle
@@ -45,10 +45,10 @@ TEST_F(RecordingHUDObserveTest, EachChangeIsShownAfterwardsAndABurstEndsInTheNew
     EXPECT_FALSE(hud.panel()->isVisible());
 }
 
-TEST_F(RecordingHUDObserveTest, AnIndicatorGoneBeforeTheControllerIsNotCalled)
+TEST_F(RecordingIndicatorObserveTest, AnIndicatorGoneBeforeTheControllerIsNotCalled)
 {
     {
-        RecordingHUD hud;
+        RecordingIndicator hud;
         hud.observe(controller);
         controller.flash(DictationTexts::noMicrophoneAudio, 6);
     }

@@ -5,50 +5,50 @@
 namespace sayloft {
 namespace {
 
-using Kind = HUDPhase::Kind;
+using Kind = RecordingIndicatorPhase::Kind;
 
 struct PhaseCase {
     const char* name;
     DictationStatus status;
     bool microphoneReady;
-    std::optional<HUDPhase> expected; // nothing: hide
+    std::optional<RecordingIndicatorPhase> expected; // nothing: hide
 };
 
-const std::optional<HUDPhase> hidden;
+const std::optional<RecordingIndicatorPhase> hidden;
 
-TEST(HUDPhaseTest, StatusAndReadinessGiveThePhaseOrHide)
+TEST(RecordingIndicatorPhaseTest, StatusAndReadinessGiveThePhaseOrHide)
 {
     const QString usingBuiltIn = QStringLiteral("Using this computer's mic \u2014 Jabra Elite wakes slowly");
     const QString needsSecond = QStringLiteral("AirPods Pro needs a second \u2014 hold, then speak");
     const PhaseCase cases[] = {
         { "idle", DictationStatus::idle(), true, hidden },
         { "idle before the microphone", DictationStatus::idle(), false, hidden },
-        { "recording, microphone ready", DictationStatus::recording(), true, HUDPhase::of(Kind::recording) },
-        { "recording, microphone starting", DictationStatus::recording(), false, HUDPhase::of(Kind::starting) },
-        { "transcribing", DictationStatus::transcribing(), false, HUDPhase::of(Kind::transcribing) },
-        { "transcribing, ready", DictationStatus::transcribing(), true, HUDPhase::of(Kind::transcribing) },
-        { "copied flash", DictationStatus::message(DictationTexts::copied), true, HUDPhase::of(Kind::pasteHint) },
-        { "paste keys anywhere", DictationStatus::message("use Ctrl+V"), false, HUDPhase::of(Kind::pasteHint) },
+        { "recording, microphone ready", DictationStatus::recording(), true, RecordingIndicatorPhase::of(Kind::recording) },
+        { "recording, microphone starting", DictationStatus::recording(), false, RecordingIndicatorPhase::of(Kind::starting) },
+        { "transcribing", DictationStatus::transcribing(), false, RecordingIndicatorPhase::of(Kind::transcribing) },
+        { "transcribing, ready", DictationStatus::transcribing(), true, RecordingIndicatorPhase::of(Kind::transcribing) },
+        { "copied flash", DictationStatus::message(DictationTexts::copied), true, RecordingIndicatorPhase::of(Kind::pasteHint) },
+        { "paste keys anywhere", DictationStatus::message("use Ctrl+V"), false, RecordingIndicatorPhase::of(Kind::pasteHint) },
         { "paste keys before a microphone notice",
             DictationStatus::message(DictationTexts::noMicrophoneAudio + " Ctrl+V"), false,
-            HUDPhase::of(Kind::pasteHint) },
+            RecordingIndicatorPhase::of(Kind::pasteHint) },
         { "paste keys in other case", DictationStatus::message("press ctrl+v"), false, hidden },
-        { "typing", DictationStatus::message(DictationTexts::typing), false, HUDPhase::of(Kind::typing) },
+        { "typing", DictationStatus::message(DictationTexts::typing), false, RecordingIndicatorPhase::of(Kind::typing) },
         { "typing with a trailing space", DictationStatus::message(DictationTexts::typing + " "), false, hidden },
         { "typing with three dots", DictationStatus::message("Typing it out..."), false, hidden },
-        { "built-in microphone notice", DictationStatus::message(usingBuiltIn), false, HUDPhase::notice(usingBuiltIn) },
+        { "built-in microphone notice", DictationStatus::message(usingBuiltIn), false, RecordingIndicatorPhase::notice(usingBuiltIn) },
         { "built-in notice not at the start", DictationStatus::message(" " + usingBuiltIn), false, hidden },
-        { "slow microphone notice", DictationStatus::message(needsSecond), false, HUDPhase::notice(needsSecond) },
+        { "slow microphone notice", DictationStatus::message(needsSecond), false, RecordingIndicatorPhase::notice(needsSecond) },
         { "selected microphone unavailable", DictationStatus::message(DictationTexts::selectedMicrophoneUnavailable),
-            false, HUDPhase::notice(DictationTexts::selectedMicrophoneUnavailable) },
+            false, RecordingIndicatorPhase::notice(DictationTexts::selectedMicrophoneUnavailable) },
         { "no microphone audio", DictationStatus::message(DictationTexts::noMicrophoneAudio), true,
-            HUDPhase::notice(DictationTexts::noMicrophoneAudio) },
+            RecordingIndicatorPhase::notice(DictationTexts::noMicrophoneAudio) },
         { "no microphone audio in lower case", DictationStatus::message("no microphone audio."), true, hidden },
         // A missing or lost microphone is told where the user looks while dictating.
         { "couldn't reach the microphone", DictationStatus::message(DictationTexts::microphoneUnreachable), false,
-            HUDPhase::notice(DictationTexts::microphoneUnreachable) },
+            RecordingIndicatorPhase::notice(DictationTexts::microphoneUnreachable) },
         { "microphone disconnected", DictationStatus::message(DictationTexts::microphoneDisconnected), false,
-            HUDPhase::notice(DictationTexts::microphoneDisconnected) },
+            RecordingIndicatorPhase::notice(DictationTexts::microphoneDisconnected) },
         { "no words", DictationStatus::message(DictationTexts::noWords), false, hidden },
         { "stuck", DictationStatus::message(DictationTexts::stuck), false, hidden },
         { "empty message", DictationStatus::message({}), false, hidden },
@@ -63,7 +63,7 @@ TEST(HUDPhaseTest, StatusAndReadinessGiveThePhaseOrHide)
     }
 }
 
-TEST(HUDPhaseTest, TheFlashesTheIndicatorLooksForCarryTheirMarks)
+TEST(RecordingIndicatorPhaseTest, TheFlashesTheIndicatorLooksForCarryTheirMarks)
 {
     // The marks are separate constants: if a flash is reworded, this says so.
     EXPECT_TRUE(DictationTexts::copied.contains(DictationTexts::pasteKeys));
@@ -73,21 +73,21 @@ TEST(HUDPhaseTest, TheFlashesTheIndicatorLooksForCarryTheirMarks)
     EXPECT_TRUE(DictationTexts::microphoneDisconnected.startsWith(DictationTexts::microphoneDisconnectedStart));
 }
 
-TEST(HUDPhaseTest, EqualityIsTheCaseAndForANoticeItsText)
+TEST(RecordingIndicatorPhaseTest, EqualityIsTheCaseAndForANoticeItsText)
 {
     const QString warning = DictationTexts::noMicrophoneAudio;
-    EXPECT_TRUE(HUDPhase::notice(warning) == HUDPhase::notice(warning));
-    EXPECT_FALSE(HUDPhase::notice(warning) == HUDPhase::notice(warning.toUpper()));
-    EXPECT_FALSE(HUDPhase::notice(warning) == HUDPhase::notice(warning + " "));
-    EXPECT_FALSE(HUDPhase::notice(warning) == HUDPhase::notice(DictationTexts::selectedMicrophoneUnavailable));
-    EXPECT_FALSE(HUDPhase::notice({}) == HUDPhase::of(Kind::recording));
-    EXPECT_FALSE(HUDPhase::of(Kind::transcribing) == HUDPhase::of(Kind::cleaning));
-    EXPECT_TRUE(HUDPhase::of(Kind::pasteHint) == HUDPhase::of(Kind::pasteHint));
+    EXPECT_TRUE(RecordingIndicatorPhase::notice(warning) == RecordingIndicatorPhase::notice(warning));
+    EXPECT_FALSE(RecordingIndicatorPhase::notice(warning) == RecordingIndicatorPhase::notice(warning.toUpper()));
+    EXPECT_FALSE(RecordingIndicatorPhase::notice(warning) == RecordingIndicatorPhase::notice(warning + " "));
+    EXPECT_FALSE(RecordingIndicatorPhase::notice(warning) == RecordingIndicatorPhase::notice(DictationTexts::selectedMicrophoneUnavailable));
+    EXPECT_FALSE(RecordingIndicatorPhase::notice({}) == RecordingIndicatorPhase::of(Kind::recording));
+    EXPECT_FALSE(RecordingIndicatorPhase::of(Kind::transcribing) == RecordingIndicatorPhase::of(Kind::cleaning));
+    EXPECT_TRUE(RecordingIndicatorPhase::of(Kind::pasteHint) == RecordingIndicatorPhase::of(Kind::pasteHint));
 
     // A composed and a decomposed accent are one text.
     const QString composed = QStringLiteral("Caf\u00e9 Mic needs a second");
     const QString decomposed = QStringLiteral("Cafe\u0301 Mic needs a second");
-    EXPECT_TRUE(HUDPhase::notice(composed) == HUDPhase::notice(decomposed));
+    EXPECT_TRUE(RecordingIndicatorPhase::notice(composed) == RecordingIndicatorPhase::notice(decomposed));
 }
 
 } // namespace

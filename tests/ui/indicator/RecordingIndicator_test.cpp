@@ -11,11 +11,11 @@
 namespace sayloft {
 namespace {
 
-using Kind = HUDPhase::Kind;
+using Kind = RecordingIndicatorPhase::Kind;
 using testing::FakeClock;
-using Area = RecordingHUD::ScreenArea;
+using Area = RecordingIndicator::ScreenArea;
 
-TEST(RecordingHUDTest, WindowSizeIsThePillPlusAMarginAndNeverSmallerThan120By36)
+TEST(RecordingIndicatorTest, WindowSizeIsThePillPlusAMarginAndNeverSmallerThan120By36)
 {
     struct Case {
         QSize fitting;
@@ -30,10 +30,10 @@ TEST(RecordingHUDTest, WindowSizeIsThePillPlusAMarginAndNeverSmallerThan120By36)
         { { 0, 0 }, { 120, 36 } },
     };
     for (const auto& c : cases)
-        EXPECT_EQ(RecordingHUD::fittedSize(c.fitting), c.expected) << c.fitting.width() << "x" << c.fitting.height();
+        EXPECT_EQ(RecordingIndicator::fittedSize(c.fitting), c.expected) << c.fitting.width() << "x" << c.fitting.height();
 }
 
-TEST(RecordingHUDTest, PlacedAtTheTopCentreOfTheScreenUnderThePointer)
+TEST(RecordingIndicatorTest, PlacedAtTheTopCentreOfTheScreenUnderThePointer)
 {
     const Area left { { 0, 0, 1920, 1080 }, { 0, 30, 1920, 1050 } }; // a top panel 30 high
     const Area right { { 1920, 0, 1280, 1024 }, { 1920, 0, 1280, 1024 } };
@@ -59,16 +59,16 @@ TEST(RecordingHUDTest, PlacedAtTheTopCentreOfTheScreenUnderThePointer)
             { 1, 1 }, QPoint(400, 12) },
     };
     for (const auto& c : cases)
-        EXPECT_EQ(RecordingHUD::topCentre(c.screens, c.primary, c.pointer, window), c.expected) << c.name;
+        EXPECT_EQ(RecordingIndicator::topCentre(c.screens, c.primary, c.pointer, window), c.expected) << c.name;
 }
 
-class RecordingHUDLifecycle : public ::testing::Test {
+class RecordingIndicatorLifecycle : public ::testing::Test {
 protected:
     FakeClock clock;
-    RecordingHUD hud;
+    RecordingIndicator hud;
 };
 
-TEST_F(RecordingHUDLifecycle, IdleBeforeAnyRecordingCreatesNothing)
+TEST_F(RecordingIndicatorLifecycle, IdleBeforeAnyRecordingCreatesNothing)
 {
     hud.update(DictationStatus::idle(), false);
     hud.update(DictationStatus::message(DictationTexts::noWords), false);
@@ -77,20 +77,20 @@ TEST_F(RecordingHUDLifecycle, IdleBeforeAnyRecordingCreatesNothing)
     EXPECT_EQ(clock.pendingTimers(), 0u);
 }
 
-TEST_F(RecordingHUDLifecycle, OneWindowAndOneFollowTimerThroughShowsAndHides)
+TEST_F(RecordingIndicatorLifecycle, OneWindowAndOneFollowTimerThroughShowsAndHides)
 {
     hud.update(DictationStatus::recording(), false);
     QWidget* panel = hud.panel();
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->isVisible());
-    EXPECT_EQ(hud.content()->text(), HUDTexts::starting);
+    EXPECT_EQ(hud.content()->text(), RecordingIndicatorTexts::starting);
     EXPECT_TRUE(hud.following());
     EXPECT_EQ(clock.pendingTimers(), 1u);
 
     // The microphone comes up: the same window says so.
     hud.update(DictationStatus::recording(), true);
     EXPECT_EQ(hud.panel(), panel);
-    EXPECT_EQ(hud.content()->text(), HUDTexts::listening);
+    EXPECT_EQ(hud.content()->text(), RecordingIndicatorTexts::listening);
     EXPECT_EQ(clock.pendingTimers(), 1u);
 
     // The follow timer keeps going, one tick at a time.
@@ -102,16 +102,16 @@ TEST_F(RecordingHUDLifecycle, OneWindowAndOneFollowTimerThroughShowsAndHides)
     EXPECT_FALSE(panel->isVisible());
     EXPECT_FALSE(hud.following());
     EXPECT_EQ(clock.pendingTimers(), 0u);
-    EXPECT_EQ(hud.content()->text(), HUDTexts::listening); // the phase stays while hidden
+    EXPECT_EQ(hud.content()->text(), RecordingIndicatorTexts::listening); // the phase stays while hidden
 
     hud.update(DictationStatus::transcribing(), false);
     EXPECT_EQ(hud.panel(), panel);
     EXPECT_TRUE(panel->isVisible());
-    EXPECT_EQ(hud.content()->text(), HUDTexts::cleaningUp);
+    EXPECT_EQ(hud.content()->text(), RecordingIndicatorTexts::cleaningUp);
     EXPECT_EQ(clock.pendingTimers(), 1u);
 }
 
-TEST_F(RecordingHUDLifecycle, TheWindowNeverTakesFocusOrInput)
+TEST_F(RecordingIndicatorLifecycle, TheWindowNeverTakesFocusOrInput)
 {
     hud.update(DictationStatus::recording(), true);
     QWidget* panel = hud.panel();
@@ -127,7 +127,7 @@ TEST_F(RecordingHUDLifecycle, TheWindowNeverTakesFocusOrInput)
     EXPECT_EQ(QApplication::focusWidget(), nullptr);
 }
 
-TEST_F(RecordingHUDLifecycle, NewestStatusWinsAndAnEqualNoticeDoesNotRedraw)
+TEST_F(RecordingIndicatorLifecycle, NewestStatusWinsAndAnEqualNoticeDoesNotRedraw)
 {
     // A burst faster than any animation: only the last one shows.
     hud.update(DictationStatus::recording(), false);
@@ -135,9 +135,9 @@ TEST_F(RecordingHUDLifecycle, NewestStatusWinsAndAnEqualNoticeDoesNotRedraw)
     hud.update(DictationStatus::transcribing(), true);
     hud.update(DictationStatus::message(DictationTexts::typing), true);
     hud.update(DictationStatus::message(DictationTexts::copied), true);
-    EXPECT_EQ(hud.content()->text(), HUDTexts::pasteHint);
+    EXPECT_EQ(hud.content()->text(), RecordingIndicatorTexts::pasteHint);
 
-    QSignalSpy changed(&hud.model(), &HUDModel::phaseChanged);
+    QSignalSpy changed(&hud.model(), &RecordingIndicatorModel::phaseChanged);
     hud.update(DictationStatus::message(DictationTexts::noMicrophoneAudio), false);
     const QSize size = hud.panel()->size();
     hud.update(DictationStatus::message(DictationTexts::noMicrophoneAudio), false);
@@ -145,17 +145,17 @@ TEST_F(RecordingHUDLifecycle, NewestStatusWinsAndAnEqualNoticeDoesNotRedraw)
     EXPECT_TRUE(hud.panel()->isVisible());
     EXPECT_EQ(hud.content()->text(), DictationTexts::noMicrophoneAudio); // word for word
     EXPECT_EQ(hud.panel()->size(), size);
-    EXPECT_EQ(hud.panel()->size(), RecordingHUD::fittedSize(hud.content()->sizeHint()));
+    EXPECT_EQ(hud.panel()->size(), RecordingIndicator::fittedSize(hud.content()->sizeHint()));
 
     // A flash the indicator does not show replaces one it does: hidden, not left behind.
     hud.update(DictationStatus::message(DictationTexts::stuck), false);
     EXPECT_FALSE(hud.panel()->isVisible());
 }
 
-TEST_F(RecordingHUDLifecycle, ATickAfterTheIndicatorIsGoneDoesNothing)
+TEST_F(RecordingIndicatorLifecycle, ATickAfterTheIndicatorIsGoneDoesNothing)
 {
     {
-        RecordingHUD shortLived;
+        RecordingIndicator shortLived;
         shortLived.update(DictationStatus::recording(), true);
     }
     clock.advance(0.1); // would touch the destroyed indicator if the tick held it strongly

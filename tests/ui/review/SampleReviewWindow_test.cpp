@@ -35,7 +35,7 @@ QCoro::Task<std::optional<QString>> encoded(QString* raw)
     co_return *path;
 }
 
-class FlagWrongWindowTest : public ::testing::Test {
+class SampleReviewWindowTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     testing::FakeClock clock;
@@ -46,7 +46,7 @@ protected:
     testing::FakeSoundPlayer player;
     std::vector<QString> copied;
     std::vector<std::shared_ptr<FeedbackEmailSession>> sessions;
-    FlagWrongWindow window { FlagWrongWindow::Services {
+    SampleReviewWindow window { SampleReviewWindow::Services {
         &samples,
         &recordings,
         [this](std::optional<CapturedAudio> audio) {
@@ -66,16 +66,16 @@ protected:
             return sessions.back();
         },
         [this] {
-            return FlagWrongReviewView::Context { "help@example.org", "Ana", "1.0", "7", "Linux",
+            return SampleReviewView::Context { "help@example.org", "Ana", "1.0", "7", "Linux",
                 [this](const QString& text) { copied.push_back(text); } };
         } } };
     HistoryStore::Item item { QUuid::createUuid(), " meet at ten ", 1.7e9, {}, {}, QString("medium"), {} };
 
     QPushButton* button(const QString& text) { return window.view()->button(text); }
-    FlagWrongReviewView& view() { return *window.view(); }
+    SampleReviewView& view() { return *window.view(); }
 };
 
-TEST_F(FlagWrongWindowTest, OpeningFlagsAtOnceAndASecondOpeningClosesTheFirstWindowAndSession)
+TEST_F(SampleReviewWindowTest, OpeningFlagsAtOnceAndASecondOpeningClosesTheFirstWindowAndSession)
 {
     recordings.generation = 1;
     recordings.remember(someAudio(), 1);
@@ -86,7 +86,7 @@ TEST_F(FlagWrongWindowTest, OpeningFlagsAtOnceAndASecondOpeningClosesTheFirstWin
     ASSERT_EQ(samples.items().size(), 1u);
     EXPECT_EQ(view().redactedEditor()->toPlainText(), "meet at ten");
     EXPECT_TRUE(view().includeRecording()->isEnabled());
-    EXPECT_TRUE(button(FlagWrongTexts::listen));
+    EXPECT_TRUE(button(SampleReviewTexts::listen));
     QPointer<QWidget> first = window.window();
 
     window.show(item);
@@ -98,69 +98,69 @@ TEST_F(FlagWrongWindowTest, OpeningFlagsAtOnceAndASecondOpeningClosesTheFirstWin
     EXPECT_NE(window.window(), nullptr);
 }
 
-TEST_F(FlagWrongWindowTest, BlankTextDisablesTheEmailButtonsButCanStillBeKept)
+TEST_F(SampleReviewWindowTest, BlankTextDisablesTheEmailButtonsButCanStillBeKept)
 {
     window.show(item);
     EXPECT_FALSE(view().includeRecording()->isEnabled()); // no recording held
-    EXPECT_FALSE(button(FlagWrongTexts::listen));
-    EXPECT_TRUE(button(FlagWrongTexts::prepareEmail)->isEnabled());
+    EXPECT_FALSE(button(SampleReviewTexts::listen));
+    EXPECT_TRUE(button(SampleReviewTexts::prepareEmail)->isEnabled());
     view().redactedEditor()->setPlainText(" \n ");
-    EXPECT_FALSE(button(FlagWrongTexts::prepareEmail)->isEnabled());
-    EXPECT_FALSE(button(FlagWrongTexts::copyEmailText)->isEnabled());
-    ASSERT_TRUE(button(FlagWrongTexts::keep)->isEnabled());
-    button(FlagWrongTexts::keep)->click();
+    EXPECT_FALSE(button(SampleReviewTexts::prepareEmail)->isEnabled());
+    EXPECT_FALSE(button(SampleReviewTexts::copyEmailText)->isEnabled());
+    ASSERT_TRUE(button(SampleReviewTexts::keep)->isEnabled());
+    button(SampleReviewTexts::keep)->click();
     EXPECT_EQ(samples.items()[0].redactedText, " \n ");
-    EXPECT_EQ(view().statusLine()->text(), FlagWrongTexts::saved);
+    EXPECT_EQ(view().statusLine()->text(), SampleReviewTexts::saved);
     view().noteEditor()->setPlainText("second");
-    button(FlagWrongTexts::keep)->click();
+    button(SampleReviewTexts::keep)->click();
     EXPECT_EQ(samples.items()[0].note, "second");
     EXPECT_EQ(samples.items()[0].intendedText, QString(""));
-    EXPECT_EQ(view().statusLine()->text(), FlagWrongTexts::saved);
+    EXPECT_EQ(view().statusLine()->text(), SampleReviewTexts::saved);
 }
 
-TEST_F(FlagWrongWindowTest, CopyEmailTextNeverClaimsTheRecordingAndLeavesTheStatusAlone)
+TEST_F(SampleReviewWindowTest, CopyEmailTextNeverClaimsTheRecordingAndLeavesTheStatusAlone)
 {
     recordings.generation = 1;
     recordings.remember(someAudio(), 1);
     recordings.attach(item.id, 1);
     window.show(item);
     view().includeRecording()->setChecked(true);
-    button(FlagWrongTexts::copyEmailText)->click();
+    button(SampleReviewTexts::copyEmailText)->click();
     ASSERT_EQ(copied.size(), 1u);
     EXPECT_TRUE(copied[0].endsWith("No recording included."));
     EXPECT_TRUE(copied[0].contains("Mode: Format"));
     EXPECT_FALSE(view().statusLine()->isVisibleTo(&view()));
 }
 
-TEST_F(FlagWrongWindowTest, PreparingSavesTheEditsAndLocksTheFormOnceHandedOff)
+TEST_F(SampleReviewWindowTest, PreparingSavesTheEditsAndLocksTheFormOnceHandedOff)
 {
     window.show(item);
     view().intendedEditor()->setPlainText("Meet at 10.");
-    button(FlagWrongTexts::prepareEmail)->click();
+    button(SampleReviewTexts::prepareEmail)->click();
     EXPECT_EQ(samples.items()[0].intendedText, "Meet at 10.");
     EXPECT_TRUE(sessions[0]->emailPrepared());
-    EXPECT_EQ(view().statusLine()->text(), FlagWrongTexts::emailPrepared);
-    EXPECT_FALSE(button(FlagWrongTexts::prepareEmail)->isEnabled());
+    EXPECT_EQ(view().statusLine()->text(), SampleReviewTexts::emailPrepared);
+    EXPECT_FALSE(button(SampleReviewTexts::prepareEmail)->isEnabled());
     EXPECT_FALSE(view().redactedEditor()->isEnabled());
-    EXPECT_TRUE(button(FlagWrongTexts::keep)->isEnabled());
-    EXPECT_TRUE(button(FlagWrongTexts::copyEmailText)->isEnabled());
+    EXPECT_TRUE(button(SampleReviewTexts::keep)->isEnabled());
+    EXPECT_TRUE(button(SampleReviewTexts::copyEmailText)->isEnabled());
 }
 
-TEST_F(FlagWrongWindowTest, TurningTheRecordingOffStopsPlayback)
+TEST_F(SampleReviewWindowTest, TurningTheRecordingOffStopsPlayback)
 {
     recordings.generation = 1;
     recordings.remember(someAudio(), 1);
     recordings.attach(item.id, 1);
     window.show(item);
     view().includeRecording()->setChecked(true);
-    button(FlagWrongTexts::listen)->click();
+    button(SampleReviewTexts::listen)->click();
     ASSERT_TRUE(player.playing);
     view().includeRecording()->setChecked(true); // turning it on does nothing
     EXPECT_TRUE(player.playing);
     view().includeRecording()->setChecked(false);
     EXPECT_FALSE(player.playing);
     // Listening again restarts from the beginning; closing the window stops it and deletes the file.
-    button(FlagWrongTexts::listen)->click();
+    button(SampleReviewTexts::listen)->click();
     ASSERT_TRUE(player.playing);
     const QString file = sessions[0]->audioURL().value_or(QString());
     EXPECT_TRUE(QFile::exists(file));
@@ -169,10 +169,10 @@ TEST_F(FlagWrongWindowTest, TurningTheRecordingOffStopsPlayback)
     EXPECT_FALSE(QFile::exists(file));
 }
 
-TEST_F(FlagWrongWindowTest, DiscardRemovesTheSampleAndCloseOrAGoneSampleEndsTheWindow)
+TEST_F(SampleReviewWindowTest, DiscardRemovesTheSampleAndCloseOrAGoneSampleEndsTheWindow)
 {
     window.show(item);
-    button(FlagWrongTexts::discard)->click();
+    button(SampleReviewTexts::discard)->click();
     EXPECT_TRUE(samples.items().empty());
     EXPECT_FALSE(window.window());
     EXPECT_TRUE(sessions[0]->isClosed());
@@ -181,11 +181,11 @@ TEST_F(FlagWrongWindowTest, DiscardRemovesTheSampleAndCloseOrAGoneSampleEndsTheW
     EXPECT_EQ(samples.items().size(), 1u);
     // The sample disappears from the store while the window is open.
     samples.discard(samples.items()[0].id);
-    EXPECT_FALSE(button(FlagWrongTexts::prepareEmail));
+    EXPECT_FALSE(button(SampleReviewTexts::prepareEmail));
     const auto labels = view().findChildren<QLabel*>();
-    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](QLabel* l) { return l->text() == FlagWrongTexts::sampleGone && l->isVisibleTo(&view()); }));
-    ASSERT_TRUE(button(FlagWrongTexts::close));
-    button(FlagWrongTexts::close)->click();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](QLabel* l) { return l->text() == SampleReviewTexts::sampleGone && l->isVisibleTo(&view()); }));
+    ASSERT_TRUE(button(SampleReviewTexts::close));
+    button(SampleReviewTexts::close)->click();
     EXPECT_FALSE(window.window());
 }
 

@@ -16,21 +16,21 @@ namespace sayloft {
 namespace {
 
 using testing::FakeClock;
-using FakeSystem = testing::FakeOnboardingSystem;
-using Step = OnboardingModel::Step;
-using Card = OnboardingModel::Card;
+using FakeSystem = testing::FakeFirstRunSetupSystem;
+using Step = FirstRunSetupModel::Step;
+using Card = FirstRunSetupModel::Card;
 
-class OnboardingModelTest : public ::testing::Test {
+class FirstRunSetupModelTest : public ::testing::Test {
 protected:
     testing::TempHome home;
     FakeClock clock;
     SettingsFile defaults { home.configHome() + "/sayloft/defaults.json" };
     FakeSystem system { defaults };
     int finishes = 0;
-    OnboardingModel model { system, [this] { ++finishes; } };
+    FirstRunSetupModel model { system, [this] { ++finishes; } };
 };
 
-TEST_F(OnboardingModelTest, PollingStartJumpsToTheFurthestReachableStep)
+TEST_F(FirstRunSetupModelTest, PollingStartJumpsToTheFurthestReachableStep)
 {
     struct Case {
         bool mic, listen, post;
@@ -51,7 +51,7 @@ TEST_F(OnboardingModelTest, PollingStartJumpsToTheFurthestReachableStep)
         fake.mic = c.mic;
         fake.listen = c.listen;
         fake.post = c.post;
-        OnboardingModel subject(fake, [] {});
+        FirstRunSetupModel subject(fake, [] {});
         subject.setStep(c.from);
         subject.startPolling();
         EXPECT_EQ(subject.step(), c.expected) << c.mic << c.listen << c.post << int(c.from);
@@ -60,7 +60,7 @@ TEST_F(OnboardingModelTest, PollingStartJumpsToTheFurthestReachableStep)
     }
 }
 
-TEST_F(OnboardingModelTest, GrantsFlippingWhileOpenMoveOneStepPerSecond)
+TEST_F(FirstRunSetupModelTest, GrantsFlippingWhileOpenMoveOneStepPerSecond)
 {
     model.startPolling();
     model.setStep(Step::microphone);
@@ -95,7 +95,7 @@ TEST_F(OnboardingModelTest, GrantsFlippingWhileOpenMoveOneStepPerSecond)
     EXPECT_EQ(finishes, 0);
 }
 
-TEST_F(OnboardingModelTest, OurOwnListenerCountsAsAGrantOnlyAfterTheProbeGrace)
+TEST_F(FirstRunSetupModelTest, OurOwnListenerCountsAsAGrantOnlyAfterTheProbeGrace)
 {
     system.mic = true;
     system.liveOnRegister = true; // the registration at the start creates a live listener
@@ -107,7 +107,7 @@ TEST_F(OnboardingModelTest, OurOwnListenerCountsAsAGrantOnlyAfterTheProbeGrace)
     EXPECT_EQ(model.step(), Step::autopaste);
 }
 
-TEST_F(OnboardingModelTest, StoppedPollingLeavesTheStepAlone)
+TEST_F(FirstRunSetupModelTest, StoppedPollingLeavesTheStepAlone)
 {
     model.startPolling();
     model.setStep(Step::microphone);
@@ -118,7 +118,7 @@ TEST_F(OnboardingModelTest, StoppedPollingLeavesTheStepAlone)
     EXPECT_EQ(clock.pendingTimers(), 0u);
 }
 
-TEST_F(OnboardingModelTest, CardsFollowTheFlagsWithGrantedBeforeOpened)
+TEST_F(FirstRunSetupModelTest, CardsFollowTheFlagsWithGrantedBeforeOpened)
 {
     system.mic = true;
     model.refreshPermissions();
@@ -146,7 +146,7 @@ TEST_F(OnboardingModelTest, CardsFollowTheFlagsWithGrantedBeforeOpened)
     EXPECT_EQ(model.card(), Card::ready);
 }
 
-TEST_F(OnboardingModelTest, TalkKeyCheckMovesOnWhenLiveAndRelaunchesOtherwise)
+TEST_F(FirstRunSetupModelTest, TalkKeyCheckMovesOnWhenLiveAndRelaunchesOtherwise)
 {
     system.mic = true;
     model.refreshPermissions();
@@ -169,7 +169,7 @@ TEST_F(OnboardingModelTest, TalkKeyCheckMovesOnWhenLiveAndRelaunchesOtherwise)
     EXPECT_FALSE(model.verifyingHotkey());
 }
 
-TEST_F(OnboardingModelTest, RelaunchTimingAndRateLimit)
+TEST_F(FirstRunSetupModelTest, RelaunchTimingAndRateLimit)
 {
     struct Case {
         const char* name;
@@ -188,7 +188,7 @@ TEST_F(OnboardingModelTest, RelaunchTimingAndRateLimit)
         defaults.remove(LaunchKeys::lastRelaunchEpoch);
         FakeSystem fake(defaults);
         fake.relaunchStarts = c.starts;
-        OnboardingModel subject(fake, [] {});
+        FirstRunSetupModel subject(fake, [] {});
         subject.setStep(Step::autopaste);
         subject.relaunchToApply();
         EXPECT_EQ(subject.card(), Card::relaunch) << c.name;
@@ -198,7 +198,7 @@ TEST_F(OnboardingModelTest, RelaunchTimingAndRateLimit)
     }
 }
 
-TEST_F(OnboardingModelTest, ThirdRelaunchWithinABurstShowsTheHelpAtOnceUntilRetry)
+TEST_F(FirstRunSetupModelTest, ThirdRelaunchWithinABurstShowsTheHelpAtOnceUntilRetry)
 {
     model.setStep(Step::autopaste);
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -222,7 +222,7 @@ TEST_F(OnboardingModelTest, ThirdRelaunchWithinABurstShowsTheHelpAtOnceUntilRetr
     EXPECT_EQ(model.card(), Card::relaunch);
 }
 
-TEST_F(OnboardingModelTest, RateLimitCounterFollowsTheBurst)
+TEST_F(FirstRunSetupModelTest, RateLimitCounterFollowsTheBurst)
 {
     struct Case {
         double secondsSinceLast; // negative: never relaunched
@@ -247,7 +247,7 @@ TEST_F(OnboardingModelTest, RateLimitCounterFollowsTheBurst)
     EXPECT_EQ(defaults.doubleValue(LaunchKeys::lastRelaunchEpoch), clock.now());
 }
 
-TEST_F(OnboardingModelTest, TestStepNoticesTheNewDictationByItsIdEvenInAFullHistory)
+TEST_F(FirstRunSetupModelTest, TestStepNoticesTheNewDictationByItsIdEvenInAFullHistory)
 {
     system.mic = system.listen = system.post = true;
     for (int i = 0; i < HistoryStore::cap; ++i)
@@ -278,7 +278,7 @@ TEST_F(OnboardingModelTest, TestStepNoticesTheNewDictationByItsIdEvenInAFullHist
     EXPECT_EQ(model.testHeard(), "third");
 }
 
-TEST_F(OnboardingModelTest, TheTestStepSaysNoMicrophoneWasFoundAndGoesOnWhenOneAppears)
+TEST_F(FirstRunSetupModelTest, TheTestStepSaysNoMicrophoneWasFoundAndGoesOnWhenOneAppears)
 {
     system.mic = system.listen = system.post = true;
     system.microphonePresent = false;
@@ -306,7 +306,7 @@ TEST_F(OnboardingModelTest, TheTestStepSaysNoMicrophoneWasFoundAndGoesOnWhenOneA
     EXPECT_EQ(model.card(), Card::testResult);
 }
 
-TEST_F(OnboardingModelTest, APastedTestClaimsTheCursorOnlyWhenATextFieldHadTheFocus)
+TEST_F(FirstRunSetupModelTest, APastedTestClaimsTheCursorOnlyWhenATextFieldHadTheFocus)
 {
     struct Case {
         const char* name;
@@ -339,7 +339,7 @@ TEST_F(OnboardingModelTest, APastedTestClaimsTheCursorOnlyWhenATextFieldHadTheFo
     }
 }
 
-TEST_F(OnboardingModelTest, FinishingNeedsTheMicrophoneAndTheTalkKeyNotAutoPaste)
+TEST_F(FirstRunSetupModelTest, FinishingNeedsTheMicrophoneAndTheTalkKeyNotAutoPaste)
 {
     system.mic = true;
     model.refreshPermissions();
@@ -359,7 +359,7 @@ TEST_F(OnboardingModelTest, FinishingNeedsTheMicrophoneAndTheTalkKeyNotAutoPaste
     EXPECT_EQ(system.startListeningCalls, 1);
 }
 
-TEST_F(OnboardingModelTest, HelpOpensTheStepsSettingsPage)
+TEST_F(FirstRunSetupModelTest, HelpOpensTheStepsSettingsPage)
 {
     model.setStep(Step::welcome);
     model.openSettingsFromHelp();
@@ -370,9 +370,9 @@ TEST_F(OnboardingModelTest, HelpOpensTheStepsSettingsPage)
     model.openSettingsFromHelp();
     model.turnOnMicrophone();
     EXPECT_EQ(system.opened, (std::vector { SettingsPane::listenEvent, SettingsPane::accessibility, SettingsPane::microphone }));
-    EXPECT_EQ(OnboardingModel::stepFromRaw(6), std::nullopt);
-    EXPECT_EQ(OnboardingModel::stepFromRaw(-1), std::nullopt);
-    EXPECT_EQ(OnboardingModel::stepFromRaw(5), Step::ready);
+    EXPECT_EQ(FirstRunSetupModel::stepFromRaw(6), std::nullopt);
+    EXPECT_EQ(FirstRunSetupModel::stepFromRaw(-1), std::nullopt);
+    EXPECT_EQ(FirstRunSetupModel::stepFromRaw(5), Step::ready);
 }
 
 } // namespace

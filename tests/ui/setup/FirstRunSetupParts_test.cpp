@@ -90,15 +90,15 @@ TEST(KeyboardHintViewTest, TheKeySwellsWithMotionAndStandsStillWithReducedMotion
     }
 }
 
-TEST(OnboardingPartsTest, MovingPicturesTickOnlyWhileTheirWindowIsShown)
+TEST(FirstRunSetupPartsTest, MovingPicturesTickOnlyWhileTheirWindowIsShown)
 {
     // The setup window is hidden, not destroyed, when closed: its pictures must not keep
     // waking the application.
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     layout->addWidget(new KeyboardHintView(HotkeyChoice::rightAlt, false));
-    layout->addWidget(new OnboardingParts::SettingsTargetGuide(true));
-    layout->addWidget(new OnboardingParts::UpArrowPointer(true));
+    layout->addWidget(new FirstRunSetupParts::SettingsTargetGuide(true));
+    layout->addWidget(new FirstRunSetupParts::UpArrowPointer(true));
     const auto ticking = [&] {
         int active = 0;
         for (QTimer* timer : window.findChildren<QTimer*>())
@@ -114,22 +114,22 @@ TEST(OnboardingPartsTest, MovingPicturesTickOnlyWhileTheirWindowIsShown)
     EXPECT_EQ(window.findChildren<QTimer*>().size(), 3) << "shown again, the same timers go on";
 }
 
-TEST(OnboardingPartsTest, ProgressDotsLightTheCurrentStepAndThoseBefore)
+TEST(FirstRunSetupPartsTest, ProgressDotsLightTheCurrentStepAndThoseBefore)
 {
-    OnboardingParts::ProgressDots first(6, 0);
+    FirstRunSetupParts::ProgressDots first(6, 0);
     EXPECT_TRUE(first.isLit(0));
     EXPECT_FALSE(first.isLit(1));
-    OnboardingParts::ProgressDots last(6, 5);
+    FirstRunSetupParts::ProgressDots last(6, 5);
     for (int i = 0; i < 6; ++i)
         EXPECT_TRUE(last.isLit(i));
-    OnboardingParts::ProgressDots none(0, 0);
+    FirstRunSetupParts::ProgressDots none(0, 0);
     EXPECT_EQ(none.sizeHint().width(), 0);
 }
 
-TEST(OnboardingPartsTest, NotInListHelpDisclosesItsStepsAndRegistersAgain)
+TEST(FirstRunSetupPartsTest, NotInListHelpDisclosesItsStepsAndRegistersAgain)
 {
     int registered = 0;
-    OnboardingParts::NotInListHelp help([&] { ++registered; });
+    FirstRunSetupParts::NotInListHelp help([&] { ++registered; });
     help.show();
     auto buttons = help.findChildren<QPushButton*>();
     ASSERT_EQ(buttons.size(), 2);
@@ -148,10 +148,10 @@ TEST(OnboardingPartsTest, NotInListHelpDisclosesItsStepsAndRegistersAgain)
     EXPECT_FALSE(again->isVisible());
 }
 
-TEST(OnboardingPartsTest, ManualHelpGoBackCallsBackAndShowsTheSwitchGuide)
+TEST(FirstRunSetupPartsTest, ManualHelpGoBackCallsBackAndShowsTheSwitchGuide)
 {
     int opened = 0, retried = 0, back = 0;
-    std::unique_ptr<QWidget> view(OnboardingParts::manualRelaunchView(false, [&] { ++opened; }, [&] { ++retried; }, [&] { ++back; }));
+    std::unique_ptr<QWidget> view(FirstRunSetupParts::manualRelaunchView(false, [&] { ++opened; }, [&] { ++retried; }, [&] { ++back; }));
     QPushButton* goBack = nullptr;
     for (QPushButton* button : view->findChildren<QPushButton*>())
         if (button->text() == "Go back")
@@ -163,7 +163,7 @@ TEST(OnboardingPartsTest, ManualHelpGoBackCallsBackAndShowsTheSwitchGuide)
     EXPECT_NE(view->findChild<QWidget*>("SettingsTargetGuide"), nullptr);
 }
 
-TEST(OnboardingPartsTest, TestSentenceKeyLabels)
+TEST(FirstRunSetupPartsTest, TestSentenceKeyLabels)
 {
     const std::pair<HotkeyChoice, const char*> cases[] = {
         { HotkeyChoice::rightAlt, "Hold your talk key (Right Alt key) and say anything, then let go." },
@@ -172,7 +172,7 @@ TEST(OnboardingPartsTest, TestSentenceKeyLabels)
         { HotkeyChoice::fn, "Hold your talk key (Fn key) and say anything, then let go." },
     };
     for (const auto& [key, sentence] : cases)
-        EXPECT_EQ(OnboardingTexts::testSentence(TalkKeyNames::label(key)), QString::fromUtf8(sentence)) << rawValue(key);
+        EXPECT_EQ(FirstRunSetupTexts::testSentence(TalkKeyNames::label(key)), QString::fromUtf8(sentence)) << rawValue(key);
 }
 
 } // namespace

@@ -16,13 +16,13 @@
 namespace sayloft {
 namespace {
 
-using Card = OnboardingModel::Card;
-using Step = OnboardingModel::Step;
-namespace T = OnboardingTexts;
+using Card = FirstRunSetupModel::Card;
+using Step = FirstRunSetupModel::Step;
+namespace T = FirstRunSetupTexts;
 
-class OnboardingViewTest : public ::testing::Test {
+class FirstRunSetupViewTest : public ::testing::Test {
 protected:
-    OnboardingViewTest() { system.paneExists = false; }
+    FirstRunSetupViewTest() { system.paneExists = false; }
 
     QPushButton* button(const QString& title)
     {
@@ -52,12 +52,12 @@ protected:
     testing::TempHome home;
     testing::FakeClock clock;
     SettingsFile defaults { home.configHome() + "/sayloft/defaults.json" };
-    testing::FakeOnboardingSystem system { defaults };
-    OnboardingModel model { system, [] {} };
-    OnboardingView view { model, true };
+    testing::FakeFirstRunSetupSystem system { defaults };
+    FirstRunSetupModel model { system, [] {} };
+    FirstRunSetupView view { model, true };
 };
 
-TEST_F(OnboardingViewTest, ManualHelpWithNoSettingsPageSaysWhatToDo)
+TEST_F(FirstRunSetupViewTest, ManualHelpWithNoSettingsPageSaysWhatToDo)
 {
     struct Case {
         Step step;
@@ -74,7 +74,7 @@ TEST_F(OnboardingViewTest, ManualHelpWithNoSettingsPageSaysWhatToDo)
         model.setStep(c.step);
         system.relaunchStarts = false;
         model.relaunchToApply();
-        clock.advance(OnboardingModel::relaunchDelay);
+        clock.advance(FirstRunSetupModel::relaunchDelay);
         ASSERT_EQ(model.card(), Card::manualHelp);
         EXPECT_TRUE(notes().isEmpty()) << "nothing to say before the button is pressed";
 
@@ -88,11 +88,11 @@ TEST_F(OnboardingViewTest, ManualHelpWithNoSettingsPageSaysWhatToDo)
         QPushButton* back = button(T::goBack);
         ASSERT_NE(back, nullptr);
         back->click();
-        clock.advance(OnboardingModel::relaunchDeadline);
+        clock.advance(FirstRunSetupModel::relaunchDeadline);
     }
 }
 
-TEST_F(OnboardingViewTest, TurnOnAutoPasteAfterACopiedTestSaysWhatToDo)
+TEST_F(FirstRunSetupViewTest, TurnOnAutoPasteAfterACopiedTestSaysWhatToDo)
 {
     grant(true, true, false);
     model.setStep(Step::test);
@@ -111,7 +111,7 @@ TEST_F(OnboardingViewTest, TurnOnAutoPasteAfterACopiedTestSaysWhatToDo)
     EXPECT_NE(button(T::startUsing), nullptr) << "the user can still finish";
 }
 
-TEST(OnboardingTextsTest, EveryBulletLineBeginsLikeASentence)
+TEST(FirstRunSetupTextsTest, EveryBulletLineBeginsLikeASentence)
 {
     // A platform word put in place of another ("your desktop" for the other system's name)
     // still starts its sentence with a capital.

@@ -15,7 +15,7 @@
 namespace sayloft {
 namespace {
 
-TEST(OnboardingWindowTest, TheWindowGrowsWithTheTextScaleWithinTheScreen)
+TEST(FirstRunSetupWindowTest, TheWindowGrowsWithTheTextScaleWithinTheScreen)
 {
     struct Case {
         double scale;
@@ -32,10 +32,10 @@ TEST(OnboardingWindowTest, TheWindowGrowsWithTheTextScaleWithinTheScreen)
         { 1.0, {}, { 480, 600 } }, // no screen known
     };
     for (const Case& c : cases)
-        EXPECT_EQ(OnboardingWindow::contentSize(c.scale, c.available), c.expected) << c.scale << " " << c.available.height();
+        EXPECT_EQ(FirstRunSetupWindow::contentSize(c.scale, c.available), c.expected) << c.scale << " " << c.available.height();
 }
 
-TEST(OnboardingWindowTest, ClosingBeforeTheTalkKeyWorksKeepsTrying)
+TEST(FirstRunSetupWindowTest, ClosingBeforeTheTalkKeyWorksKeepsTrying)
 {
     struct Case {
         bool mic;
@@ -53,11 +53,11 @@ TEST(OnboardingWindowTest, ClosingBeforeTheTalkKeyWorksKeepsTrying)
         testing::FakeClock clock;
         SettingsFile defaults { home.configHome() + "/sayloft/defaults.json" };
         AppSettings settings { defaults, [](bool) {} };
-        auto system = std::make_unique<testing::FakeOnboardingSystem>(defaults);
+        auto system = std::make_unique<testing::FakeFirstRunSetupSystem>(defaults);
         system->mic = c.mic;
         system->live = c.live;
         int keptTrying = 0;
-        OnboardingWindow window { std::move(system), settings, [&] { ++keptTrying; } };
+        FirstRunSetupWindow window { std::move(system), settings, [&] { ++keptTrying; } };
 
         window.present();
         ASSERT_TRUE(window.isVisible());

@@ -19,7 +19,7 @@ namespace {
 
 using Event = SupportDiagnostics::Event;
 
-class MenuModelsTest : public ::testing::Test {
+class TrayWindowModelsTest : public ::testing::Test {
 protected:
     HistoryStore::Item item(const QString& text)
     {
@@ -36,9 +36,9 @@ protected:
         for (auto it = texts.rbegin(); it != texts.rend(); ++it)
             history.add(item(*it));
     }
-    MenuContentModel::Hooks hooks()
+    TrayWindowContentModel::Hooks hooks()
     {
-        MenuContentModel::Hooks h;
+        TrayWindowContentModel::Hooks h;
         h.record = [this](Event e) { events.push_back(e); };
         h.copyText = [this](const QString& t) { copied.push_back(t); };
         return h;
@@ -53,9 +53,9 @@ protected:
     std::vector<QString> copied;
 };
 
-TEST_F(MenuModelsTest, OpeningSwitchingAndClosingRecordTheirEvents)
+TEST_F(TrayWindowModelsTest, OpeningSwitchingAndClosingRecordTheirEvents)
 {
-    MenuContentModel model(settings, history, hooks());
+    TrayWindowContentModel model(settings, history, hooks());
     model.shown();
     model.setShowingMyWords(true);
     model.setShowingMyWords(true); // no change, no event
@@ -66,9 +66,9 @@ TEST_F(MenuModelsTest, OpeningSwitchingAndClosingRecordTheirEvents)
                           Event::menuOpened, Event::menuMyWords, Event::menuDictate }));
 }
 
-TEST_F(MenuModelsTest, CleanupLevelIsTheSettingAndItsHelpFollowsIt)
+TEST_F(TrayWindowModelsTest, CleanupLevelIsTheSettingAndItsHelpFollowsIt)
 {
-    MenuContentModel model(settings, history, hooks());
+    TrayWindowContentModel model(settings, history, hooks());
     EXPECT_EQ(settings.cleanupLevel(), CleanupLevel::light);
     EXPECT_FALSE(model.showsFormatCaption());
     model.chooseCleanupLevel(CleanupLevel::format);
@@ -78,22 +78,22 @@ TEST_F(MenuModelsTest, CleanupLevelIsTheSettingAndItsHelpFollowsIt)
     settings.setCleanupLevel(CleanupLevel::medium); // an old stored value: Format's help, no caption
     EXPECT_FALSE(model.showsFormatCaption());
 
-    const std::pair<CleanupLevel, QString> helps[] = { { CleanupLevel::none, MenuTexts::offHelp },
-        { CleanupLevel::light, MenuTexts::tidyHelp }, { CleanupLevel::format, MenuTexts::formatHelp },
-        { CleanupLevel::medium, MenuTexts::formatHelp } };
+    const std::pair<CleanupLevel, QString> helps[] = { { CleanupLevel::none, TrayWindowTexts::offHelp },
+        { CleanupLevel::light, TrayWindowTexts::tidyHelp }, { CleanupLevel::format, TrayWindowTexts::formatHelp },
+        { CleanupLevel::medium, TrayWindowTexts::formatHelp } };
     for (const auto& [level, help] : helps)
-        EXPECT_EQ(MenuContentModel::cleanupHelp(level), help);
-    EXPECT_EQ(MenuContentModel::cleanupLabelHelp(),
-        MenuTexts::offHelp + "\n\n" + MenuTexts::tidyHelp + "\n\n" + MenuTexts::formatHelp);
+        EXPECT_EQ(TrayWindowContentModel::cleanupHelp(level), help);
+    EXPECT_EQ(TrayWindowContentModel::cleanupLabelHelp(),
+        TrayWindowTexts::offHelp + "\n\n" + TrayWindowTexts::tidyHelp + "\n\n" + TrayWindowTexts::formatHelp);
 }
 
-TEST_F(MenuModelsTest, RecentListShowsTheNewestFourAndItsHeightFollowsTheHistory)
+TEST_F(TrayWindowModelsTest, RecentListShowsTheNewestFourAndItsHeightFollowsTheHistory)
 {
     const std::pair<size_t, int> heights[] = { { 0, 112 }, { 1, 112 }, { 2, 168 }, { 3, 220 }, { 4, 220 }, { 50, 220 } };
     for (const auto& [n, height] : heights)
-        EXPECT_EQ(MenuContentModel::recentListHeight(n), height) << n;
+        EXPECT_EQ(TrayWindowContentModel::recentListHeight(n), height) << n;
 
-    MenuContentModel model(settings, history, hooks());
+    TrayWindowContentModel model(settings, history, hooks());
     EXPECT_TRUE(model.recentItems().empty());
     dictate({ "six", "five", "four", "three", "two", "one" });
     const auto recent = model.recentItems();
@@ -109,23 +109,23 @@ TEST_F(MenuModelsTest, RecentListShowsTheNewestFourAndItsHeightFollowsTheHistory
     EXPECT_EQ(copied, (std::vector<QString> { long8000, long8000 }));
 }
 
-TEST_F(MenuModelsTest, WritingToolsRowExplainsWhyItCannotBeUsed)
+TEST_F(TrayWindowModelsTest, WritingToolsRowExplainsWhyItCannotBeUsed)
 {
     bool available = false;
     std::vector<QString> reviewed;
-    MenuContentModel::Hooks h = hooks();
+    TrayWindowContentModel::Hooks h = hooks();
     h.writingToolsAvailable = [&] { return available; };
     h.reviewWithWritingTools = [&](const QString& t) { reviewed.push_back(t); };
-    MenuContentModel model(settings, history, h);
+    TrayWindowContentModel model(settings, history, h);
 
     available = true;
     EXPECT_FALSE(model.canReview());
-    EXPECT_EQ(model.writingToolsCaption(), MenuTexts::dictateFirst); // wins over anything else
+    EXPECT_EQ(model.writingToolsCaption(), TrayWindowTexts::dictateFirst); // wins over anything else
     available = false;
-    EXPECT_EQ(model.writingToolsCaption(), MenuTexts::dictateFirst);
+    EXPECT_EQ(model.writingToolsCaption(), TrayWindowTexts::dictateFirst);
 
     dictate({ "   " });
-    EXPECT_EQ(model.writingToolsCaption(), MenuTexts::writingToolsUnavailable);
+    EXPECT_EQ(model.writingToolsCaption(), TrayWindowTexts::writingToolsUnavailable);
     available = true;
     EXPECT_FALSE(model.canReview()); // only white space
     EXPECT_EQ(model.writingToolsCaption(), std::nullopt);
@@ -138,38 +138,38 @@ TEST_F(MenuModelsTest, WritingToolsRowExplainsWhyItCannotBeUsed)
     EXPECT_EQ(reviewed, (std::vector<QString> { " Hello there " })); // untrimmed
 
     // Without the hooks it is unavailable.
-    MenuContentModel bare(settings, history, hooks());
+    TrayWindowContentModel bare(settings, history, hooks());
     EXPECT_FALSE(bare.canReview());
-    EXPECT_EQ(bare.writingToolsCaption(), MenuTexts::writingToolsUnavailable);
+    EXPECT_EQ(bare.writingToolsCaption(), TrayWindowTexts::writingToolsUnavailable);
 
     // Asked as the application asks on Linux, which has no Writing Tools: never offered, even
     // with a review hook.
-    MenuContentModel::Hooks linuxHooks = hooks();
+    TrayWindowContentModel::Hooks linuxHooks = hooks();
     linuxHooks.writingToolsAvailable = [] { return WritingToolsReview::isAvailable(); };
     linuxHooks.reviewWithWritingTools = [&](const QString& t) { reviewed.push_back(t); };
-    MenuContentModel onLinux(settings, history, linuxHooks);
+    TrayWindowContentModel onLinux(settings, history, linuxHooks);
     EXPECT_FALSE(onLinux.canReview());
-    EXPECT_EQ(onLinux.writingToolsCaption(), MenuTexts::writingToolsUnavailable);
+    EXPECT_EQ(onLinux.writingToolsCaption(), TrayWindowTexts::writingToolsUnavailable);
     onLinux.reviewLatest();
     EXPECT_EQ(reviewed.size(), 1u);
 }
 
-TEST_F(MenuModelsTest, StatusLineFollowsTheSettingsAndTheController)
+TEST_F(TrayWindowModelsTest, StatusLineFollowsTheSettingsAndTheController)
 {
-    MenuContentModel model(settings, history, hooks());
-    QSignalSpy changed(&model, &MenuContentModel::statusChanged);
-    EXPECT_EQ(model.statusLine(), QStringLiteral("Ready \u2014 hold ") + MenuStatus::keyLabel(settings.hotkey()) + " to talk");
+    TrayWindowContentModel model(settings, history, hooks());
+    QSignalSpy changed(&model, &TrayWindowContentModel::statusChanged);
+    EXPECT_EQ(model.statusLine(), QStringLiteral("Ready \u2014 hold ") + TrayWindowStatus::keyLabel(settings.hotkey()) + " to talk");
     settings.setRecordingMode(RecordingMode::toggle);
     EXPECT_TRUE(model.statusLine().startsWith(QStringLiteral("Ready \u2014 tap ")));
     model.setDictationState(DictationStatus::recording(), false);
-    EXPECT_EQ(model.statusLine(), MenuTexts::startingMicrophone);
+    EXPECT_EQ(model.statusLine(), TrayWindowTexts::startingMicrophone);
     model.setDictationState(DictationStatus::recording(), true);
-    EXPECT_EQ(model.statusLine(), MenuTexts::listening);
+    EXPECT_EQ(model.statusLine(), TrayWindowTexts::listening);
     model.setDictationState(DictationStatus::recording(), true); // equal: no signal
     EXPECT_EQ(changed.count(), 3);
 }
 
-class MyWordsModelTest : public MenuModelsTest {
+class MyWordsModelTest : public TrayWindowModelsTest {
 protected:
     MyWordsModel words { dictionary, history, [this](Event e) { events.push_back(e); } };
 };

@@ -7,9 +7,9 @@
 namespace sayloft {
 namespace {
 
-using MenuStatus::Tint;
+using TrayWindowStatus::Tint;
 
-TEST(MenuStatusTest, StatusLineAndSymbolPerStatus)
+TEST(TrayWindowStatusTest, StatusLineAndSymbolPerStatus)
 {
     struct Case {
         const char* name;
@@ -18,7 +18,7 @@ TEST(MenuStatusTest, StatusLineAndSymbolPerStatus)
         RecordingMode mode;
         HotkeyChoice key;
         QString line;
-        MenuStatus::Symbol symbol;
+        TrayWindowStatus::Symbol symbol;
     };
     const QString copied = DictationTexts::copied;
     const Case cases[] = {
@@ -42,8 +42,8 @@ TEST(MenuStatusTest, StatusLineAndSymbolPerStatus)
             QString(), { "mic", Tint::secondary } },
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(MenuStatus::statusLine(c.status, c.ready, c.mode, c.key), c.line) << c.name;
-        EXPECT_EQ(MenuStatus::symbol(c.status), c.symbol) << c.name;
+        EXPECT_EQ(TrayWindowStatus::statusLine(c.status, c.ready, c.mode, c.key), c.line) << c.name;
+        EXPECT_EQ(TrayWindowStatus::symbol(c.status), c.symbol) << c.name;
     }
 }
 
