@@ -6,6 +6,10 @@ quoted include whose first path parts name another folder of the table must be a
 the check fails and names the file, the line and the include. The table itself must have no
 cycle, so no two folders can include each other.
 
+A test under tests/ui/ belongs to the room it mirrors (tests/ui/tray/ to ui/tray/): it may not
+include a room of ui/ beside or above its own, so each window's tests build against that window's
+room alone. Its other includes (test support, app/) are not checked.
+
 Usage: check-layers.py [ROOT]   (ROOT defaults to the repository holding this script)
 """
 import os
@@ -15,8 +19,21 @@ import sys
 # folder: the folders it may include (transitively closed below, so list only the direct ones)
 LAYERS = {
     "text": [],
-    "rules": ["text"],
-    "format": ["rules"],
+    # rules/: a room per rule family over the shared pieces; a stray file in rules/ itself sees all
+    "rules/common": ["text"],
+    "rules/punctuation": ["rules/common"],
+    "rules/literals": ["rules/common"],
+    "rules/fillers": ["rules/common"],
+    "rules/corrections": ["rules/literals"],
+    "rules/repair": ["rules/punctuation", "rules/fillers"],
+    "rules": ["rules/corrections", "rules/repair"],
+    # format/: the Tidy pass and the layout passes over shared pieces; the Format level on top
+    "format/common": ["rules"],
+    "format/tidy": ["format/common"],
+    "format/lists": ["format/common"],
+    "format/email": ["format/common"],
+    "format/breaks": ["format/common"],
+    "format": ["format/tidy", "format/lists", "format/email", "format/breaks"],
     "platform/base": [],
     "platform": ["platform/base"],
     "platform/x11": ["platform"],
@@ -31,7 +48,17 @@ LAYERS = {
     "audio": ["services"],
     "feedback": ["audio"],
     "pipeline": ["feedback", "format"],
-    "ui": ["pipeline"],
+    # ui/: a room per window over the common room; rooms never include each other (one window
+    # opens another through a hook app/ passes down). My Words shows in two windows.
+    "ui/common": ["pipeline"],
+    "ui/mywords": ["ui/common"],
+    "ui/tray": ["ui/mywords"],
+    "ui/settings": ["ui/mywords"],
+    "ui/indicator": ["ui/common"],
+    "ui/setup": ["ui/common"],
+    "ui/accuracylab": ["ui/common"],
+    "ui/review": ["ui/common"],
+    "ui": ["ui/tray", "ui/settings", "ui/indicator", "ui/setup", "ui/accuracylab", "ui/review"],
     "app": ["ui", "speech", "platform/x11", "platform/pulse", "platform/sphinx", "platform/atspi",
             "platform/logind", "platform/desktop", "platform/packagekit"],
 }
@@ -95,6 +122,37 @@ def check(root, layers):
                         if target is not None and target not in allowed[source_folder]:
                             faults.append(f"{rel}:{number}: {source_folder}/ may not include "
                                           f"\"{match.group(1)}\" ({target}/ is not below it)")
+    return faults + check_tests(root, layers, allowed)
+
+
+# Layers whose rooms the tests mirror and must keep apart.
+TESTED_ROOMS = ("ui",)
+
+
+def check_tests(root, layers, allowed):
+    """Faults for test includes that run up or sideways between two rooms of one layer."""
+    folders = set(layers)
+    faults = []
+    for top in TESTED_ROOMS:
+        for dirpath, _, files in os.walk(os.path.join(root, "tests", top)):
+            for name in sorted(files):
+                if not name.endswith((".h", ".cpp")):
+                    continue
+                full = os.path.join(dirpath, name)
+                rel = os.path.relpath(full, root)
+                mirrored = owner(os.path.relpath(full, os.path.join(root, "tests")), folders)
+                if mirrored is None:
+                    continue
+                with open(full, encoding="utf-8") as fh:
+                    for number, line in enumerate(fh, 1):
+                        match = INCLUDE.match(line)
+                        if not match:
+                            continue
+                        target = owner(match.group(1), folders)
+                        if (target is not None and target.split("/")[0] == top
+                                and target not in allowed[mirrored]):
+                            faults.append(f"{rel}:{number}: a test of {mirrored}/ may not include "
+                                          f"\"{match.group(1)}\" ({target}/ is beside or above it)")
     return faults
 
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""The layer check fails on an upward include, on two folders including each other, and on
-a cycle in its own table; it passes a tree whose includes go only down."""
+"""The layer check fails on an upward include, on two folders including each other, on a test
+including a window room beside or above its own, and on a cycle in its own table; it passes a
+tree whose includes go only down."""
 import importlib.util
 import os
 import tempfile
@@ -59,6 +60,20 @@ class LayerCheckTest(unittest.TestCase):
         root = self.tree({"mid/extra/X.cpp": '#include "top/D.h"\n', "top/X.cpp": '#include "mid/other/Y.h"\n'})
         faults = check_layers.check(root, LAYERS)
         self.assertEqual([f.split(":")[0] for f in faults], ["mid/extra/X.cpp"])
+
+    def test_a_test_including_a_room_beside_or_above_its_own_fails(self):
+        rooms = {"base": [], "ui/common": ["base"], "ui/one": ["ui/common"], "ui/two": ["ui/common"],
+                 "ui": ["ui/one", "ui/two"], "top": ["ui"]}
+        root = self.tree({
+            "tests/ui/one/A_test.cpp": '#include "ui/one/A.h"\n#include "ui/common/C.h"\n'
+                                       '#include "base/B.h"\n#include "top/T.h"\n#include "support/F.h"\n',
+            "tests/ui/two/B_test.cpp": '#include "ui/two/B.h"\n#include "ui/one/A.h"\n',    # sideways
+            "tests/ui/common/C_test.cpp": '#include "ui/two/B.h"\n',                       # up
+            "tests/ui/Every_test.cpp": '#include "ui/one/A.h"\n#include "ui/two/B.h"\n',  # the layer sees all
+        })
+        faults = check_layers.check(root, rooms)
+        self.assertEqual([f.split(": ")[0] for f in faults],
+                         ["tests/ui/two/B_test.cpp:2", "tests/ui/common/C_test.cpp:1"])
 
     def test_a_cycle_in_the_table_is_refused(self):
         with self.assertRaisesRegex(ValueError, "cycle"):
