@@ -105,7 +105,7 @@ TEST_F(MissingMicrophoneTest, APulledMicrophoneIsShownAtTheKeyAndInTheTrayAndWor
         ASSERT_TRUE(playIntoMicrophone(goForward));
         pumpFor(0.3);
         x.key(XK_Control_R, false);
-        landed = pumpUntil([&] { return target.text("text").value_or("").contains("Go forward ten meters"); }, 20);
+        landed = pumpUntil([&] { return target.text("text").value_or("").contains("Go forward 10 meters"); }, 20);
     }
     ASSERT_TRUE(landed) << "field: " << target.text("text").value_or("").toStdString() << "\nlog:\n" << log.toStdString();
     ASSERT_TRUE(target.set("text", ""));
@@ -119,12 +119,12 @@ TEST_F(MissingMicrophoneTest, APulledMicrophoneIsShownAtTheKeyAndInTheTrayAndWor
     desktoptest::RigMicrophonePlug midway;
     ASSERT_TRUE(midway.pull());
     EXPECT_TRUE(indicatorSays(DictationTexts::microphoneDisconnected, 10)) << log.toStdString();
-    EXPECT_TRUE(pumpUntil([&] { return target.text("text").value_or("").contains("Go forward ten meters"); }, 10))
+    EXPECT_TRUE(pumpUntil([&] { return target.text("text").value_or("").contains("Go forward 10 meters"); }, 10))
         << "field: " << target.text("text").value_or("").toStdString() << "\nlog:\n" << log.toStdString();
     x.key(XK_Control_R, false);
     EXPECT_TRUE(log.contains("microphone lost mid-dictation"));
     ASSERT_FALSE(storedHistory().empty());
-    EXPECT_TRUE(storedHistory()[0].text.contains("Go forward ten meters"));
+    EXPECT_TRUE(storedHistory()[0].text.contains("Go forward 10 meters"));
     ASSERT_TRUE(midway.plugIn());
 }
 

@@ -125,7 +125,7 @@ TEST_F(TerminalPasteTest, DictationsLandInTerminalsAsOneLineAndTheUsersSelection
     EXPECT_TRUE(pumpUntil([&] { return clipboardSeenByTarget().endsWith(userClipboard); }, 6)) << clipboardSeenByTarget().toStdString();
     x.tap(XK_Return);
     ASSERT_TRUE(pumpUntil([&] { return contents(xtermFile).endsWith('\n'); }, 5)) << contents(xtermFile).toStdString();
-    EXPECT_EQ(contents(xtermFile).toStdString(), "Go forward ten meters. \n");
+    EXPECT_EQ(contents(xtermFile).toStdString(), "Go forward 10 meters. \n");
 }
 
 } // namespace
