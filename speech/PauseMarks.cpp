@@ -1,6 +1,7 @@
 #include "speech/PauseMarks.h"
 
 #include "speech/QuestionLeads.h"
+#include "speech/SpokenMarkWords.h"
 
 #include <algorithm>
 #include <array>
@@ -126,7 +127,10 @@ std::vector<WordMark> pauseMarks(const std::vector<WordSegment>& words, const st
         const int gap = next.startFrame - word.endFrame - 1;
         if (gap >= limits.fullStop)
             marks[i] = isOneOf(next.word, continuesClause) ? WordMark::comma : WordMark::fullStop;
-        else if (gap >= limits.comma && !isOneOf(next.word, noCommaBefore) && opensAside(i + 1))
+        // Beside a mark the speaker says ("today colon buy milk"), the formatter writes the mark:
+        // a pause comma there would stand next to it.
+        else if (gap >= limits.comma && !isOneOf(next.word, noCommaBefore) && opensAside(i + 1)
+            && !isSpokenMark(word.word) && !isSpokenMark(next.word))
             marks[i] = WordMark::comma;
     }
 

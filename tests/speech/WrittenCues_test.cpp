@@ -79,6 +79,10 @@ TEST(WrittenCuesTest, SequenceWordsOpeningStepsTakeACommaAndTheirOwnSentence)
         { "here is the plan colon first comma book the room period second comma send the invite",
             "Here is the plan colon first comma book the room period second comma send the invite." },
         { "we waited |20 second by second", "We waited. Second by second." },
+        // Nor a pause comma: "colon, buy milk" would stop the formatter's list.
+        { "three things to do today colon |8 buy milk |8 semicolon |8 call the bank semicolon |8 and pay the rent",
+            "Three things to do today colon buy milk semicolon call the bank semicolon and pay the rent." },
+        { "we need paper |8 comma |8 pens", "We need paper comma pens." },
     });
 }
 
