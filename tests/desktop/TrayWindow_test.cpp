@@ -277,26 +277,32 @@ TEST_F(TrayAppTest, EveryClickOnTheIconTogglesTheWindowAndTheSettingsWindowOpens
     ASSERT_GT(work.top(), 0) << "the rig's panel reserves the top of the screen";
 
     // Ten clicks on the icon, at a person's pace: open, close, open, ... each time.
+    // The tray may still move the icon while its panel settles: click where it is now.
+    const auto clickIcon = [&] {
+        if (const auto now = findOnScreen(QStringLiteral("(\"sayloft\""), 2, 64); now && now->left() > 0)
+            icon = now;
+        x.click(icon->center());
+    };
     const auto trayWindowShown = [] { return desktoptest::shownOnScreen(QStringLiteral("\"Sayloft\": (\"sayloft\""), 300, 2000).has_value(); };
     for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE(i);
         const bool open = i % 2 == 0;
-        x.click(icon->center());
+        clickIcon();
         EXPECT_TRUE(pumpUntil([&] { return trayWindowShown() == open; }, 3)) << (open ? "did not open" : "did not close");
         pumpFor(0.5);
         EXPECT_EQ(trayWindowShown(), open) << "the window changed again without a click";
     }
 
     // Open, then a click on the desktop closes it; the next click on the icon opens it again at once.
-    x.click(icon->center());
+    clickIcon();
     ASSERT_TRUE(pumpUntil(trayWindowShown, 3));
     pumpFor(0.5);
     x.click(QPoint(200, 600));
     ASSERT_TRUE(pumpUntil([&] { return !trayWindowShown(); }, 3)) << "a click elsewhere closes it";
-    x.click(icon->center());
+    clickIcon();
     EXPECT_TRUE(pumpUntil(trayWindowShown, 3)) << "the click after a focus-out close opens it";
     // Closed by a second click, which leaves the pointer over the icon in the panel's corner.
-    x.click(icon->center());
+    clickIcon();
     ASSERT_TRUE(pumpUntil([&] { return !trayWindowShown(); }, 3));
 
     // Launching again opens the settings window centred on the screen with the pointer (the only

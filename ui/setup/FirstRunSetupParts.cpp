@@ -148,6 +148,23 @@ QPushButton* linkButton(const QString& title, std::function<void()> action, QWid
     return button;
 }
 
+QWidget* warningLine(const QString& content, QWidget* parent)
+{
+    auto* warning = new QWidget(parent);
+    auto* row = new QHBoxLayout(warning);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch();
+    row->addWidget(new SetupSymbol(QStringLiteral("exclamationmark.triangle.fill"), 16, orangeColor()));
+    QLabel* label = text(content, "callout");
+    label->setWordWrap(false); // one short line beside its symbol
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, orangeColor().darker(115));
+    label->setPalette(palette);
+    row->addWidget(label);
+    row->addStretch();
+    return warning;
+}
+
 QWidget* column(std::initializer_list<QWidget*> children, int spacing, int maxWidth, QWidget* parent)
 {
     auto* box = new QWidget(parent);

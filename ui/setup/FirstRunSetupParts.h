@@ -28,6 +28,8 @@ QColor yellowColor();
 QLabel* text(const QString& content, const char* style, QWidget* parent = nullptr);
 QWidget* bulletList(std::span<const QString> lines, QWidget* parent = nullptr);
 QLabel* hintLine(const QString& content, QWidget* parent = nullptr);
+// One short orange line beside a warning triangle, centred.
+QWidget* warningLine(const QString& content, QWidget* parent = nullptr);
 QPushButton* bigButton(const QString& title, std::function<void()> action, QWidget* parent = nullptr);
 QPushButton* linkButton(const QString& title, std::function<void()> action, QWidget* parent = nullptr);
 

@@ -7,7 +7,6 @@
 #include "ui/common/TalkKeyNames.h"
 #include "ui/common/TextScale.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -205,18 +204,7 @@ QWidget* FirstRunSetupView::buildCard()
         heard->setMaximumWidth(TextScale::scaled(400));
         QWidget* delivery = nullptr;
         if (m.testOutcome() == TextInserter::Outcome::copiedToClipboard) {
-            auto* warning = new QWidget;
-            auto* row = new QHBoxLayout(warning);
-            row->setContentsMargins(0, 0, 0, 0);
-            row->addStretch();
-            row->addWidget(new SetupSymbol(QStringLiteral("exclamationmark.triangle.fill"), 16, orangeColor()));
-            QLabel* label = text(T::hadToCopy, "callout");
-            label->setWordWrap(false); // one short line beside its symbol
-            QPalette palette = label->palette();
-            palette.setColor(QPalette::WindowText, orangeColor().darker(115));
-            label->setPalette(palette);
-            row->addWidget(label);
-            row->addStretch();
+            QWidget* warning = warningLine(T::hadToCopy);
             auto* turnOn = new QPushButton(T::turnOnAutoPaste);
             turnOn->setMinimumHeight(34);
             connect(turnOn, &QPushButton::clicked, this, [&m] { m.turnOnAutoPaste(); });
@@ -226,18 +214,7 @@ QWidget* FirstRunSetupView::buildCard()
         } else if (m.testLandedInField()) {
             delivery = hintLine(T::typedIt);
         } else {
-            auto* warning = new QWidget;
-            auto* row = new QHBoxLayout(warning);
-            row->setContentsMargins(0, 0, 0, 0);
-            row->addStretch();
-            row->addWidget(new SetupSymbol(QStringLiteral("exclamationmark.triangle.fill"), 16, orangeColor()));
-            QLabel* label = text(T::noTextField, "callout");
-            label->setWordWrap(false); // one short line beside its symbol
-            QPalette palette = label->palette();
-            palette.setColor(QPalette::WindowText, orangeColor().darker(115));
-            label->setPalette(palette);
-            row->addWidget(label);
-            row->addStretch();
+            QWidget* warning = warningLine(T::noTextField);
             delivery = column({ warning, hintLine(T::findItInRecent) }, 8);
             delivery->setObjectName(QStringLiteral("NotInTextField"));
         }
