@@ -248,7 +248,7 @@ TEST_F(DictationTest, QuitRightAfterLaunchEndsNormally)
     }
 }
 
-TEST_F(DictationTest, TidyLevelPastesCapitalisedPunctuatedText)
+TEST_F(DictationTest, TidyLevelPastesCapitalisedPunctuatedTextWithAmountsInDigits)
 {
     configure("rightControl", "hold", true, "light");
     ASSERT_EQ(target->send("copy"), "ok");
@@ -268,6 +268,14 @@ TEST_F(DictationTest, TidyLevelPastesCapitalisedPunctuatedText)
     ASSERT_TRUE(pumpUntil([this] { return !history().empty(); }, 5));
     EXPECT_EQ(history()[0].text, "Go forward 10 meters.");
     EXPECT_EQ(history()[0].cleanup.value_or(""), "light");
+
+    // A spoken amount lands in digits, as a writer types it.
+    ASSERT_TRUE(target->set("text", ""));
+    pumpFor(1.0); // the clipboard's restore
+    ASSERT_TRUE(holdTalkKeyWhileSpeaking(QStringLiteral(SAYLOFT_TEST_DATA_DIR "/tidy-amount.wav")));
+    ASSERT_TRUE(pumpUntil([this] { return target->text("text").value_or("").contains("tickets"); }, 20))
+        << "field: " << target->text("text").value_or("").toStdString() << "\nlog:\n" << appLog.toStdString();
+    EXPECT_EQ(target->text("text").value_or(""), "I paid 45 dollars for the tickets. ");
 }
 
 TEST_F(DictationTest, FormatLevelPutsEachSpokenPointOnALineOfItsOwn)
