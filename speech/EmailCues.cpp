@@ -1,5 +1,7 @@
 #include "speech/EmailCues.h"
 
+#include "speech/WordLists.h"
+
 #include "speech/PauseMarks.h"
 #include "speech/SpokenMarkWords.h"
 
@@ -10,12 +12,6 @@
 
 namespace sayloft::WrittenForm {
 namespace {
-
-template <std::size_t N>
-bool isOneOf(std::string_view word, const std::array<std::string_view, N>& words)
-{
-    return std::find(words.begin(), words.end(), word) != words.end();
-}
 
 struct Phrase {
     std::array<std::string_view, 4> words;

@@ -1,5 +1,7 @@
 #include "speech/PauseMarks.h"
 
+#include "speech/WordLists.h"
+
 #include "speech/QuestionLeads.h"
 #include "speech/SpokenMarkWords.h"
 
@@ -17,12 +19,6 @@ constexpr double commaShareOfWord = 0.17;
 constexpr double fullStopShareOfWord = 0.42;
 constexpr int commaFloorFrames = 6;
 constexpr int fullStopFloorFrames = 14;
-
-template <std::size_t N>
-bool isOneOf(std::string_view word, const std::array<std::string_view, N>& words)
-{
-    return std::find(words.begin(), words.end(), word) != words.end();
-}
 
 // Words after which a clause cannot end: articles, possessives, conjunctions, "to", "of", and
 // words that lead into the next one ("how much", "rather cold").

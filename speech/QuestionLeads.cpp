@@ -1,16 +1,12 @@
 #include "speech/QuestionLeads.h"
 
+#include "speech/WordLists.h"
+
 #include <algorithm>
 #include <array>
 
 namespace sayloft::WrittenForm {
 namespace {
-
-template <std::size_t N>
-bool isOneOf(std::string_view word, const std::array<std::string_view, N>& words)
-{
-    return std::find(words.begin(), words.end(), word) != words.end();
-}
 
 constexpr std::array<std::string_view, 9> questionWords {
     "what", "when", "where", "who", "whom", "whose", "why", "how", "which",

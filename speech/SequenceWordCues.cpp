@@ -1,5 +1,7 @@
 #include "speech/SequenceWordCues.h"
 
+#include "speech/WordLists.h"
+
 #include "speech/PauseMarks.h"
 #include "speech/SpokenMarkWords.h"
 
@@ -10,12 +12,6 @@
 
 namespace sayloft::WrittenForm {
 namespace {
-
-template <std::size_t N>
-bool isOneOf(std::string_view word, const std::array<std::string_view, N>& words)
-{
-    return std::find(words.begin(), words.end(), word) != words.end();
-}
 
 constexpr std::array<std::string_view, 5> ordinals { "first", "second", "third", "fourth", "fifth" };
 constexpr std::array<std::string_view, 2> lastSteps { "finally", "lastly" };

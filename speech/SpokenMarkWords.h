@@ -2,7 +2,8 @@
 // Marks the speaker says as words ("comma", "period"): the formatter writes them, so a cue
 // puts no mark of its own beside one ("the plan colon first comma book the room" keeps its
 // words unmarked). Pure function; any thread.
-#include <algorithm>
+#include "speech/WordLists.h"
+
 #include <array>
 #include <string_view>
 
@@ -11,7 +12,7 @@ namespace sayloft::WrittenForm {
 inline bool isSpokenMark(std::string_view word)
 {
     static constexpr std::array<std::string_view, 4> marks { "comma", "period", "colon", "semicolon" };
-    return std::find(marks.begin(), marks.end(), word) != marks.end();
+    return isOneOf(word, marks);
 }
 
 } // namespace sayloft::WrittenForm

@@ -1,17 +1,13 @@
 #include "speech/WrittenCapitals.h"
 
+#include "speech/WordLists.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
 
 namespace sayloft::WrittenForm {
 namespace {
-
-template <std::size_t N>
-bool isOneOf(std::string_view word, const std::array<std::string_view, N>& words)
-{
-    return std::find(words.begin(), words.end(), word) != words.end();
-}
 
 constexpr std::array<std::string_view, 5> firstPerson { "i", "i'm", "i'll", "i've", "i'd" };
 
