@@ -41,7 +41,10 @@ std::string_view at(const std::vector<std::string_view>& words, std::size_t i)
     return i < words.size() ? words[i] : std::string_view();
 }
 
-std::optional<Opener> openerAt(const std::vector<std::string_view>& words, std::size_t i)
+// Inside a series (`marks` given: the pause marks so far) a pause after an ordinal parts it from
+// the next word: "... the database second |pause| round the migration" is a step, where "second
+// round" said in one go is a phrase.
+std::optional<Opener> openerAt(const std::vector<std::string_view>& words, std::size_t i, const std::vector<WordMark>* marks = nullptr)
 {
     std::size_t start = i;
     if (words[i] == "and") // "and finally", "and then"
@@ -54,7 +57,7 @@ std::optional<Opener> openerAt(const std::vector<std::string_view>& words, std::
         opener.ordinal = static_cast<int>(found - ordinals.begin()) + 1;
         if (word == "first" && at(words, i + 1) == "of" && at(words, i + 2) == "all")
             opener.last = i + 2;
-        else if (isOneOf(at(words, i + 1), phraseAfterOrdinal))
+        else if (isOneOf(at(words, i + 1), phraseAfterOrdinal) && !(marks && (*marks)[i] != WordMark::none))
             return std::nullopt;
     } else if (isOneOf(word, lastSteps)) {
         opener.closes = true;
@@ -103,7 +106,7 @@ CueMarks sequenceWordCues(const std::vector<std::string_view>& words, const std:
     // finally restart ...").
     std::vector<Opener> series;
     for (std::size_t i = 0; i < n; ++i) {
-        const auto opener = openerAt(words, i);
+        const auto opener = openerAt(words, i, &cues.marks);
         if (!opener)
             continue;
         const bool paused = markBefore(opener->start) != WordMark::none;

@@ -66,6 +66,10 @@ TEST(WrittenCuesTest, SequenceWordsOpeningStepsTakeACommaAndTheirOwnSentence)
         { "first book the room second send the invite", "First, book the room. Second, send the invite." },
         { "here is the plan first back up the database second run the migration finally restart the server",
             "Here is the plan. First, back up the database. Second, run the migration. Finally, restart the server." },
+        // A pause parts a step's ordinal from a word that would make a phrase with it ("second round").
+        { "here is the plan first |6 back up the database second |11 round the migration finally |8 restart the server",
+            "Here is the plan. First, back up the database. Second, round the migration. Finally, restart the server." },
+        { "first book the room |20 second round is on us", "First, book the room. Second round is on us." },
         { "first of all |20 we book the room |20 then we send the invite |20 after that we order lunch",
             "First of all, we book the room. Then, we send the invite. After that, we order lunch." },
         // A lone sentence-opening ordinal or "finally" takes its comma.
