@@ -1,6 +1,7 @@
 #include "app/DictationVocabulary.h"
 
 #include "format/email/EmailVocabulary.h"
+#include "format/lists/AnnouncedLists.h"
 
 #include <QStringList>
 
@@ -44,6 +45,10 @@ std::vector<std::string> formatterPhrases()
     for (const auto closing : DeterministicFormat::affectionateClosings())
         phrases.push_back(lowered(closing));
     phrases.insert(phrases.end(), std::begin(closingPhrases), std::end(closingPhrases));
+    // "two things" over "to things": the count that announces a lettered list.
+    for (const auto count : DeterministicFormat::announcementCountWords())
+        for (const auto noun : DeterministicFormat::announcementNouns())
+            phrases.push_back(lowered(count) + ' ' + lowered(noun));
     return phrases;
 }
 

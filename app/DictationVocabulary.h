@@ -1,7 +1,8 @@
 #pragma once
-// The phrases the recogniser is made to hear more readily: the spoken punctuation, counts and
-// e-mail greetings and closings the formatter acts on, and the user's My Words (the written forms
-// they correct to, and the terms of the vocabulary packs in use). Pure; any thread.
+// The phrases the recogniser is made to hear more readily: the spoken punctuation, counts, list
+// announcements ("three things"), e-mail greetings and closings the formatter acts on, and the
+// user's My Words (the written forms they correct to, and the terms of the vocabulary packs in
+// use). Pure; any thread.
 #include <QString>
 
 #include <string>

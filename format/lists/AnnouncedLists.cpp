@@ -11,15 +11,34 @@
 #include "text/Text.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace sayloft::DeterministicFormat {
 namespace {
 
-constexpr std::u16string_view announcementPattern =
-    u"(?i)\\b(\\d+|two|three|four|five|six)[ \\t]+(?:items|things|tasks|steps|points|parts|questions|changes)\\b"
-    u"[^.!?:\\n]*[.:]";
+constexpr std::array<std::u16string_view, 5> countWords { u"two", u"three", u"four", u"five", u"six" };
+constexpr std::array<std::u16string_view, 8> listNouns {
+    u"items", u"things", u"tasks", u"steps", u"points", u"parts", u"questions", u"changes",
+};
+
+std::u16string alternatives(std::span<const std::u16string_view> words)
+{
+    std::u16string joined;
+    for (const auto word : words)
+        joined.append(joined.empty() ? u"" : u"|").append(word);
+    return joined;
+}
+
+// "three things ... :" up to the end of its sentence.
+const std::u16string& announcementPattern()
+{
+    static const std::u16string pattern = u"(?i)\\b(\\d+|" + alternatives(countWords) + u")[ \\t]+(?:"
+        + alternatives(listNouns) + u")\\b[^.!?:\\n]*[.:]";
+    return pattern;
+}
 // Group 1 the separator, group 2 an "and" dropped with the marker, group 3 the letter.
 constexpr std::u16string_view markerPattern = u"((?<=[.!?:])[ \\t]+|,[ \\t]+)((?i:and)[ \\t]+)?([A-F]),[ \\t]+";
 constexpr std::u16string_view fullStopGapPattern = u"(?<=\\.)[ \\t]+(?=\\S)";
@@ -34,7 +53,7 @@ constexpr std::size_t wordWindow = 40;
 // The markers of the announced list, or nothing when the list does not qualify.
 std::optional<std::vector<RegexMatch>> listMarkers(std::u16string_view text)
 {
-    const std::optional<RegexMatch> announcement = regex::firstMatch(announcementPattern, text);
+    const std::optional<RegexMatch> announcement = regex::firstMatch(announcementPattern(), text);
     if (!announcement)
         return std::nullopt;
     const std::optional<int64_t> count = SpokenCorrections::parseNumber(announcement->groupText(text, 1));
@@ -237,6 +256,16 @@ std::u16string applyAnnouncedLists(std::u16string_view text, FormatEdits& edits)
     afterBreak.groups.push_back(TextRange{0, chosen.location + 2});
     insertBreaks(summaryOpenerPattern, result, listSummaryBreakRule, edits, afterBreak);
     return result;
+}
+
+std::span<const std::u16string_view> announcementCountWords()
+{
+    return countWords;
+}
+
+std::span<const std::u16string_view> announcementNouns()
+{
+    return listNouns;
 }
 
 } // namespace sayloft::DeterministicFormat

@@ -6,6 +6,7 @@
 //
 // Pure function over the shared regex cache and protected-span memo; any thread, never blocks
 // beyond those caches' locks.
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,5 +21,10 @@ inline constexpr std::u16string_view letterListRule = u"letter-list";
 // and "list-summary-break" for each later summary sentence. A text without a qualifying list
 // (count, letters and separators all in step) comes back unchanged with no edit.
 std::u16string applyAnnouncedLists(std::u16string_view text, FormatEdits& edits);
+
+// The words that announce such a list: a count ("two" ... "six", or digits) and then one of these
+// nouns ("three things").
+std::span<const std::u16string_view> announcementCountWords();
+std::span<const std::u16string_view> announcementNouns();
 
 } // namespace sayloft::DeterministicFormat
