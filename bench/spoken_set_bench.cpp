@@ -2,7 +2,9 @@
 // (NAME.wav, read by festival's US voice from the first line of NAME.txt; the text expected at
 // Format follows on the next lines) is dictated into a multi-line field, and the landed text is
 // compared with the expected one. Printed per dictation and in total: layout as expected (line and
-// paragraph breaks after the same words), exact text, plain word error rate (against the words
+// paragraph breaks after the same words, matched through the word alignment so that a misheard
+// word before a break is not a layout fault; the strict count, same word before each break,
+// beside it), exact text, plain word error rate (against the words
 // spoken, the spoken marks left out), written-form word error rate (against the expected text),
 // and, for the dictations that speak "comma", "period", "colon", "semicolon" or "new paragraph",
 // whether each came out as its mark; then the application's resident memory. Not a timed test:
@@ -77,10 +79,16 @@ std::u16string u16(const QString& text)
     return text.toStdU16String();
 }
 
-// The breaks of a text, each as the word before it and whether it starts a paragraph.
-QStringList breaks(const QString& text)
+struct Break {
+    std::size_t wordsBefore = 0; // the text's words before the break
+    QString wordBefore;          // the last of them
+    bool paragraph = false;
+};
+
+// The breaks of a text, in order.
+std::vector<Break> breaks(const QString& text)
 {
-    QStringList found;
+    std::vector<Break> found;
     const QString trimmed = text.trimmed();
     for (qsizetype i = 0; i < trimmed.size(); ++i) {
         if (trimmed[i] != '\n')
@@ -88,12 +96,43 @@ QStringList breaks(const QString& text)
         qsizetype end = i;
         while (end < trimmed.size() && (trimmed[end] == '\n' || trimmed[end] == ' '))
             ++end;
-        const bool paragraph = trimmed.mid(i, end - i).count('\n') > 1;
         const auto before = WER::normalizedWords(u16(trimmed.left(i)));
-        found << (before.empty() ? QString() : QString::fromStdU16String(before.back())) + (paragraph ? "¶" : "↵");
+        found.push_back({ before.size(), before.empty() ? QString() : QString::fromStdU16String(before.back()),
+            trimmed.mid(i, end - i).count('\n') > 1 });
         i = end - 1;
     }
     return found;
+}
+
+// Whether the landed text breaks where the expected one does, strictly: after the same word.
+bool sameBreakWords(const QString& expected, const QString& landed)
+{
+    const auto a = breaks(expected);
+    const auto b = breaks(landed);
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+        [](const Break& x, const Break& y) { return x.wordBefore == y.wordBefore && x.paragraph == y.paragraph; });
+}
+
+// Whether the landed text breaks where the expected one does, in the words' alignment: each break
+// after the landed word that stands for the same expected word, so that a word misheard before a
+// break ("Warm jacket." for "Warm jackets.") is counted by the word error rates, not here.
+bool sameBreakPlaces(const QString& expected, const QString& landed)
+{
+    const auto alignment = WER::compute(u16(expected), u16(landed));
+    // For each landed word, the expected words the alignment has used up by it.
+    std::vector<std::size_t> expectedUpTo;
+    std::size_t used = 0;
+    for (const auto& token : alignment.tokens) {
+        used += token.ref ? 1 : 0;
+        if (token.hyp)
+            expectedUpTo.push_back(used);
+    }
+    const auto a = breaks(expected);
+    const auto b = breaks(landed);
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](const Break& x, const Break& y) {
+        const std::size_t place = y.wordsBefore == 0 ? 0 : expectedUpTo[y.wordsBefore - 1];
+        return x.wordsBefore == place && x.paragraph == y.paragraph;
+    });
 }
 
 // The spoken sentence without its spoken marks: the words a plain recogniser should give.
@@ -116,10 +155,11 @@ struct Score {
     double rate() const { return words ? 100.0 * errors / words : 0.0; }
 };
 
-// Whether every spoken mark came out as its mark: aligned with the words spoken, each mark word is
-// gone from the landed words (a deletion, not a word heard in its place: "common" for "comma"),
-// and the landed text holds at least as many of each mark as the expected one. Nothing when no
-// mark was spoken.
+// Whether every spoken mark came out as its mark: each mark word spoken is gone from the landed
+// words (some best alignment of the spoken words with the landed ones deletes it: leaving it out
+// of the spoken words saves one error, where a word heard in its place, "common" for "comma",
+// saves none), and the landed text holds at least as many of each mark as the expected one.
+// Nothing when no mark was spoken.
 std::optional<bool> marksCameOut(const Dictation& d, const QString& landed)
 {
     bool any = false;
@@ -132,21 +172,24 @@ std::optional<bool> marksCameOut(const Dictation& d, const QString& landed)
     }
     if (!any)
         return std::nullopt;
-    const QStringList markWords = { "comma", "period", "colon", "semicolon", "paragraph" };
-    const auto alignment = WER::compute(u16(d.spoken), u16(landed));
-    for (std::size_t i = 0; i < alignment.tokens.size(); ++i) {
-        const auto& token = alignment.tokens[i];
-        if (!token.ref)
+    const auto errors = [&](const QStringList& spoken) {
+        const auto r = WER::compute(u16(spoken.join(' ')), u16(landed));
+        return r.substitutions + r.deletions + r.insertions;
+    };
+    QStringList spoken;
+    for (const auto& word : WER::normalizedWords(u16(d.spoken)))
+        spoken << QString::fromStdU16String(word);
+    const QStringList markWords = { "comma", "period", "colon", "semicolon" };
+    const int heard = errors(spoken);
+    for (qsizetype i = 0; i < spoken.size(); ++i) {
+        const bool newParagraph = spoken[i] == "new" && i + 1 < spoken.size() && spoken[i + 1] == "paragraph";
+        if (!markWords.contains(spoken[i]) && !newParagraph)
             continue;
-        const QString word = QString::fromStdU16String(*token.ref);
-        const bool newParagraph = word == "new" && i + 1 < alignment.tokens.size() && alignment.tokens[i + 1].ref
-            && *alignment.tokens[i + 1].ref == u"paragraph";
-        // A substitution next to a deletion is the aligner's choice of which of two words went:
-        // "late period" heard as "laid" is the mark gone and "late" misheard.
-        const auto deleted = [&](std::size_t at) { return at < alignment.tokens.size() && alignment.tokens[at].op == WER::Op::deletion; };
-        const bool swapped = token.op == WER::Op::substitution && ((i > 0 && deleted(i - 1)) || deleted(i + 1));
-        if ((markWords.contains(word) || newParagraph) && token.op != WER::Op::deletion && !swapped)
+        QStringList without = spoken;
+        without.remove(i, newParagraph ? 2 : 1);
+        if (errors(without) != heard - (newParagraph ? 2 : 1))
             all = false;
+        i += newParagraph ? 1 : 0;
     }
     return all;
 }
@@ -286,6 +329,7 @@ int run(const QStringList& arguments)
     const double idleMegabytes = rig.residentMegabytes();
 
     int laidOut = 0;
+    int laidOutStrictly = 0;
     int exact = 0;
     int marksSpoken = 0;
     int marksOut = 0;
@@ -294,12 +338,14 @@ int run(const QStringList& arguments)
     Score written;
     for (const Dictation& d : set) {
         const QString landed = rig.dictate(QStringLiteral(SAYLOFT_SPOKEN_SET_DIR) + "/" + d.name + ".wav").value_or("").trimmed();
-        const bool layout = breaks(landed) == breaks(d.expected);
+        const bool layout = sameBreakPlaces(d.expected, landed);
+        const bool strictLayout = sameBreakWords(d.expected, landed);
         const bool same = landed == d.expected;
         const auto plainResult = WER::compute(u16(plainReference(d.spoken)), u16(landed));
         const auto writtenResult = WER::compute(u16(d.expected), u16(landed));
         const auto marks = marksCameOut(d, landed);
         laidOut += layout;
+        laidOutStrictly += strictLayout;
         exact += same;
         plain.add(plainResult);
         if (d.name.startsWith("plain-"))
@@ -313,15 +359,15 @@ int run(const QStringList& arguments)
         one.add(plainResult);
         Score oneWritten;
         oneWritten.add(writtenResult);
-        std::printf("%-16s layout=%s exact=%s plainWER=%5.1f%% writtenWER=%5.1f%% marks=%s\n  expected: %s\n  landed:   %s\n",
-            d.name.toUtf8().constData(), layout ? "yes" : "NO", same ? "yes" : "no", one.rate(), oneWritten.rate(),
+        std::printf("%-16s layout=%s%s exact=%s plainWER=%5.1f%% writtenWER=%5.1f%% marks=%s\n  expected: %s\n  landed:   %s\n",
+            d.name.toUtf8().constData(), layout ? "yes" : "NO", layout && !strictLayout ? " (a word before a break misheard)" : "", same ? "yes" : "no", one.rate(), oneWritten.rate(),
             marks ? (*marks ? "yes" : "NO") : "-", escaped(d.expected).toUtf8().constData(), escaped(landed).toUtf8().constData());
         std::fflush(stdout);
     }
     const int n = static_cast<int>(set.size());
-    std::printf("\nTOTAL %d dictations: layout as expected %d/%d, exact text %d/%d, plain WER %.1f%% (plain sentences %.1f%%), "
+    std::printf("\nTOTAL %d dictations: layout as expected %d/%d (%d/%d with the same word before each break), exact text %d/%d, plain WER %.1f%% (plain sentences %.1f%%), "
                 "written-form WER %.1f%%, spoken marks came out %d/%d\n",
-        n, laidOut, n, exact, n, plain.rate(), plainSentences.rate(), written.rate(), marksOut, marksSpoken);
+        n, laidOut, n, laidOutStrictly, n, exact, n, plain.rate(), plainSentences.rate(), written.rate(), marksOut, marksSpoken);
     std::printf("resident memory: idle after warm-up %.1f MB, after the set %.1f MB\n", idleMegabytes, rig.residentMegabytes());
     if (QFile out(logFile); !logFile.isEmpty() && out.open(QIODevice::WriteOnly))
         out.write(rig.log().toUtf8());
