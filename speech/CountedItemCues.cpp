@@ -16,10 +16,13 @@ bool isProtectedAt(const std::vector<bool>& protectedWords, std::size_t i)
     return i < protectedWords.size() && protectedWords[i];
 }
 
-// Sets off one item marker spanning `start`..`last`: a comma after it, and a comma before it
-// (before "and" when the marker follows one) unless a sentence already ends there.
+// Sets off one item marker spanning `start`..`last`: none of the speaker's pauses inside it
+// ("number |pause| two"), a comma after it, and a comma before it (before "and" when the marker
+// follows one) unless a sentence already ends there.
 void setOffMarker(std::size_t start, std::size_t last, const std::vector<std::string_view>& words, CueMarks& cues)
 {
+    for (std::size_t i = start; i < last; ++i)
+        cues.marks[i] = WordMark::none;
     if (last + 1 < words.size() && !isSpokenMark(words[last + 1]))
         cues.marks[last] = WordMark::comma;
     std::size_t before = start;

@@ -99,6 +99,9 @@ TEST(WrittenCuesTest, CountedItemsAreSetOffAndTheirHomophonesMended)
         { "agenda number one review the budget number to hire a designer number three book the venue",
             "Agenda, number one, review the budget, number two, hire a designer, number three, book the venue." },
         { "number won pack the car number two lock the door", "Number one, pack the car, number two, lock the door." },
+        // A pause inside the marker is no comma.
+        { "number one call mom number |9 to buy bread number three clean the car",
+            "Number one, call mom, number two, buy bread, number three, clean the car." },
         { "number one pack the car number too lock the door", "Number one, pack the car, number two, lock the door." },
         // Two homophones with no true marker beside them demand nothing.
         { "number won pack the car number too lock the door", "Number won pack the car number too lock the door." },
