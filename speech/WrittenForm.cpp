@@ -7,6 +7,7 @@
 #include "speech/PauseMarks.h"
 #include "speech/QuestionLeads.h"
 #include "speech/SequenceWordCues.h"
+#include "speech/SpokenBreakCues.h"
 #include "speech/SpokenAddressSpans.h"
 #include "speech/WrittenCapitals.h"
 #include "speech/WrittenNumbers.h"
@@ -56,6 +57,7 @@ std::string compose(const std::vector<WordSegment>& spoken, const ProperNounList
     // cut off ("send it to the").
     if (!protectedWords[n - 1] && canEndClause(words[n - 1]))
         cues.marks[n - 1] = WordMark::fullStop;
+    cues = spokenBreakCues(words, protectedWords, std::move(cues));
     cues = sequenceWordCues(words, protectedWords, std::move(cues));
     cues = countedItemCues(words, protectedWords, std::move(cues));
     cues = letteredItemCues(words, protectedWords, std::move(cues));

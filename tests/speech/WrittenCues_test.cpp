@@ -90,6 +90,21 @@ TEST(WrittenCuesTest, SequenceWordsOpeningStepsTakeACommaAndTheirOwnSentence)
     });
 }
 
+TEST(WrittenCuesTest, ASpokenNewParagraphEndsTheSentenceBeforeIt)
+{
+    expectAll({
+        { "we agreed on the budget new paragraph the next steps are simple",
+            "We agreed on the budget. New paragraph the next steps are simple." },
+        { "we agreed on the budget |8 new paragraph |8 the next steps are simple",
+            "We agreed on the budget. New paragraph, the next steps are simple." },
+        // The words as a noun, and a mark the speaker says, are left alone.
+        { "we need a new paragraph about the budget", "We need a new paragraph about the budget." },
+        { "we need another new paragraph here", "We need another new paragraph here." },
+        { "start the new paragraph of the letter", "Start the new paragraph of the letter." },
+        { "that was the first part period new paragraph now we talk", "That was the first part period new paragraph now we talk." },
+    });
+}
+
 TEST(WrittenCuesTest, CountedItemsAreSetOffAndTheirHomophonesMended)
 {
     expectAll({
