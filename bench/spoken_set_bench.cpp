@@ -335,6 +335,8 @@ int run(const QStringList& arguments)
     int marksOut = 0;
     Score plain;
     Score plainSentences;
+    // The numbered lists' "1." for the spoken "number one" counts as errors against the spoken words.
+    Score plainBesideNumbers;
     Score written;
     for (const Dictation& d : set) {
         const QString landed = rig.dictate(QStringLiteral(SAYLOFT_SPOKEN_SET_DIR) + "/" + d.name + ".wav").value_or("").trimmed();
@@ -350,6 +352,8 @@ int run(const QStringList& arguments)
         plain.add(plainResult);
         if (d.name.startsWith("plain-"))
             plainSentences.add(plainResult);
+        if (!d.name.startsWith("num-"))
+            plainBesideNumbers.add(plainResult);
         written.add(writtenResult);
         if (marks) {
             ++marksSpoken;
@@ -365,9 +369,10 @@ int run(const QStringList& arguments)
         std::fflush(stdout);
     }
     const int n = static_cast<int>(set.size());
-    std::printf("\nTOTAL %d dictations: layout as expected %d/%d (%d/%d with the same word before each break), exact text %d/%d, plain WER %.1f%% (plain sentences %.1f%%), "
+    std::printf("\nTOTAL %d dictations: layout as expected %d/%d (%d/%d with the same word before each break), exact text %d/%d, plain WER %.1f%% (plain sentences %.1f%%, "
+                "all but the numbered lists %.1f%%), "
                 "written-form WER %.1f%%, spoken marks came out %d/%d\n",
-        n, laidOut, n, laidOutStrictly, n, exact, n, plain.rate(), plainSentences.rate(), written.rate(), marksOut, marksSpoken);
+        n, laidOut, n, laidOutStrictly, n, exact, n, plain.rate(), plainSentences.rate(), plainBesideNumbers.rate(), written.rate(), marksOut, marksSpoken);
     std::printf("resident memory: idle after warm-up %.1f MB, after the set %.1f MB\n", idleMegabytes, rig.residentMegabytes());
     if (QFile out(logFile); !logFile.isEmpty() && out.open(QIODevice::WriteOnly))
         out.write(rig.log().toUtf8());
