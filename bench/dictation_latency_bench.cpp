@@ -5,11 +5,8 @@
 //   scripts/desktop-rig.sh build-release/tests/bench_dictation_latency
 // With SAYLOFT_BENCH_APP_LOG=1 the application's log (its stages with their uptimes) is
 // copied to stderr, to see where the time after key-up goes.
+#include "bench/AppOnRig.h"
 #include "bench/QtBenchmarkMain.h"
-#include "desktop/TextTarget.h"
-#include "platform/SettingsFile.h"
-#include "platform/x11/X11Connection.h"
-#include "support/TempHome.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -35,61 +32,9 @@ namespace {
 using testing::pumpFor;
 using testing::pumpUntil;
 
-struct Rig {
-    testing::TempHome home;
-    std::unique_ptr<X11Connection> keyboard = X11Connection::open();
-    std::unique_ptr<testing::TextTarget> target;
-    QProcess app;
-    QString log;
-    bool echoLog = qEnvironmentVariableIntValue("SAYLOFT_BENCH_APP_LOG") != 0;
-
-    bool start()
-    {
-        if (!keyboard || !std::getenv("SAYLOFT_RIG_FEED")) {
-            std::fprintf(stderr, "needs the desktop rig (X display and SAYLOFT_RIG_FEED)\n");
-            return false;
-        }
-        QDir().mkpath(home.configHome() + "/sayloft");
-        SettingsFile defaults(home.configHome() + "/sayloft/defaults.json");
-        defaults.setBool("onboardingComplete", true);
-        defaults.setBool("onboardingFinished", true);
-        defaults.setBool("openAtLogin", false);
-        defaults.setString("hotkey", "rightControl");
-        defaults.setString("dictationMicrophoneSelection", "system");
-        target = std::make_unique<testing::TextTarget>();
-        if (!target->started() || !target->focus("text")) {
-            std::fprintf(stderr, "the text window did not come up\n");
-            return false;
-        }
-        // The benchmark binary sits in <build>/bench, the helpers and the application one level up.
-        app.setProgram(QCoreApplication::applicationDirPath() + "/../sayloft");
-        QObject::connect(&app, &QProcess::readyReadStandardError, [this] {
-            const QByteArray bytes = app.readAllStandardError();
-            if (echoLog)
-                std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
-            log += QString::fromUtf8(bytes);
-        });
-        app.start();
-        if (!app.waitForStarted(10000) || !pumpUntil([this] { return log.contains("tapCreated=true"); }, 20))
-            return false;
-        // The application's warm-up (a decoder created, a silent file transcribed) is over before
-        // the first timed dictation, even on a loaded machine.
-        pumpFor(8.0);
-        return true;
-    }
-
-    void key(bool down)
-    {
-        XTestFakeKeyEvent(keyboard->display(), XKeysymToKeycode(keyboard->display(), XK_Control_R), down ? True : False, CurrentTime);
-        XSync(keyboard->display(), False);
-    }
-
-    bool feed(const QString& recording)
-    {
-        QProcess feeder;
-        feeder.start(QString::fromLocal8Bit(std::getenv("SAYLOFT_RIG_FEED")), { "--wait", recording });
-        return feeder.waitForStarted(5000) && pumpUntil([&] { return feeder.state() != QProcess::Running; }, 60);
-    }
+struct Rig : testing::AppOnRig {
+    // The benchmark binary sits in <build>/bench, the helpers and the application one level up.
+    bool start() { return AppOnRig::start(QCoreApplication::applicationDirPath() + "/../sayloft", {}, 8.0); }
 
     // The recordings by length: [0] about 3 s, [1] about 6 s, [2] about 21 s.
     QStringList recordings()
@@ -114,24 +59,6 @@ struct Rig {
             if (file.open(QIODevice::ReadOnly))
                 std::fprintf(stderr, "%s", file.readAll().constData());
         }
-    }
-
-    double residentMegabytes() const
-    {
-        QFile status(QStringLiteral("/proc/%1/status").arg(app.processId()));
-        if (!status.open(QIODevice::ReadOnly))
-            return 0;
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith("VmRSS:"))
-                return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-        }
-        return 0;
-    }
-
-    ~Rig()
-    {
-        app.terminate();
-        app.waitForFinished(3000);
     }
 };
 

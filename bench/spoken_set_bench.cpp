@@ -13,22 +13,15 @@
 //   scripts/desktop-rig.sh build-release/tests/bench_spoken_set [--app PATH] [NAME...]
 // --app runs another build of the application (an earlier commit's, to compare); --log FILE keeps
 // the application's log; NAMEs pick recordings.
-#include "desktop/TextTarget.h"
-#include "platform/SettingsFile.h"
-#include "platform/x11/X11Connection.h"
+#include "bench/AppOnRig.h"
 #include "services/HistoryStore.h"
-#include "support/TempHome.h"
 #include "text/WordErrorRate.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTextStream>
-
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -198,65 +191,31 @@ class Rig {
 public:
     bool start(const QString& program)
     {
-        if (!keyboard_ || !std::getenv("SAYLOFT_RIG_FEED")) {
-            std::fprintf(stderr, "needs the desktop rig (X display and SAYLOFT_RIG_FEED)\n");
-            return false;
-        }
-        QDir().mkpath(home_.configHome() + "/sayloft");
-        SettingsFile defaults(settingsPath());
-        defaults.setBool("onboardingComplete", true);
-        defaults.setBool("onboardingFinished", true);
-        defaults.setBool("openAtLogin", false);
-        defaults.setBool("autoPaste", true);
-        defaults.setString("hotkey", "rightControl");
-        defaults.setString("recordingMode", "hold");
-        defaults.setString("cleanupLevel", "format");
-        defaults.setString("dictationMicrophoneSelection", "system");
-        target_ = std::make_unique<testing::TextTarget>();
-        if (!target_->started() || !target_->focus("text")) {
-            std::fprintf(stderr, "the text window did not come up\n");
-            return false;
-        }
-        app_.setProgram(program);
-        QObject::connect(&app_, &QProcess::readyReadStandardError, [this] { log_ += QString::fromUtf8(app_.readAllStandardError()); });
-        app_.start();
-        if (!app_.waitForStarted(10000) || !pumpUntil([this] { return log_.contains("tapCreated=true"); }, 30)) {
-            std::fprintf(stderr, "the application did not start listening:\n%s\n", log_.toUtf8().constData());
-            return false;
-        }
-        pumpFor(10.0); // the warm-up (a decoder made, a silent file decoded) is over
-        return true;
-    }
-
-    ~Rig()
-    {
-        if (app_.state() == QProcess::Running) {
-            app_.terminate();
-            pumpUntil([this] { return app_.state() != QProcess::Running; }, 5);
-            app_.kill();
-            app_.waitForFinished(3000);
-        }
+        return app_.start(program, [](SettingsFile& settings) {
+            settings.setBool("autoPaste", true);
+            settings.setString("recordingMode", "hold");
+            settings.setString("cleanupLevel", "format");
+        }, 10.0);
     }
 
     // The text that landed in the emptied field for this recording, or nothing.
     std::optional<QString> dictate(const QString& recording)
     {
-        if (!target_->set("text", "") || !target_->focus("text"))
+        auto& target = *app_.target;
+        if (!target.set("text", "") || !target.focus("text"))
             return std::nullopt;
         const std::size_t before = historyCount();
-        key(true);
-        QProcess feeder;
-        feeder.start(QString::fromLocal8Bit(std::getenv("SAYLOFT_RIG_FEED")), { "--wait", recording });
-        const bool fed = feeder.waitForStarted(5000) && pumpUntil([&] { return feeder.state() != QProcess::Running; }, 60);
+        app_.key(true);
+        const bool fed = app_.feed(recording);
         pumpFor(0.3); // the last written audio may still sit in the microphone's fifo
-        key(false);
+        app_.key(false);
         if (!fed || !pumpUntil([&] { return historyCount() > before; }, 90))
             return std::nullopt;
-        QString landed = target_->text("text").value_or("");
+        QString landed = target.text("text").value_or("");
         // The paste may still be on its way when the history is written.
         pumpUntil([&] {
             pumpFor(0.5);
-            const QString now = target_->text("text").value_or("");
+            const QString now = target.text("text").value_or("");
             const bool settled = now == landed && !now.isEmpty();
             landed = now;
             return settled;
@@ -264,40 +223,17 @@ public:
         return landed;
     }
 
-    const QString& log() const { return log_; }
-
-    double residentMegabytes() const
-    {
-        QFile status(QString("/proc/%1/status").arg(app_.processId()));
-        if (!status.open(QIODevice::ReadOnly))
-            return 0;
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith("VmRSS:"))
-                return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-        }
-        return 0;
-    }
+    const QString& log() const { return app_.log; }
+    double residentMegabytes() const { return app_.residentMegabytes(); }
 
 private:
-    QString settingsPath() const { return home_.configHome() + "/sayloft/defaults.json"; }
-
     std::size_t historyCount() const
     {
-        const auto raw = SettingsFile(settingsPath()).dataValue("recentHistory");
+        const auto raw = SettingsFile(app_.settingsPath()).dataValue("recentHistory");
         return raw ? HistoryStore::decode(*raw).value_or(std::vector<HistoryStore::Item> {}).size() : 0;
     }
 
-    void key(bool down)
-    {
-        XTestFakeKeyEvent(keyboard_->display(), XKeysymToKeycode(keyboard_->display(), XK_Control_R), down ? True : False, CurrentTime);
-        XSync(keyboard_->display(), False);
-    }
-
-    testing::TempHome home_;
-    std::unique_ptr<X11Connection> keyboard_ = X11Connection::open();
-    std::unique_ptr<testing::TextTarget> target_;
-    QProcess app_;
-    QString log_;
+    testing::AppOnRig app_;
 };
 
 QString escaped(const QString& text)
