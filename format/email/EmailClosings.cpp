@@ -1,5 +1,6 @@
 #include "format/email/EmailClosings.h"
 
+#include "format/common/PatternAlternatives.h"
 #include "format/email/EmailGreetings.h"
 #include "format/email/EmailVocabulary.h"
 #include "format/email/VerbatimRequestGuard.h"

@@ -1,5 +1,6 @@
 #include "format/email/EmailGreetings.h"
 
+#include "format/common/PatternAlternatives.h"
 #include "format/email/EmailVocabulary.h"
 #include "text/RegexCache.h"
 #include "text/SharedWordSets.h"

@@ -178,15 +178,4 @@ std::span<const std::u16string_view> formalClosings() { return formal; }
 std::span<const std::u16string_view> buddyAddressWords() { return buddyAddress; }
 std::span<const std::u16string_view> closingLeadInWords() { return leadIns; }
 
-std::u16string joinedAlternatives(std::span<const std::u16string_view> entries)
-{
-    std::u16string joined;
-    for (const std::u16string_view entry : entries) {
-        if (!joined.empty())
-            joined += u'|';
-        joined += entry;
-    }
-    return joined;
-}
-
 } // namespace sayloft::DeterministicFormat

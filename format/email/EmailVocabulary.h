@@ -55,7 +55,4 @@ std::span<const std::u16string_view> buddyAddressWords();
 // first five, the courtesy patterns the first six, the closing block all seven.
 std::span<const std::u16string_view> closingLeadInWords();
 
-// The entries joined with "|".
-std::u16string joinedAlternatives(std::span<const std::u16string_view> entries);
-
 } // namespace sayloft::DeterministicFormat

@@ -1,5 +1,6 @@
 #include "format/lists/AnnouncedLists.h"
 
+#include "format/common/PatternAlternatives.h"
 #include "format/common/ReplacementLoop.h"
 #include "format/common/SentenceSplitting.h"
 #include "format/lists/SequenceLists.h"
@@ -24,19 +25,11 @@ constexpr std::array<std::u16string_view, 8> listNouns {
     u"items", u"things", u"tasks", u"steps", u"points", u"parts", u"questions", u"changes",
 };
 
-std::u16string alternatives(std::span<const std::u16string_view> words)
-{
-    std::u16string joined;
-    for (const auto word : words)
-        joined.append(joined.empty() ? u"" : u"|").append(word);
-    return joined;
-}
-
 // "three things ... :" up to the end of its sentence.
 const std::u16string& announcementPattern()
 {
-    static const std::u16string pattern = u"(?i)\\b(\\d+|" + alternatives(countWords) + u")[ \\t]+(?:"
-        + alternatives(listNouns) + u")\\b[^.!?:\\n]*[.:]";
+    static const std::u16string pattern = u"(?i)\\b(\\d+|" + joinedAlternatives(countWords) + u")[ \\t]+(?:"
+        + joinedAlternatives(listNouns) + u")\\b[^.!?:\\n]*[.:]";
     return pattern;
 }
 // Group 1 the separator, group 2 an "and" dropped with the marker, group 3 the letter.
