@@ -2,6 +2,7 @@
 
 #include "format/email/EmailVocabulary.h"
 #include "format/lists/AnnouncedLists.h"
+#include "speech/EmailCues.h"
 
 #include <QStringList>
 
@@ -15,10 +16,6 @@ constexpr const char* markPhrases[] = { "comma", "period", "full stop", "colon",
     "exclamation point", "exclamation mark", "new line", "new paragraph", "open quote", "close quote" };
 
 constexpr const char* countWords[] = { "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten" };
-
-// Closings the sign-off rules read besides their tables' formal and affectionate ones.
-constexpr const char* closingPhrases[] = { "regards", "thanks", "thank you", "many thanks", "cheers", "sincerely",
-    "talk soon", "have a good weekend", "have a great weekend", "take care", "see you soon" };
 
 // Whom a greeting addresses when it names no one.
 constexpr const char* greetingTargets[] = { "team", "all", "everyone" };
@@ -44,7 +41,9 @@ std::vector<std::string> formatterPhrases()
         phrases.push_back(lowered(closing));
     for (const auto closing : DeterministicFormat::affectionateClosings())
         phrases.push_back(lowered(closing));
-    phrases.insert(phrases.end(), std::begin(closingPhrases), std::end(closingPhrases));
+    // The closings the written form sets off, besides the formatter's formal and affectionate ones.
+    for (auto& closing : WrittenForm::closingPhrases())
+        phrases.push_back(std::move(closing));
     // "two things" over "to things": the count that announces a lettered list.
     for (const auto count : DeterministicFormat::announcementCountWords())
         for (const auto noun : DeterministicFormat::announcementNouns())

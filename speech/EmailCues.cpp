@@ -178,6 +178,18 @@ void markClosing(const std::vector<std::string_view>& words, const std::vector<b
 
 } // namespace
 
+std::vector<std::string> closingPhrases()
+{
+    std::vector<std::string> phrases;
+    for (const auto& closing : closings) {
+        std::string phrase;
+        for (std::size_t k = 0; k < phraseLength(closing); ++k)
+            phrase.append(k ? " " : "").append(closing.words[k]);
+        phrases.push_back(std::move(phrase));
+    }
+    return phrases;
+}
+
 CueMarks emailCues(const std::vector<std::string_view>& words, const std::vector<bool>& protectedWords,
     const ProperNounList& names, CueMarks cues)
 {

@@ -8,10 +8,14 @@
 #include "speech/CueMarks.h"
 #include "speech/ProperNounList.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace sayloft::WrittenForm {
+
+// The closing phrases the cue knows, as spoken ("best regards", "have a good weekend").
+std::vector<std::string> closingPhrases();
 
 CueMarks emailCues(const std::vector<std::string_view>& words, const std::vector<bool>& protectedWords,
     const ProperNounList& names, CueMarks cues);
