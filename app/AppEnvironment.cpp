@@ -31,6 +31,7 @@
 #include "services/LaunchKeys.h"
 #include "services/LoginItem.h"
 #include "services/SettingsFileWatcher.h"
+#include "services/SettingsResetNotice.h"
 #include "services/SupportDiagnostics.h"
 #include "services/SupportReport.h"
 #include "services/UpdaterModel.h"
@@ -120,6 +121,18 @@ void AppEnvironment::updateRecognizerVocabulary()
 
 void AppEnvironment::followSettingsFile()
 {
+    // Written over with something unreadable: what we hold goes back, so nothing is lost.
+    if (const auto keptAt = defaults_.restoreIfUnreadable()) {
+        applog::error("settings file unreadable while running: written back from the values held, the unreadable copy kept at "
+            + keptAt->toStdString());
+        DesktopNotification notice;
+        notice.title = SettingsResetNotice::restoredSummary();
+        notice.body = SettingsResetNotice::restoredBody(*keptAt);
+        notifications_->post(notice, [](std::optional<uint32_t>, std::optional<NotificationError> error) {
+            if (error)
+                applog::error("settings restored notice not shown: " + error->description.toStdString());
+        });
+    }
     const QStringList changed = settings_->reload();
     if (changed.isEmpty())
         return;

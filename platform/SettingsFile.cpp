@@ -13,11 +13,13 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 namespace sayloft {
@@ -275,7 +277,40 @@ struct SettingsFile::Cache {
     bool valid = false;
     FileIdentity identity;
     QJsonObject object;
+    // What this instance last read whole or wrote: the values it holds, should the file go bad.
+    std::optional<QJsonObject> lastGood;
+    // Where a restore from `lastGood` kept the unreadable file, until restoreIfUnreadable tells.
+    std::optional<QString> restoredKeptAt;
 };
+
+namespace {
+
+// The contents to go on with when the file no longer reads whole: the last good ones, plus any
+// key they lack that still reads in the file.
+QJsonObject restored(const QJsonObject& lastGood, const std::optional<Parsed>& parsed)
+{
+    QJsonObject object = lastGood;
+    if (parsed) {
+        for (auto it = parsed->object.begin(); it != parsed->object.end(); ++it) {
+            if (!object.contains(it.key()))
+                object.insert(it.key(), it.value());
+        }
+    }
+    return object;
+}
+
+// Whether a reading gave contents to go on with: they read whole, and they are not an empty
+// file in place of contents held (a program writing over the file empties it first).
+bool readsWhole(const std::optional<Parsed>& parsed, const QByteArray& bytes, const FileIdentity& identity,
+    const std::optional<QJsonObject>& lastGood)
+{
+    if (!parsed || !parsed->whole)
+        return false;
+    const bool emptyInPlace = identity.size >= 0 && bytes.trimmed().isEmpty();
+    return !(emptyInPlace && lastGood && !lastGood->isEmpty());
+}
+
+} // namespace
 
 SettingsFile& SettingsFile::standard()
 {
@@ -306,28 +341,56 @@ QJsonObject SettingsFile::load() const
     FileIdentity identity;
     const auto bytes = readFile(native, identity);
     const auto parsed = bytes ? parse(*bytes) : std::nullopt;
-    if (!parsed) {
-        cache_->valid = false;
-        return {};
+    if (bytes && readsWhole(parsed, *bytes, identity, cache_->lastGood)) {
+        cache_->valid = true;
+        cache_->identity = identity;
+        cache_->object = parsed->object;
+        cache_->lastGood = parsed->object;
+        return parsed->object;
     }
-    cache_->valid = true;
-    cache_->identity = identity;
-    cache_->object = parsed->object;
-    return parsed->object;
+    cache_->valid = false;
+    // Gone bad under us: this instance goes on with the values it had.
+    if (cache_->lastGood)
+        return restored(*cache_->lastGood, parsed);
+    return parsed ? parsed->object : QJsonObject();
 }
 
 void SettingsFile::update(const QString& key, const std::optional<QJsonValue>& value)
 {
+    rewrite("key=" + key.toStdString(), [&](QJsonObject& object, bool) {
+        if (value)
+            object.insert(key, *value);
+        else
+            object.remove(key);
+        return true;
+    });
+}
+
+std::optional<QString> SettingsFile::restoreIfUnreadable()
+{
+    bool held = false;
+    {
+        std::lock_guard lock(cache_->mutex);
+        held = cache_->lastGood.has_value();
+    }
+    if (held)
+        rewrite("restore", [](QJsonObject&, bool unreadable) { return unreadable; });
+    std::lock_guard lock(cache_->mutex);
+    return std::exchange(cache_->restoredKeptAt, std::nullopt);
+}
+
+void SettingsFile::rewrite(const std::string& what, const std::function<bool(QJsonObject&, bool unreadable)>& change)
+{
     const QFileInfo info(path_);
     if (!xdg::makePath(info.absolutePath(), 0700)) {
-        applog::error("defaults write failed key=" + key.toStdString() + ": cannot create folder");
+        applog::error("defaults write failed " + what + ": cannot create folder");
         return;
     }
     const QByteArray native = QFile::encodeName(path_);
     std::lock_guard threadLock(cache_->mutex);
     FileLock fileLock(native + ".lock");
     if (!fileLock.locked()) {
-        applog::error("defaults write failed key=" + key.toStdString() + ": settings file is locked");
+        applog::error("defaults write failed " + what + ": settings file is locked");
         return;
     }
 
@@ -336,36 +399,42 @@ void SettingsFile::update(const QString& key, const std::optional<QJsonValue>& v
     const auto bytes = readFile(native, identity);
     if (!bytes) {
         // Not readable now (an I/O error, not a file, far too large): leave it as it is.
-        applog::error("defaults write failed key=" + key.toStdString() + ": settings file cannot be read");
+        applog::error("defaults write failed " + what + ": settings file cannot be read");
         return;
     }
     const std::optional<Parsed> parsed = parse(*bytes);
-    std::optional<QJsonObject> object = parsed ? std::optional(parsed->object) : std::nullopt;
-    if (!parsed || !parsed->whole) {
-        // Keep the unreadable file aside instead of silently replacing it; every value that
-        // still reads carries on in the new file.
+    const bool unreadable = !readsWhole(parsed, *bytes, identity, cache_->lastGood);
+    QJsonObject object = parsed ? parsed->object : QJsonObject();
+    if (!change(object, unreadable))
+        return;
+    if (unreadable) {
+        // Keep the unreadable file aside instead of silently replacing it. When this instance
+        // has held good contents, they are the values to go on with (the file went bad while
+        // we ran); otherwise every value that still reads carries on.
         const QByteArray aside = native + QFile::encodeName(unreadableSuffix());
         if (::rename(native.constData(), aside.constData()) != 0 && errno != ENOENT) {
-            applog::error("defaults write failed key=" + key.toStdString() + ": unreadable file cannot be moved aside");
+            applog::error("defaults write failed " + what + ": unreadable file cannot be moved aside");
             return;
         }
-        applog::error(std::string(parsed ? "defaults file partly unreadable; kept " + std::to_string(object->size())
-                                                 + " readable values, the file moved aside to "
-                                         : "defaults file unreadable; moved aside to ")
-            + aside.toStdString());
-        if (!object)
-            object = QJsonObject();
+        if (cache_->lastGood) {
+            object = restored(*cache_->lastGood, parsed);
+            change(object, unreadable);
+            cache_->restoredKeptAt = QFile::decodeName(aside);
+            applog::error("defaults file unreadable; written back from the values held (" + std::to_string(object.size())
+                + "), the file moved aside to " + aside.toStdString());
+        } else {
+            applog::error(std::string(parsed ? "defaults file partly unreadable; kept " + std::to_string(object.size())
+                                                     + " readable values, the file moved aside to "
+                                             : "defaults file unreadable; moved aside to ")
+                + aside.toStdString());
+        }
     }
-    if (value)
-        object->insert(key, *value);
-    else
-        object->remove(key);
 
-    const QByteArray text = QJsonDocument(*object).toJson(QJsonDocument::Indented);
+    const QByteArray text = QJsonDocument(object).toJson(QJsonDocument::Indented);
     QByteArray temp = native + ".XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
-        applog::error("defaults write failed key=" + key.toStdString() + ": " + errnoText(errno));
+        applog::error("defaults write failed " + what + ": " + errnoText(errno));
         return;
     }
     const bool written = ::fchmod(fd, 0600) == 0 && writeAll(fd, text) && ::fsync(fd) == 0;
@@ -375,13 +444,14 @@ void SettingsFile::update(const QString& key, const std::optional<QJsonValue>& v
     if (::close(fd) != 0 || !written || !stated || ::rename(temp.constData(), native.constData()) != 0) {
         const int error = written ? errno : writeError;
         ::unlink(temp.constData());
-        applog::error("defaults write failed key=" + key.toStdString() + ": " + errnoText(error));
+        applog::error("defaults write failed " + what + ": " + errnoText(error));
         cache_->valid = false;
         return;
     }
     cache_->valid = true;
     cache_->identity = identityOf(st);
-    cache_->object = *object;
+    cache_->object = object;
+    cache_->lastGood = object;
 }
 
 bool SettingsFile::contains(const QString& key) const

@@ -11,8 +11,10 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace sayloft {
 
@@ -49,6 +51,14 @@ public:
     // Written beside the file when a set finds it unreadable, before it is replaced.
     static QString unreadableSuffix() { return QStringLiteral(".unreadable"); }
 
+    // The file no longer reads whole while this instance holds contents it read whole or wrote
+    // (another program wrote over it): those contents are the values to keep. Reads give them
+    // meanwhile, and a set, or this call, moves the unreadable file aside and writes them back
+    // with its own change. A file unreadable before this instance ever read it whole is the
+    // other case: only the values that still read carry on. Returns where the unreadable file
+    // was kept when this call, or a set since the last call, wrote the held contents back.
+    std::optional<QString> restoreIfUnreadable();
+
     // The members of a settings object whose text does not read as a whole, each read by
     // itself: a value that does not read (bad UTF-8, a broken number or escape, nesting too
     // deep) is left out, and a file cut short gives the members before the cut. Nothing when
@@ -59,6 +69,9 @@ private:
     struct Cache;
     QJsonObject load() const;
     void update(const QString& key, const std::optional<QJsonValue>& value);
+    // One read-modify-write under the lock; `change` says whether to write (given whether the
+    // file read whole) and may run twice when held contents replace an unreadable file's.
+    void rewrite(const std::string& what, const std::function<bool(QJsonObject&, bool unreadable)>& change);
 
     QString path_;
     std::shared_ptr<Cache> cache_;

@@ -128,4 +128,16 @@ QString body(const QString& keptAt, const Lost& lost)
     return text;
 }
 
+QString restoredSummary()
+{
+    return QStringLiteral("Sayloft restored its settings");
+}
+
+QString restoredBody(const QString& keptAt)
+{
+    return QStringLiteral("Your settings file could not be read, so Sayloft restored it from the settings it had. "
+                          "The unreadable file was kept at %1.")
+        .arg(keptAt);
+}
+
 } // namespace sayloft::SettingsResetNotice

@@ -1,5 +1,6 @@
 #pragma once
-// Telling the user once that an unreadable settings file was set aside at launch: whether the
+// Telling the user once that an unreadable settings file was set aside at launch (or, while
+// Sayloft runs, written back from what it held): whether the
 // file is unreadable now (checked before the settings are loaded, which moves it aside), what
 // the kept file held that the settings lost, and the notification's texts. Pure apart from
 // reading the files; any thread.
@@ -31,5 +32,9 @@ Lost lostFrom(const QString& keptAt);
 QString summary(const Lost& lost);
 // Names what was lost and where the file that still holds it was kept.
 QString body(const QString& keptAt, const Lost& lost);
+
+// The file went unreadable while Sayloft ran and was written back from the values it held.
+QString restoredSummary();
+QString restoredBody(const QString& keptAt);
 
 } // namespace sayloft::SettingsResetNotice

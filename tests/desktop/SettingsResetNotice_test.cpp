@@ -1,7 +1,13 @@
 // An unreadable settings file at launch: the real application starts with defaults, keeps the
 // file aside and says so once through org.freedesktop.Notifications, which this test serves on
-// the rig's session bus.
+// the rig's session bus. Written over with garbage while the application runs, the file gets
+// back every value the application held, which are still there after a relaunch.
 #include "platform/SettingsFile.h"
+#include "services/CorrectionsDictionary.h"
+#include "services/SettingsResetNotice.h"
+
+#include "desktop/AppUnderTest.h"
+#include "desktop/NotificationServer.h"
 
 #include "support/TempHome.h"
 #include "TextTarget.h"
@@ -19,6 +25,7 @@
 namespace sayloft {
 namespace {
 
+using testing::pumpFor;
 using testing::pumpUntil;
 
 // A notification server that only remembers what it was asked to show.
@@ -89,6 +96,60 @@ TEST(SettingsResetNoticeDesktopTest, ADamagedSettingsFileAtLaunchIsToldOnceWithW
     // The value that read carried on; the talk key is back to its default.
     EXPECT_EQ(SettingsFile(path).stringValue("cleanupLevel"), "none");
     EXPECT_NE(SettingsFile(path).stringValue("hotkey").value_or("rightControl"), "right\xff");
+}
+
+class SettingsWrittenOverTest : public desktoptest::AppUnderTest {
+protected:
+    SettingsWrittenOverTest() : AppUnderTest({}) {}
+
+    void quit()
+    {
+        app.terminate();
+        ASSERT_TRUE(pumpUntil([&] { return app.state() != QProcess::Running; }, 10)) << log.toStdString();
+    }
+};
+
+TEST_F(SettingsWrittenOverTest, GarbageWrittenOverTheFileWhileRunningGetsBackEveryValueHeldAndTheyOutliveARelaunch)
+{
+    desktoptest::NotificationServer server;
+    ASSERT_TRUE(server.start()) << "another notification server already runs on the rig's bus";
+    seedFinishedSetup();
+    SettingsFile outside(settingsPath());
+    outside.setString("hotkey", "rightCommand"); // not the default right Ctrl
+    CorrectionsDictionary(outside).add("shed", "ship");
+    ASSERT_TRUE(launch());
+
+    // A readable edit from outside is followed, and is among the values held from then on.
+    outside.setString("cleanupLevel", "format");
+    ASSERT_TRUE(pumpUntil([&] { return log.contains("settings changed outside the app: cleanupLevel"); }, 5)) << log.toStdString();
+
+    const QByteArray garbage = "this is not {\"json\"";
+    {
+        QFile file(settingsPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(garbage);
+    }
+    ASSERT_TRUE(pumpUntil([&] { return !server.notices.empty(); }, 10)) << log.toStdString();
+    EXPECT_EQ(server.notices[0].summary, SettingsResetNotice::restoredSummary());
+    EXPECT_EQ(server.notices[0].body, SettingsResetNotice::restoredBody(settingsPath() + SettingsFile::unreadableSuffix()));
+    quit();
+
+    log.clear();
+    ASSERT_TRUE(launch());
+    EXPECT_TRUE(log.contains("startListening hotkey=rightCommand")) << log.toStdString();
+    pumpFor(1.0); // a notice of a reset at launch would arrive by now
+    EXPECT_EQ(server.notices.size(), 1u) << "nothing was reset";
+    SettingsFile stored(settingsPath());
+    EXPECT_EQ(stored.stringValue("hotkey"), "rightCommand");
+    EXPECT_EQ(stored.stringValue("cleanupLevel"), "format");
+    const CorrectionsDictionary myWords(stored);
+    const auto& words = myWords.entries();
+    ASSERT_EQ(words.size(), 1u);
+    EXPECT_EQ(words[0].wrong, "shed");
+    EXPECT_EQ(words[0].right, "ship");
+    QFile kept(settingsPath() + SettingsFile::unreadableSuffix());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), garbage);
 }
 
 } // namespace

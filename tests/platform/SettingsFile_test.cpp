@@ -184,6 +184,74 @@ TEST_F(SettingsFileTest, AFileWithValuesThatDoNotReadKeepsEveryValueThatDoes)
     }
 }
 
+TEST_F(SettingsFileTest, AFileWrittenOverWithSomethingUnreadableWhileHeldGetsTheHeldValuesBack)
+{
+    // Another program writes over the file this instance holds. Held values win over whatever
+    // still reads in the bad file (its level here); a key only the bad file names carries on.
+    struct Case {
+        const char* name;
+        QByteArray content;
+        bool restoredByASet; // else by restoreIfUnreadable, as the watcher of a running app does
+    };
+    const Case cases[] = {
+        { "garbage", "garbage\n", false },
+        { "emptied in place", "", false },
+        { "not an object", "[1, 2]", true },
+        { "partly readable", "{\"cleanupLevel\": \"none\", \"newKey\": 1, \"hotkey\": \"right\xff\"}", true },
+    };
+    const QJsonObject held { { "hotkey", "rightCommand" }, { "cleanupLevel", "format" }, { "autoPaste", false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsFile mine(path());
+        for (auto it = held.begin(); it != held.end(); ++it)
+            it.value().isBool() ? mine.setBool(it.key(), it.value().toBool()) : mine.setString(it.key(), it.value().toString());
+        writeRaw(c.content);
+
+        EXPECT_EQ(mine.stringValue("hotkey"), "rightCommand") << "reads keep the held values meanwhile";
+        EXPECT_EQ(mine.stringValue("cleanupLevel"), "format");
+        EXPECT_FALSE(SettingsFile(path()).stringValue("hotkey")) << "an instance that never held them (a launch) has none";
+
+        QJsonObject expected = held;
+        if (c.content.contains("newKey"))
+            expected.insert("newKey", 1);
+        if (c.restoredByASet) {
+            mine.setString("Sayloft.lastLaunchedPublicVersion", "1.0");
+            expected.insert("Sayloft.lastLaunchedPublicVersion", "1.0");
+        }
+        EXPECT_EQ(mine.restoreIfUnreadable(), path() + SettingsFile::unreadableSuffix()) << "told once";
+        EXPECT_EQ(mine.restoreIfUnreadable(), std::nullopt);
+        EXPECT_EQ(QJsonDocument::fromJson(readRaw()).object(), expected);
+        QFile aside(path() + SettingsFile::unreadableSuffix());
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly)) << "the unreadable file is kept aside as it was";
+        EXPECT_EQ(aside.readAll(), c.content);
+        QFile::remove(path());
+        QFile::remove(path() + SettingsFile::unreadableSuffix());
+    }
+}
+
+TEST_F(SettingsFileTest, AReadableOutsideEditOrARemovedFileIsTakenAsItIsWhileHeld)
+{
+    SettingsFile mine(path());
+    mine.setString("hotkey", "rightCommand");
+    mine.setString("cleanupLevel", "format");
+
+    writeRaw(R"({"hotkey": "rightOption"})");
+    EXPECT_EQ(mine.stringValue("hotkey"), "rightOption");
+    EXPECT_FALSE(mine.contains("cleanupLevel"));
+    EXPECT_EQ(mine.restoreIfUnreadable(), std::nullopt);
+    EXPECT_EQ(QJsonDocument::fromJson(readRaw()).object(), (QJsonObject { { "hotkey", "rightOption" } }));
+
+    // The edit is the new good contents: garbage after it brings the edit back, not the older values.
+    writeRaw("garbage");
+    ASSERT_TRUE(mine.restoreIfUnreadable());
+    EXPECT_EQ(QJsonDocument::fromJson(readRaw()).object(), (QJsonObject { { "hotkey", "rightOption" } }));
+
+    ASSERT_TRUE(QFile::remove(path()));
+    EXPECT_TRUE(mine.keys().isEmpty());
+    EXPECT_EQ(mine.restoreIfUnreadable(), std::nullopt);
+    EXPECT_FALSE(QFile::exists(path()));
+}
+
 TEST_F(SettingsFileTest, AMissingFileLoadsEmptyAndTheFirstSetCreatesItPrivately)
 {
     SettingsFile defaults(path());
