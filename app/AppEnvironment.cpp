@@ -42,6 +42,8 @@ namespace sayloft {
 
 AppEnvironment::AppEnvironment(SettingsFile& defaults)
     : defaults_(defaults)
+    // Made now, not at the first paste: it takes in what our own windows copy from the start.
+    , clipboard_(PipelineServices::clipboardRestorer().clipboard())
 {
     settings_ = std::make_unique<AppSettings>(defaults_, [](bool wantOn) { LoginItem::applyLoginItem(wantOn); });
     dictionary_ = std::make_unique<CorrectionsDictionary>(defaults_);

@@ -12,6 +12,7 @@
 namespace sayloft {
 
 class AppSettings;
+class Clipboard;
 class SpeechEngine;
 class CorrectionsDictionary;
 class DesktopNotifications;
@@ -56,6 +57,8 @@ public:
     SupportReport& supportReport() { return *supportReport_; }
     UpdaterModel& updater() { return *updater_; }
     DesktopNotifications& notifications() { return *notifications_; }
+    // The one clipboard every copy goes through, the paste and its restore included.
+    Clipboard& clipboard() { return clipboard_; }
     bool listening() const { return listening_; }
 
     // Windows live in the UI layer; it installs how to open the first-run setup.
@@ -90,6 +93,7 @@ private:
     QCoro::Task<void> armWatchdogLoop(int seconds, std::function<void()> onRevoked, std::shared_ptr<bool> cancelled);
 
     SettingsFile& defaults_;
+    Clipboard& clipboard_;
     std::unique_ptr<AppSettings> settings_;
     std::unique_ptr<CorrectionsDictionary> dictionary_;
     std::unique_ptr<HistoryStore> history_;

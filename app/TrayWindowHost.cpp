@@ -2,6 +2,7 @@
 
 #include "app/AppEnvironment.h"
 #include "app/SampleReviewServices.h"
+#include "platform/Clipboard.h"
 #include "platform/base/Log.h"
 #include "services/ResourcePaths.h"
 #include "services/SupportDiagnostics.h"
@@ -13,7 +14,6 @@
 #include "feedback/WritingToolsReview.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QDesktopServices>
 #include <QUrl>
 
@@ -23,11 +23,8 @@ TrayWindowHost::TrayWindowHost(AppEnvironment& environment, std::function<void()
 {
     TrayWindowContentModel::Hooks hooks;
     hooks.record = [](SupportDiagnostics::Event event) { SupportDiagnostics::shared().record(event); };
-    hooks.copyText = [](const QString& text) {
-        QClipboard* clipboard = QGuiApplication::clipboard();
-        clipboard->clear(QClipboard::Clipboard);
-        clipboard->setText(text, QClipboard::Clipboard);
-    };
+    // Through the clipboard the paste uses, which then knows these contents as its own.
+    hooks.copyText = [&clipboard = environment.clipboard()](const QString& text) { clipboard.writeString(text); };
     hooks.openSetup = std::move(openSetup);
     hooks.quit = [] { QApplication::quit(); };
     hooks.showSettings = std::move(openSettings);

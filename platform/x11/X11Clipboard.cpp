@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMetaObject>
+#include <QMimeData>
 #include <QPointer>
 
 #include <algorithm>
@@ -39,6 +40,10 @@ X11Clipboard::X11Clipboard(Selection selection)
     : selection_(selection)
     , context_(std::make_unique<QObject>())
 {
+    if (auto* clipboard = QGuiApplication::clipboard()) {
+        QObject::connect(clipboard, &QClipboard::changed, context_.get(),
+            [this](QClipboard::Mode mode) { qtClipboardChanged(static_cast<int>(mode)); });
+    }
 }
 
 const char* X11Clipboard::selectionName() const
@@ -93,15 +98,58 @@ void X11Clipboard::startMonitor()
             }
         }
         applog::error(std::string("clipboard: no XFixes notifications for ") + selectionName()
-            + "; only our own writes are counted");
+            + "; other owners are counted from Qt's change signal");
     }
-    // Other platforms (and X without XFixes): Qt's change signal, minus our own writes.
-    if (auto* clipboard = QGuiApplication::clipboard()) {
-        QObject::connect(clipboard, &QClipboard::changed, context_.get(), [this](QClipboard::Mode mode) {
-            if (mode == qtMode(selection_) && !writing_)
-                ++count_;
-        });
+}
+
+void X11Clipboard::qtClipboardChanged(int mode)
+{
+    auto* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr || mode != static_cast<int>(qtMode(selection_)) || writing_)
+        return;
+    const bool ownedHere = selection_ == Selection::primary ? clipboard->ownsSelection() : clipboard->ownsClipboard();
+    if (ownedHere) {
+        adoptQtContents(clipboard->mimeData(qtMode(selection_)));
+        return;
     }
+    // Without XFixes (or on another platform) Qt's signal is the only news of other owners.
+    if (!monitor_)
+        ++count_;
+}
+
+void X11Clipboard::adoptQtContents(const QMimeData* data)
+{
+    // One of our own widgets copied or selected text through Qt, not through us: keep what it
+    // serves in memory as well, so a snapshot never has to ask this process's window over X.
+    ClipboardItem pairs;
+    if (data != nullptr) {
+        for (const QString& format : data->formats())
+            pairs.push_back({ format.toStdString(), data->data(format) });
+    }
+    startMonitor();
+    if (monitor_) {
+        // Qt has set the owner already: the round trip brings its notification in now, where it
+        // counts as a change, before the contents are ours again.
+        XSync(monitor_->connection->display(), False);
+        readMonitorEvents();
+    }
+    ++count_;
+    {
+        std::lock_guard lock(mutex_);
+        ownContents_ = std::move(pairs);
+    }
+    noteOwnerWindow();
+}
+
+bool X11Clipboard::noteOwnerWindow()
+{
+    if (!monitor_ || monitor_->connection->lost())
+        return false;
+    const Window owner = XGetSelectionOwner(monitor_->connection->display(), monitor_->selection);
+    if (owner == None)
+        return false;
+    ownWindow_ = owner;
+    return true;
 }
 
 void X11Clipboard::readMonitorEvents()
@@ -197,11 +245,8 @@ void X11Clipboard::write(ClipboardItem pairs)
     clipboard->setMimeData(new ServedClipboardData(std::move(pairs), std::move(onRequest)), qtMode(selection_));
     writing_ = false;
     if (monitor_ && !monitor_->connection->lost()) {
-        const Window owner = XGetSelectionOwner(monitor_->connection->display(), monitor_->selection);
-        if (owner != None) {
-            ownWindow_ = owner;
+        if (noteOwnerWindow())
             ++pendingEchoes_;
-        }
         readMonitorEvents();
     }
 }

@@ -2,13 +2,15 @@
 // An X11 selection as a Clipboard: CLIPBOARD, or PRIMARY for the terminals that paste from it.
 //
 // Writes go through Qt's clipboard (main thread) with data this process serves itself, so
-// we learn when another application fetches it. Reads run on a private connection
+// we learn when another application fetches it. What this process's own widgets put there
+// through Qt (a copy from a text field, a selection) is taken in as our own contents too. Reads run on a private connection
 // (X11ClipboardReader), never through Qt, whose clipboard blocks the main thread while an
 // owner answers. X11 keeps no change counter: ours counts our own writes as they happen
 // and every other owner change from XFixes selection notifications.
 #include "platform/Clipboard.h"
 #include "platform/x11/X11ClipboardReader.h"
 
+#include <QMimeData>
 #include <QObject>
 #include <QSocketNotifier>
 
@@ -44,6 +46,10 @@ public:
 private:
     void startMonitor();
     void readMonitorEvents();
+    void qtClipboardChanged(int mode);
+    void adoptQtContents(const QMimeData* data);
+    // Learns the window that owns the selection now (ours, after our write); false when none.
+    bool noteOwnerWindow();
     void write(ClipboardItem pairs);
     void noteFetched(int64_t count);
     const char* selectionName() const;

@@ -1,7 +1,9 @@
 #pragma once
 // What a screen reader hears of another process: the name and role of the element that holds
-// the FOCUSED state in the application's windows, and whether a text is showing, read over AT-SPI.
+// the FOCUSED state in the application's windows, and whether (and where) a text is showing,
+// read over AT-SPI.
 // Test thread only; each call walks the tree afresh.
+#include <QRect>
 #include <QString>
 
 #include <atspi/atspi.h>
@@ -55,26 +57,52 @@ inline std::optional<FocusedElement> findFocused(AtspiAccessible* node, int dept
     return std::nullopt;
 }
 
-// An element under `node` named `text` and showing on the screen.
-inline bool findShowing(AtspiAccessible* node, const QString& text, int depth, int& visitsLeft)
+// An element under `node` named `text` and showing on the screen (a reference the caller
+// releases), or null.
+inline AtspiAccessible* findShowing(AtspiAccessible* node, const QString& text, int depth, int& visitsLeft)
 {
     if (--visitsLeft < 0)
-        return false;
+        return nullptr;
     if (taken(atspi_accessible_get_name(node, nullptr)) == text && hasState(node, ATSPI_STATE_SHOWING))
-        return true;
+        return static_cast<AtspiAccessible*>(g_object_ref(node));
     if (depth > 14)
-        return false;
+        return nullptr;
     const gint count = atspi_accessible_get_child_count(node, nullptr);
     for (gint i = 0; i < count; ++i) {
         AtspiAccessible* child = atspi_accessible_get_child_at_index(node, i, nullptr);
         if (child == nullptr)
             continue;
-        const bool found = findShowing(child, text, depth + 1, visitsLeft);
+        AtspiAccessible* found = findShowing(child, text, depth + 1, visitsLeft);
         g_object_unref(child);
-        if (found)
-            return true;
+        if (found != nullptr)
+            return found;
     }
-    return false;
+    return nullptr;
+}
+
+// The showing element named `text` of the application whose AT-SPI name contains
+// `application` (a reference the caller releases), or null.
+inline AtspiAccessible* showingElement(const QString& application, const QString& text)
+{
+    static const bool connected = atspi_init() != 2;
+    if (!connected)
+        return nullptr;
+    AtspiAccessible* desktop = atspi_get_desktop(0);
+    if (desktop == nullptr)
+        return nullptr;
+    AtspiAccessible* found = nullptr;
+    const gint count = atspi_accessible_get_child_count(desktop, nullptr);
+    for (gint a = 0; a < count && found == nullptr; ++a) {
+        AtspiAccessible* app = atspi_accessible_get_child_at_index(desktop, a, nullptr);
+        if (app == nullptr)
+            continue;
+        int visitsLeft = 4000;
+        if (taken(atspi_accessible_get_name(app, nullptr)).contains(application, Qt::CaseInsensitive))
+            found = findShowing(app, text, 0, visitsLeft);
+        g_object_unref(app);
+    }
+    g_object_unref(desktop);
+    return found;
 }
 
 } // namespace atspidetail
@@ -107,25 +135,30 @@ inline std::optional<FocusedElement> focusedElementOf(const QString& application
 // `text` (a label's text, the recording indicator's window named by what it says).
 inline bool showsText(const QString& application, const QString& text)
 {
-    static const bool connected = atspi_init() != 2;
-    if (!connected)
+    AtspiAccessible* element = atspidetail::showingElement(application, text);
+    if (element == nullptr)
         return false;
-    AtspiAccessible* desktop = atspi_get_desktop(0);
-    if (desktop == nullptr)
-        return false;
-    bool found = false;
-    const gint count = atspi_accessible_get_child_count(desktop, nullptr);
-    for (gint a = 0; a < count && !found; ++a) {
-        AtspiAccessible* app = atspi_accessible_get_child_at_index(desktop, a, nullptr);
-        if (app == nullptr)
-            continue;
-        int visitsLeft = 4000;
-        if (atspidetail::taken(atspi_accessible_get_name(app, nullptr)).contains(application, Qt::CaseInsensitive))
-            found = atspidetail::findShowing(app, text, 0, visitsLeft);
-        g_object_unref(app);
+    g_object_unref(element);
+    return true;
+}
+
+// Where that element sits on the screen, for a click on it; nothing when it is not showing.
+inline std::optional<QRect> screenRectOf(const QString& application, const QString& text)
+{
+    AtspiAccessible* element = atspidetail::showingElement(application, text);
+    if (element == nullptr)
+        return std::nullopt;
+    std::optional<QRect> rect;
+    if (AtspiComponent* component = atspi_accessible_get_component_iface(element)) {
+        if (AtspiRect* extents = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, nullptr)) {
+            if (extents->width > 0 && extents->height > 0)
+                rect = QRect(extents->x, extents->y, extents->width, extents->height);
+            g_free(extents);
+        }
+        g_object_unref(component);
     }
-    g_object_unref(desktop);
-    return found;
+    g_object_unref(element);
+    return rect;
 }
 
 } // namespace sayloft::desktoptest

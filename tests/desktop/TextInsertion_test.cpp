@@ -1,5 +1,6 @@
 // Text insertion on a real X server: the clipboard, XTest Ctrl+V into a Qt window of another
-// process, and the user's clipboard (owned by that process) restored afterwards.
+// process, and the user's clipboard (owned by that process, or by a widget of ours) restored
+// afterwards.
 #include "app/PipelineServices.h"
 #include "platform/x11/X11Clipboard.h"
 #include "platform/x11/X11Connection.h"
@@ -8,8 +9,10 @@
 #include "TextTarget.h"
 
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -127,6 +130,26 @@ TEST_F(TextInsertionTest, SnapshotOfOurOwnClipboardDoesNotWaitOnTheMainThread)
     const ClipboardSnapshot snapshot = PipelineServices::clipboardRestorer().captureSnapshot(0.3);
     ASSERT_EQ(snapshot.items.size(), 1u);
     EXPECT_EQ(snapshot.items[0].size(), 2u);
+}
+
+TEST_F(TextInsertionTest, ACopyFromOneOfOurOwnWidgetsIsKnownToTheSnapshotWithoutAskingOverX)
+{
+    // Qt's own copy, as a text field or a selectable label of ours makes it; the snapshot runs
+    // while the main thread, which would have to answer for our window, waits for it.
+    auto& clipboard = *X11Clipboard::shared();
+    clipboard.writeString("an earlier copy of ours");
+    const int64_t before = clipboard.changeCount();
+    QLineEdit field;
+    field.setText("copied in one of our windows");
+    field.selectAll();
+    field.copy();
+    EXPECT_GT(clipboard.changeCount(), before) << "a restore waiting must see the change";
+    const ClipboardSnapshot snapshot = PipelineServices::clipboardRestorer().captureSnapshot(0.3);
+    ASSERT_EQ(snapshot.items.size(), 1u);
+    const auto plain = std::find_if(snapshot.items[0].begin(), snapshot.items[0].end(),
+        [](const ClipboardPair& pair) { return pair.type == "text/plain"; });
+    ASSERT_NE(plain, snapshot.items[0].end());
+    EXPECT_EQ(plain->data, QByteArray("copied in one of our windows"));
 }
 
 TEST_F(TextInsertionTest, HugeClipboardIsReadInPiecesWithinItsBudget)
