@@ -41,6 +41,11 @@
 namespace sayloft {
 
 AppEnvironment::AppEnvironment(SettingsFile& defaults)
+    : AppEnvironment(defaults, { PipelineServices::makeHotkeyListener(), AudioSystem::shared() })
+{
+}
+
+AppEnvironment::AppEnvironment(SettingsFile& defaults, Devices devices)
     : defaults_(defaults)
     // Made now, not at the first paste: it takes in what our own windows copy from the start.
     , clipboard_(PipelineServices::clipboardRestorer().clipboard())
@@ -63,7 +68,7 @@ AppEnvironment::AppEnvironment(SettingsFile& defaults)
     mailHandoff_ = std::make_unique<FeedbackMailHandoff>();
     feedbackEncoder_ = std::make_unique<FeedbackWavEncoder>();
     soundPlayer_ = std::make_unique<PulseSoundPlayer>();
-    hotkey_ = PipelineServices::makeHotkeyListener();
+    hotkey_ = std::move(devices.hotkey);
     // The recogniser hears the words the formatter acts on and the user's own before its first
     // decoder is made; a change of My Words or of the packs in use reaches the next decoder.
     updateRecognizerVocabulary();
@@ -73,7 +78,7 @@ AppEnvironment::AppEnvironment(SettingsFile& defaults)
     engine_ = std::make_unique<SpeechEngine>(sharedRecognizer());
     feedback_ = std::make_unique<FeedbackAudioStore>();
     dictation_ = std::make_unique<DictationController>(PipelineServices::dictationServices({
-        .recorder = std::make_unique<AudioRecorder>(AudioSystem::shared(), SystemWakeMonitor::shared()),
+        .recorder = std::make_unique<AudioRecorder>(devices.audio, SystemWakeMonitor::shared()),
         .stt = *engine_,
         .settings = *settings_,
         .dictionary = *dictionary_,
@@ -82,7 +87,7 @@ AppEnvironment::AppEnvironment(SettingsFile& defaults)
         .defaults = defaults_,
     }));
     dictation_->prewarmCorrections();
-    microphones_ = std::make_unique<MicrophonePresence>(AudioSystem::shared());
+    microphones_ = std::make_unique<MicrophonePresence>(devices.audio);
 
     std::weak_ptr<bool> alive = alive_;
     dictation_->isTalkKeyDown = [this, alive] { return !alive.expired() && hotkey_->keyDown(); };
@@ -220,7 +225,7 @@ QCoro::Task<bool> AppEnvironment::verifyTalkKeyListenerLive()
     applog::info(std::string("verifyTalkKeyListenerLive armed=") + applog::boolText(live)
         + " preflight=" + applog::boolText(permissions::listen()));
     if (live)
-        LaunchKeys::confirmTalkKeyListening(SettingsFile::standard());
+        LaunchKeys::confirmTalkKeyListening(defaults_);
     co_return live;
 }
 
@@ -247,7 +252,7 @@ QCoro::Task<void> AppEnvironment::armWatchdogLoop(int seconds, std::function<voi
             startListening();
         co_await sleepFor(1.0);
         if (talkKeyLive()) {
-            LaunchKeys::confirmTalkKeyListening(SettingsFile::standard());
+            LaunchKeys::confirmTalkKeyListening(defaults_);
             applog::info("armWatchdog: talk key live after ~" + std::to_string(elapsed) + "s");
             if (!settings_->onboardingFinished() && showOnboardingWindow)
                 showOnboardingWindow();

@@ -12,6 +12,7 @@
 namespace sayloft {
 
 class AppSettings;
+class AudioSystem;
 class Clipboard;
 class SpeechEngine;
 class CorrectionsDictionary;
@@ -35,7 +36,16 @@ class SupportReport;
 class AppEnvironment : public QObject {
     Q_OBJECT
 public:
+    // What the services read the user's devices through: the talk key and the sound server.
+    struct Devices {
+        std::unique_ptr<HotkeyListener> hotkey;
+        AudioSystem& audio;
+    };
+
+    // Every service over the given settings file, the talk key read from X11 and the sound
+    // server through PulseAudio.
     explicit AppEnvironment(SettingsFile& defaults);
+    AppEnvironment(SettingsFile& defaults, Devices devices);
     ~AppEnvironment() override;
     AppEnvironment(const AppEnvironment&) = delete;
     AppEnvironment& operator=(const AppEnvironment&) = delete;

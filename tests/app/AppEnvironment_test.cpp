@@ -1,0 +1,48 @@
+// The composition root writes what it learns into the settings file it was built with, never into
+// the user's own (the standard one of the current home): a talk key seen live is confirmed there.
+#include "app/AppEnvironment.h"
+#include "audio/MicrophonePresence.h"
+#include "pipeline/HotkeyListener.h"
+#include "platform/SettingsFile.h"
+#include "services/LaunchKeys.h"
+
+#include "support/FakeAudioSystem.h"
+#include "support/FakeClock.h"
+#include "support/FakeKeySource.h"
+#include "support/TempHome.h"
+
+#include <QCoroTask>
+#include <gtest/gtest.h>
+
+namespace sayloft {
+namespace {
+
+TEST(AppEnvironmentSettings, TheTalkKeySeenLiveIsConfirmedInTheGivenSettingsFileAndNowhereElse)
+{
+    testing::TempHome home;
+    SettingsFile& users = SettingsFile::standard();
+    // Kept, as the application keeps its own: work they queued may still run after the test.
+    static SettingsFile* const given = new SettingsFile(home.root() + "/elsewhere/defaults.json");
+    given->setBool("onboardingComplete", false); // nothing listens (or warms the recogniser) at construction
+    testing::FakeClock clock;
+    auto keys = std::make_shared<testing::FakeKeySource::State>();
+    static testing::FakeAudioSystem* const audio = new testing::FakeAudioSystem();
+    static AppEnvironment* const environment = new AppEnvironment(*given,
+        { std::make_unique<HotkeyListener>(std::make_unique<testing::FakeKeySource>(keys),
+              [](SupportDiagnostics::Event, std::optional<int>, std::optional<int64_t>) {}),
+            *audio });
+
+    bool live = false;
+    auto check = [&]() -> QCoro::Task<void> { live = co_await environment->verifyTalkKeyListenerLive(); };
+    check();
+    clock.advance(1.0);
+    testing::processEvents();
+    ASSERT_TRUE(live);
+    EXPECT_EQ(given->boolValue(LaunchKeys::talkKeyListeningConfirmed), true);
+    EXPECT_FALSE(users.contains(LaunchKeys::talkKeyListeningConfirmed)) << users.filePath().toStdString();
+    // The microphone check it started at construction ends before the test does.
+    EXPECT_TRUE(testing::processEventsUntil([] { return environment->microphones().known(); }, 10));
+}
+
+} // namespace
+} // namespace sayloft
