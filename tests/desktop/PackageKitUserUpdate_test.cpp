@@ -34,6 +34,8 @@ using desktoptest::PackageKitRig;
 const QString user = QStringLiteral("sayloft-update-test");
 const QString ruleFile = QStringLiteral("/etc/polkit-1/rules.d/10-sayloft-update-test.rules");
 const QString dummyPowertop = QStringLiteral("powertop;1.8-1.fc8;i386;fedora");
+// Where PackageKit keeps the list of downloads prepared for the offline update.
+const QString preparedFile = QStringLiteral("/var/lib/PackageKit/prepared-update");
 
 QString run(const QString& program, const QStringList& arguments, int* exitCode = nullptr, int limitMs = 30'000)
 {
@@ -64,6 +66,9 @@ public:
     {
         if (offlineTriggered())
             offline("org.freedesktop.PackageKit.Offline.Cancel");
+        // The dummy backend's download is no one's update.
+        if (!hadPrepared_)
+            QFile::remove(preparedFile);
         QFile::remove(ruleFile);
         if (madeUser_)
             run("userdel", { user });
@@ -133,6 +138,7 @@ public:
 
 private:
     bool madeUser_ = false;
+    bool hadPrepared_ = QFile::exists(preparedFile);
 };
 
 TEST(PackageKitUserUpdateDesktopTest, AnOrdinaryUserIsToldWhatHappensAndTheQuitDoesExactlyThatWithoutAPassword)
@@ -171,6 +177,9 @@ TEST(PackageKitUserUpdateDesktopTest, AnOrdinaryUserIsToldWhatHappensAndTheQuitD
 
     // The offline update may be triggered: the quit hands the download to the next restart.
     ASSERT_TRUE(tested.allowOfflineUpdate()) << "polkitd did not take up the test's rule";
+    // The dummy backend offers an update once per daemon.
+    const QString restarted = rig.restartDaemon();
+    ASSERT_TRUE(restarted.isEmpty()) << restarted.toStdString();
     {
         SCOPED_TRACE("offline update allowed");
         auto said = tested.runDriver();

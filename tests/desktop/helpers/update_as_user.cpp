@@ -53,11 +53,20 @@ int main(int argc, char** argv)
     limit.setSingleShot(true);
     QObject::connect(&limit, &QTimer::timeout, &app, &QCoreApplication::quit);
     limit.start(120'000);
+    // Ends with the notice, an error, or a launch cycle that ended without an update: a check
+    // can run once the framework started, and again once that cycle is over.
+    int checkOpenings = 0;
     const auto check = [&] {
-        if (updates.presentation().is(UpdatePresentationState::Kind::error) || !notifications.posted.empty())
+        const bool ready = updates.presentation().is(UpdatePresentationState::Kind::ready);
+        if (updates.presentation().is(UpdatePresentationState::Kind::error) || !notifications.posted.empty()
+            || (!ready && checkOpenings >= 2))
             app.quit();
     };
     QObject::connect(&updates, &UpdaterModel::presentationChanged, &app, check);
+    QObject::connect(&updates, &UpdaterModel::canCheckChanged, &app, [&] {
+        checkOpenings += updates.canCheck();
+        check();
+    });
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &app, check);
     poll.start(100);
