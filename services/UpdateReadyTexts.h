@@ -20,25 +20,24 @@ inline const QString noticeAtRestart = QStringLiteral(
 inline const QString noticeAsksForPassword = QStringLiteral(
     "Click to install and reopen now; installing asks for an administrator's password.");
 
-inline const QString& whatHappens(UpdateInstallRoute route)
+// The card's sentence and the notice's body for a route.
+struct RouteTexts {
+    const QString& whatHappens;
+    const QString& noticeBody;
+};
+
+inline RouteTexts forRoute(UpdateInstallRoute route)
 {
     switch (route) {
-    case UpdateInstallRoute::atQuit: return installsAtQuit;
-    case UpdateInstallRoute::atRestart: return installsAtRestart;
+    case UpdateInstallRoute::atQuit: return { installsAtQuit, noticeAtQuit };
+    case UpdateInstallRoute::atRestart: return { installsAtRestart, noticeAtRestart };
     case UpdateInstallRoute::whenAsked: break;
     }
-    return asksForPassword;
+    return { asksForPassword, noticeAsksForPassword };
 }
 
-inline const QString& noticeBody(UpdateInstallRoute route)
-{
-    switch (route) {
-    case UpdateInstallRoute::atQuit: return noticeAtQuit;
-    case UpdateInstallRoute::atRestart: return noticeAtRestart;
-    case UpdateInstallRoute::whenAsked: break;
-    }
-    return noticeAsksForPassword;
-}
+inline const QString& whatHappens(UpdateInstallRoute route) { return forRoute(route).whatHappens; }
+inline const QString& noticeBody(UpdateInstallRoute route) { return forRoute(route).noticeBody; }
 
 // "Version 1.0 is downloaded. " and what will happen to it.
 inline QString cardBody(UpdateInstallRoute route, const QString& version)

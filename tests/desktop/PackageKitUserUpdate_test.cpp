@@ -22,8 +22,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iostream>
 #include <unistd.h>
+#include <vector>
 
 namespace sayloft {
 namespace {
@@ -159,39 +161,44 @@ TEST(PackageKitUserUpdateDesktopTest, AnOrdinaryUserIsToldWhatHappensAndTheQuitD
     ASSERT_TRUE(made.isEmpty()) << made.toStdString();
     const double quitBoundMs = UpdaterModel::quitInstallLimitSeconds * 1000 + 6000;
 
-    // No password-free right at all: nothing is promised but the password.
-    {
-        SCOPED_TRACE("neither right");
+    struct Phase {
+        const char* name;
+        std::function<QString()> before; // empty when the phase can run
+        UpdateInstallRoute route;
+        QString routeName;
+        QString notice;
+        QString quit; // what the quit did, as the texts said it would
+        bool triggered;
+    };
+    const std::vector<Phase> phases {
+        // No password-free right at all: nothing is promised but the password; still offered.
+        { "neither right", [] { return QString(); }, UpdateInstallRoute::whenAsked, "whenAsked",
+            UpdateReadyTexts::noticeAsksForPassword, "leftPending", false },
+        // The offline update may be triggered: the quit hands the download to the next restart.
+        { "offline update allowed",
+            [&] {
+                if (!tested.allowOfflineUpdate())
+                    return QStringLiteral("polkitd did not take up the test's rule");
+                // The dummy backend offers an update once per daemon.
+                return rig.restartDaemon();
+            },
+            UpdateInstallRoute::atRestart, "atRestart", UpdateReadyTexts::noticeAtRestart, "atRestart", true },
+    };
+    for (const Phase& phase : phases) {
+        SCOPED_TRACE(phase.name);
+        const QString notReady = phase.before();
+        ASSERT_TRUE(notReady.isEmpty()) << notReady.toStdString();
         auto said = tested.runDriver();
         ASSERT_EQ(said.value("exit"), "0") << said.value("stderr").toStdString();
-        EXPECT_EQ(said.value("route"), "whenAsked");
-        EXPECT_EQ(said.value("card"), UpdateReadyTexts::cardBody(UpdateInstallRoute::whenAsked, "1.8"));
-        EXPECT_EQ(said.value("notice"), UpdateReadyTexts::noticeAsksForPassword);
-        EXPECT_EQ(said.value("quit"), "leftPending") << "as the texts said: still offered";
+        EXPECT_EQ(said.value("route"), phase.routeName);
+        EXPECT_EQ(said.value("card"), UpdateReadyTexts::cardBody(phase.route, "1.8"));
+        EXPECT_EQ(said.value("notice"), phase.notice);
+        EXPECT_EQ(said.value("quit"), phase.quit) << said.value("stderr").toStdString();
         EXPECT_LT(said.value("quitMs").toDouble(), quitBoundMs);
-        EXPECT_FALSE(offlineTriggered());
+        EXPECT_EQ(offlineTriggered(), phase.triggered);
         // The download itself needs no right, and PackageKit prepared it.
         EXPECT_TRUE(offline("org.freedesktop.PackageKit.Offline.GetPrepared").contains(dummyPowertop));
-        std::cerr << "quit without rights took " << said.value("quitMs").toStdString() << " ms\n";
-    }
-
-    // The offline update may be triggered: the quit hands the download to the next restart.
-    ASSERT_TRUE(tested.allowOfflineUpdate()) << "polkitd did not take up the test's rule";
-    // The dummy backend offers an update once per daemon.
-    const QString restarted = rig.restartDaemon();
-    ASSERT_TRUE(restarted.isEmpty()) << restarted.toStdString();
-    {
-        SCOPED_TRACE("offline update allowed");
-        auto said = tested.runDriver();
-        ASSERT_EQ(said.value("exit"), "0") << said.value("stderr").toStdString();
-        EXPECT_EQ(said.value("route"), "atRestart");
-        EXPECT_EQ(said.value("card"), UpdateReadyTexts::cardBody(UpdateInstallRoute::atRestart, "1.8"));
-        EXPECT_EQ(said.value("notice"), UpdateReadyTexts::noticeAtRestart);
-        EXPECT_EQ(said.value("quit"), "atRestart") << said.value("stderr").toStdString();
-        EXPECT_LT(said.value("quitMs").toDouble(), quitBoundMs);
-        EXPECT_TRUE(offlineTriggered()) << "handed to PackageKit's offline update";
-        EXPECT_TRUE(offline("org.freedesktop.PackageKit.Offline.GetPrepared").contains(dummyPowertop));
-        std::cerr << "quit handing over to the offline update took " << said.value("quitMs").toStdString() << " ms\n";
+        std::cerr << phase.name << ": the quit took " << said.value("quitMs").toStdString() << " ms\n";
     }
 }
 
