@@ -1,7 +1,5 @@
 #include "app/QuitInstall.h"
 
-#include "services/UpdaterModel.h"
-
 #include <QEventLoop>
 #include <QTimer>
 
@@ -10,27 +8,32 @@
 
 namespace sayloft::QuitInstall {
 
-bool run(UpdaterModel& updates, const std::function<void()>& beforeWaiting)
+UpdaterModel::QuitOutcome run(UpdaterModel& updates, const std::function<void()>& beforeWaiting)
 {
-    if (!updates.hasPendingUpdate())
-        return false;
+    using Outcome = UpdaterModel::QuitOutcome;
+    if (!updates.quitHasWork()) {
+        // Logged and left offered (or nothing pending): answered at once.
+        Outcome outcome = Outcome::nothingPending;
+        updates.installOnQuit([&outcome](Outcome o) { outcome = o; });
+        return outcome;
+    }
     if (beforeWaiting)
         beforeWaiting();
     auto loop = std::make_shared<QEventLoop>();
-    auto outcome = std::make_shared<std::optional<bool>>();
-    updates.installOnQuit([loop, outcome](bool installed) {
-        *outcome = installed;
+    auto outcome = std::make_shared<std::optional<Outcome>>();
+    updates.installOnQuit([loop, outcome](Outcome o) {
+        *outcome = o;
         loop->quit();
     });
     if (outcome->has_value())
         return **outcome;
-    // The model's own limit ends the install; this one only guards against a limit that never fires.
+    // The model's own limits end the step; this one only guards against a limit that never fires.
     QTimer backstop;
     backstop.setSingleShot(true);
     QObject::connect(&backstop, &QTimer::timeout, loop.get(), &QEventLoop::quit);
     backstop.start(static_cast<int>((UpdaterModel::quitInstallLimitSeconds + 5) * 1000));
     loop->exec();
-    return outcome->value_or(false);
+    return outcome->value_or(Outcome::leftPending);
 }
 
 } // namespace sayloft::QuitInstall

@@ -1,20 +1,18 @@
 #pragma once
-// The last step of a quit: a downloaded update still pending is installed through the package
-// manager before the process ends. The application has already left its event loop; this runs
-// a loop of its own until the install ends or its time limit passes, so a quit never hangs.
-// Main thread only; blocks the caller for at most the install's time limit.
+// The last step of a quit: a downloaded update still pending follows its route through the
+// package manager before the process ends (installed now, or handed to the offline update for
+// the next restart); one that needs a password stays offered. The application has already left
+// its event loop; this runs a loop of its own until the step ends or its time limit passes, so
+// a quit never hangs and never asks anything. Main thread only; blocks the caller for at most
+// the install's time limit.
+#include "services/UpdaterModel.h"
+
 #include <functional>
 
-namespace sayloft {
+namespace sayloft::QuitInstall {
 
-class UpdaterModel;
+// `beforeWaiting` runs only when the quit has something to do with the update (the tray icon
+// goes, the talk key stops, the instance lock is given up so a new launch is not held back).
+UpdaterModel::QuitOutcome run(UpdaterModel& updates, const std::function<void()>& beforeWaiting);
 
-namespace QuitInstall {
-
-// `beforeWaiting` runs only when there is an update to install (the tray icon goes, the talk
-// key stops, the instance lock is given up so a new launch is not held back). True when the
-// update was installed.
-bool run(UpdaterModel& updates, const std::function<void()>& beforeWaiting);
-
-} // namespace QuitInstall
-} // namespace sayloft
+} // namespace sayloft::QuitInstall

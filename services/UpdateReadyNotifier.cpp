@@ -3,13 +3,9 @@
 #include "platform/base/Log.h"
 #include "platform/SettingsFile.h"
 #include "services/SettingsKeys.h"
+#include "services/UpdateReadyTexts.h"
 
 namespace sayloft {
-
-// The wording says what happens on Linux: the package stays in the package cache until the
-// user installs it here or with the next system update.
-const QString UpdateReadyNotifier::body = QStringLiteral(
-    "Click to install and reopen now, or the update will install with your next system update.");
 
 UpdateReadyNotifier::UpdateReadyNotifier(SettingsFile& defaults, DesktopNotifications& center, const QString& runningVersion)
     : defaults_(defaults), center_(center)
@@ -55,12 +51,12 @@ QString UpdateReadyNotifier::title(const QString& version)
     return QStringLiteral("Sayloft ") + version + QStringLiteral(" is ready");
 }
 
-DesktopNotification UpdateReadyNotifier::content(const QString& version)
+DesktopNotification UpdateReadyNotifier::content(const QString& version, UpdateInstallRoute route)
 {
-    return { title(version), body, { actionIdentifier, actionTitle, defaultAction, actionTitle }, categoryIdentifier };
+    return { title(version), UpdateReadyTexts::noticeBody(route), { actionIdentifier, actionTitle, defaultAction, actionTitle }, categoryIdentifier };
 }
 
-void UpdateReadyNotifier::notify(const QString& version)
+void UpdateReadyNotifier::notify(const QString& version, UpdateInstallRoute route)
 {
     if (version.isEmpty())
         return;
@@ -69,9 +65,9 @@ void UpdateReadyNotifier::notify(const QString& version)
     if (!versionsInFlight_.insert(version).second)
         return;
     std::weak_ptr<bool> alive = alive_;
-    QMetaObject::invokeMethod(this, [this, alive, version] {
+    QMetaObject::invokeMethod(this, [this, alive, version, route] {
         if (!alive.expired())
-            notifyTask(version);
+            notifyTask(version, route);
     }, Qt::QueuedConnection);
 }
 
@@ -82,10 +78,10 @@ void UpdateReadyNotifier::unavailable(const QString& version, const QString& why
     versionsInFlight_.erase(version);
 }
 
-void UpdateReadyNotifier::notifyTask(const QString& version)
+void UpdateReadyNotifier::notifyTask(const QString& version, UpdateInstallRoute route)
 {
     std::weak_ptr<bool> alive = alive_;
-    center_.capabilities([this, alive, version](std::optional<QStringList> capabilities, std::optional<NotificationError> error) {
+    center_.capabilities([this, alive, version, route](std::optional<QStringList> capabilities, std::optional<NotificationError> error) {
         if (alive.expired())
             return;
         if (!capabilities) {
@@ -97,14 +93,14 @@ void UpdateReadyNotifier::notifyTask(const QString& version)
             unavailable(version, QStringLiteral("no actions"));
             return;
         }
-        post(version);
+        post(version, route);
     });
 }
 
-void UpdateReadyNotifier::post(const QString& version)
+void UpdateReadyNotifier::post(const QString& version, UpdateInstallRoute route)
 {
     std::weak_ptr<bool> alive = alive_;
-    center_.post(content(version), [this, alive, version](std::optional<uint32_t> id, std::optional<NotificationError> error) {
+    center_.post(content(version, route), [this, alive, version](std::optional<uint32_t> id, std::optional<NotificationError> error) {
         if (alive.expired())
             return;
         versionsInFlight_.erase(version);

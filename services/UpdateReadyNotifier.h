@@ -5,6 +5,7 @@
 // closed at launch. Without a notification server, or one that cannot show actions, nothing
 // is posted and the tray window keeps showing the update. Main thread only.
 #include "platform/DesktopNotifications.h"
+#include "services/UpdateInstallRoute.h"
 
 #include <QObject>
 #include <QString>
@@ -34,19 +35,19 @@ public:
     // Set by the update model: installs the ready update and reopens the application.
     std::function<void()> onInstallAndRelaunch;
 
-    // Posts the notice for `version` unless it was posted before or is being posted now.
-    void notify(const QString& version);
+    // Posts the notice for `version` unless it was posted before or is being posted now; its
+    // body says what `route` will do with the update.
+    void notify(const QString& version, UpdateInstallRoute route);
 
     // "sayloft-update-ready-" + the version with every character that is neither a letter or
     // digit nor "." replaced by "-".
     static QString requestIdentifier(const QString& version);
-    static DesktopNotification content(const QString& version);
+    static DesktopNotification content(const QString& version, UpdateInstallRoute route);
     static QString title(const QString& version);
-    static const QString body;
 
 private:
-    void notifyTask(const QString& version);
-    void post(const QString& version);
+    void notifyTask(const QString& version, UpdateInstallRoute route);
+    void post(const QString& version, UpdateInstallRoute route);
     void handleAction(uint32_t id, const QString& action);
     void unavailable(const QString& version, const QString& why);
 

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace sayloft {
 
 namespace {
@@ -138,7 +140,11 @@ void UpdaterModel::runCycle()
     runStep(cycleStep_, "refresh", refreshLimitSeconds,
         [this](PackageUpdates::Done done) { return packages_.refreshCache(std::move(done)); },
         [this](const PackageOutcome& outcome) {
-            if (outcome.error)
+            // A user the policy does not let refresh (no active local session) still finds
+            // updates in the lists the system refreshes on its own.
+            if (outcome.error && outcome.error->refusedByPolicy)
+                applog::info("refreshing the package lists was refused; looking in the lists as they are");
+            if (outcome.error && !outcome.error->refusedByPolicy)
                 endCycle(outcome.error);
             else
                 findUpdate();
@@ -156,8 +162,14 @@ void UpdaterModel::findUpdate()
             }
             const PackageRef* found = nullptr;
             for (const PackageRef& package : outcome.packages) {
-                if (package.name == config_.packageName)
-                    found = &package;
+                if (package.name != config_.packageName)
+                    continue;
+                // Held back by the package manager: it could not be installed, so it is not fetched.
+                if (package.blocked) {
+                    applog::info("update " + package.id.toStdString() + " is held back by the package manager; not downloading it");
+                    continue;
+                }
+                found = &package;
             }
             if (!found) {
                 endCycle(std::nullopt);
@@ -176,18 +188,55 @@ void UpdaterModel::findUpdate()
 void UpdaterModel::downloadUpdate(const PackageRef& package, const QString& version)
 {
     const QString id = package.id;
-    runStep(cycleStep_, "download", downloadLimitSeconds,
-        [this, id](PackageUpdates::Done done) { return packages_.download(id, std::move(done)); },
-        [this, id, version](const PackageOutcome& outcome) {
-            if (outcome.error) {
-                endCycle(outcome.error);
+    // A download becomes the whole prepared offline update: what other tools prepared is read
+    // first and downloaded with it, so it is never dropped. When it cannot be read, nothing is
+    // downloaded.
+    runStep(cycleStep_, "prepared", offlineLimitSeconds,
+        [this](PackageUpdates::Done done) { return packages_.preparedUpdates(std::move(done)); },
+        [this, id, version](const PackageOutcome& prepared) {
+            if (prepared.error) {
+                endCycle(prepared.error);
                 return;
             }
+            QStringList ids;
+            for (const PackageRef& other : prepared.packages) {
+                // An older download of this package gives way to the new one.
+                if (other.name != config_.packageName && !ids.contains(other.id))
+                    ids << other.id;
+            }
+            ids << id;
+            runStep(cycleStep_, "download", downloadLimitSeconds,
+                [this, ids](PackageUpdates::Done done) { return packages_.download(ids, std::move(done)); },
+                [this, id, version](const PackageOutcome& outcome) {
+                    if (outcome.error) {
+                        endCycle(outcome.error);
+                        return;
+                    }
+                    chooseRoute(id, version);
+                });
+        });
+}
+
+void UpdaterModel::chooseRoute(const QString& packageId, const QString& version)
+{
+    auto rights = std::make_shared<InstallRights>();
+    runStep(cycleStep_, "policy", policyLimitSeconds,
+        [this, rights](PackageUpdates::Done done) {
+            return packages_.installRights([rights, done = std::move(done)](const InstallRights& answer) {
+                *rights = answer;
+                done({});
+            });
+        },
+        [this, rights, packageId, version](const PackageOutcome& outcome) {
+            // A policy that does not answer in time allows nothing.
+            route_ = UpdateInstallRoutes::choose(outcome.error ? InstallRights {} : *rights);
+            const char* routes[] = { "installs at quit", "installs at the next restart", "installs when asked, with a password" };
+            applog::info("update " + version.toStdString() + " downloaded; " + routes[static_cast<int>(route_)]);
             std::weak_ptr<bool> alive = alive_;
-            pendingPackageId_ = id;
-            handleUpdateReady(version, [this, alive, id, version] {
+            pendingPackageId_ = packageId;
+            handleUpdateReady(version, [this, alive, packageId, version] {
                 if (!alive.expired())
-                    install(id, version);
+                    install(packageId, version);
             });
             endCycle(std::nullopt);
         });
@@ -206,8 +255,14 @@ void UpdaterModel::handleUpdateReady(const QString& version, std::function<void(
 {
     manualCheckInProgress_ = false;
     immediateInstallHandler_ = std::move(install);
-    setPresentation(UpdatePresentationState::ready(version));
-    notifier_->notify(version);
+    installProblem_.clear();
+    const auto ready = UpdatePresentationState::ready(version);
+    // The same version again may come with another route or without the last problem: redrawn.
+    if (presentation_ == ready)
+        emit presentationChanged();
+    else
+        setPresentation(ready);
+    notifier_->notify(version, route_);
 }
 
 void UpdaterModel::handleCycleFinished(const std::optional<PackageError>& error)
@@ -230,6 +285,7 @@ void UpdaterModel::installAndRelaunch()
         return;
     if (!presentation_.is(UpdatePresentationState::Kind::ready))
         return;
+    installProblem_.clear();
     setPresentation(UpdatePresentationState::installing(presentation_.value));
     immediateInstallHandler_();
 }
@@ -239,39 +295,83 @@ bool UpdaterModel::hasPendingUpdate() const
     return presentation_.is(UpdatePresentationState::Kind::ready) && !pendingPackageId_.isEmpty();
 }
 
-void UpdaterModel::installOnQuit(std::function<void(bool installed)> done)
+bool UpdaterModel::quitHasWork() const
 {
-    if (!hasPendingUpdate() || installRunning_) {
-        done(false);
+    return hasPendingUpdate() && route_ != UpdateInstallRoute::whenAsked;
+}
+
+void UpdaterModel::installOnQuit(std::function<void(QuitOutcome)> done)
+{
+    if (!hasPendingUpdate()) {
+        done(QuitOutcome::nothingPending);
         return;
     }
     const QString version = presentation_.value;
+    if (installRunning_ || route_ == UpdateInstallRoute::whenAsked) {
+        if (route_ == UpdateInstallRoute::whenAsked)
+            applog::info("update " + version.toStdString() + " stays offered: installing it needs a password");
+        done(QuitOutcome::leftPending);
+        return;
+    }
     const QString packageId = pendingPackageId_;
     installRunning_ = true;
     refreshCanCheck();
+    if (route_ == UpdateInstallRoute::atRestart) {
+        handToOfflineUpdate(version, packageId, std::move(done));
+        return;
+    }
     applog::info("installing update " + version.toStdString() + " at quit");
     // Nobody is left to answer a password dialog: an install that needs one fails instead.
     runStep(installStep_, "install at quit", quitInstallLimitSeconds,
         [this, packageId](PackageUpdates::Done next) {
             return packages_.install(packageId, PackageUpdates::Interaction::never, std::move(next));
         },
-        [this, version, done = std::move(done)](const PackageOutcome& outcome) { quitInstallEnded(version, outcome, done); });
+        [this, version, done = std::move(done)](const PackageOutcome& outcome) {
+            quitStepEnded(version, outcome, QuitOutcome::installed, done);
+        });
 }
 
-void UpdaterModel::quitInstallEnded(const QString& version, const PackageOutcome& outcome, const std::function<void(bool)>& done)
+void UpdaterModel::handToOfflineUpdate(const QString& version, const QString& packageId, std::function<void(QuitOutcome)> done)
+{
+    // Another tool may have prepared a download of its own since ours: only a prepared update
+    // that still holds ours is triggered, and it is triggered as it stands.
+    runStep(installStep_, "prepared at quit", offlineLimitSeconds,
+        [this](PackageUpdates::Done next) { return packages_.preparedUpdates(std::move(next)); },
+        [this, version, packageId, done = std::move(done)](const PackageOutcome& prepared) {
+            const bool holdsOurs = std::any_of(prepared.packages.begin(), prepared.packages.end(),
+                [&packageId](const PackageRef& package) { return package.id == packageId; });
+            if (prepared.error || !holdsOurs) {
+                quitStepEnded(version,
+                    prepared.error ? prepared : PackageOutcome { PackageError { errorDomain, 4, QStringLiteral("The prepared offline update no longer holds this update."), packageId }, {} },
+                    QuitOutcome::atRestart, done);
+                return;
+            }
+            applog::info("handing update " + version.toStdString() + " to the offline update at quit");
+            runStep(installStep_, "offline update at quit", offlineLimitSeconds,
+                [this](PackageUpdates::Done next) { return packages_.triggerOfflineUpdate(std::move(next)); },
+                [this, version, done](const PackageOutcome& outcome) { quitStepEnded(version, outcome, QuitOutcome::atRestart, done); });
+        });
+}
+
+void UpdaterModel::quitStepEnded(const QString& version, const PackageOutcome& outcome, QuitOutcome success,
+    const std::function<void(QuitOutcome)>& done)
 {
     installRunning_ = false;
     refreshCanCheck();
     if (outcome.error) {
         // Still downloaded: offered again, and tried again at the next quit.
-        applog::error("installing update " + version.toStdString() + " at quit failed: "
+        applog::error("update " + version.toStdString() + " at quit failed: "
             + outcome.error->description.toStdString() + " \u2014 " + printed(*outcome.error));
-        done(false);
+        done(QuitOutcome::leftPending);
         return;
     }
-    applog::info("installed update " + version.toStdString() + " at quit");
-    pendingPackageId_.clear();
-    done(true);
+    if (success == QuitOutcome::installed) {
+        applog::info("installed update " + version.toStdString() + " at quit");
+        pendingPackageId_.clear();
+    } else {
+        applog::info("update " + version.toStdString() + " installs at the next restart");
+    }
+    done(success);
 }
 
 void UpdaterModel::install(const QString& packageId, const QString& version)
@@ -289,7 +389,9 @@ void UpdaterModel::install(const QString& packageId, const QString& version)
             if (outcome.error) {
                 applog::error("installing update " + version.toStdString() + " failed: "
                     + outcome.error->description.toStdString() + " \u2014 " + printed(*outcome.error));
-                setPresentation(UpdatePresentationState::error(outcome.error->description));
+                // Refused, cancelled or failed: the download is still there, offered as before.
+                installProblem_ = outcome.error->description;
+                setPresentation(UpdatePresentationState::ready(version));
                 return;
             }
             pendingPackageId_.clear();

@@ -3,11 +3,14 @@
 // the update framework at launch (it starts only when Sayloft runs from its installed package
 // and the package manager answers), mirrors whether a check can run, runs a background cycle
 // at launch and every 24 hours of continuous time (refresh the package lists, look for a newer
-// `sayloft` package only, download it without installing), offers a check the user starts and
-// an install with relaunch when the user asks, and installs a downloaded update when Sayloft
-// quits. Every package-manager step has a time limit, so nothing waits for ever. Main thread
-// only; nothing here blocks.
+// `sayloft` package only, download it without installing, keeping what other tools prepared
+// for the offline update), offers a check the user starts and an install with relaunch when the
+// user asks, and at quit does what the system's policy lets this user do without a password:
+// install the update, hand it to the offline update (installed at the next restart), or leave
+// it offered. Every package-manager step has a time limit, so nothing waits for ever. Main
+// thread only; nothing here blocks.
 #include "platform/PackageUpdates.h"
+#include "services/UpdateInstallRoute.h"
 #include "services/UpdatePresentationState.h"
 #include "services/UpdateReadyNotifier.h"
 
@@ -48,6 +51,10 @@ public:
     static constexpr double installLimitSeconds = 30 * 60;
     // The install at quit asks nothing; past this the quit goes on and the update stays pending.
     static constexpr double quitInstallLimitSeconds = 60;
+    // Asking the system's policy, and each call on the offline update (two at quit, within the
+    // quit's limit).
+    static constexpr double policyLimitSeconds = 30;
+    static constexpr double offlineLimitSeconds = 20;
 
     static inline const QString unavailableMessage = QStringLiteral("Updates are unavailable right now.");
     static inline const QString reopenByHandMessage = QStringLiteral("Sayloft was updated. Quit it and open it again to use the new version.");
@@ -63,6 +70,11 @@ public:
     // Notifies only when the state changes.
     void setPresentation(const UpdatePresentationState& state);
     bool hasInstallHandler() const { return static_cast<bool>(immediateInstallHandler_); }
+    // What happens to the ready update unless the user installs it now.
+    UpdateInstallRoute route() const { return route_; }
+    // Why the last "Install and Reopen" did not install (refused, cancelled, failed); empty
+    // otherwise. The update stays ready and offered.
+    const QString& installProblem() const { return installProblem_; }
     // Why the update framework did not start (updates are unavailable); none once it started.
     const std::optional<PackageError>& startError() const { return startError_; }
     // The start failure of a Sayloft that does not run from its installed package.
@@ -75,11 +87,15 @@ public:
     void installAndRelaunch();
     // A downloaded update waits to be installed (shown as ready).
     bool hasPendingUpdate() const;
-    // Sayloft is quitting: installs the pending update without asking the user anything, within
-    // quitInstallLimitSeconds. `done` gets whether it was installed: false at once when nothing
-    // is pending or an install already runs; on failure or time-out the update stays pending
+    // The quit has something to do with the pending update (its route is not `whenAsked`).
+    bool quitHasWork() const;
+    enum class QuitOutcome { nothingPending, installed, atRestart, leftPending };
+    // Sayloft is quitting: follows the pending update's route without asking the user anything,
+    // within quitInstallLimitSeconds: installs it, or hands it to the offline update when what
+    // is prepared still holds it (`atRestart`). `leftPending` at once when the route is
+    // `whenAsked` or an install already runs; on failure or time-out the update stays pending
     // and offered.
-    void installOnQuit(std::function<void(bool installed)> done);
+    void installOnQuit(std::function<void(QuitOutcome)> done);
 
     void handleUpdateReady(const QString& version, std::function<void()> install);
     void handleCycleFinished(const std::optional<PackageError>& error);
@@ -101,9 +117,11 @@ private:
     void runCycle();
     void findUpdate();
     void downloadUpdate(const PackageRef& package, const QString& version);
+    void chooseRoute(const QString& packageId, const QString& version);
+    void handToOfflineUpdate(const QString& version, const QString& packageId, std::function<void(QuitOutcome)> done);
     void endCycle(const std::optional<PackageError>& error);
     void install(const QString& packageId, const QString& version);
-    void quitInstallEnded(const QString& version, const PackageOutcome& outcome, const std::function<void(bool)>& done);
+    void quitStepEnded(const QString& version, const PackageOutcome& outcome, QuitOutcome success, const std::function<void(QuitOutcome)>& done);
     // Runs one package-manager step under `limit` seconds; `next` gets its outcome, or a
     // time-out error when the limit passed first (the step is then cancelled).
     struct Step {
@@ -121,6 +139,8 @@ private:
     bool canCheck_ = false;
     UpdatePresentationState presentation_;
     std::function<void()> immediateInstallHandler_;
+    UpdateInstallRoute route_ = UpdateInstallRoute::whenAsked; // nothing promised until the policy answered
+    QString installProblem_;
     QString pendingPackageId_; // the downloaded package that the ready update installs
     bool manualCheckInProgress_ = false;
     std::optional<PackageError> startError_;

@@ -51,6 +51,7 @@ PackageError fromErrorCode(uint32_t code, const QString& details)
         break;
     case notAuthorized:
         error.description = QStringLiteral("Updating Sayloft needs an administrator's permission, which was not given.");
+        error.refusedByPolicy = true;
         break;
     case cannotGetLock:
         error.description = QStringLiteral("Another program is changing software right now. Try again when it has finished.");

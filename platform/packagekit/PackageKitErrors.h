@@ -14,6 +14,9 @@ inline constexpr uint32_t exitSuccess = 1;
 inline constexpr uint32_t exitCancelled = 3;
 inline constexpr uint32_t exitNeedUntrusted = 8;
 
+// The info of a package that is an update held back (PackageKit's "blocked").
+inline constexpr uint32_t infoBlocked = 9;
+
 // Transaction flag bits (1 << the flag's number).
 inline constexpr uint64_t onlyTrusted = uint64_t { 1 } << 1;
 inline constexpr uint64_t onlyDownload = uint64_t { 1 } << 3;

@@ -2,6 +2,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/packagekit/PackageKitErrors.h"
+#include "platform/packagekit/PolkitAuthority.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -18,6 +19,7 @@ const QString service = QStringLiteral("org.freedesktop.PackageKit");
 const QString rootPath = QStringLiteral("/org/freedesktop/PackageKit");
 const QString rootInterface = QStringLiteral("org.freedesktop.PackageKit");
 const QString transactionInterface = QStringLiteral("org.freedesktop.PackageKit.Transaction");
+const QString offlineInterface = QStringLiteral("org.freedesktop.PackageKit.Offline");
 
 PackageError busError(const QDBusError& error, const QString& description)
 {
@@ -89,9 +91,8 @@ public:
 public slots:
     void onPackage(uint info, const QString& id, const QString& summary)
     {
-        Q_UNUSED(info);
         Q_UNUSED(summary);
-        const auto ref = PackageKitErrors::parsePackageId(id);
+        auto ref = PackageKitErrors::parsePackageId(id);
         if (!ref) {
             applog::error("PackageKit sent a package id that does not parse: " + id.toStdString());
             if (!error_)
@@ -101,6 +102,7 @@ public slots:
         }
         if (!onlyName_.isEmpty() && ref->name != onlyName_)
             return;
+        ref->blocked = info == PackageKitErrors::infoBlocked;
         packages_.push_back(*ref);
     }
 
@@ -297,10 +299,10 @@ std::unique_ptr<PackageTransaction> PackageKitUpdates::findUpdate(const QString&
         name, Interaction::never, std::move(done));
 }
 
-std::unique_ptr<PackageTransaction> PackageKitUpdates::download(const QString& packageId, Done done)
+std::unique_ptr<PackageTransaction> PackageKitUpdates::download(const QStringList& packageIds, Done done)
 {
     const auto flags = static_cast<qulonglong>(PackageKitErrors::onlyTrusted | PackageKitErrors::onlyDownload);
-    return start(QStringLiteral("UpdatePackages"), { QVariant::fromValue(flags), QVariant::fromValue(QStringList { packageId }) },
+    return start(QStringLiteral("UpdatePackages"), { QVariant::fromValue(flags), QVariant::fromValue(packageIds) },
         QString(), Interaction::never, std::move(done));
 }
 
@@ -309,6 +311,77 @@ std::unique_ptr<PackageTransaction> PackageKitUpdates::install(const QString& pa
     const auto flags = static_cast<qulonglong>(PackageKitErrors::onlyTrusted);
     return start(QStringLiteral("UpdatePackages"), { QVariant::fromValue(flags), QVariant::fromValue(QStringList { packageId }) },
         QString(), interaction, std::move(done));
+}
+
+std::unique_ptr<PackageTransaction> PackageKitUpdates::installRights(RightsDone done)
+{
+    auto rights = std::make_shared<InstallRights>();
+    auto* run = new Run(*this, QString(), [rights, done = std::move(done)](const PackageOutcome&) { done(*rights); });
+    auto handle = std::make_unique<RunHandle>(run);
+    auto answers = std::make_shared<int>(0);
+    const auto record = [run, rights, answers](bool InstallRights::*right) {
+        return [run, rights, answers, right](bool authorized) {
+            (*rights).*right = authorized;
+            if (++*answers == 2)
+                run->finish({});
+        };
+    };
+    PolkitAuthority::check(bus_, PolkitAuthority::systemUpdate, run, record(&InstallRights::install));
+    PolkitAuthority::check(bus_, PolkitAuthority::triggerOfflineUpdate, run, record(&InstallRights::offlineUpdate));
+    return handle;
+}
+
+void PackageKitUpdates::callOffline(Run* run, QDBusMessage call, std::function<void(const QDBusMessage&)> answered)
+{
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), run);
+    connect(watcher, &QDBusPendingCallWatcher::finished, run, [run, answered = std::move(answered)](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        const QDBusMessage reply = w->reply();
+        if (reply.type() != QDBusMessage::ReplyMessage) {
+            run->finish({ busError(QDBusError(reply), QStringLiteral("The offline update is not available on this computer.")), {} });
+            return;
+        }
+        answered(reply);
+    });
+}
+
+std::unique_ptr<PackageTransaction> PackageKitUpdates::preparedUpdates(Done done)
+{
+    auto* run = new Run(*this, QString(), std::move(done));
+    auto handle = std::make_unique<RunHandle>(run);
+    // GetPrepared fails when nothing is prepared: ask first whether anything is.
+    QDBusMessage get = QDBusMessage::createMethodCall(service, rootPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+        QStringLiteral("Get"));
+    get << offlineInterface << QStringLiteral("UpdatePrepared");
+    callOffline(run, get, [this, run](const QDBusMessage& reply) {
+        const bool prepared = reply.arguments().value(0).value<QDBusVariant>().variant().toBool();
+        if (!prepared) {
+            run->finish({});
+            return;
+        }
+        callOffline(run, QDBusMessage::createMethodCall(service, rootPath, offlineInterface, QStringLiteral("GetPrepared")),
+            [run](const QDBusMessage& ids) {
+                PackageOutcome outcome;
+                for (const QString& id : ids.arguments().value(0).toStringList()) {
+                    // Another tool's id is kept as it stands, read or not.
+                    const auto ref = PackageKitErrors::parsePackageId(id);
+                    outcome.packages.push_back(ref ? *ref : PackageRef { id, {}, {} });
+                }
+                run->finish(outcome);
+            });
+    });
+    return handle;
+}
+
+std::unique_ptr<PackageTransaction> PackageKitUpdates::triggerOfflineUpdate(Done done)
+{
+    auto* run = new Run(*this, QString(), std::move(done));
+    auto handle = std::make_unique<RunHandle>(run);
+    QDBusMessage trigger = QDBusMessage::createMethodCall(service, rootPath, offlineInterface, QStringLiteral("Trigger"));
+    // After installing at boot the computer restarts into the updated system.
+    trigger << QStringLiteral("reboot");
+    callOffline(run, trigger, [run](const QDBusMessage&) { run->finish({}); });
+    return handle;
 }
 
 } // namespace sayloft

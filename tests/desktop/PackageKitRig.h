@@ -91,6 +91,20 @@ public:
         return {};
     }
     bool ownDaemon() const { return ownDaemon_; }
+    // A fresh daemon of our own, its dummy backend's updates offered again (what it prepared
+    // for the offline update stays on disk). Empty when it is back.
+    QString restartDaemon()
+    {
+        ::kill(static_cast<pid_t>(daemonPid_), SIGTERM);
+        if (!waitFor([] { return !systemNameOwned("org.freedesktop.PackageKit"); }, 100))
+            return "packagekitd did not stop";
+        if (!startDetached("/usr/libexec/packagekitd", { "--backend=dummy", "--disable-timer" }))
+            return "packagekitd did not start again";
+        daemonPid_ = started_.back();
+        if (!waitFor([] { return systemNameOwned("org.freedesktop.PackageKit"); }, 150))
+            return "packagekitd did not take its name again";
+        return {};
+    }
     // Ends the daemon as a crash would.
     void killDaemon() { ::kill(static_cast<pid_t>(daemonPid_), SIGKILL); }
 

@@ -7,6 +7,7 @@
 #include "platform/desktop/FreedesktopNotifications.h"
 #include "platform/packagekit/PackageKitUpdates.h"
 #include "platform/SettingsFile.h"
+#include "services/UpdateReadyTexts.h"
 #include "services/UpdaterModel.h"
 
 #include "support/TempHome.h"
@@ -66,7 +67,8 @@ TEST(PackageKitUpdatesDesktopTest, ACheckDownloadsNotifiesAndInstallAndReopenRea
     ASSERT_TRUE(pumpUntil([&] { return !server.notices.empty(); }, 10));
     const auto& notice = server.notices.front();
     EXPECT_EQ(notice.summary, "Sayloft 1.8 is ready");
-    EXPECT_EQ(notice.body, UpdateReadyNotifier::body);
+    EXPECT_EQ(model.route(), UpdateInstallRoute::atQuit) << "root may install without a password";
+    EXPECT_EQ(notice.body, UpdateReadyTexts::noticeAtQuit);
     EXPECT_EQ(notice.actions.mid(0, 2), (QStringList { "SAYLOFT_INSTALL_AND_REOPEN", "Install and Reopen" }));
     EXPECT_EQ(notice.hints.value("desktop-entry").toString(), "sayloft");
     // The server has it; the key is written once its answer is back.

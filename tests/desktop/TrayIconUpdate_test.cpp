@@ -110,12 +110,13 @@ TEST(TrayIconUpdateDesktopTest, ADownloadedUpdateMarksTheIconAndInstallsThroughP
     bool hidden = false;
     QElapsedTimer took;
     took.start();
-    const bool installed = QuitInstall::run(updates, [&] {
+    ASSERT_EQ(updates.route(), UpdateInstallRoute::atQuit) << "root may install without a password";
+    const auto outcome = QuitInstall::run(updates, [&] {
         hidden = true;
         icon.hide();
     });
     EXPECT_TRUE(hidden);
-    EXPECT_TRUE(installed) << "the dummy backend installs";
+    EXPECT_EQ(outcome, UpdaterModel::QuitOutcome::installed) << "the dummy backend installs";
     EXPECT_LT(took.elapsed(), UpdaterModel::quitInstallLimitSeconds * 1000 + 6000) << "the quit never waits past its limit";
     EXPECT_FALSE(updates.hasPendingUpdate());
     std::cerr << "install at quit took " << took.elapsed() << " ms\n";

@@ -4,6 +4,7 @@
 #include "services/AppSettings.h"
 #include "services/CorrectionsDictionary.h"
 #include "services/HistoryStore.h"
+#include "services/UpdateReadyTexts.h"
 #include "services/UpdaterModel.h"
 #include "ui/tray/TrayWindowContent.h"
 #include "ui/tray/TrayWindowContentModel.h"
@@ -106,7 +107,7 @@ TEST(UpdatesSectionDesktopTest, EveryStateInLightAndDark)
             EXPECT_TRUE(column.betaNotesButton()->isVisible()) << "this build is a pre-release";
             if (shot.state.is(State::Kind::ready)) {
                 EXPECT_TRUE(column.versionLine()->text().endsWith("\u2192 v0.2.0"));
-                EXPECT_EQ(card.bodyLabel()->text(), UpdateTexts::cardBody("0.2.0"));
+                EXPECT_EQ(card.bodyLabel()->text(), UpdateReadyTexts::cardBody(updates.route(), "0.2.0"));
                 EXPECT_GE(card.width(), TrayWindowContent::width - 2 * TrayWindowContent::margin - 1) << "full width";
             }
             const QRect frame = window.frameGeometry();

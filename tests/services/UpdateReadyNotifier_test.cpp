@@ -57,27 +57,27 @@ TEST_F(UpdateReadyNotifierTest, PostsOneNoticePerVersionAcrossLaunches)
 {
     {
         UpdateReadyNotifier notifier(defaults, center, "1.0");
-        notifier.notify("1.1");
-        notifier.notify("1.1");
-        notifier.notify("");
+        notifier.notify("1.1", UpdateInstallRoute::atQuit);
+        notifier.notify("1.1", UpdateInstallRoute::atQuit);
+        notifier.notify("", UpdateInstallRoute::atQuit);
         testing::processEvents();
         ASSERT_EQ(center.posted.size(), 1u);
         const DesktopNotification& posted = center.posted[0];
         EXPECT_EQ(posted.title, "Sayloft 1.1 is ready");
-        EXPECT_EQ(posted.body, UpdateReadyNotifier::body);
+        EXPECT_EQ(posted.body, "Click to install and reopen now, or the update will install automatically when you quit.");
         EXPECT_EQ(posted.actions.value(0), "SAYLOFT_INSTALL_AND_REOPEN");
         EXPECT_EQ(posted.actions.value(1), "Install and Reopen");
         EXPECT_EQ(defaults.stringValue("Sayloft.lastNotifiedUpdateVersion"), "1.1");
         EXPECT_TRUE(loggedLine("Presented update-ready system notification for version 1.1"));
-        notifier.notify("1.1");
+        notifier.notify("1.1", UpdateInstallRoute::atQuit);
         testing::processEvents();
         EXPECT_EQ(center.posted.size(), 1u);
     }
     UpdateReadyNotifier relaunched(defaults, center, "1.0");
-    relaunched.notify("1.1");
+    relaunched.notify("1.1", UpdateInstallRoute::atQuit);
     testing::processEvents();
     EXPECT_EQ(center.posted.size(), 1u) << "announced before the relaunch";
-    relaunched.notify("1.2");
+    relaunched.notify("1.2", UpdateInstallRoute::atQuit);
     testing::processEvents();
     EXPECT_EQ(center.posted.size(), 2u);
 }
@@ -105,7 +105,7 @@ TEST_F(UpdateReadyNotifierTest, WithoutAServerOrItsActionsNothingIsPostedAndTheN
         center.serverCapabilities = c.capabilities;
         center.postFails = c.postFails;
         UpdateReadyNotifier notifier(defaults, center, "1.0");
-        notifier.notify("1.1");
+        notifier.notify("1.1", UpdateInstallRoute::atQuit);
         testing::processEvents();
         EXPECT_TRUE(center.posted.empty());
         EXPECT_FALSE(defaults.contains("Sayloft.lastNotifiedUpdateVersion"));
@@ -114,7 +114,7 @@ TEST_F(UpdateReadyNotifierTest, WithoutAServerOrItsActionsNothingIsPostedAndTheN
         center.serverPresent = true;
         center.serverCapabilities = { "actions" };
         center.postFails = false;
-        notifier.notify("1.1");
+        notifier.notify("1.1", UpdateInstallRoute::atQuit);
         testing::processEvents();
         EXPECT_EQ(center.posted.size(), 1u);
     }
@@ -124,7 +124,7 @@ TEST_F(UpdateReadyNotifierTest, TheNoticeForTheVersionNowRunningIsClosedAtLaunch
 {
     {
         UpdateReadyNotifier notifier(defaults, center, "1.0");
-        notifier.notify("1.1");
+        notifier.notify("1.1", UpdateInstallRoute::atQuit);
         testing::processEvents();
     }
     const uint32_t id = center.postedIds.at(0);
@@ -142,7 +142,7 @@ TEST_F(UpdateReadyNotifierTest, AClickOnTheNoticeOrItsButtonInstallsOtherActions
     UpdateReadyNotifier notifier(defaults, center, "1.0");
     int installs = 0;
     notifier.onInstallAndRelaunch = [&] { ++installs; };
-    notifier.notify("1.1");
+    notifier.notify("1.1", UpdateInstallRoute::atQuit);
     testing::processEvents();
     const uint32_t id = center.postedIds.at(0);
 

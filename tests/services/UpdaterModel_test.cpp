@@ -1,5 +1,6 @@
 #include "platform/SettingsFile.h"
 #include "services/AppVersion.h"
+#include "services/UpdateReadyTexts.h"
 #include "services/UpdaterModel.h"
 #include "support/FakeClock.h"
 #include "support/FakeDesktopNotifications.h"
@@ -45,14 +46,16 @@ protected:
         EXPECT_TRUE(packages.answer("find"));
         return model;
     }
-    // Launch: the launch cycle finds and downloads `debianVersion`.
-    std::unique_ptr<UpdaterModel> startedReady(const QString& debianVersion = "0.2.0-1")
+    // Launch: the launch cycle finds and downloads `debianVersion`, and the policy answers `rights`.
+    std::unique_ptr<UpdaterModel> startedReady(const QString& debianVersion = "0.2.0-1", InstallRights rights = { true, true })
     {
         auto model = make();
         EXPECT_TRUE(packages.answer("probe"));
         EXPECT_TRUE(packages.answer("refresh"));
         EXPECT_TRUE(packages.answer("find", found("sayloft", debianVersion)));
+        EXPECT_TRUE(packages.answer("prepared"));
         EXPECT_TRUE(packages.answer("download"));
+        EXPECT_TRUE(packages.answerRights(rights));
         testing::processEvents();
         return model;
     }
@@ -125,9 +128,13 @@ TEST_F(UpdaterModelTest, TheLaunchCycleDownloadsANewerSayloftWithoutInstallingIt
     ASSERT_EQ(packages.calls.back()->kind, "find");
     EXPECT_EQ(packages.calls.back()->argument, "sayloft") << "only our own package";
     ASSERT_TRUE(packages.answer("find", found("sayloft", "1:0.2.0-1")));
-    EXPECT_EQ(packages.calls.back()->argument, "sayloft;1:0.2.0-1;amd64;local");
+    EXPECT_EQ(packages.calls.back()->kind, "prepared") << "what is prepared for the offline update is read first";
     EXPECT_EQ(model->presentation().kind, State::Kind::current) << "not ready before the download";
+    ASSERT_TRUE(packages.answer("prepared"));
+    EXPECT_EQ(packages.calls.back()->argument, "sayloft;1:0.2.0-1;amd64;local");
     ASSERT_TRUE(packages.answer("download"));
+    EXPECT_EQ(model->presentation().kind, State::Kind::current) << "not ready before the policy answered";
+    ASSERT_TRUE(packages.answerRights({ true, true }));
     testing::processEvents();
 
     EXPECT_EQ(model->presentation(), State::ready("0.2.0"));
@@ -178,6 +185,7 @@ TEST_F(UpdaterModelTest, CycleOutcomesReachTheUserOnlyForTheirOwnCheck)
             [](auto& p, auto&) {
                 p.answer("refresh");
                 p.answer("find", found("sayloft", "0.3-1"));
+                p.answer("prepared");
                 p.answer("download", failed("The update is not signed by a trusted source, so it was not used.", 31));
             },
             State::error("The update is not signed by a trusted source, so it was not used.") },
@@ -185,15 +193,32 @@ TEST_F(UpdaterModelTest, CycleOutcomesReachTheUserOnlyForTheirOwnCheck)
             [](auto& p, auto&) {
                 p.answer("refresh");
                 p.answer("find", found("sayloft", "0.3-1"));
+                p.answer("prepared");
                 p.answer("download", failed("The package manager stopped before the update finished.", 0));
             },
             State::error("The package manager stopped before the update finished.") },
+        { "what is prepared cannot be read", true,
+            [](auto& p, auto&) {
+                p.answer("refresh");
+                p.answer("find", found("sayloft", "0.3-1"));
+                p.answer("prepared", failed("The offline update is not available on this computer."));
+            },
+            State::error("The offline update is not available on this computer.") },
+        { "a refresh the policy refuses still looks in the lists as they are", true,
+            [](auto& p, auto&) {
+                PackageOutcome refused = failed("Updating Sayloft needs an administrator's permission, which was not given.", 48);
+                refused.error->refusedByPolicy = true;
+                p.answer("refresh", refused);
+                p.answer("find");
+            },
+            State::current() },
         { "background refresh fails", false, [](auto& p, auto&) { p.answer("refresh", failed("No network connection.")); },
             unchanged },
         { "background download never finishes", false,
             [](auto& p, auto& c) {
                 p.answer("refresh");
                 p.answer("find", found("sayloft", "0.3-1"));
+                p.answer("prepared");
                 c.advance(UpdaterModel::downloadLimitSeconds);
             },
             unchanged },
@@ -273,83 +298,191 @@ TEST_F(UpdaterModelTest, AnInstalledUpdateThatCannotReopenSaysSo)
     EXPECT_EQ(model->presentation(), State::error(UpdaterModel::reopenByHandMessage));
 }
 
-TEST_F(UpdaterModelTest, AnInstallThatFailsOrHangsShowsItsErrorAndDoesNotReopen)
+TEST_F(UpdaterModelTest, AnInstallThatIsRefusedCancelledOrHangsSaysWhyAndStaysOffered)
 {
     const std::vector<std::pair<const char*, std::function<void()>>> endings {
         { "permission refused", [&] { packages.answer("install", failed("Updating Sayloft needs an administrator's permission, which was not given.", 48)); } },
+        { "password dialog cancelled", [&] { packages.answer("install", failed("The update was cancelled.", 17)); } },
         { "never finishes", [&] { clock.advance(UpdaterModel::installLimitSeconds); } },
     };
     for (const auto& [name, end] : endings) {
         SCOPED_TRACE(name);
         packages.calls.clear();
-        auto model = startedReady();
+        auto model = startedReady("0.2.0-1", { false, true });
         model->installAndRelaunch();
+        ASSERT_EQ(packages.calls.back()->interaction, PackageUpdates::Interaction::mayAsk) << "the desktop may ask for the password";
+        QSignalSpy redraws(model.get(), &UpdaterModel::presentationChanged);
         end();
-        EXPECT_EQ(model->presentation().kind, State::Kind::error);
-        EXPECT_FALSE(model->presentation().value.isEmpty());
+        EXPECT_EQ(model->presentation(), State::ready("0.2.0")) << "the download is still offered";
+        EXPECT_FALSE(model->installProblem().isEmpty());
+        EXPECT_GE(redraws.count(), 1);
+        EXPECT_TRUE(model->hasPendingUpdate()) << "and still follows its route at quit";
         EXPECT_EQ(relaunches, 0);
         EXPECT_TRUE(model->canCheck());
-        model->installAndRelaunch();
         EXPECT_EQ(packages.count("install"), 1) << "a failed install is not retried unasked";
+        model->installAndRelaunch();
+        EXPECT_EQ(packages.count("install"), 2) << "asking again tries again";
+        EXPECT_TRUE(model->installProblem().isEmpty());
+        EXPECT_EQ(model->presentation(), State::installing("0.2.0"));
     }
 }
 
 TEST_F(UpdaterModelTest, AtQuitAPendingUpdateInstallsWithoutAskingAndWithinItsLimit)
 {
-    std::vector<std::optional<bool>> outcomes;
+    using Outcome = UpdaterModel::QuitOutcome;
+    std::vector<std::optional<Outcome>> outcomes;
     auto quit = [&](UpdaterModel& model) {
         outcomes.push_back(std::nullopt);
         const size_t slot = outcomes.size() - 1;
-        model.installOnQuit([&outcomes, slot](bool installed) { outcomes[slot] = installed; });
+        model.installOnQuit([&outcomes, slot](Outcome outcome) { outcomes[slot] = outcome; });
         return slot;
     };
 
     auto idle = startedIdle();
     EXPECT_FALSE(idle->hasPendingUpdate());
-    EXPECT_EQ(outcomes[quit(*idle)], false) << "nothing pending: answered at once";
+    EXPECT_EQ(outcomes[quit(*idle)], Outcome::nothingPending) << "nothing pending: answered at once";
     EXPECT_EQ(packages.count("install"), 0);
 
     packages.calls.clear();
     auto model = startedReady("0.2.0-1");
     ASSERT_TRUE(model->hasPendingUpdate());
+    ASSERT_EQ(model->route(), UpdateInstallRoute::atQuit);
     const size_t installed = quit(*model);
     ASSERT_EQ(packages.count("install"), 1);
     EXPECT_EQ(packages.calls.back()->argument, "sayloft;0.2.0-1;amd64;local");
     EXPECT_EQ(packages.calls.back()->interaction, PackageUpdates::Interaction::never) << "nobody is left to answer a password dialog";
     EXPECT_FALSE(model->canCheck()) << "no check starts beside the install";
-    EXPECT_EQ(outcomes[quit(*model)], false) << "a second quit while installing starts no second install";
+    EXPECT_EQ(outcomes[quit(*model)], Outcome::leftPending) << "a second quit while installing starts no second install";
     EXPECT_EQ(packages.count("install"), 1);
     ASSERT_TRUE(packages.answer("install"));
-    EXPECT_EQ(outcomes[installed], true);
+    EXPECT_EQ(outcomes[installed], Outcome::installed);
     EXPECT_FALSE(model->hasPendingUpdate());
     EXPECT_EQ(relaunches, 0) << "a quit does not reopen";
 }
 
-TEST_F(UpdaterModelTest, AQuitInstallThatFailsOrHangsLeavesTheUpdatePendingAndOffered)
+TEST_F(UpdaterModelTest, ThePolicysAnswerChoosesTheQuitPathAndWhatTheCardAndNoticeSay)
 {
-    const std::vector<std::pair<const char*, std::function<void()>>> endings {
-        { "needs a password", [&] { packages.answer("install", failed("Updating Sayloft needs an administrator's permission, which was not given.", 48)); } },
-        { "never finishes", [&] { clock.advance(UpdaterModel::quitInstallLimitSeconds); } },
+    using Outcome = UpdaterModel::QuitOutcome;
+    struct Case {
+        const char* name;
+        InstallRights rights;
+        UpdateInstallRoute route;
+        QString card;
+        QString notice;
+        QStringList quitCalls; // what the quit asks of the package manager
+        Outcome outcome;
     };
-    for (const auto& [name, end] : endings) {
+    const QString id = "sayloft;0.2.0-1;amd64;local";
+    const std::vector<Case> cases {
+        { "install allowed", { true, false }, UpdateInstallRoute::atQuit,
+            "Version 0.2.0 is downloaded. It will install automatically when you quit Sayloft.",
+            "Click to install and reopen now, or the update will install automatically when you quit.", { "install" }, Outcome::installed },
+        { "install and offline update allowed", { true, true }, UpdateInstallRoute::atQuit,
+            "Version 0.2.0 is downloaded. It will install automatically when you quit Sayloft.",
+            "Click to install and reopen now, or the update will install automatically when you quit.", { "install" }, Outcome::installed },
+        { "only the offline update allowed", { false, true }, UpdateInstallRoute::atRestart,
+            "Version 0.2.0 is downloaded. It will install automatically when you restart your computer.",
+            "Click to install and reopen now, or the update will install automatically when you restart your computer.",
+            { "prepared", "trigger" }, Outcome::atRestart },
+        { "nothing allowed", { false, false }, UpdateInstallRoute::whenAsked,
+            "Version 0.2.0 is downloaded. Install and Reopen asks for an administrator's password.",
+            "Click to install and reopen now; installing asks for an administrator's password.", {}, Outcome::leftPending },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        packages.calls.clear();
+        notifications.posted.clear();
+        defaults.remove("Sayloft.lastNotifiedUpdateVersion");
+        auto model = startedReady("0.2.0-1", c.rights);
+        EXPECT_EQ(UpdateInstallRoutes::choose(c.rights), c.route);
+        EXPECT_EQ(model->route(), c.route);
+        EXPECT_EQ(UpdateReadyTexts::cardBody(model->route(), "0.2.0"), c.card);
+        ASSERT_EQ(notifications.posted.size(), 1u);
+        EXPECT_EQ(notifications.posted[0].body, c.notice);
+        EXPECT_EQ(model->quitHasWork(), !c.quitCalls.isEmpty());
+
+        packages.calls.clear();
+        std::optional<Outcome> outcome;
+        model->installOnQuit([&](Outcome o) { outcome = o; });
+        for (const QString& kind : c.quitCalls) {
+            ASSERT_FALSE(outcome) << "waits for " << kind.toStdString();
+            ASSERT_TRUE(packages.answer(kind, kind == "prepared" ? testing::prepared({ "gnome-foo;2;amd64;debian", id }) : PackageOutcome {}));
+        }
+        EXPECT_EQ(packages.kinds(), c.quitCalls);
+        if (!c.quitCalls.isEmpty() && c.quitCalls.front() == "install") {
+            EXPECT_EQ(packages.calls.front()->interaction, PackageUpdates::Interaction::never);
+        }
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(model->hasPendingUpdate(), c.outcome != Outcome::installed) << "offered until it is installed";
+    }
+    // A policy that does not answer in time allows nothing, and the card promises nothing.
+    packages.calls.clear();
+    auto model = make();
+    packages.answer("probe");
+    packages.answer("refresh");
+    packages.answer("find", found("sayloft", "0.3.0-1"));
+    packages.answer("prepared");
+    packages.answer("download");
+    EXPECT_EQ(model->presentation().kind, State::Kind::current);
+    clock.advance(UpdaterModel::policyLimitSeconds);
+    EXPECT_EQ(model->presentation(), State::ready("0.3.0"));
+    EXPECT_EQ(model->route(), UpdateInstallRoute::whenAsked);
+}
+
+TEST_F(UpdaterModelTest, ADownloadKeepsWhatOtherToolsPreparedAndTheQuitTriggersOnlyAPreparedListThatHoldsOurs)
+{
+    using Outcome = UpdaterModel::QuitOutcome;
+    auto model = make();
+    packages.answer("probe");
+    packages.answer("refresh");
+    packages.answer("find", found("sayloft", "0.2.0-1"));
+    // Another tool's download, and an older one of ours, are prepared already.
+    ASSERT_TRUE(packages.answer("prepared", testing::prepared({ "gnome-foo;2;amd64;debian", "sayloft;0.1.5-1;amd64;local" })));
+    ASSERT_EQ(packages.calls.back()->kind, "download");
+    EXPECT_EQ(packages.calls.back()->argument, "gnome-foo;2;amd64;debian,sayloft;0.2.0-1;amd64;local");
+    packages.answer("download");
+    packages.answerRights({ false, true });
+    ASSERT_EQ(model->route(), UpdateInstallRoute::atRestart);
+
+    const std::vector<std::pair<const char*, PackageOutcome>> replaced {
+        { "another tool prepared a list of its own since", testing::prepared({ "gnome-foo;3;amd64;debian" }) },
+        { "nothing is prepared any more", PackageOutcome {} },
+        { "the list cannot be read", failed("The offline update is not available on this computer.") },
+    };
+    for (const auto& [name, answer] : replaced) {
         SCOPED_TRACE(name);
         packages.calls.clear();
-        auto model = startedReady();
-        std::optional<bool> outcome;
-        model->installOnQuit([&](bool installed) { outcome = installed; });
-        clock.advance(UpdaterModel::quitInstallLimitSeconds - 1);
-        EXPECT_FALSE(outcome) << "still within the limit";
-        end();
-        EXPECT_EQ(outcome, false);
-        EXPECT_EQ(model->presentation(), State::ready("0.2.0")) << "still offered";
-        EXPECT_TRUE(model->hasPendingUpdate()) << "tried again at the next quit";
+        std::optional<Outcome> outcome;
+        model->installOnQuit([&](Outcome o) { outcome = o; });
+        ASSERT_TRUE(packages.answer("prepared", answer));
+        EXPECT_EQ(outcome, Outcome::leftPending);
+        EXPECT_EQ(packages.count("trigger"), 0) << "another tool's list is not triggered in our name";
+        EXPECT_TRUE(model->hasPendingUpdate());
         EXPECT_TRUE(model->canCheck());
-        EXPECT_TRUE(model->hasInstallHandler());
-        EXPECT_EQ(relaunches, 0);
-        if (std::string(name) == "never finishes") {
-            EXPECT_TRUE(packages.calls.back()->cancelled) << "the package manager is asked to stop";
-        }
     }
+    // The offline update that never answers: the quit goes on within its limit.
+    packages.calls.clear();
+    std::optional<Outcome> outcome;
+    model->installOnQuit([&](Outcome o) { outcome = o; });
+    ASSERT_TRUE(packages.answer("prepared", testing::prepared({ "sayloft;0.2.0-1;amd64;local" })));
+    clock.advance(UpdaterModel::offlineLimitSeconds);
+    EXPECT_EQ(outcome, Outcome::leftPending);
+    EXPECT_TRUE(packages.calls.back()->cancelled);
+    static_assert(2 * UpdaterModel::offlineLimitSeconds < UpdaterModel::quitInstallLimitSeconds);
+}
+
+TEST_F(UpdaterModelTest, AnUpdateThePackageManagerHoldsBackIsNotDownloaded)
+{
+    auto model = startedIdle();
+    model->checkForUpdates();
+    packages.answer("refresh");
+    ASSERT_TRUE(packages.answer("find", testing::blocked("sayloft", "0.3.0-1")));
+    testing::processEvents();
+    EXPECT_EQ(packages.count("prepared"), 0);
+    EXPECT_EQ(packages.count("download"), 0);
+    EXPECT_EQ(model->presentation(), State::current());
+    EXPECT_TRUE(packages.waiting().empty());
+    EXPECT_TRUE(model->canCheck());
 }
 
 TEST_F(UpdaterModelTest, TheLatestReadyUpdateReplacesTheEarlierOne)

@@ -13,9 +13,10 @@ namespace sayloft::testing {
 class FakePackageUpdates final : public PackageUpdates {
 public:
     struct Call {
-        QString kind; // "probe", "refresh", "find", "download", "install"
-        QString argument;
+        QString kind; // "probe", "refresh", "find", "download", "install", "rights", "prepared", "trigger"
+        QString argument; // a download's ids are joined by ","
         Done done;
+        RightsDone rightsDone;
         bool cancelled = false;
         bool answered = false;
         Interaction interaction = Interaction::never;
@@ -28,13 +29,25 @@ public:
     {
         return add("find", name, std::move(done));
     }
-    std::unique_ptr<PackageTransaction> download(const QString& id, Done done) override { return add("download", id, std::move(done)); }
+    std::unique_ptr<PackageTransaction> download(const QStringList& ids, Done done) override
+    {
+        return add("download", ids.join(QLatin1Char(',')), std::move(done));
+    }
     std::unique_ptr<PackageTransaction> install(const QString& id, Interaction interaction, Done done) override
     {
         auto handle = add("install", id, std::move(done));
         calls.back()->interaction = interaction;
         return handle;
     }
+
+    std::unique_ptr<PackageTransaction> installRights(RightsDone done) override
+    {
+        auto handle = add("rights", {}, {});
+        calls.back()->rightsDone = std::move(done);
+        return handle;
+    }
+    std::unique_ptr<PackageTransaction> preparedUpdates(Done done) override { return add("prepared", {}, std::move(done)); }
+    std::unique_ptr<PackageTransaction> triggerOfflineUpdate(Done done) override { return add("trigger", {}, std::move(done)); }
 
     void setReachable(bool value)
     {
@@ -69,24 +82,45 @@ public:
     // Answers the oldest waiting call, which must be of `kind`. False when there is none.
     bool answer(const QString& kind, const PackageOutcome& outcome = {})
     {
-        for (const auto& call : calls) {
-            if (call->cancelled || call->answered)
-                continue;
-            if (call->kind != kind)
-                return false;
-            call->answered = true;
-            if (call->done) {
-                Done done = call->done;
-                done(outcome);
-            }
-            return true;
+        const auto call = oldestWaiting(kind);
+        if (!call)
+            return false;
+        if (call->done) {
+            Done done = call->done;
+            done(outcome);
         }
-        return false;
+        return true;
+    }
+    // Answers the oldest waiting call, which must ask for the user's rights.
+    bool answerRights(const InstallRights& rights)
+    {
+        const auto call = oldestWaiting("rights");
+        if (!call)
+            return false;
+        if (call->rightsDone) {
+            RightsDone done = call->rightsDone;
+            done(rights);
+        }
+        return true;
     }
 
     std::vector<std::shared_ptr<Call>> calls;
 
 private:
+    // The oldest call still waiting, marked answered, when it is of `kind`.
+    std::shared_ptr<Call> oldestWaiting(const QString& kind)
+    {
+        for (const auto& call : calls) {
+            if (call->cancelled || call->answered)
+                continue;
+            if (call->kind != kind)
+                return nullptr;
+            call->answered = true;
+            return call;
+        }
+        return nullptr;
+    }
+
     class Handle final : public PackageTransaction {
     public:
         explicit Handle(std::shared_ptr<Call> call) : call_(std::move(call)) {}
@@ -117,6 +151,23 @@ private:
 inline PackageOutcome found(const QString& name, const QString& version)
 {
     return { std::nullopt, { PackageRef { name + ";" + version + ";amd64;local", name, version } } };
+}
+
+// A found update the package manager holds back.
+inline PackageOutcome blocked(const QString& name, const QString& version)
+{
+    PackageOutcome outcome = found(name, version);
+    outcome.packages.front().blocked = true;
+    return outcome;
+}
+
+// What is prepared for the offline update.
+inline PackageOutcome prepared(const QStringList& ids)
+{
+    PackageOutcome outcome;
+    for (const QString& id : ids)
+        outcome.packages.push_back(PackageRef { id, id.section(QLatin1Char(';'), 0, 0), id.section(QLatin1Char(';'), 1, 1) });
+    return outcome;
 }
 
 inline PackageOutcome failed(const QString& description, int64_t code = 5)

@@ -108,8 +108,9 @@ void UpdateColumn::refresh()
         unavailable = notFromPackage ? Unavailable::notFromPackage : Unavailable::noPackageManager;
     }
     const Look look = UpdateSectionPresentation::look(updates_.presentation(), updates_.canCheck(),
-        AppVersion::shortDisplayString(), AppVersion::isPrerelease(), unavailable);
+        AppVersion::shortDisplayString(), AppVersion::isPrerelease(), unavailable, updates_.route(), updates_.installProblem());
     version_->setText(look.versionLine);
+    version_->setToolTip(look.versionHelp);
     version_->setAccessibleName(look.versionAccessible);
     version_->setFont(caption(font(), look.versionEmphasised ? QFont::DemiBold : QFont::Normal));
     setTextColor(version_, look.versionEmphasised ? NamedColors::updateReady.resolve() : TrayWindowPalette::secondary(palette()));

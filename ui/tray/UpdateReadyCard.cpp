@@ -119,10 +119,10 @@ void UpdateReadyCard::restyle()
 void UpdateReadyCard::refresh()
 {
     const auto look = UpdateSectionPresentation::look(updates_.presentation(), updates_.canCheck(),
-        AppVersion::shortDisplayString(), AppVersion::isPrerelease());
+        AppVersion::shortDisplayString(), AppVersion::isPrerelease(), std::nullopt, updates_.route());
     const bool show = look.cardVersion.has_value();
     if (show)
-        body_->setText(UpdateTexts::cardBody(*look.cardVersion));
+        body_->setText(look.cardText);
     const bool wasShown = !isHidden();
     setVisible(show);
     if (show != wasShown)

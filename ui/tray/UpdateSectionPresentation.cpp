@@ -1,11 +1,12 @@
 #include "ui/tray/UpdateSectionPresentation.h"
 
+#include "services/UpdateReadyTexts.h"
 #include "ui/tray/UpdateTexts.h"
 
 namespace sayloft::UpdateSectionPresentation {
 
 Look look(const UpdatePresentationState& state, bool canCheck, const QString& shortDisplayString, bool isPrerelease,
-    std::optional<Unavailable> unavailable)
+    std::optional<Unavailable> unavailable, UpdateInstallRoute route, const QString& installProblem)
 {
     using Kind = UpdatePresentationState::Kind;
     Look result;
@@ -20,7 +21,15 @@ Look look(const UpdatePresentationState& state, bool canCheck, const QString& sh
         result.versionAccessible = QStringLiteral("Version ") + shortDisplayString + QStringLiteral(". Version ") + v
             + QStringLiteral(" is ready to install.");
         result.versionEmphasised = true;
+        result.versionHelp = UpdateReadyTexts::whatHappens(route);
         result.cardVersion = v;
+        result.cardText = UpdateReadyTexts::cardBody(route, v);
+        // The card keeps the action; the row says why the last attempt did not install.
+        if (!installProblem.isEmpty()) {
+            result.row = Row::text;
+            result.rowText = installProblem;
+            result.rowAccessible = installProblem;
+        }
         break;
     }
     case Kind::installing:

@@ -18,9 +18,6 @@ inline const QString betaNotes = QStringLiteral("Beta Notes\u2026");
 inline const QString betaNotesHelp = QStringLiteral("What changed in this beta and which dictations to try");
 inline const QString cardTitle = QStringLiteral("A new version is ready");
 inline const QString installAndReopen = QStringLiteral("Install and Reopen");
-inline QString cardBody(const QString& version)
-{
-    return QStringLiteral("Version ") + version + QStringLiteral(" is downloaded. It will install automatically when you quit Sayloft.");
-}
+// The card's sentence is in services/UpdateReadyTexts.h, shared with the update-ready notice.
 
 } // namespace sayloft::UpdateTexts

@@ -26,6 +26,8 @@ TEST(PackageKitErrors, SignatureFailuresReadAsUntrustedAndOthersKeepTheirDetails
     EXPECT_EQ(PackageKitErrors::fromErrorCode(16, " backend said no ").description, "backend said no");
     EXPECT_EQ(PackageKitErrors::fromErrorCode(16, "").description, "The package manager could not finish (error 16).");
     EXPECT_EQ(PackageKitErrors::fromErrorCode(48, "").code, 48);
+    EXPECT_TRUE(PackageKitErrors::fromErrorCode(48, "").refusedByPolicy);
+    EXPECT_FALSE(PackageKitErrors::fromErrorCode(2, "").refusedByPolicy);
 }
 
 } // namespace

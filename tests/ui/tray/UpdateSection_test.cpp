@@ -1,6 +1,7 @@
 // The tray window's updates column and update-ready card: what each update state shows, and
 // the two actions over a real update model on a fake package manager.
 #include "platform/SettingsFile.h"
+#include "services/UpdateReadyTexts.h"
 #include "services/UpdaterModel.h"
 #include "ui/tray/UpdateColumn.h"
 #include "ui/tray/UpdateReadyCard.h"
@@ -14,6 +15,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+
+#include <tuple>
 #include <gtest/gtest.h>
 
 namespace sayloft {
@@ -61,7 +64,28 @@ TEST(UpdateSectionPresentation, EachStateShowsItsVersionLineRowAndCard)
     EXPECT_EQ(look(State::updated("1.0"), true, v, true).rowAccessible, "Updated to version 1.0");
     EXPECT_TRUE(look(State::current(), true, v, true).showsBetaNotes);
     EXPECT_FALSE(look(State::current(), true, "v1.4 (57)", false).showsBetaNotes) << "a release build";
-    EXPECT_EQ(UpdateTexts::cardBody("1.0"), "Version 1.0 is downloaded. It will install automatically when you quit Sayloft.");
+    EXPECT_TRUE(look(State::current(), true, v, true).versionHelp.isEmpty());
+
+    // A ready update: the card and the version line's tooltip say what its route will do.
+    const std::tuple<UpdateInstallRoute, QString, QString> routes[] = {
+        { UpdateInstallRoute::atQuit, "Version 1.0 is downloaded. It will install automatically when you quit Sayloft.",
+            "It will install automatically when you quit Sayloft." },
+        { UpdateInstallRoute::atRestart, "Version 1.0 is downloaded. It will install automatically when you restart your computer.",
+            "It will install automatically when you restart your computer." },
+        { UpdateInstallRoute::whenAsked, "Version 1.0 is downloaded. Install and Reopen asks for an administrator's password.",
+            "Install and Reopen asks for an administrator's password." },
+    };
+    for (const auto& [route, card, help] : routes) {
+        const Look l = look(State::ready("1.0"), true, v, true, std::nullopt, route);
+        EXPECT_EQ(l.cardText, card);
+        EXPECT_EQ(l.versionHelp, help);
+        EXPECT_EQ(l.row, Row::nothing);
+    }
+    // After a refused or cancelled "Install and Reopen" the row says why; the card stays.
+    const Look refused = look(State::ready("1.0"), true, v, true, std::nullopt, UpdateInstallRoute::whenAsked, "The update was cancelled.");
+    EXPECT_EQ(refused.row, Row::text);
+    EXPECT_EQ(refused.rowText, "The update was cancelled.");
+    EXPECT_EQ(refused.cardVersion, "1.0");
 
     // Updates that cannot run at all say why in one line, instead of a button that cannot work.
     const std::pair<Unavailable, QString> reasons[] = { { Unavailable::notFromPackage, UpdateTexts::notFromPackage },
@@ -112,17 +136,31 @@ TEST_F(UpdateSectionTest, TheCardInstallsOnlyAReadyUpdate)
 {
     QWidget window;
     UpdateReadyCard card(*model, &window);
+    UpdateColumn column(*model, {}, &window);
     window.show();
     EXPECT_TRUE(card.isHidden());
     packages.answer("find", testing::found("sayloft", "1.0-1"));
+    packages.answer("prepared");
     packages.answer("download");
+    EXPECT_TRUE(card.isHidden()) << "nothing is said before the policy answered";
+    packages.answerRights({ false, true });
     ASSERT_FALSE(card.isHidden());
-    EXPECT_EQ(card.bodyLabel()->text(), UpdateTexts::cardBody("1.0"));
+    EXPECT_EQ(card.bodyLabel()->text(), "Version 1.0 is downloaded. It will install automatically when you restart your computer.");
+    EXPECT_EQ(column.versionLine()->toolTip(), UpdateReadyTexts::installsAtRestart);
     card.installButton()->click();
     card.installButton()->click();
     EXPECT_EQ(model->presentation(), State::installing("1.0"));
     EXPECT_TRUE(card.isHidden());
     EXPECT_EQ(packages.count("install"), 1);
+
+    // The desktop's password dialog was cancelled: the column says so, the card offers it again.
+    packages.answer("install", testing::failed("The update was cancelled.", 17));
+    EXPECT_FALSE(card.isHidden());
+    EXPECT_FALSE(column.stateLine()->isHidden());
+    EXPECT_EQ(column.stateLine()->text(), "The update was cancelled.");
+    card.installButton()->click();
+    EXPECT_EQ(packages.count("install"), 2);
+    EXPECT_EQ(column.stateLine()->text(), UpdateTexts::installing);
 }
 
 TEST(UpdateSectionStartFailureTest, OutsideItsPackageTheColumnSaysSoInsteadOfOfferingACheck)

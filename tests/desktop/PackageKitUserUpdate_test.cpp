@@ -1,0 +1,206 @@
+// Updates for an ordinary user: the update driver runs as a user of its own (made by the test
+// with useradd, started with runuser) against the real polkitd and packagekitd (its dummy
+// backend, whose fixed update list holds "powertop"). Such a user outside the sudo group, with
+// no active desktop session, may neither install nor trigger the offline update without a
+// password: the card and the notice say "Install and Reopen" asks for a password, and the quit
+// leaves the update offered. With a rule that lets the user trigger the offline update (what
+// Debian's policy grants an active local user), they say it installs at the next restart, and
+// the quit hands the prepared download to PackageKit's offline update. Either quit is bounded
+// and asks nothing. The test runs as root inside scripts/desktop-rig.sh and removes the user,
+// the rule and the offline-update trigger afterwards.
+#include "services/UpdateReadyTexts.h"
+#include "services/UpdaterModel.h"
+
+#include "desktop/DesktopRig.h"
+#include "desktop/PackageKitRig.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
+#include <unistd.h>
+#include <vector>
+
+namespace sayloft {
+namespace {
+
+using desktoptest::onRig;
+using desktoptest::PackageKitRig;
+
+const QString user = QStringLiteral("sayloft-update-test");
+const QString ruleFile = QStringLiteral("/etc/polkit-1/rules.d/10-sayloft-update-test.rules");
+const QString dummyPowertop = QStringLiteral("powertop;1.8-1.fc8;i386;fedora");
+// Where PackageKit keeps the list of downloads prepared for the offline update.
+const QString preparedFile = QStringLiteral("/var/lib/PackageKit/prepared-update");
+
+QString run(const QString& program, const QStringList& arguments, int* exitCode = nullptr, int limitMs = 30'000)
+{
+    QProcess p;
+    p.start(program, arguments);
+    p.waitForFinished(limitMs);
+    if (exitCode)
+        *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
+}
+
+// PackageKit's offline-update interface, read or called as root.
+QString offline(const QString& member, const QStringList& arguments = {})
+{
+    return run("dbus-send", QStringList { "--system", "--print-reply", "--dest=org.freedesktop.PackageKit",
+                                "/org/freedesktop/PackageKit", member } + arguments);
+}
+bool offlineTriggered()
+{
+    return offline("org.freedesktop.DBus.Properties.Get",
+        { "string:org.freedesktop.PackageKit.Offline", "string:UpdateTriggered" }).contains("boolean true");
+}
+
+// The test's user, its rule and whatever the test triggered: gone at the end, however it ends.
+class UserUnderTest {
+public:
+    ~UserUnderTest()
+    {
+        if (offlineTriggered())
+            offline("org.freedesktop.PackageKit.Offline.Cancel");
+        // The dummy backend's download is no one's update.
+        if (!hadPrepared_)
+            QFile::remove(preparedFile);
+        QFile::remove(ruleFile);
+        if (madeUser_)
+            run("userdel", { user });
+    }
+
+    // Empty when the user exists (made here when missing).
+    QString make()
+    {
+        int status = 0;
+        run("id", { "-u", user }, &status);
+        if (status == 0)
+            return {};
+        const QString out = run("useradd", { "--system", "--no-create-home", "--shell", "/usr/sbin/nologin", user }, &status);
+        if (status != 0)
+            return "useradd failed: " + out;
+        madeUser_ = true;
+        return {};
+    }
+
+    // The update driver run as the user, in a home of its own; its key=value lines.
+    QMap<QString, QString> runDriver()
+    {
+        // Outside the rig's own folders, which only root may enter.
+        QTemporaryDir home(QStringLiteral("/tmp/sayloft-update-user-XXXXXX"));
+        run("chown", { user, home.path() });
+        QProcess p;
+        p.setProgram("runuser");
+        p.setArguments({ "-u", user, "--", "env", "HOME=" + home.path(), "XDG_CONFIG_HOME=" + home.path() + "/config",
+            "XDG_DATA_HOME=" + home.path() + "/data", "XDG_CACHE_HOME=" + home.path() + "/cache", "TMPDIR=" + home.path(),
+            "XDG_RUNTIME_DIR=" + home.path(), "QT_QPA_PLATFORM=offscreen", "DISPLAY=",
+            QCoreApplication::applicationDirPath() + "/update_as_user", "powertop" });
+        p.setProcessChannelMode(QProcess::SeparateChannels);
+        p.start();
+        // The driver bounds its own cycle (120 s) and quit (65 s).
+        p.waitForFinished(240'000);
+        QMap<QString, QString> lines;
+        for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+            lines.insert(line.section('=', 0, 0), line.section('=', 1));
+        lines.insert("exit", QString::number(p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1));
+        lines.insert("stderr", QString::fromUtf8(p.readAllStandardError()).right(4000));
+        return lines;
+    }
+
+    // Lets the user trigger the offline update, as Debian's policy lets an active local user;
+    // true once polkitd has read the rule.
+    bool allowOfflineUpdate()
+    {
+        QFile rule(ruleFile);
+        if (!rule.open(QIODevice::WriteOnly))
+            return false;
+        rule.write(QStringLiteral("// Written and removed by Sayloft's desktop test.\n"
+                                  "polkit.addRule(function(action, subject) {\n"
+                                  "    if (action.id == \"org.freedesktop.packagekit.trigger-offline-update\" && subject.user == \"%1\")\n"
+                                  "        return polkit.Result.YES;\n"
+                                  "});\n")
+                       .arg(user)
+                       .toUtf8());
+        rule.close();
+        return desktoptest::waitFor([] {
+            int status = 1;
+            run("runuser", { "-u", user, "--", "sh", "-c",
+                               "exec pkcheck --action-id org.freedesktop.packagekit.trigger-offline-update --process $$" },
+                &status);
+            return status == 0;
+        }, 150);
+    }
+
+private:
+    bool madeUser_ = false;
+    bool hadPrepared_ = QFile::exists(preparedFile);
+};
+
+TEST(PackageKitUserUpdateDesktopTest, AnOrdinaryUserIsToldWhatHappensAndTheQuitDoesExactlyThatWithoutAPassword)
+{
+    if (!onRig())
+        GTEST_SKIP() << "runs inside scripts/desktop-rig.sh";
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a user of its own needs root";
+    PackageKitRig rig;
+    const QString why = rig.start();
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    if (!rig.ownDaemon())
+        GTEST_SKIP() << "a PackageKit with its own backend already runs here";
+    ASSERT_FALSE(offlineTriggered()) << "an offline update was triggered before the test";
+
+    UserUnderTest tested;
+    const QString made = tested.make();
+    ASSERT_TRUE(made.isEmpty()) << made.toStdString();
+    const double quitBoundMs = UpdaterModel::quitInstallLimitSeconds * 1000 + 6000;
+
+    struct Phase {
+        const char* name;
+        std::function<QString()> before; // empty when the phase can run
+        UpdateInstallRoute route;
+        QString routeName;
+        QString notice;
+        QString quit; // what the quit did, as the texts said it would
+        bool triggered;
+    };
+    const std::vector<Phase> phases {
+        // No password-free right at all: nothing is promised but the password; still offered.
+        { "neither right", [] { return QString(); }, UpdateInstallRoute::whenAsked, "whenAsked",
+            UpdateReadyTexts::noticeAsksForPassword, "leftPending", false },
+        // The offline update may be triggered: the quit hands the download to the next restart.
+        { "offline update allowed",
+            [&] {
+                if (!tested.allowOfflineUpdate())
+                    return QStringLiteral("polkitd did not take up the test's rule");
+                // The dummy backend offers an update once per daemon.
+                return rig.restartDaemon();
+            },
+            UpdateInstallRoute::atRestart, "atRestart", UpdateReadyTexts::noticeAtRestart, "atRestart", true },
+    };
+    for (const Phase& phase : phases) {
+        SCOPED_TRACE(phase.name);
+        const QString notReady = phase.before();
+        ASSERT_TRUE(notReady.isEmpty()) << notReady.toStdString();
+        auto said = tested.runDriver();
+        ASSERT_EQ(said.value("exit"), "0") << said.value("stderr").toStdString();
+        EXPECT_EQ(said.value("route"), phase.routeName);
+        EXPECT_EQ(said.value("card"), UpdateReadyTexts::cardBody(phase.route, "1.8"));
+        EXPECT_EQ(said.value("notice"), phase.notice);
+        EXPECT_EQ(said.value("quit"), phase.quit) << said.value("stderr").toStdString();
+        EXPECT_LT(said.value("quitMs").toDouble(), quitBoundMs);
+        EXPECT_EQ(offlineTriggered(), phase.triggered);
+        // The download itself needs no right, and PackageKit prepared it.
+        EXPECT_TRUE(offline("org.freedesktop.PackageKit.Offline.GetPrepared").contains(dummyPowertop));
+        std::cerr << phase.name << ": the quit took " << said.value("quitMs").toStdString() << " ms\n";
+    }
+}
+
+} // namespace
+} // namespace sayloft
