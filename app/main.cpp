@@ -18,6 +18,7 @@
 #include "services/UpdaterModel.h"
 #include "services/SupportDiagnostics.h"
 #include "services/SupportMainResponse.h"
+#include "ui/common/ReadableToolTips.h"
 #include "ui/indicator/RecordingIndicator.h"
 
 #include <QApplication>
@@ -34,6 +35,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Sayloft"));
     QApplication::setDesktopFileName(QStringLiteral("sayloft"));
     QApplication::setQuitOnLastWindowClosed(false);
+    ReadableToolTips::install(app);
     // Logging out ends us with SIGTERM: quit through the event loop so the exit work still runs.
     terminationSignals::install([](int signal) {
         applog::info("quit on signal " + std::to_string(signal));

@@ -25,6 +25,12 @@ bool hasCapital(std::string_view word)
     return std::any_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
+// Every letter a capital ("SAM", "NASA").
+bool isAllCapitals(std::string_view word)
+{
+    return std::none_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
 // Compares two words by their lower-case forms.
 int compareFolded(std::string_view a, std::string_view b)
 {
@@ -84,15 +90,14 @@ ProperNounList ProperNounList::fromText(std::string_view text)
     std::stable_sort(kept.begin(), kept.end(), [&](const auto& a, const auto& b) {
         return compareFolded(entryAt(a.first), entryAt(b.first)) < 0;
     });
-    // Two capitalised spellings of one word ("Mac" and "MAC"): keep the first, marked as a
-    // possible name only, since neither spelling is certain.
-    for (const auto& [offset, alsoLower] : kept) {
-        if (!list.offsets_.empty() && compareFolded(entryAt(list.offsets_.back()), entryAt(offset)) == 0) {
-            list.alsoLowercase_.back() = true;
-            continue;
-        }
-        list.offsets_.push_back(offset);
-        list.alsoLowercase_.push_back(alsoLower);
+    // Two capitalised spellings of one word ("Sam" and "SAM"): both kept, side by side, and
+    // marked as possible names only, since neither spelling is certain.
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const auto sameWord = [&](std::size_t j) {
+            return j < kept.size() && compareFolded(entryAt(kept[i].first), entryAt(kept[j].first)) == 0;
+        };
+        list.offsets_.push_back(kept[i].first);
+        list.alsoLowercase_.push_back(kept[i].second || (i > 0 && sameWord(i - 1)) || sameWord(i + 1));
     }
     list.written_.shrink_to_fit();
     list.offsets_.shrink_to_fit();
@@ -115,12 +120,21 @@ std::optional<ProperNounList::Entry> ProperNounList::find(std::string_view word)
 {
     const std::string_view all(written_);
     const auto entryAt = [&](uint32_t offset) { return all.substr(offset, all.find('\n', offset) - offset); };
-    const auto it = std::lower_bound(offsets_.begin(), offsets_.end(), word,
+    const auto first = std::lower_bound(offsets_.begin(), offsets_.end(), word,
         [&](uint32_t offset, std::string_view key) { return compareFolded(entryAt(offset), key) < 0; });
-    if (it == offsets_.end() || compareFolded(entryAt(*it), word) != 0)
+    const auto last = std::upper_bound(first, offsets_.end(), word,
+        [&](std::string_view key, uint32_t offset) { return compareFolded(key, entryAt(offset)) < 0; });
+    if (first == last)
         return std::nullopt;
-    const auto index = static_cast<std::size_t>(it - offsets_.begin());
-    return Entry { entryAt(*it), alsoLowercase_[index] ? Kind::alsoLowercase : Kind::alwaysCapital };
+    // Of several spellings ("Sam", "SAM"): the one written as heard, else the one with a capital
+    // only where a name has one; all capitals only when the recogniser wrote them.
+    auto chosen = std::find_if(first, last, [&](uint32_t offset) { return entryAt(offset) == word; });
+    if (chosen == last)
+        chosen = std::find_if(first, last, [&](uint32_t offset) { return !isAllCapitals(entryAt(offset)); });
+    if (chosen == last)
+        chosen = first;
+    const auto index = static_cast<std::size_t>(chosen - offsets_.begin());
+    return Entry { entryAt(*chosen), alsoLowercase_[index] ? Kind::alsoLowercase : Kind::alwaysCapital };
 }
 
 } // namespace sayloft

@@ -38,13 +38,14 @@ public:
     // The installed list, read once for the life of the process; empty when the file is missing.
     static const ProperNounList& installed();
 
-    // The capitalised spelling of a recognised (lower-case) word, if the list has one.
+    // The capitalised spelling of a recognised word, if the list has one. Of two spellings
+    // ("Sam", "SAM") the all-capitals one only for a word the recogniser wrote in capitals.
     std::optional<Entry> find(std::string_view word) const;
     std::size_t size() const { return offsets_.size(); }
 
 private:
     std::string written_;               // the kept entries, each followed by '\n'
-    std::vector<uint32_t> offsets_;     // start of each entry, sorted by the lower-case form
+    std::vector<uint32_t> offsets_;     // start of each entry, sorted by the lower-case form (spellings of one word adjacent)
     std::vector<bool> alsoLowercase_;   // per offset
 };
 

@@ -72,6 +72,13 @@ const std::unordered_set<std::u16string>& breakContinuationWords()
     return set;
 }
 
+const std::unordered_set<std::u16string>& breakNounLeadWords()
+{
+    static const std::unordered_set<std::u16string> set = {u"a", u"an", u"the", u"another", u"this", u"that",
+        u"one", u"each", u"every", u"my", u"your", u"our", u"their"};
+    return set;
+}
+
 std::optional<std::u16string> breakMarker(std::ptrdiff_t index, const Tokens& tokens)
 {
     if (index < 0 || index + 1 >= static_cast<Index>(tokens.size()))
@@ -83,6 +90,12 @@ std::optional<std::u16string> breakMarker(std::ptrdiff_t index, const Tokens& to
         return std::nullopt;
     if (breakContinuationWords().contains(keyAt(index + 2, tokens)))
         return std::nullopt;
+    if (index > 0) {
+        // "a new paragraph" is a noun; "that. new paragraph" is the break after a sentence.
+        const std::u16string& before = tokens[static_cast<std::size_t>(index - 1)];
+        if (DeterministicFormat::bareForm(before).size() == before.size() && breakNounLeadWords().contains(tokenKey(before)))
+            return std::nullopt;
+    }
     return w1 == u"line" ? DeterministicFormat::lineBreakToken : DeterministicFormat::paragraphBreakToken;
 }
 

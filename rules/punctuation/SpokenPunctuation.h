@@ -22,9 +22,13 @@ const std::unordered_map<std::u16string, std::u16string>& markWords();
 const std::unordered_set<std::u16string>& nounLeadWords();
 // 10 words after which "new line" / "new paragraph" stay words ("new line of code").
 const std::unordered_set<std::u16string>& breakContinuationWords();
+// 13 articles and determiners before which "new line" / "new paragraph" stay words ("we need a
+// new paragraph about the budget", "each new line"); not when the word ends in a mark ("that.").
+const std::unordered_set<std::u16string>& breakNounLeadWords();
 
 // The break token the spoken words at index stand for ("new line", "new paragraph"), or none;
-// none for a negative index or one without a token after it.
+// none for a negative index or one without a token after it, and none where the words are a noun
+// (after one of breakNounLeadWords, or before one of breakContinuationWords).
 std::optional<std::u16string> breakMarker(std::ptrdiff_t index, const Tokens& tokens);
 
 // Whether tokens hold a word token (a token that is no break token).

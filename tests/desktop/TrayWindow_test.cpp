@@ -2,7 +2,8 @@
 // recent dictations and My Words entries (saved as screenshots), and real pointer clicks and key
 // presses through the X server choosing Format, adding a word and copying a dictation. Then the
 // real application beside a real tray (trayer): a click on its icon opens the window next to
-// the icon, and Format clicked there is the level of the next spoken dictation.
+// the icon, and Format clicked there is the level of the next spoken dictation; ten opens with the
+// window's height changed while it was closed each stay under the icon from the first look on.
 #include "platform/SettingsFile.h"
 #include "services/AppSettings.h"
 #include "services/CorrectionsDictionary.h"
@@ -37,6 +38,9 @@
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
+
+#include <map>
+#include <set>
 
 namespace sayloft {
 namespace {
@@ -412,6 +416,81 @@ TEST_F(TrayAppTest, TheKeyboardAloneWalksTheWindowInReadingOrderAndAWordAddedThe
     ASSERT_TRUE(dictated) << log.toStdString();
     EXPECT_TRUE(dictated->text.contains("onward", Qt::CaseInsensitive)) << dictated->text.toStdString();
     EXPECT_FALSE(dictated->text.contains("forward", Qt::CaseInsensitive)) << dictated->text.toStdString();
+}
+
+TEST_F(TrayAppTest, TheWindowOpensUnderTheIconWhateverHeightItTookWhileClosed)
+{
+    seedFinishedSetup();
+    ASSERT_TRUE(launch());
+    std::optional<QRect> icon;
+    ASSERT_TRUE(pumpUntil([&] { return (icon = findOnScreen(QStringLiteral("(\"sayloft\""), 2, 64)) && icon->left() > 0; }, 10));
+    const auto shown = [] { return desktoptest::shownOnScreen(QStringLiteral("\"Sayloft\": (\"sayloft\""), 300, 2000); };
+    SettingsFile stored(settingsPath());
+    const QString followed = QStringLiteral("settings changed outside the app: ");
+
+    // Ten opens; before each, while the window is closed, its height changes through the settings
+    // file (as the settings window or the setup would change it): the level, whose Format caption
+    // makes the window taller, or the end of setup, which takes the "Finish quick setup" card away.
+    bool format = false;
+    bool finished = true;
+    std::map<std::pair<bool, bool>, std::set<int>> heights; // by level Format and setup finished
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        const qsizetype seen = log.count(followed);
+        if (i % 2 == 0) {
+            format = !format;
+            stored.setString("cleanupLevel", format ? "format" : "light");
+        } else {
+            finished = !finished;
+            stored.setBool("onboardingFinished", finished);
+        }
+        ASSERT_TRUE(pumpUntil([&] { return log.count(followed) > seen; }, 10)) << "the application did not follow the file";
+
+        if (const auto now = findOnScreen(QStringLiteral("(\"sayloft\""), 2, 64); now && now->left() > 0)
+            icon = now;
+        x.click(icon->center());
+        std::optional<desktoptest::ShownWindow> window;
+        ASSERT_TRUE(pumpUntil([&] { return (window = shown()).has_value(); }, 5)) << "did not open";
+        // Under the icon on every look until it stays put. The very first opening is looked at
+        // once settled: openbox may show a new client's frame at its corner for a moment while it
+        // takes the window in.
+        const auto underIcon = [&](const QRect& r) {
+            return r.left() <= icon->center().x() && r.right() >= std::min(icon->center().x(), 1279) && r.top() >= icon->bottom()
+                && r.top() <= icon->bottom() + 30;
+        };
+        if (i > 0) {
+            EXPECT_TRUE(underIcon(window->client)) << "opened at " << window->client.x() << "," << window->client.y();
+        }
+        std::optional<desktoptest::ShownWindow> again;
+        pumpUntil([&] {
+            pumpFor(0.3);
+            again = shown();
+            if (again && (i > 0 || again->client == window->client)) {
+                EXPECT_TRUE(underIcon(again->client)) << "moved to " << again->client.x() << "," << again->client.y();
+            }
+            const bool same = again && again->client == window->client;
+            window = again;
+            return same;
+        }, 5);
+        ASSERT_TRUE(window);
+        const QRect r = window->client;
+        EXPECT_TRUE(underIcon(r)) << "stays at " << r.x() << "," << r.y();
+        if (i == 0 || !underIcon(r)) {
+            const QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            EXPECT_TRUE(image.save(QStringLiteral("%1/tray-app-open-%2.png").arg(artifactsDir("tray")).arg(i)));
+        }
+        heights[{ format, finished }].insert(r.height());
+
+        x.click(icon->center());
+        ASSERT_TRUE(pumpUntil([&] { return !shown().has_value(); }, 5)) << "did not close";
+    }
+    // Each state kept one height, and they differ: the window really changed height between opens.
+    std::set<int> all;
+    for (const auto& [state, seen] : heights) {
+        EXPECT_EQ(seen.size(), 1u);
+        all.insert(seen.begin(), seen.end());
+    }
+    EXPECT_EQ(all.size(), heights.size());
 }
 
 } // namespace

@@ -29,6 +29,13 @@ void XInput::click(QPoint at, unsigned button)
     pause(pauses_.afterClick);
 }
 
+void XInput::hover(QPoint at)
+{
+    XTestFakeMotionEvent(display_, -1, at.x(), at.y(), CurrentTime);
+    XSync(display_, False);
+    pause(pauses_.afterClick);
+}
+
 void XInput::key(KeySymbol sym, bool down)
 {
     XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, sym), down ? True : False, CurrentTime);

@@ -35,6 +35,9 @@ public:
 
     // Moves the pointer to `at` (global coordinates) and clicks `button` (1 left, 3 right).
     void click(QPoint at, unsigned button = 1);
+    // Moves the pointer to `at` and leaves it there, as a person does to see a tooltip (a click
+    // would keep the tooltip away).
+    void hover(QPoint at);
     void key(KeySymbol sym, bool down);
     // Down and up, with left Shift held around it when `shift`.
     void tap(KeySymbol sym, bool shift = false);

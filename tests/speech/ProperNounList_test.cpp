@@ -51,6 +51,53 @@ TEST(ProperNounListTest, WordsOnlyCapitalisedAreNamesAndOthersOnlyMayBe)
     EXPECT_EQ(ProperNounList::fromText("").size(), 0u);
 }
 
+// Names that the word list also holds in capitals, the capitals listed first as in wamerican
+// ("SAM" before "Sam"): a name is written as a name, capitals only where the recogniser wrote them.
+TEST(ProperNounListTest, ANameAlsoListedInCapitalsTakesItsNameSpellingUnlessWrittenInCapitals)
+{
+    const auto list = ProperNounList::fromText("SAM\nSam\nMARK\nMark\nmark\nWILL\nWill\nwill\nBILL\nBill\nbill\n"
+                                               "Pat\nPAT\npat\nNASA\n");
+    struct Row {
+        const char* word;
+        const char* written;
+        Kind kind;
+    };
+    const Row rows[] = {
+        { "sam", "Sam", Kind::alsoLowercase }, // a name or an acronym: neither is certain
+        { "mark", "Mark", Kind::alsoLowercase },
+        { "will", "Will", Kind::alsoLowercase },
+        { "bill", "Bill", Kind::alsoLowercase },
+        { "pat", "Pat", Kind::alsoLowercase },
+        { "Sam", "Sam", Kind::alsoLowercase },
+        { "SAM", "SAM", Kind::alsoLowercase }, // written in capitals by the recogniser
+        { "PAT", "PAT", Kind::alsoLowercase },
+        { "nasa", "NASA", Kind::alwaysCapital }, // capitals its only spelling
+    };
+    for (const auto& row : rows) {
+        const auto entry = list.find(row.word);
+        ASSERT_TRUE(entry) << row.word;
+        EXPECT_EQ(entry->written, row.written) << row.word;
+        EXPECT_EQ(entry->kind, row.kind) << row.word;
+    }
+
+    // After a greeting or before a signature each is a name; elsewhere a word. The installed list
+    // too, where it has them.
+    const auto& installed = ProperNounList::installed();
+    for (const ProperNounList* names : { &list, &installed }) {
+        for (const char* name : { "sam", "mark", "will", "bill", "pat" }) {
+            SCOPED_TRACE(name);
+            if (!names->find(name))
+                continue;
+            std::string capitalised(name);
+            capitalised[0] = static_cast<char>(capitalised[0] - 'a' + 'A');
+            const std::vector<std::string_view> words { "hi", name, "thank", "you", name, "we", name };
+            const std::vector<bool> none(words.size(), false);
+            EXPECT_EQ(WrittenForm::writtenCapitals(words, none, none, *names),
+                (std::vector<std::string> { "hi", capitalised, "thank", "you", capitalised, "we", name }));
+        }
+    }
+}
+
 TEST(ProperNounListTest, TheInstalledListKnowsNamesPlacesAndCalendarWords)
 {
     const auto& list = ProperNounList::installed();

@@ -100,6 +100,8 @@ TEST(WrittenCuesTest, ASpokenNewParagraphEndsTheSentenceBeforeIt)
         // The words as a noun, and a mark the speaker says, are left alone.
         { "we need a new paragraph about the budget", "We need a new paragraph about the budget." },
         { "we need another new paragraph here", "We need another new paragraph here." },
+        { "keep your new paragraph short", "Keep your new paragraph short." },
+        { "each new paragraph opens the letter", "Each new paragraph opens the letter." },
         { "start the new paragraph of the letter", "Start the new paragraph of the letter." },
         { "that was the first part period new paragraph now we talk", "That was the first part period new paragraph now we talk." },
     });

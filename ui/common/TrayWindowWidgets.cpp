@@ -39,11 +39,11 @@ void drawFocusRing(QPainter& p, const QWidget& w, double radius)
 QStringList wrappedLines(const QString& text, const QFont& font, int width, int maxLines)
 {
     QStringList result;
-    const QFontMetrics metrics(font);
     width = std::max(width, 1);
-    const QStringList paragraphs = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QChar('\n'));
-    bool cut = false;
-    for (const QString& paragraph : paragraphs) {
+    // A preview reads as one text: its lines joined with spaces, so a dictation laid out in
+    // paragraphs shows as much of its words as a one-line dictation would.
+    const QString shown = maxLines > 0 ? text.simplified() : QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (const QString& paragraph : shown.split(QChar('\n'))) {
         QTextLayout layout(paragraph, font);
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -51,26 +51,14 @@ QStringList wrappedLines(const QString& text, const QFont& font, int width, int 
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(width);
-            if (maxLines > 0 && result.size() == maxLines) {
-                cut = true;
+            if (maxLines > 0 && result.size() == maxLines - 1) {
+                // The last line shown holds the rest, cut with "…" where it does not fit.
+                result << QFontMetrics(font).elidedText(paragraph.mid(line.textStart()), Qt::ElideRight, width);
                 break;
             }
             result << paragraph.mid(line.textStart(), line.textLength());
         }
         layout.endLayout();
-        if (cut)
-            break;
-        if (maxLines > 0 && result.size() == maxLines && &paragraph != &paragraphs.back()) {
-            cut = true;
-            break;
-        }
-    }
-    if (cut && !result.isEmpty()) {
-        // Room for the ellipsis even when the last line is full.
-        const QString last = result.back().trimmed() + QStringLiteral(" \u2026\u2026\u2026\u2026");
-        result.back() = metrics.elidedText(last, Qt::ElideRight, width);
-        if (!result.back().endsWith(QChar(0x2026)))
-            result.back() += QChar(0x2026);
     }
     return result;
 }

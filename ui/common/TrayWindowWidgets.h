@@ -15,8 +15,9 @@
 
 namespace sayloft {
 
-// Cuts `text` into the lines it takes at `width` (line breaks kept, long words broken); with
-// `maxLines` > 0 the lines after it are dropped and the last one shown ends in "…".
+// Cuts `text` into the lines it takes at `width` (line breaks kept, long words broken). With
+// `maxLines` > 0, a preview: the text's lines joined with spaces, at most `maxLines` lines, the
+// last one ending in "…" where the rest does not fit.
 QStringList wrappedLines(const QString& text, const QFont& font, int width, int maxLines);
 
 // One segment of a picker: a checkable button drawn with the accent fill when chosen.

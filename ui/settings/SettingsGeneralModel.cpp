@@ -1,6 +1,5 @@
 #include "ui/settings/SettingsGeneralModel.h"
 
-#include "ui/common/TrayWindowTexts.h"
 #include "ui/settings/SettingsTexts.h"
 #include "ui/common/TalkKeyNames.h"
 
@@ -94,17 +93,6 @@ std::vector<HotkeyOption> hotkeyOptions(HotkeyChoice current)
 QString hotkeyPickerTitle(RecordingMode mode)
 {
     return mode == RecordingMode::toggle ? T::tapKeyTitle : T::holdKeyTitle;
-}
-
-QString cleanupHelp(CleanupLevel level)
-{
-    switch (level) {
-    case CleanupLevel::none: return TrayWindowTexts::offHelp;
-    case CleanupLevel::light: return TrayWindowTexts::tidyHelp;
-    case CleanupLevel::format:
-    case CleanupLevel::medium: return TrayWindowTexts::formatHelp;
-    }
-    return TrayWindowTexts::tidyHelp;
 }
 
 QString autoPasteHelp(bool autoPaste)

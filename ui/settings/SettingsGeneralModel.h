@@ -50,7 +50,6 @@ QString microphoneCaption(const std::vector<MicrophoneInput>& inputs);
 std::vector<HotkeyOption> hotkeyOptions(HotkeyChoice current);
 QString hotkeyPickerTitle(RecordingMode mode);
 
-QString cleanupHelp(CleanupLevel level);
 QString autoPasteHelp(bool autoPaste);
 // The permission warning shows when pasting is on and neither posting the paste keystroke nor
 // reading the text around the cursor is allowed. Asked in that order, stopping at the first

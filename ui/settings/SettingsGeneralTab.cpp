@@ -4,6 +4,7 @@
 #include "services/AppVersion.h"
 #include "ui/settings/SettingsGeneralModel.h"
 #include "ui/settings/SettingsTexts.h"
+#include "ui/common/CleanupLevelHelp.h"
 #include "ui/common/SetupSymbol.h"
 #include "ui/common/SystemColors.h"
 #include "ui/common/WheelNeedsFocus.h"
@@ -281,7 +282,7 @@ void SettingsGeneralTab::showCleanup()
     const CleanupLevel shown = level == CleanupLevel::medium ? CleanupLevel::format : level;
     const QSignalBlocker block(cleanup_);
     cleanup_->setCurrentIndex(cleanup_->findData(static_cast<int>(shown)));
-    cleanup_->setToolTip(M::cleanupHelp(level));
+    cleanup_->setToolTip(CleanupLevelHelp::forLevel(level));
 }
 
 void SettingsGeneralTab::showMicrophones()

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -44,8 +45,11 @@ TrayWindow::~TrayWindow() = default;
 void TrayWindow::present(const QRect& icon)
 {
     anchor_ = icon;
-    if (!isVisible())
+    if (!isVisible()) {
         content_->reset();
+        settleLayouts();
+        corrections_ = 0;
+    }
     adjustSize();
     place();
     awaitingPaint_ = true;
@@ -83,14 +87,64 @@ void TrayWindow::dismiss()
     closing_ = false;
 }
 
-void TrayWindow::place()
+void TrayWindow::settleLayouts()
+{
+    // Qt brings the layouts of a hidden window up to date only once it is shown, from the top
+    // down: a row shown or hidden while the window was closed (the Format caption, the setup
+    // card) would change its height only after it is mapped, by a resize the window manager may
+    // take together with a position it has not settled yet. Every layout is recomputed here,
+    // innermost first, so the window is mapped at the size it keeps.
+    const QList<QWidget*> widgets = findChildren<QWidget*>();
+    for (auto it = widgets.crbegin(); it != widgets.crend(); ++it) {
+        if (QLayout* inner = (*it)->layout(); inner != nullptr && !(*it)->isHidden()) {
+            inner->invalidate();
+            inner->activate();
+        }
+    }
+    layout()->invalidate();
+    layout()->activate();
+}
+
+QPoint TrayWindow::placement() const
 {
     QScreen* screen = anchor_.isValid() ? QGuiApplication::screenAt(anchor_.center()) : nullptr;
     if (screen == nullptr)
         screen = QGuiApplication::primaryScreen();
     if (screen == nullptr)
+        return pos();
+    return TrayPlacement::topLeft(sizeHint(), anchor_, screen->availableGeometry());
+}
+
+void TrayWindow::place()
+{
+    move(placement());
+}
+
+void TrayWindow::keepPlaced()
+{
+    // A resize once mapped is sent with the position Qt last heard of, which while the window
+    // manager takes the window in may be its frame's first corner (0,0): put the window back
+    // where it belongs. A few times an opening at most, so a window manager that insists on
+    // another place is not fought.
+    if (!isVisible() || pos() == placement() || corrections_ >= maxCorrections)
         return;
-    move(TrayPlacement::topLeft(sizeHint(), anchor_, screen->availableGeometry()));
+    ++corrections_;
+    QMetaObject::invokeMethod(this, [this] {
+        if (isVisible())
+            place();
+    }, Qt::QueuedConnection);
+}
+
+void TrayWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    keepPlaced();
+}
+
+void TrayWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    keepPlaced();
 }
 
 void TrayWindow::showEvent(QShowEvent* event)

@@ -38,9 +38,14 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void settleLayouts();
+    QPoint placement() const;
     void place();
+    void keepPlaced();
     void dismiss();
 
     TrayWindowContentModel& model_;
@@ -49,6 +54,8 @@ private:
     QElapsedTimer closedOnIconClick_; // started when a click on the icon took the focus away
     bool closing_ = false;
     bool awaitingPaint_ = false;
+    static constexpr int maxCorrections = 4;
+    int corrections_ = 0; // moves back into place since the window opened
 };
 
 } // namespace sayloft

@@ -2,6 +2,7 @@
 
 #include "services/AppSettings.h"
 #include "services/CorrectionsDictionary.h"
+#include "ui/common/CleanupLevelHelp.h"
 #include "ui/common/TrayWindowPalette.h"
 #include "ui/common/TrayWindowTexts.h"
 #include "ui/common/TrayWindowWidgets.h"
@@ -176,8 +177,8 @@ QWidget* TrayWindowContent::buildDictateTab()
     labelRow->addWidget(label(TrayWindowTexts::cleanup, scaled(font(), 0, QFont::Medium), TrayWindowPalette::secondary, tab));
     auto* help = new SymbolView(QStringLiteral("questionmark.circle"), QSize(13, 13),
         [this] { return TrayWindowPalette::tertiary(palette()); }, tab);
-    help->setToolTip(TrayWindowContentModel::cleanupLabelHelp());
-    help->setAccessibleName(TrayWindowContentModel::cleanupLabelHelp());
+    help->setToolTip(CleanupLevelHelp::allLevels());
+    help->setAccessibleName(CleanupLevelHelp::allLevels());
     labelRow->addWidget(help);
     labelRow->addStretch(1);
     cleanup->addLayout(labelRow);
@@ -306,9 +307,9 @@ void TrayWindowContent::refreshCleanup()
 {
     const CleanupLevel level = model_.settings().cleanupLevel();
     cleanup_->setSelected(cleanupIndex(level));
-    cleanup_->setToolTip(TrayWindowContentModel::cleanupHelp(level));
+    cleanup_->setToolTip(CleanupLevelHelp::forLevel(level));
     for (int i = 0; i < 3; ++i)
-        cleanup_->segment(i)->setToolTip(TrayWindowContentModel::cleanupHelp(level));
+        cleanup_->segment(i)->setToolTip(CleanupLevelHelp::forLevel(level));
     formatCaption_->setVisible(model_.showsFormatCaption());
     emit resized();
 }

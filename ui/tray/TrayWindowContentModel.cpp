@@ -70,22 +70,6 @@ void TrayWindowContentModel::setShowingMyWords(bool value)
     emit showingMyWordsChanged();
 }
 
-QString TrayWindowContentModel::cleanupHelp(CleanupLevel level)
-{
-    switch (level) {
-    case CleanupLevel::none: return TrayWindowTexts::offHelp;
-    case CleanupLevel::format:
-    case CleanupLevel::medium: return TrayWindowTexts::formatHelp;
-    case CleanupLevel::light: break;
-    }
-    return TrayWindowTexts::tidyHelp;
-}
-
-QString TrayWindowContentModel::cleanupLabelHelp()
-{
-    return TrayWindowTexts::offHelp + QStringLiteral("\n\n") + TrayWindowTexts::tidyHelp + QStringLiteral("\n\n") + TrayWindowTexts::formatHelp;
-}
-
 bool TrayWindowContentModel::showsFormatCaption() const
 {
     return settings_.cleanupLevel() == CleanupLevel::format;

@@ -63,8 +63,6 @@ public:
     void setShowingMyWords(bool value);
 
     // The cleanup picker.
-    static QString cleanupHelp(CleanupLevel level);
-    static QString cleanupLabelHelp();
     bool showsFormatCaption() const;
     void chooseCleanupLevel(CleanupLevel level);
 

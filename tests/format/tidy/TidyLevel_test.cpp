@@ -119,6 +119,12 @@ TEST(TidyLevel, PocketSphinxTranscripts)
         {"i wanted to say i mean", "I wanted to say I mean"},
         {"is it ready question mark question mark", "Is it ready?"},
         {"the grace period ends today", "The grace period ends today."},
+        // After an article or determiner the break words are a noun, also as the recogniser writes them.
+        {"we need a new paragraph about the budget", "We need a new paragraph about the budget."},
+        {"We need a new paragraph about the budget.", "We need a new paragraph about the budget."},
+        {"Every new line counts.", "Every new line counts."},
+        {"We agreed on the budget. New paragraph the next steps are simple.",
+            "We agreed on the budget.\n\nThe next steps are simple."},
         {"and then we left", "and then we left", false, false},
     });
 }

@@ -51,11 +51,43 @@ TEST(SpokenPunctuationTest, NounUsesStayWords)
         {"add a new line item", "add a new line item"},
         {"start a new line of code", "start a new line of code"},
         {"pick a new paragraph style", "pick a new paragraph style"},
-        // After a spoken break the word before "period" is "a", so it stays a noun.
-        {"a new line period", "a ¶ period"},
+        // After a spoken break the word before "period" is "grace", so it stays a noun.
+        {"a grace new line period", "a grace ¶ period"},
     };
     for (const TextCase& c : cases)
         EXPECT_EQ(through(SpokenPunctuation::apply, c.in), c.out) << c.in;
+}
+
+TEST(SpokenPunctuationTest, BreakWordsAfterAnArticleOrDeterminerAreANoun)
+{
+    const std::vector<TextCase> cases = {
+        {"we need a new paragraph about the budget", "we need a new paragraph about the budget"},
+        {"write an new line here", "write an new line here"},
+        {"the new paragraph is long", "the new paragraph is long"},
+        {"add another new paragraph", "add another new paragraph"},
+        {"This new line breaks", "This new line breaks"},
+        {"keep that new paragraph", "keep that new paragraph"},
+        {"one new line at a time", "one new line at a time"},
+        {"each new paragraph starts", "each new paragraph starts"},
+        {"every new line counts", "every new line counts"},
+        {"my new paragraph", "my new paragraph"},
+        {"is your new line there", "is your new line there"},
+        {"our new paragraph", "our new paragraph"},
+        {"their new line", "their new line"},
+        {"a new line period", "a new line."},
+        // Still breaks: other words before, or the determiner ends a sentence or a clause.
+        {"we agreed on the budget new paragraph the next steps", "we agreed on the budget § the next steps"},
+        {"I like that. new paragraph next", "I like that. § next"},
+        {"pick this, new line then that", "pick this, ¶ then that"},
+        {"the end new line the start", "the end ¶ the start"},
+        {"new paragraph the plan", "§ the plan"},
+        {"a ¶ new line b", "a ¶ ¶ b"},
+        {"anew new line", "anew ¶"},
+    };
+    for (const TextCase& c : cases)
+        EXPECT_EQ(through(SpokenPunctuation::apply, c.in), c.out) << c.in;
+    const Tokens list = tokens("we need a new paragraph");
+    EXPECT_EQ(SpokenPunctuation::breakMarker(3, list), std::nullopt);
 }
 
 TEST(SpokenPunctuationTest, EdgeInputsAreDefined)

@@ -124,7 +124,8 @@ TEST(SentenceRepairBoundariesTest, SpokenPeriodsInUnpunctuatedTranscripts)
         {"please visit example period com period", "please visit example.com."},
         {"can you send it to the office manager question mark thanks period",
             "can you send it to the office manager? thanks."},
-        {"send it to my new line period", "send it to my ¶ period"},
+        {"send it to my new line period", "send it to my new line."},
+        {"send a copy of new line period", "send a copy of ¶ period"},
         {"we are done period new paragraph see you then period", "we are done. § see you then."},
     };
     for (const TextCase& c : cases) {

@@ -33,7 +33,8 @@ TEST(SentenceRepairFragmentsTest, PrepositionalFragments)
         {"In the kitchen?", false},
         {"In the kitchen… near the door.", false},
         {"In the ¶ kitchen.", false},
-        {"In the new line kitchen.", false},
+        {"In the kitchen new line garden.", false},
+        {"In the new line kitchen.", true}, // after an article the words are a noun
     };
     for (const auto& [phrase, fragment] : cases)
         EXPECT_EQ(isPrepositionalFragment(0, tokens(phrase)), fragment) << phrase;

@@ -154,7 +154,6 @@ TEST(SettingsGeneralModel, AutoPasteWarningAsksTheCheapCheckFirstAndStops)
         EXPECT_EQ(asked, c.accessibilityAsked);
     }
     EXPECT_EQ(M::autoPasteHelp(false), SettingsTexts::autoPasteOffHelp);
-    EXPECT_EQ(M::cleanupHelp(CleanupLevel::medium), M::cleanupHelp(CleanupLevel::format));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "services/CorrectionsDictionary.h"
 #include "services/HistoryStore.h"
 #include "ui/tray/TrayWindowContentModel.h"
+#include "ui/common/CleanupLevelHelp.h"
 #include "ui/common/TrayWindowTexts.h"
 #include "ui/mywords/MyWordsModel.h"
 
@@ -82,8 +83,8 @@ TEST_F(TrayWindowModelsTest, CleanupLevelIsTheSettingAndItsHelpFollowsIt)
         { CleanupLevel::light, TrayWindowTexts::tidyHelp }, { CleanupLevel::format, TrayWindowTexts::formatHelp },
         { CleanupLevel::medium, TrayWindowTexts::formatHelp } };
     for (const auto& [level, help] : helps)
-        EXPECT_EQ(TrayWindowContentModel::cleanupHelp(level), help);
-    EXPECT_EQ(TrayWindowContentModel::cleanupLabelHelp(),
+        EXPECT_EQ(CleanupLevelHelp::forLevel(level), help);
+    EXPECT_EQ(CleanupLevelHelp::allLevels(),
         TrayWindowTexts::offHelp + "\n\n" + TrayWindowTexts::tidyHelp + "\n\n" + TrayWindowTexts::formatHelp);
 }
 
