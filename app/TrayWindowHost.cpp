@@ -37,6 +37,7 @@ TrayWindowHost::TrayWindowHost(AppEnvironment& environment, std::function<void()
     // Writing Tools have no review here.
     model_ = std::make_unique<TrayWindowContentModel>(environment.settings(), environment.history(), std::move(hooks));
     model_->observe(environment.dictation());
+    model_->followMicrophonePresence(environment.microphones());
     window_ = std::make_unique<TrayWindow>(*model_, environment.dictionary());
     // The beta notes ship with the application; the desktop's browser shows them.
     window_->content().showUpdates(environment.updater(), [] {
