@@ -121,7 +121,15 @@ TEST(FirstRunSetupCardsTest, EveryCardFitsItsWindowAtEachTextScaleAndIsSaved)
         } },
         { "11-test-result-not-in-a-field", Card::testResult, QString::fromUtf8("It works! \U0001F389"), [&](auto& s, auto& m) {
             grant(s, m, true, true, true);
-            s.focusedField = false;
+            s.focus = FocusedEditability::notEditable;
+            m.setStep(Step::test);
+            m.captureTestBaseline();
+            s.dictate("go forward ten meters");
+            m.advanceIfGranted();
+        } },
+        { "11-test-result-sent-to-window", Card::testResult, QString::fromUtf8("It works! \U0001F389"), [&](auto& s, auto& m) {
+            grant(s, m, true, true, true);
+            s.focus = FocusedEditability::unknown;
             m.setStep(Step::test);
             m.captureTestBaseline();
             s.dictate("go forward ten meters");

@@ -24,8 +24,8 @@ struct FirstRunSetupHooks {
     std::function<bool()> relaunchSelf;
     // The sound server offers a microphone (a cached answer, followed through its events).
     std::function<bool()> microphoneFound;
-    // The element holding the keyboard focus right now takes typed text (off the main thread).
-    std::function<QCoro::Task<bool>()> textFieldFocused;
+    // Whether the element holding the keyboard focus right now takes typed text (off the main thread).
+    std::function<QCoro::Task<FocusedEditability>()> focusedEditability;
 };
 
 } // namespace sayloft
