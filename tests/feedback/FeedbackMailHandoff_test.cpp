@@ -44,7 +44,7 @@ TEST(FeedbackMailHandoff, TheCompletionTellsTheCauseFromTheExitStatusAndWhatWasS
 {
     // Measured on Debian 12: with no mail application xdg-email exits 3 ("no method available
     // for opening 'mailto:…'"); GNOME's opener exits 4 and names the missing handler.
-    using R = MailHandoffResult;
+    using R = HandoffResult;
     struct Case {
         const char* name;
         int status;
@@ -65,7 +65,7 @@ TEST(FeedbackMailHandoff, TheCompletionTellsTheCauseFromTheExitStatusAndWhatWasS
     QTemporaryDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(FeedbackMailHandoff::resultOf(c.status, c.said.toUtf8()), c.expected);
+        EXPECT_EQ(DesktopHandoff::resultOf(c.status, c.said.toUtf8()), c.expected);
         // And through a real process: its error output reaches the decision.
         FeedbackMailHandoff handoff(writeRecorder(dir, c.status, 0, c.said));
         std::optional<R> result;
@@ -83,17 +83,17 @@ TEST(FeedbackMailHandoff, RefusesAFifthPendingHandOffAMissingCommandAndAnOptionL
     FeedbackMailHandoff slow(writeRecorder(dir, 0, 0.5));
     int finished = 0;
     for (int i = 0; i < 4; ++i)
-        ASSERT_TRUE(slow.open(draft(), "help@example.org", "Ana", std::nullopt, [&](MailHandoffResult) { ++finished; }));
+        ASSERT_TRUE(slow.open(draft(), "help@example.org", "Ana", std::nullopt, [&](HandoffResult) { ++finished; }));
     bool fifthCalled = false;
-    EXPECT_FALSE(slow.open(draft(), "help@example.org", "Ana", std::nullopt, [&](MailHandoffResult) { fifthCalled = true; }));
+    EXPECT_FALSE(slow.open(draft(), "help@example.org", "Ana", std::nullopt, [&](HandoffResult) { fifthCalled = true; }));
     ASSERT_TRUE(testing::processEventsUntil([&] { return finished >= 1; }, 10));
-    EXPECT_TRUE(slow.open(draft(), "help@example.org", "Ana", std::nullopt, [&](MailHandoffResult) { ++finished; }));
+    EXPECT_TRUE(slow.open(draft(), "help@example.org", "Ana", std::nullopt, [&](HandoffResult) { ++finished; }));
     ASSERT_TRUE(testing::processEventsUntil([&] { return finished == 5; }, 10));
     EXPECT_FALSE(fifthCalled);
 
     FeedbackMailHandoff missing("sayloft-no-such-mail-command");
-    EXPECT_FALSE(missing.open(draft(), "help@example.org", "Ana", std::nullopt, [](MailHandoffResult) {}));
-    EXPECT_FALSE(slow.open(draft(), "--help", "Ana", std::nullopt, [](MailHandoffResult) {}));
+    EXPECT_FALSE(missing.open(draft(), "help@example.org", "Ana", std::nullopt, [](HandoffResult) {}));
+    EXPECT_FALSE(slow.open(draft(), "--help", "Ana", std::nullopt, [](HandoffResult) {}));
 }
 
 } // namespace
