@@ -264,6 +264,7 @@ void TrayWindowContent::showUpdates(UpdaterModel& updates, std::function<void()>
         return;
     updateColumn_ = new UpdateColumn(updates, std::move(openBetaNotes), updateColumnPlace_);
     updateColumnPlace_->layout()->addWidget(updateColumn_);
+    connect(updateColumn_, &UpdateColumn::resized, this, &TrayWindowContent::resized);
     updateCard_ = new UpdateReadyCard(updates, updateCardPlace_);
     updateCardPlace_->layout()->addWidget(updateCard_);
     const auto follow = [this] {
