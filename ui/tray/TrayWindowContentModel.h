@@ -57,6 +57,7 @@ public:
     void followMicrophonePresence(MicrophonePresence& presence);
     void setMicrophoneMissing(bool missing);
 
+    const DictationStatus& status() const { return status_; }
     QString statusLine() const;
     TrayWindowStatus::Symbol statusSymbol() const;
 
