@@ -54,10 +54,10 @@ TEST(FeedbackMailHandoff, TheCompletionTellsTheCauseFromTheExitStatusAndWhatWasS
     const Case cases[] = {
         { "handed off", 0, {}, R::handedOff },
         { "xdg-email: a required tool could not be found", 3, "xdg-email: no method available for opening 'mailto:help@example.org'",
-            R::noMailApplication },
-        { "status 3 with nothing said", 3, {}, R::noMailApplication },
+            R::noApplication },
+        { "status 3 with nothing said", 3, {}, R::noApplication },
         { "the desktop's opener has no mailto handler", 4,
-            "gio: mailto:help@example.org: No application is registered as handling this file", R::noMailApplication },
+            "gio: mailto:help@example.org: No application is registered as handling this file", R::noApplication },
         { "the action failed for another reason", 4, "xdg-email: the mail client crashed", R::failed },
         { "a syntax error", 1, "xdg-email: unexpected option '--utf8'", R::failed },
         { "an attachment that is not there", 2, "xdg-email: file '/c/Recording.wav' does not exist", R::failed },

@@ -1,6 +1,8 @@
 #pragma once
 // What the first-run setup needs from the composition root: the talk-key listener it owns
 // and the self-relaunch. Installed by app/; every hook runs on the main thread.
+#include "platform/FocusedText.h"
+
 #include <QCoroTask>
 
 #include <functional>
