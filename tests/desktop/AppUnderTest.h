@@ -4,6 +4,7 @@
 // outside the rig (and without its microphone feed); TearDown ends the application. Test
 // thread; launch runs the event loop while it waits.
 #include "desktop/DesktopRig.h"
+#include "desktop/ScreenWindows.h"
 #include "desktop/XInput.h"
 #include "platform/SettingsFile.h"
 #include "services/HistoryStore.h"
@@ -13,10 +14,12 @@
 #include <QCoreApplication>
 #include <QObject>
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace sayloft::desktoptest {
@@ -67,6 +70,20 @@ protected:
         if (!testing::pumpUntil([&] { return log.contains("tapCreated=true"); }, 20))
             return ::testing::AssertionFailure() << "the talk key never listened:\n" << log.toStdString();
         return ::testing::AssertionSuccess();
+    }
+
+    // Clicks the tray icon and waits until the tray window is mapped, placed and focused;
+    // nothing when the icon or the window is not there.
+    std::optional<QRect> openTrayWindow()
+    {
+        const auto icon = findOnScreen(QStringLiteral("(\"sayloft\""), 2, 64);
+        if (!icon)
+            return std::nullopt;
+        x.click(icon->center());
+        std::optional<QRect> window;
+        testing::pumpUntil([&] { return (window = findOnScreen(QStringLiteral("\"Sayloft\": (\"sayloft\""), 2, 2000)) && window->width() >= 300; }, 5);
+        testing::pumpFor(1.0); // mapped, placed and given the focus
+        return window && window->width() >= 300 ? window : std::nullopt;
     }
 
     // The dictations the application stored, newest first.

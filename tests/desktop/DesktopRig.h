@@ -39,6 +39,31 @@ inline bool playIntoMicrophone(const QString& file)
         && feeder.exitCode() == 0;
 }
 
+// Runs pactl against the rig's sound server; true when it succeeded.
+inline bool rigPactl(const QStringList& arguments)
+{
+    QProcess p;
+    p.start("pactl", arguments);
+    const bool ok = p.waitForFinished(5000) && p.exitCode() == 0;
+    if (!ok)
+        qWarning("pactl %s: %s", qPrintable(arguments.join(' ')), p.readAllStandardError().constData());
+    return ok;
+}
+
+// Mutes the rig's microphone in the sound server, as a desktop's sound settings do; unmuted
+// again at the latest when this goes away.
+class RigMicrophoneMute {
+public:
+    RigMicrophoneMute() { muted_ = rigPactl({ "set-source-mute", "rig_microphone", "1" }); }
+    ~RigMicrophoneMute() { rigPactl({ "set-source-mute", "rig_microphone", "0" }); }
+    RigMicrophoneMute(const RigMicrophoneMute&) = delete;
+    RigMicrophoneMute& operator=(const RigMicrophoneMute&) = delete;
+    bool muted() const { return muted_; }
+
+private:
+    bool muted_ = false;
+};
+
 // Takes the rig's microphone (the pipe source "rig_microphone") away from the sound server and
 // plugs it back in, as a USB microphone is pulled and plugged. The rig's feeder carries on into
 // the fifo of the source that comes back. Put back at the latest when this goes away.
@@ -52,7 +77,7 @@ public:
     bool pull()
     {
         const QString index = moduleIndex();
-        pulled_ = !index.isEmpty() && pactl({ "unload-module", index });
+        pulled_ = !index.isEmpty() && rigPactl({ "unload-module", index });
         return pulled_;
     }
 
@@ -61,21 +86,12 @@ public:
         if (!pulled_)
             return true;
         pulled_ = false;
-        return pactl({ "load-module", "module-pipe-source", "source_name=rig_microphone",
+        return rigPactl({ "load-module", "module-pipe-source", "source_name=rig_microphone",
                    "file=" + qEnvironmentVariable("SAYLOFT_RIG_FIFO"), "format=s16le", "rate=16000", "channels=1" })
-            && pactl({ "set-default-source", "rig_microphone" });
+            && rigPactl({ "set-default-source", "rig_microphone" });
     }
 
 private:
-    static bool pactl(const QStringList& arguments)
-    {
-        QProcess p;
-        p.start("pactl", arguments);
-        const bool ok = p.waitForFinished(5000) && p.exitCode() == 0;
-        if (!ok)
-            qWarning("pactl %s: %s", qPrintable(arguments.join(' ')), p.readAllStandardError().constData());
-        return ok;
-    }
     static QString moduleIndex()
     {
         QProcess p;

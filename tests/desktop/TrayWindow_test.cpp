@@ -215,17 +215,6 @@ protected:
             return std::nullopt;
         return storedHistory().front();
     }
-    std::optional<QRect> openWindow()
-    {
-        const auto icon = findOnScreen(QStringLiteral("(\"sayloft\""), 2, 64);
-        if (!icon)
-            return std::nullopt;
-        x.click(icon->center());
-        std::optional<QRect> window;
-        pumpUntil([&] { return (window = findOnScreen(QStringLiteral("\"Sayloft\": (\"sayloft\""), 2, 2000)) && window->width() >= 300; }, 5);
-        pumpFor(1.0); // mapped, placed and given the focus
-        return window && window->width() >= 300 ? window : std::nullopt;
-    }
 };
 
 TEST_F(TrayAppTest, TheTrayIconOpensTheWindowNextToItAndFormatChosenThereReachesTheNextDictation)
@@ -240,7 +229,7 @@ TEST_F(TrayAppTest, TheTrayIconOpensTheWindowNextToItAndFormatChosenThereReaches
     ASSERT_TRUE(pumpUntil([&] { return (icon = findOnScreen(QStringLiteral("(\"sayloft\""), 2, 64)) && icon->left() > 0; }, 10));
     EXPECT_LT(icon->top(), 30);
     EXPECT_GT(icon->left(), 900);
-    const auto window = openWindow();
+    const auto window = openTrayWindow();
     ASSERT_TRUE(window) << log.toStdString();
     EXPECT_EQ(window->width(), 390);
     EXPECT_LE(window->left(), icon->center().x());
@@ -356,7 +345,7 @@ TEST_F(TrayAppTest, TheKeyboardAloneWalksTheWindowInReadingOrderAndAWordAddedThe
     seedFinishedSetup();
     ASSERT_TRUE(launch());
     ASSERT_TRUE(pumpUntil([&] { const auto icon = findOnScreen(QStringLiteral("(\"sayloft\""), 2, 64); return icon && icon->left() > 0; }, 10));
-    ASSERT_TRUE(openWindow()) << log.toStdString();
+    ASSERT_TRUE(openTrayWindow()) << log.toStdString();
 
     // What a screen reader announces as the focus moves: the names, not just the positions.
     const auto focusedName = [] {
