@@ -80,10 +80,11 @@ protected:
         if (!icon)
             return std::nullopt;
         x.click(icon->center());
-        std::optional<QRect> window;
-        testing::pumpUntil([&] { return (window = findOnScreen(QStringLiteral("\"Sayloft\": (\"sayloft\""), 2, 2000)) && window->width() >= 300; }, 5);
+        // Shown ones only: the recording indicator's window has the same name and class.
+        std::optional<ShownWindow> window;
+        testing::pumpUntil([&] { return (window = shownOnScreen(QStringLiteral("\"Sayloft\": (\"sayloft\""), 300, 2000)).has_value(); }, 5);
         testing::pumpFor(1.0); // mapped, placed and given the focus
-        return window && window->width() >= 300 ? window : std::nullopt;
+        return window ? std::optional<QRect>(window->client) : std::nullopt;
     }
 
     // The dictations the application stored, newest first.

@@ -74,7 +74,7 @@ protected:
         const bool says = pumpUntil([&] { return showsText(QStringLiteral("sayloft"), text); }, 5);
         screenshot(name);
         x.tap(XK_Escape);
-        pumpUntil([] { return !findOnScreen(QStringLiteral("\"Sayloft\": (\"sayloft\""), 300, 2000); }, 5);
+        pumpUntil([] { return !desktoptest::shownOnScreen(QStringLiteral("\"Sayloft\": (\"sayloft\""), 300, 2000); }, 5);
         return says;
     }
 };
