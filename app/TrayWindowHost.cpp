@@ -10,7 +10,6 @@
 #include "ui/tray/TrayIcon.h"
 #include "ui/review/SampleReviewWindow.h"
 #include "ui/tray/TrayWindow.h"
-#include "ui/tray/UpdateColumn.h"
 #include "ui/tray/UpdateTexts.h"
 #include "feedback/WritingToolsReview.h"
 
@@ -52,10 +51,9 @@ TrayWindowHost::TrayWindowHost(AppEnvironment& environment, std::function<void()
             if (result == HandoffResult::handedOff)
                 return;
             applog::info("beta notes could not be opened");
-            if (UpdateColumn* column = window_->content().updateColumn())
-                column->showBetaNotesProblem(result == HandoffResult::noApplication
-                        ? UpdateTexts::noBrowserForBetaNotes(notes)
-                        : UpdateTexts::betaNotesFailed(notes));
+            window_->content().showBetaNotesProblem(result == HandoffResult::noApplication
+                    ? UpdateTexts::noBrowserForBetaNotes(notes)
+                    : UpdateTexts::betaNotesFailed(notes));
         };
         if (!linkHandoff_.start({ QUrl::fromLocalFile(notes).toString() }, tell))
             tell(HandoffResult::failed);

@@ -57,34 +57,15 @@ UpdateColumn::UpdateColumn(UpdaterModel& updates, std::function<void()> openBeta
     betaNotes_->setToolTip(UpdateTexts::betaNotesHelp);
     betaNotes_->setAccessibleName(UpdateTexts::betaNotes);
     betaNotes_->setFont(caption(font(), QFont::Normal));
-    connect(betaNotes_, &QPushButton::clicked, this, [this, openBetaNotes = std::move(openBetaNotes)] {
-        betaNotesProblem_->hide();
+    connect(betaNotes_, &QPushButton::clicked, this, [openBetaNotes = std::move(openBetaNotes)] {
         if (openBetaNotes)
             openBetaNotes();
     });
     stack->addWidget(betaNotes_, 0, Qt::AlignRight);
-    betaNotesProblem_ = new QLabel(this);
-    betaNotesProblem_->setObjectName(QStringLiteral("betaNotesProblem"));
-    betaNotesProblem_->setTextFormat(Qt::PlainText);
-    betaNotesProblem_->setWordWrap(true);
-    betaNotesProblem_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    betaNotesProblem_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    betaNotesProblem_->setMaximumWidth(260);
-    betaNotesProblem_->setFont(caption(font(), QFont::Normal));
-    betaNotesProblem_->hide();
-    stack->addWidget(betaNotesProblem_, 0, Qt::AlignRight);
 
     connect(&updates_, &UpdaterModel::presentationChanged, this, &UpdateColumn::refresh);
     connect(&updates_, &UpdaterModel::canCheckChanged, this, &UpdateColumn::refresh);
     refresh();
-}
-
-void UpdateColumn::showBetaNotesProblem(const QString& message)
-{
-    betaNotesProblem_->setText(message);
-    betaNotesProblem_->setAccessibleName(message);
-    betaNotesProblem_->show();
-    emit resized();
 }
 
 void UpdateColumn::changeEvent(QEvent* event)

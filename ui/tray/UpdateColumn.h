@@ -24,13 +24,6 @@ public:
     QLabel* stateLine() const { return state_; }
     QPushButton* checkButton() const { return check_; }
     QPushButton* betaNotesButton() const { return betaNotes_; }
-    // Says under "Beta Notes…" why the notes did not open (selectable, so the path can be copied).
-    void showBetaNotesProblem(const QString& message);
-    QLabel* betaNotesProblemLine() const { return betaNotesProblem_; }
-
-signals:
-    // The column changed its height.
-    void resized();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -45,7 +38,6 @@ private:
     QLabel* state_ = nullptr;
     QPushButton* check_ = nullptr;
     QPushButton* betaNotes_ = nullptr;
-    QLabel* betaNotesProblem_ = nullptr;
     QWidget* watchedWindow_ = nullptr;
 };
 
