@@ -1,11 +1,15 @@
 #pragma once
 // What scripts/desktop-rig.sh gives a desktop test: whether it runs there, the virtual
-// microphone's feed, and the folder its screenshots are saved in. Test thread;
+// microphone's feed (pulled, plugged and muted as a real one), terminals to paste into, and the
+// folder its screenshots are saved in. Test thread;
 // playIntoMicrophone runs the event loop while the recording plays.
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11FocusedWindow.h"
 #include "TextTarget.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QString>
@@ -37,6 +41,26 @@ inline bool playIntoMicrophone(const QString& file)
     feeder.start(QString::fromLocal8Bit(std::getenv("SAYLOFT_RIG_FEED")), { "--wait", file });
     return feeder.waitForStarted(5000) && testing::pumpUntil([&] { return feeder.state() != QProcess::Running; }, 30)
         && feeder.exitCode() == 0;
+}
+
+// Starts the terminal `program` on a script that runs `cat > FILE`; true once its window (of
+// class `windowClass`) has the focus and cat has opened the file. What a paste typed reaches the
+// file when Return is pressed.
+inline bool startTerminal(QProcess& terminal, const QString& program, const QString& windowClass, const QString& file)
+{
+    const QString script = file + ".sh";
+    QFile out(script);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    out.write(("#!/bin/sh\nexec cat > '" + file + "'\n").toUtf8());
+    out.close();
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    terminal.start(program, { "-e", script });
+    auto x11 = X11Connection::open();
+    return terminal.waitForStarted(5000) && x11 && testing::pumpUntil([&] {
+        const auto window = focusedWindowIdentity(*x11);
+        return window && QString::fromStdString(window->className) == windowClass && QFile::exists(file);
+    }, 20);
 }
 
 // Runs pactl against the rig's sound server; true when it succeeded.
