@@ -59,6 +59,24 @@ protected:
         seed.setBool("autoPaste", false);
     }
 
+    // A finished setup that pastes what it hears, as the recogniser wrote it.
+    void seedPastingSetup()
+    {
+        seedFinishedSetup();
+        SettingsFile seed(settingsPath());
+        seed.setBool("autoPaste", true);
+        seed.setString("cleanupLevel", "none");
+    }
+
+    // Waits until the tray (trayer) has taken the icon in: before that it sits at the screen's corner.
+    bool iconInTray()
+    {
+        return testing::pumpUntil([] {
+            const auto icon = findOnScreen(QStringLiteral("(\"sayloft\""), 2, 64);
+            return icon && icon->left() > 0;
+        }, 10);
+    }
+
     // Starts the application; succeeds once its talk key listens ("tapCreated=true" in its log).
     ::testing::AssertionResult launch()
     {

@@ -85,6 +85,17 @@ TEST(FirstRunSetupCardsTest, EveryCardFitsItsWindowAtEachTextScaleAndIsSaved)
         s.post = post;
         m.refreshPermissions();
     };
+    // A test dictation pasted while the focus was `focus`.
+    const auto pastedTest = [&](FocusedEditability focus) {
+        return [&, focus](testing::FakeFirstRunSetupSystem& s, FirstRunSetupModel& m) {
+            grant(s, m, true, true, true);
+            s.focus = focus;
+            m.setStep(Step::test);
+            m.captureTestBaseline();
+            s.dictate("go forward ten meters");
+            m.advanceIfGranted();
+        };
+    };
     std::vector<Shot> shots = {
         { "01-welcome", Card::welcome, "Let's get you talking", [](auto&, auto&) {} },
         { "02-microphone-request", Card::microphoneRequest, "Let me hear you", [](auto& s, auto& m) {
@@ -120,22 +131,10 @@ TEST(FirstRunSetupCardsTest, EveryCardFitsItsWindowAtEachTextScaleAndIsSaved)
             grant(s, m, true, true, true);
             m.setStep(Step::test);
         } },
-        { "11-test-result-not-in-a-field", Card::testResult, QString::fromUtf8("It works! \U0001F389"), [&](auto& s, auto& m) {
-            grant(s, m, true, true, true);
-            s.focus = FocusedEditability::notEditable;
-            m.setStep(Step::test);
-            m.captureTestBaseline();
-            s.dictate("go forward ten meters");
-            m.advanceIfGranted();
-        } },
-        { "11-test-result-sent-to-window", Card::testResult, QString::fromUtf8("It works! \U0001F389"), [&](auto& s, auto& m) {
-            grant(s, m, true, true, true);
-            s.focus = FocusedEditability::unknown;
-            m.setStep(Step::test);
-            m.captureTestBaseline();
-            s.dictate("go forward ten meters");
-            m.advanceIfGranted();
-        } },
+        { "11-test-result-not-in-a-field", Card::testResult, QString::fromUtf8("It works! \U0001F389"),
+            pastedTest(FocusedEditability::notEditable) },
+        { "11-test-result-sent-to-window", Card::testResult, QString::fromUtf8("It works! \U0001F389"),
+            pastedTest(FocusedEditability::unknown) },
         { "12-test-result-copied", Card::testResult, QString::fromUtf8("It works! \U0001F389"), [&](auto& s, auto& m) {
             grant(s, m, true, true, false);
             s.paneExists = false;

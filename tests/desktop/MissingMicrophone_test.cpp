@@ -84,12 +84,10 @@ TEST_F(MissingMicrophoneTest, APulledMicrophoneIsShownAtTheKeyAndInTheTrayAndWor
     ASSERT_TRUE(QFile::exists(goForward));
     testing::TextTarget target;
     ASSERT_TRUE(target.started());
-    seedFinishedSetup();
-    SettingsFile(settingsPath()).setBool("autoPaste", true);
-    SettingsFile(settingsPath()).setString("cleanupLevel", "none");
+    seedPastingSetup();
     ASSERT_TRUE(launch());
     ASSERT_TRUE(logSays("microphone present=true")) << log.toStdString();
-    ASSERT_TRUE(pumpUntil([&] { const auto icon = findOnScreen(QStringLiteral("(\"sayloft\""), 2, 64); return icon && icon->left() > 0; }, 10));
+    ASSERT_TRUE(iconInTray());
     pumpFor(0.3);
     const QImage ready = trayIcon("ready");
     ASSERT_FALSE(ready.isNull());

@@ -265,11 +265,9 @@ TEST_F(TrayAppTest, BetaNotesWithoutABrowserSayWhereTheyAreAndADictationFromTheO
 {
     testing::TextTarget target;
     ASSERT_TRUE(target.started());
-    seedFinishedSetup();
-    SettingsFile(settingsPath()).setBool("autoPaste", true);
-    SettingsFile(settingsPath()).setString("cleanupLevel", "none");
+    seedPastingSetup();
     ASSERT_TRUE(launch());
-    ASSERT_TRUE(pumpUntil([&] { const auto icon = findOnScreen(QStringLiteral("(\"sayloft\""), 2, 64); return icon && icon->left() > 0; }, 10));
+    ASSERT_TRUE(iconInTray());
     ASSERT_TRUE(target.focus("text"));
     const auto window = openTrayWindow();
     ASSERT_TRUE(window) << log.toStdString();
