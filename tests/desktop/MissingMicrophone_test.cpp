@@ -133,6 +133,26 @@ TEST_F(MissingMicrophoneTest, APulledMicrophoneIsShownAtTheKeyAndInTheTrayAndWor
     ASSERT_TRUE(target.set("text", ""));
     pumpFor(1.0); // the typing flash and the clipboard's restore
 
+
+    // Lost mid-dictation: the key still held after the words, the microphone goes; what was
+    // heard lands in the field, and the indicator says the rest was not heard.
+    x.key(XK_Control_R, true);
+    ASSERT_TRUE(playIntoMicrophone(goForward));
+    pumpFor(0.3); // the last written audio may still sit in the fifo
+    desktoptest::RigMicrophonePlug midway;
+    ASSERT_TRUE(midway.pull());
+    EXPECT_TRUE(indicatorSays(DictationTexts::microphoneDisconnected, 10)) << log.toStdString();
+    EXPECT_TRUE(pumpUntil([&] { return target.text("text").value_or("").contains("Go forward 10 meters"); }, 10))
+        << "field: " << target.text("text").value_or("").toStdString() << "\nlog:\n" << log.toStdString();
+    x.key(XK_Control_R, false);
+    EXPECT_TRUE(log.contains("microphone lost mid-dictation"));
+    ASSERT_FALSE(storedHistory().empty());
+    EXPECT_TRUE(storedHistory()[0].text.contains("Go forward 10 meters"));
+    const int backBefore = logCount("microphone present=true");
+    ASSERT_TRUE(midway.plugIn());
+    ASSERT_TRUE(nextLogSays("microphone present=true", backBefore)) << log.toStdString();
+    pumpFor(1.0); // the lost dictation's notice and the clipboard's restore
+
     // Faint noise and no words: the indicator says so, where the user was looking.
     QTemporaryDir noiseDir;
     const QString noise = noiseDir.filePath("faint-noise.wav");
@@ -155,22 +175,6 @@ TEST_F(MissingMicrophoneTest, APulledMicrophoneIsShownAtTheKeyAndInTheTrayAndWor
         EXPECT_FALSE(showsText(QStringLiteral("sayloft"), DictationTexts::noMicrophoneAudio));
     }
     EXPECT_TRUE(pumpUntil([&] { return !showsText(QStringLiteral("sayloft"), DictationTexts::microphoneMuted); }, 10));
-
-    // Lost mid-dictation: the key still held after the words, the microphone goes; what was
-    // heard lands in the field, and the indicator says the rest was not heard.
-    x.key(XK_Control_R, true);
-    ASSERT_TRUE(playIntoMicrophone(goForward));
-    pumpFor(0.3); // the last written audio may still sit in the fifo
-    desktoptest::RigMicrophonePlug midway;
-    ASSERT_TRUE(midway.pull());
-    EXPECT_TRUE(indicatorSays(DictationTexts::microphoneDisconnected, 10)) << log.toStdString();
-    EXPECT_TRUE(pumpUntil([&] { return target.text("text").value_or("").contains("Go forward 10 meters"); }, 10))
-        << "field: " << target.text("text").value_or("").toStdString() << "\nlog:\n" << log.toStdString();
-    x.key(XK_Control_R, false);
-    EXPECT_TRUE(log.contains("microphone lost mid-dictation"));
-    ASSERT_FALSE(storedHistory().empty());
-    EXPECT_TRUE(storedHistory()[0].text.contains("Go forward 10 meters"));
-    ASSERT_TRUE(midway.plugIn());
 }
 
 } // namespace
