@@ -4,9 +4,11 @@
 #include "audio/AudioRecorder.h"
 #include "audio/SpeechEngine.h"
 #include "feedback/FeedbackContact.h"
+#include "feedback/FeedbackMailHandoff.h"
 #include "platform/SettingsFile.h"
 #include "platform/base/Log.h"
 #include "platform/logind/SystemWakeMonitor.h"
+#include "platform/x11/X11Clipboard.h"
 #include "app/SharedRecognizer.h"
 #include "services/AppVersion.h"
 #include "ui/accuracylab/AccuracyLabModel.h"
@@ -15,24 +17,16 @@
 #include "ui/common/WindowPlacement.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QGuiApplication>
-#include <QProcess>
-#include <QUrl>
+#include <QSaveFile>
 
 namespace sayloft {
 
 AccuracyLabHost::AccuracyLabHost(AppEnvironment& environment) : environment_(environment) {}
 
 AccuracyLabHost::~AccuracyLabHost() = default;
-
-bool AccuracyLabHost::openMailLink(const QUrl& url)
-{
-    // One argument, no shell: the link is always "mailto:…", never read as an option.
-    const bool started = QProcess::startDetached(QStringLiteral("xdg-email"), {url.toString(QUrl::FullyEncoded)});
-    if (!started)
-        applog::error("accuracy-lab could not start xdg-email");
-    return started;
-}
 
 void AccuracyLabHost::show()
 {
@@ -55,16 +49,35 @@ void AccuracyLabHost::show()
         services.supportAddress = FeedbackContact::load(environment_.defaults()).supportAddress;
         services.shortVersion = AppVersion::shortVersion();
         services.build = AppVersion::build();
+        // The same hand-off as the feedback e-mail, so a missing mail application is told the same way.
+        services.openEmail = [this](const QString& recipient, const QString& subject, const QString& body,
+                                 std::function<void(HandoffResult)> completion) {
+            return environment_.mailHandoff().openMessage(recipient, subject, body, std::move(completion));
+        };
+        services.copyText = [](const QString& text) { X11Clipboard::shared()->writeString(text); };
+        services.saveText = [this](const QString& text) { saveResults(text); };
         model_ = std::make_unique<AccuracyLabModel>(std::move(services));
     }
     // Nothing waits for the warm-up: the window opens at once.
     model_->prewarm();
-    window_ = std::make_unique<AccuracyLabWindow>(*model_, [](const QUrl& url) { openMailLink(url); });
+    window_ = std::make_unique<AccuracyLabWindow>(*model_);
     QObject::connect(window_.get(), &AccuracyLabWindow::closing, window_.get(), [this] { windowClosed(); });
     WindowPlacement::centreOnPointerScreen(window_.get());
     window_->show();
     window_->raise();
     window_->activateWindow();
+}
+
+void AccuracyLabHost::saveResults(const QString& text)
+{
+    const QString path = QFileDialog::getSaveFileName(window_.get(), QStringLiteral("Save the Accuracy Lab results"),
+        QDir::home().filePath(QStringLiteral("Sayloft accuracy results.txt")), QStringLiteral("Text (*.txt)"));
+    if (path.isEmpty())
+        return;
+    // A few hundred bytes, written at the user's request.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
+        applog::error("accuracy-lab results could not be saved");
 }
 
 bool AccuracyLabHost::recogniserReady() const

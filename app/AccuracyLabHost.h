@@ -8,7 +8,6 @@
 
 #include <memory>
 
-class QUrl;
 class QWidget;
 
 namespace sayloft {
@@ -21,8 +20,6 @@ class SpeechEngine;
 
 class AccuracyLabHost {
 public:
-    // Where the results e-mail goes.
-
     explicit AccuracyLabHost(AppEnvironment& environment);
     ~AccuracyLabHost();
 
@@ -37,11 +34,10 @@ public:
     // The lab's recogniser has loaded its model (its warm-up got that far).
     bool recogniserReady() const;
 
-    // Hands a mailto link to the user's mail application (xdg-email, no shell).
-    static bool openMailLink(const QUrl& url);
-
 private:
     void windowClosed();
+    // Asks where, then writes the results there; a failure is logged.
+    void saveResults(const QString& text);
 
     AppEnvironment& environment_;
     std::unique_ptr<AudioRecorder> recorder_;

@@ -88,6 +88,9 @@ AppEnvironment::AppEnvironment(SettingsFile& defaults, Devices devices)
     }));
     dictation_->prewarmCorrections();
     microphones_ = std::make_unique<MicrophonePresence>(devices.audio);
+    // The microphone "permission" on Linux is a real input on an answering sound server: the
+    // presence followed through the server's events (granted until its first reading answers).
+    permissions::setMicrophoneCheck([presence = microphones_.get()] { return !presence->missing(); });
 
     std::weak_ptr<bool> alive = alive_;
     dictation_->isTalkKeyDown = [this, alive] { return !alive.expired() && hotkey_->keyDown(); };
@@ -164,6 +167,7 @@ void AppEnvironment::clearRecentDictations()
 AppEnvironment::~AppEnvironment()
 {
     *alive_ = false;
+    permissions::setMicrophoneCheck({});
 }
 
 void AppEnvironment::setListening(bool value)

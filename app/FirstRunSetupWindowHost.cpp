@@ -8,7 +8,27 @@
 #include "ui/setup/AppFirstRunSetupSystem.h"
 #include "ui/setup/FirstRunSetupWindow.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
 namespace sayloft {
+
+namespace {
+
+FocusedEditability ownFocusEditability(const QWidget* focused)
+{
+    if (const auto* line = qobject_cast<const QLineEdit*>(focused))
+        return line->isReadOnly() ? FocusedEditability::notEditable : FocusedEditability::editable;
+    if (const auto* text = qobject_cast<const QTextEdit*>(focused))
+        return text->isReadOnly() ? FocusedEditability::notEditable : FocusedEditability::editable;
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(focused))
+        return plain->isReadOnly() ? FocusedEditability::notEditable : FocusedEditability::editable;
+    return FocusedEditability::notEditable;
+}
+
+} // namespace
 
 FirstRunSetupWindowHost::FirstRunSetupWindowHost(AppEnvironment& environment) : environment_(environment) {}
 
@@ -30,8 +50,13 @@ void FirstRunSetupWindowHost::show()
         };
         hooks.relaunchSelf = [&environment] { return SelfRelaunch::relaunchSelf(environment); };
         hooks.microphoneFound = [&environment] { return !environment.microphones().missing(); };
-        hooks.textFieldFocused = [] {
-            return AtspiReader::shared().run<bool>([](FocusedTextSource& source) { return source.focusedIsEditable(); });
+        hooks.focusedEditability = []() -> QCoro::Task<FocusedEditability> {
+            // Our own window (the setup itself, most often) is told by Qt: it may not be on the
+            // accessibility bus at all.
+            if (QGuiApplication::focusWindow())
+                co_return ownFocusEditability(QApplication::focusWidget());
+            co_return co_await AtspiReader::shared().run<FocusedEditability>(
+                [](FocusedTextSource& source) { return source.focusedEditability(); });
         };
         auto system = std::make_unique<AppFirstRunSetupSystem>(environment.settings(), environment.defaults(),
             environment.history(), environment.dictation(), std::move(hooks));

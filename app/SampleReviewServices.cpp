@@ -31,7 +31,7 @@ std::unique_ptr<SampleReviewWindow> makeWindow(AppEnvironment& environment, std:
         FeedbackEmailSession::Services s;
         s.encodeAudio = [&environment](const CapturedAudio& recording) { return environment.feedbackEncoder().encode(recording); };
         s.openEmail = [&environment, contact](const FeedbackEmailDraft& draft, const std::optional<QString>& attachment,
-                          std::function<void(MailHandoffResult)> completion) {
+                          std::function<void(HandoffResult)> completion) {
             return environment.mailHandoff().open(draft, contact.supportAddress, contact.firstName, attachment, std::move(completion));
         };
         s.attachments = &environment.attachments();

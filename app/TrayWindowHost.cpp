@@ -11,10 +11,10 @@
 #include "ui/tray/TrayIcon.h"
 #include "ui/review/SampleReviewWindow.h"
 #include "ui/tray/TrayWindow.h"
+#include "ui/tray/UpdateTexts.h"
 #include "feedback/WritingToolsReview.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QUrl>
 
 namespace sayloft {
@@ -34,12 +34,26 @@ TrayWindowHost::TrayWindowHost(AppEnvironment& environment, std::function<void()
     // Writing Tools have no review here.
     model_ = std::make_unique<TrayWindowContentModel>(environment.settings(), environment.history(), std::move(hooks));
     model_->observe(environment.dictation());
+    model_->followMicrophonePresence(environment.microphones());
     window_ = std::make_unique<TrayWindow>(*model_, environment.dictionary());
-    // The beta notes ship with the application; the desktop's browser shows them.
-    window_->content().showUpdates(environment.updater(), [] {
+    // The beta notes ship with the application (the installed copy under share/sayloft comes
+    // first); the desktop's browser shows them, and the window says where they are when none can.
+    window_->content().showUpdates(environment.updater(), [this] {
         const QString notes = resourcePath(QStringLiteral("beta-notes.html"));
-        if (notes.isEmpty() || !QDesktopServices::openUrl(QUrl::fromLocalFile(notes)))
+        if (notes.isEmpty()) {
+            applog::error("beta notes are not installed");
+            return;
+        }
+        const auto tell = [this, notes](HandoffResult result) {
+            if (result == HandoffResult::handedOff)
+                return;
             applog::info("beta notes could not be opened");
+            window_->content().showBetaNotesProblem(result == HandoffResult::noApplication
+                    ? UpdateTexts::noBrowserForBetaNotes(notes)
+                    : UpdateTexts::betaNotesFailed(notes));
+        };
+        if (!linkHandoff_.start({ QUrl::fromLocalFile(notes).toString() }, tell))
+            tell(HandoffResult::failed);
     });
     if (TrayIcon::isAvailable()) {
         icon_ = std::make_unique<TrayIcon>(environment.dictation(), environment.settings(), environment.updater());

@@ -3,6 +3,8 @@
 // them: a click on the icon opens the window, the window's actions reach the setup window,
 // the settings window, the "This was wrong…" review, the clipboard and quitting; Writing Tools
 // are unavailable on Linux, so their review has none. Main thread only.
+#include "services/DesktopHandoff.h"
+
 #include <functional>
 #include <memory>
 
@@ -28,6 +30,7 @@ public:
     void hideIcon();
 
 private:
+    DesktopHandoff linkHandoff_ { QStringLiteral("xdg-open") };
     std::unique_ptr<SampleReviewWindow> flagWrong_;
     std::unique_ptr<TrayWindowContentModel> model_;
     std::unique_ptr<TrayWindow> window_;

@@ -8,6 +8,7 @@
 #include "app/QuitInstall.h"
 #include "app/SettingsWindowHost.h"
 #include "app/SingleInstanceGuard.h"
+#include "app/TaskbarPresence.h"
 #include "app/TrayWindowHost.h"
 #include "pipeline/DictationController.h"
 #include "platform/base/Log.h"
@@ -74,6 +75,8 @@ int main(int argc, char** argv)
     mainResponse.start();
     // A local, so it is joined when main returns, before exit destroys the formatter's tables.
     FormatterWarmUp formatterWarmUp;
+    // Before any window shows: the taskbar entries follow the activation policy.
+    TaskbarPresence taskbar;
     FirstRunSetupWindowHost onboarding(environment);
     hooks.showOnboardingWindow = [&onboarding] { onboarding.show(); };
     SettingsWindowHost settings(environment, [&onboarding] { onboarding.show(); });

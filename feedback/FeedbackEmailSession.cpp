@@ -148,7 +148,7 @@ QCoro::Task<void> FeedbackEmailSession::prepareEmailWith(FeedbackEmailDraft* raw
         std::weak_ptr<FeedbackEmailSession> weak = weak_from_this();
         FeedbackAttachmentStore* store = services_.attachments;
         const bool handedOff = services_.openEmail
-            && services_.openEmail(copy, attachment, [weak, store, attachment](MailHandoffResult result) {
+            && services_.openEmail(copy, attachment, [weak, store, attachment](HandoffResult result) {
                    emailFinished(weak, store, attachment, result);
                });
         if (handedOff) {
@@ -166,9 +166,9 @@ QCoro::Task<void> FeedbackEmailSession::prepareEmailWith(FeedbackEmailDraft* raw
 }
 
 void FeedbackEmailSession::emailFinished(std::weak_ptr<FeedbackEmailSession> session, FeedbackAttachmentStore* store,
-    std::optional<QString> attachment, MailHandoffResult result)
+    std::optional<QString> attachment, HandoffResult result)
 {
-    if (result == MailHandoffResult::handedOff)
+    if (result == HandoffResult::handedOff)
         return;
     // Released even when the window has gone: the mail application will not read it.
     if (attachment && store)
@@ -177,7 +177,7 @@ void FeedbackEmailSession::emailFinished(std::weak_ptr<FeedbackEmailSession> ses
         self->setEmailPrepared(false);
         // Preparing again cannot help without a mail application: say so, and offer the two
         // ways that still work.
-        self->setError(result == MailHandoffResult::noMailApplication
+        self->setError(result == HandoffResult::noApplication
                 ? FeedbackTexts::noMailApplication(self->services_.supportAddress)
                 : FeedbackTexts::emailNotCompleted);
     }

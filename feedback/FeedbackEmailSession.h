@@ -33,7 +33,7 @@ public:
         // Hands the e-mail to the mail application; false when it could not. The completion
         // runs later, once, with how the hand-off ended.
         std::function<bool(const FeedbackEmailDraft&, const std::optional<QString>& attachment,
-            std::function<void(MailHandoffResult)>)> openEmail;
+            std::function<void(HandoffResult)>)> openEmail;
         FeedbackAttachmentStore* attachments = nullptr;
         SoundPlayer* player = nullptr;
         // Asks where to save the recording; none when the user cancelled.
@@ -69,7 +69,7 @@ private:
     // Coroutines take only plain pointers: GCC 12 destroys a non-trivial coroutine argument twice.
     QCoro::Task<void> prepareEmailWith(FeedbackEmailDraft* draft, bool includeAudio);
     static void emailFinished(std::weak_ptr<FeedbackEmailSession> session, FeedbackAttachmentStore* store,
-        std::optional<QString> attachment, MailHandoffResult result);
+        std::optional<QString> attachment, HandoffResult result);
     void setBusy(bool value);
     void setError(std::optional<QString> value);
     void setEmailPrepared(bool value);

@@ -1,59 +1,46 @@
 #pragma once
-// Hands a feedback e-mail to the user's own mail application through `xdg-email` (run with an
-// argument list, never through a shell): recipient, subject, body and, when given, the
-// recording as `--attach`. Sayloft never sends anything itself. At most four hand-offs are
-// pending at once; each completes once, when its `xdg-email` ends, with how it ended.
+// Hands an e-mail to the user's own mail application through `xdg-email` (`DesktopHandoff`):
+// recipient, subject, body and, when given, the recording as `--attach`. Sayloft never sends
+// anything itself. The feedback e-mail and the Accuracy Lab's results both go this way.
 // Built once by the composition root. Main thread only; starting a process never blocks.
 #include "feedback/FeedbackEmailDraft.h"
+#include "services/DesktopHandoff.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
-#include <map>
-#include <memory>
 #include <optional>
-
-class QProcess;
 
 namespace sayloft {
 
-// How a hand-off ended.
-enum class MailHandoffResult {
-    handedOff,         // the mail application has the draft
-    noMailApplication, // nothing on this desktop opens a mailto: preparing again cannot help
-    failed,            // anything else
-};
-
 class FeedbackMailHandoff {
 public:
-    static constexpr size_t maxPending = 4;
+    static constexpr size_t maxPending = DesktopHandoff::maxPending;
 
     // `program` is the hand-off command; tests point it elsewhere.
     explicit FeedbackMailHandoff(QString program = QStringLiteral("xdg-email"));
-    ~FeedbackMailHandoff();
-    FeedbackMailHandoff(const FeedbackMailHandoff&) = delete;
-    FeedbackMailHandoff& operator=(const FeedbackMailHandoff&) = delete;
 
-    // False ("email unavailable") when four hand-offs are pending or the command is not
-    // installed; the completion is then never called.
+    // False ("email unavailable") when four hand-offs are pending, the command is not
+    // installed or the address looks like an option; the completion is then never called.
     bool open(const FeedbackEmailDraft& draft, const QString& recipient, const QString& greetingName,
-        const std::optional<QString>& attachment, std::function<void(MailHandoffResult)> completion);
+        const std::optional<QString>& attachment, std::function<void(HandoffResult)> completion);
+    // The same for a message already written (the Accuracy Lab's results).
+    bool openMessage(const QString& recipient, const QString& subject, const QString& body,
+        std::function<void(HandoffResult)> completion);
 
-    size_t pending() const { return pending_.size(); }
-
-    // How an `xdg-email` that ran to its end did, from its exit status and what it wrote to
-    // standard error: status 3 ("a required tool could not be found") is its word for no mail
-    // application; a desktop's own opener may fail with status 4 and say no handler exists.
-    static MailHandoffResult resultOf(int exitCode, const QByteArray& errorOutput);
+    size_t pending() const { return handoff_.pending(); }
 
     // The command line `open` runs, without the program.
     static QStringList arguments(const FeedbackEmailDraft& draft, const QString& recipient, const QString& greetingName,
         const std::optional<QString>& attachment);
+    static QStringList messageArguments(const QString& recipient, const QString& subject, const QString& body,
+        const std::optional<QString>& attachment);
 
 private:
-    QString program_;
-    uint64_t nextID_ = 0;
-    std::map<uint64_t, std::unique_ptr<QProcess>> pending_;
+    bool start(const QString& recipient, const QStringList& arguments, std::function<void(HandoffResult)> completion);
+
+    DesktopHandoff handoff_;
 };
 
 } // namespace sayloft

@@ -183,7 +183,7 @@ QCoro::Task<void> DictationController::noAudioWatchdog(uint64_t generation)
         endRecording();
         co_return;
     }
-    flash(DictationTexts::noMicrophoneAudio, 6);
+    flash(rec.sourceWasMuted() ? DictationTexts::microphoneMuted : DictationTexts::noMicrophoneAudio, 6);
     co_await finishStreamingThenConsume();
 }
 

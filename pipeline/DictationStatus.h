@@ -28,6 +28,10 @@ inline const QString selectedMicrophoneUnavailable = QStringLiteral("Selected mi
 inline const QString noMicrophoneAudio = QStringLiteral("No microphone audio. Check Settings and try again.");
 // The microphone went away while the talk key was held: what came before it still lands.
 inline const QString microphoneDisconnected = QStringLiteral("Microphone disconnected \u2014 the rest wasn't heard");
+// The recording's source was muted (or at zero volume) in the sound server: Sayloft has no
+// mute of its own, so say where the switch is.
+inline const QString microphoneMuted
+    = QStringLiteral("Your microphone is muted. Unmute it in your system's sound settings, then try again.");
 inline const QString noWords = QStringLiteral("Didn't catch any words \u2014 try again");
 inline const QString stuck = QStringLiteral("That one got stuck \u2014 give it another go");
 inline const QString typing = QStringLiteral("Typing it out\u2026");
@@ -41,6 +45,7 @@ inline const QString selectedMicrophoneUnavailableStart = QStringLiteral("Select
 inline const QString noMicrophoneAudioStart = QStringLiteral("No microphone audio");
 inline const QString microphoneUnreachableStart = QStringLiteral("Couldn't reach the microphone");
 inline const QString microphoneDisconnectedStart = QStringLiteral("Microphone disconnected");
+inline const QString microphoneMutedStart = QStringLiteral("Your microphone is muted");
 } // namespace DictationTexts
 
 } // namespace sayloft

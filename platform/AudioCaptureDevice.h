@@ -19,6 +19,7 @@ struct AudioSourceInfo {
     bool isBuiltIn = false;  // the machine's own microphone
     bool isBluetooth = false;
     double sampleRate = 0;   // native rate; 0 when the server did not say
+    bool muted = false;      // muted, or its volume at zero: it delivers only silence
 };
 
 struct AudioSourceList {

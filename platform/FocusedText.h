@@ -23,14 +23,20 @@ public:
     virtual std::optional<std::u16string> text(int64_t location, int64_t length) = 0;
 };
 
+// What the accessibility bus can tell of the element holding the keyboard focus.
+enum class FocusedEditability {
+    editable,    // a focused element takes typed text (a password field too)
+    notEditable, // an accessible window is active and nothing in it that takes text has the focus
+    unknown,     // no accessible application has the active window (xterm, Tk, …), or no bus
+};
+
 class FocusedTextSource {
 public:
     virtual ~FocusedTextSource() = default;
     // Nothing when no element has the focus, it holds no text, or it is a password field.
     virtual std::unique_ptr<FocusedText> focusedText() = 0;
-    // Whether the element holding the focus takes typed text (an editable field, a password
-    // field too); false when nothing has the focus or it cannot be told.
-    virtual bool focusedIsEditable() { return false; }
+    // Whether the element holding the focus takes typed text.
+    virtual FocusedEditability focusedEditability() { return FocusedEditability::unknown; }
 };
 
 } // namespace sayloft

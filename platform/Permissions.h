@@ -4,15 +4,16 @@
 // request is a no-op and the checks alone tell the truth. Declared here for the layers
 // above; implemented in platform/desktop, which may reach X11 and AT-SPI.
 //
-// Main thread (the X11 checks read the GUI application); each check may block for a
-// bounded time (a D-Bus call of at most a quarter second). The microphone check and its
-// setter may be called from any thread.
+// Main thread (the X11 checks read the GUI application and the microphone check the app's
+// microphone presence); each check may block for a bounded time (a D-Bus call of at most a
+// quarter second).
 #include <functional>
 
 namespace sayloft::permissions {
 
-// The sound server answers and has a real input. Answered by the check the audio layer
-// installs; without one, true (Linux has no microphone permission of its own).
+// The sound server answers and has a real input. Answered by the check the composition root
+// installs over the microphone presence it follows; without one (tests), true: Linux has no
+// microphone permission of its own.
 bool microphone();
 void setMicrophoneCheck(std::function<bool()> check);
 

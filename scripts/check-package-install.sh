@@ -22,6 +22,8 @@ test -x /usr/bin/sayloft
 test -f /usr/share/applications/sayloft.desktop
 test -f /usr/share/icons/hicolor/scalable/apps/sayloft.svg
 test -f /usr/share/sayloft/vocab-pack.json
+# "Beta Notes…" opens the installed copy (resourcePath looks beside the binary first).
+test -f /usr/share/sayloft/beta-notes.html
 
 echo "== start /usr/bin/sayloft on the rig"
 home=$(mktemp -d)

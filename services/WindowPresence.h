@@ -14,6 +14,8 @@ namespace WindowPresence {
 
 inline const QString onboardingKey = QStringLiteral("onboarding");
 inline const QString writingToolsReviewKey = QStringLiteral("writing-tools-review");
+// The dynamic property a registered window carries (its key): it keeps its taskbar entry.
+inline constexpr const char* keyProperty = "sayloftWindowPresenceKey";
 
 // The open windows' keys. A window inserts its key and sets the regular policy itself when shown.
 std::set<QString>& openWindowKeys();
@@ -24,7 +26,8 @@ void windowClosed(const QString& key);
 
 } // namespace WindowPresence
 
-// The application's activation policy; the user interface installs the handler that applies it.
+// The application's activation policy; the composition root installs the handler that applies
+// it (on X11, the skip-taskbar hints of the other windows).
 ActivationPolicy activationPolicy();
 void setActivationPolicy(ActivationPolicy policy);
 void setActivationPolicyHandler(std::function<void(ActivationPolicy)> handler);

@@ -152,8 +152,10 @@ void AtspiReader::settle()
     }
 }
 
-AtspiAccessible* AtspiReader::findFocusedElement()
+AtspiAccessible* AtspiReader::findFocusedElement(bool* activeWindowSeen)
 {
+    if (activeWindowSeen)
+        *activeWindowSeen = false;
     if (!state_->available)
         return nullptr;
     Search search { SteadyClock::now()
@@ -182,8 +184,11 @@ AtspiAccessible* AtspiReader::findFocusedElement()
             AtspiAccessible* window = atspi_accessible_get_child_at_index(application, w, &error);
             if (failed(error) || window == nullptr)
                 continue;
-            if (hasState(window, ATSPI_STATE_ACTIVE))
+            if (hasState(window, ATSPI_STATE_ACTIVE)) {
+                if (activeWindowSeen)
+                    *activeWindowSeen = true;
                 focused = findFocused(window, search);
+            }
             g_object_unref(window);
         }
         g_object_unref(application);
@@ -192,14 +197,16 @@ AtspiAccessible* AtspiReader::findFocusedElement()
     return focused;
 }
 
-bool AtspiReader::focusedIsEditable()
+FocusedEditability AtspiReader::focusedEditability()
 {
-    AtspiAccessible* focused = findFocusedElement();
+    bool activeWindowSeen = false;
+    AtspiAccessible* focused = findFocusedElement(&activeWindowSeen);
     if (focused == nullptr)
-        return false;
+        // An application that tells the bus nothing (xterm, Tk) may well hold a text field.
+        return activeWindowSeen ? FocusedEditability::notEditable : FocusedEditability::unknown;
     const bool editable = hasState(focused, ATSPI_STATE_EDITABLE);
     g_object_unref(focused);
-    return editable;
+    return editable ? FocusedEditability::editable : FocusedEditability::notEditable;
 }
 
 std::unique_ptr<FocusedText> AtspiReader::focusedText()

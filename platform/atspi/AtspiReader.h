@@ -42,15 +42,16 @@ public:
 
     // Only on the AT-SPI thread (inside a job).
     std::unique_ptr<FocusedText> focusedText() override;
-    bool focusedIsEditable() override;
+    FocusedEditability focusedEditability() override;
 
 private:
     AtspiReader();
     ~AtspiReader() override = default;
     void prepare(); // connects once; later calls only dispatch what arrived meanwhile
     void settle();
-    // The element holding the keyboard focus (a new reference), or null. AT-SPI thread.
-    ::_AtspiAccessible* findFocusedElement();
+    // The element holding the keyboard focus (a new reference), or null. `activeWindowSeen`,
+    // when given, tells whether an accessible application has the active window. AT-SPI thread.
+    ::_AtspiAccessible* findFocusedElement(bool* activeWindowSeen = nullptr);
 
     struct State;
     std::shared_ptr<State> state_;

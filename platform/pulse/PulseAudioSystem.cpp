@@ -48,6 +48,7 @@ AudioSourceInfo sourceInfoFrom(const pa_source_info* info)
     source.isBuiltIn = traits.isBuiltIn;
     source.isBluetooth = traits.isBluetooth;
     source.sampleRate = info->sample_spec.rate;
+    source.muted = info->mute != 0 || pa_cvolume_max(&info->volume) == PA_VOLUME_MUTED;
     return source;
 }
 

@@ -306,6 +306,25 @@ TEST_F(AccuracyLabDesktopTest, NumbersPhraseScoredAndCoreCheckpointOffered)
     EXPECT_EQ(model.phase(), AccuracyLabModel::Phase::summary);
     EXPECT_EQ(model.index(), AccuracyPhrase::coreCount() - 1);
     EXPECT_EQ(window.findChild<QLabel*>("completionLine")->text(), "12 of 18 phrases completed");
+
+    // "Email Results" through the real xdg-email, with no mail application on the rig: the card
+    // says so and offers the results to copy; copied, they are on the clipboard.
+    ASSERT_TRUE(clickOn("emailResults"));
+    const QString address = QStringLiteral("support@sayloft.app");
+    ASSERT_TRUE(pumpUntil([&] { return model.shareMessage() == AccuracyLabModel::noMailApplicationMessage(address); }, 15))
+        << model.shareMessage().value_or("(nothing)").toStdString();
+    ASSERT_TRUE(pumpUntil([&] { return shown("copyResults") && shown("copyResults")->isVisible(); }, 5));
+    EXPECT_TRUE(shown("saveResults"));
+    EXPECT_EQ(window.findChild<QLabel*>("shareMessage")->text(), AccuracyLabModel::noMailApplicationMessage(address));
+    EXPECT_TRUE(window.grab().save(artifactsDir("accuracy-lab") + "/accuracy-lab-no-mail-application.png"));
+    ASSERT_TRUE(clickOn("copyResults"));
+    // Read by another application, as the user's mail application would.
+    testing::TextTarget reader;
+    ASSERT_TRUE(reader.started());
+    const QString clipboard = reader.send("clipboard").value_or("");
+    EXPECT_TRUE(clipboard.contains(testing::TextTarget::escape(model.emailSubject() + "\n\n" + model.emailBody())))
+        << clipboard.toStdString();
+    EXPECT_EQ(model.shareMessage(), AccuracyLabModel::resultsCopiedMessage(address));
     window.close();
     pumpFor(0.5);
 }

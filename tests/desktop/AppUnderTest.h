@@ -4,6 +4,7 @@
 // outside the rig (and without its microphone feed); TearDown ends the application. Test
 // thread; launch runs the event loop while it waits.
 #include "desktop/DesktopRig.h"
+#include "desktop/ScreenWindows.h"
 #include "desktop/XInput.h"
 #include "platform/SettingsFile.h"
 #include "services/HistoryStore.h"
@@ -13,10 +14,12 @@
 #include <QCoreApplication>
 #include <QObject>
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace sayloft::desktoptest {
@@ -56,6 +59,24 @@ protected:
         seed.setBool("autoPaste", false);
     }
 
+    // A finished setup that pastes what it hears, as the recogniser wrote it.
+    void seedPastingSetup()
+    {
+        seedFinishedSetup();
+        SettingsFile seed(settingsPath());
+        seed.setBool("autoPaste", true);
+        seed.setString("cleanupLevel", "none");
+    }
+
+    // Waits until the tray (trayer) has taken the icon in: before that it sits at the screen's corner.
+    bool iconInTray()
+    {
+        return testing::pumpUntil([] {
+            const auto icon = findOnScreen(QStringLiteral("(\"sayloft\""), 2, 64);
+            return icon && icon->left() > 0;
+        }, 10);
+    }
+
     // Starts the application; succeeds once its talk key listens ("tapCreated=true" in its log).
     ::testing::AssertionResult launch()
     {
@@ -67,6 +88,21 @@ protected:
         if (!testing::pumpUntil([&] { return log.contains("tapCreated=true"); }, 20))
             return ::testing::AssertionFailure() << "the talk key never listened:\n" << log.toStdString();
         return ::testing::AssertionSuccess();
+    }
+
+    // Clicks the tray icon and waits until the tray window is mapped, placed and focused;
+    // nothing when the icon or the window is not there.
+    std::optional<QRect> openTrayWindow()
+    {
+        const auto icon = findOnScreen(QStringLiteral("(\"sayloft\""), 2, 64);
+        if (!icon)
+            return std::nullopt;
+        x.click(icon->center());
+        // Shown ones only: the recording indicator's window has the same name and class.
+        std::optional<ShownWindow> window;
+        testing::pumpUntil([&] { return (window = shownOnScreen(QStringLiteral("\"Sayloft\": (\"sayloft\""), 300, 2000)).has_value(); }, 5);
+        testing::pumpFor(1.0); // mapped, placed and given the focus
+        return window ? std::optional<QRect>(window->client) : std::nullopt;
     }
 
     // The dictations the application stored, newest first.

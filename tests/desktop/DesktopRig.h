@@ -1,11 +1,15 @@
 #pragma once
 // What scripts/desktop-rig.sh gives a desktop test: whether it runs there, the virtual
-// microphone's feed, and the folder its screenshots are saved in. Test thread;
+// microphone's feed (pulled, plugged and muted as a real one), terminals to paste into, and the
+// folder its screenshots are saved in. Test thread;
 // playIntoMicrophone runs the event loop while the recording plays.
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11FocusedWindow.h"
 #include "TextTarget.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QString>
@@ -39,6 +43,51 @@ inline bool playIntoMicrophone(const QString& file)
         && feeder.exitCode() == 0;
 }
 
+// Starts the terminal `program` on a script that runs `cat > FILE`; true once its window (of
+// class `windowClass`) has the focus and cat has opened the file. What a paste typed reaches the
+// file when Return is pressed.
+inline bool startTerminal(QProcess& terminal, const QString& program, const QString& windowClass, const QString& file)
+{
+    const QString script = file + ".sh";
+    QFile out(script);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    out.write(("#!/bin/sh\nexec cat > '" + file + "'\n").toUtf8());
+    out.close();
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    terminal.start(program, { "-e", script });
+    auto x11 = X11Connection::open();
+    return terminal.waitForStarted(5000) && x11 && testing::pumpUntil([&] {
+        const auto window = focusedWindowIdentity(*x11);
+        return window && QString::fromStdString(window->className) == windowClass && QFile::exists(file);
+    }, 20);
+}
+
+// Runs pactl against the rig's sound server; true when it succeeded.
+inline bool rigPactl(const QStringList& arguments)
+{
+    QProcess p;
+    p.start("pactl", arguments);
+    const bool ok = p.waitForFinished(5000) && p.exitCode() == 0;
+    if (!ok)
+        qWarning("pactl %s: %s", qPrintable(arguments.join(' ')), p.readAllStandardError().constData());
+    return ok;
+}
+
+// Mutes the rig's microphone in the sound server, as a desktop's sound settings do; unmuted
+// again at the latest when this goes away.
+class RigMicrophoneMute {
+public:
+    RigMicrophoneMute() { muted_ = rigPactl({ "set-source-mute", "rig_microphone", "1" }); }
+    ~RigMicrophoneMute() { rigPactl({ "set-source-mute", "rig_microphone", "0" }); }
+    RigMicrophoneMute(const RigMicrophoneMute&) = delete;
+    RigMicrophoneMute& operator=(const RigMicrophoneMute&) = delete;
+    bool muted() const { return muted_; }
+
+private:
+    bool muted_ = false;
+};
+
 // Takes the rig's microphone (the pipe source "rig_microphone") away from the sound server and
 // plugs it back in, as a USB microphone is pulled and plugged. The rig's feeder carries on into
 // the fifo of the source that comes back. Put back at the latest when this goes away.
@@ -52,7 +101,7 @@ public:
     bool pull()
     {
         const QString index = moduleIndex();
-        pulled_ = !index.isEmpty() && pactl({ "unload-module", index });
+        pulled_ = !index.isEmpty() && rigPactl({ "unload-module", index });
         return pulled_;
     }
 
@@ -61,21 +110,12 @@ public:
         if (!pulled_)
             return true;
         pulled_ = false;
-        return pactl({ "load-module", "module-pipe-source", "source_name=rig_microphone",
+        return rigPactl({ "load-module", "module-pipe-source", "source_name=rig_microphone",
                    "file=" + qEnvironmentVariable("SAYLOFT_RIG_FIFO"), "format=s16le", "rate=16000", "channels=1" })
-            && pactl({ "set-default-source", "rig_microphone" });
+            && rigPactl({ "set-default-source", "rig_microphone" });
     }
 
 private:
-    static bool pactl(const QStringList& arguments)
-    {
-        QProcess p;
-        p.start("pactl", arguments);
-        const bool ok = p.waitForFinished(5000) && p.exitCode() == 0;
-        if (!ok)
-            qWarning("pactl %s: %s", qPrintable(arguments.join(' ')), p.readAllStandardError().constData());
-        return ok;
-    }
     static QString moduleIndex()
     {
         QProcess p;

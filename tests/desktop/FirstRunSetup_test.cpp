@@ -19,6 +19,7 @@
 #include "desktop/AtspiFocus.h"
 #include "desktop/DarkPalette.h"
 #include "desktop/DesktopRig.h"
+#include "desktop/ScreenWindows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -84,6 +85,17 @@ TEST(FirstRunSetupCardsTest, EveryCardFitsItsWindowAtEachTextScaleAndIsSaved)
         s.post = post;
         m.refreshPermissions();
     };
+    // A test dictation pasted while the focus was `focus`.
+    const auto pastedTest = [&](FocusedEditability focus) {
+        return [&, focus](testing::FakeFirstRunSetupSystem& s, FirstRunSetupModel& m) {
+            grant(s, m, true, true, true);
+            s.focus = focus;
+            m.setStep(Step::test);
+            m.captureTestBaseline();
+            s.dictate("go forward ten meters");
+            m.advanceIfGranted();
+        };
+    };
     std::vector<Shot> shots = {
         { "01-welcome", Card::welcome, "Let's get you talking", [](auto&, auto&) {} },
         { "02-microphone-request", Card::microphoneRequest, "Let me hear you", [](auto& s, auto& m) {
@@ -119,14 +131,10 @@ TEST(FirstRunSetupCardsTest, EveryCardFitsItsWindowAtEachTextScaleAndIsSaved)
             grant(s, m, true, true, true);
             m.setStep(Step::test);
         } },
-        { "11-test-result-not-in-a-field", Card::testResult, QString::fromUtf8("It works! \U0001F389"), [&](auto& s, auto& m) {
-            grant(s, m, true, true, true);
-            s.focusedField = false;
-            m.setStep(Step::test);
-            m.captureTestBaseline();
-            s.dictate("go forward ten meters");
-            m.advanceIfGranted();
-        } },
+        { "11-test-result-not-in-a-field", Card::testResult, QString::fromUtf8("It works! \U0001F389"),
+            pastedTest(FocusedEditability::notEditable) },
+        { "11-test-result-sent-to-window", Card::testResult, QString::fromUtf8("It works! \U0001F389"),
+            pastedTest(FocusedEditability::unknown) },
         { "12-test-result-copied", Card::testResult, QString::fromUtf8("It works! \U0001F389"), [&](auto& s, auto& m) {
             grant(s, m, true, true, false);
             s.paneExists = false;
@@ -384,6 +392,43 @@ TEST_F(FirstLaunchTest, SetupReachesTheTestStepHandsOverASecondLaunchAndATestDic
     EXPECT_FALSE(desktoptest::showsText("sayloft", FirstRunSetupTexts::typedIt));
     pumpFor(0.5);
     screenshot(window, "test-result");
+    // The setup is the one window with a taskbar entry of its own.
+    const QString states = desktoptest::windowStates("0x" + QString::number(window, 16));
+    EXPECT_FALSE(states.contains("_NET_WM_STATE_SKIP_TASKBAR")) << states.toStdString();
+
+    // "Try once more" (after the focused "Start using Sayloft"), then a dictation into xterm, which
+    // tells the accessibility bus nothing: the words land there and the result claims neither way.
+    XSetInputFocus(x->display(), window, RevertToParent, CurrentTime);
+    XSync(x->display(), False);
+    pumpFor(0.3);
+    key(XK_Tab, true);
+    key(XK_Tab, false);
+    key(XK_space, true);
+    key(XK_space, false);
+    ASSERT_TRUE(pumpUntil([] { return desktoptest::showsText("sayloft", FirstRunSetupTexts::testTitle); }, 5));
+    QProcess xterm;
+    const QString typed = home.root() + "/xterm.txt";
+    ASSERT_TRUE(desktoptest::startTerminal(xterm, "xterm", "XTerm", typed));
+    key(XK_Control_R, true);
+    const bool fedAgain = playIntoMicrophone(goForward);
+    pumpFor(0.3);
+    key(XK_Control_R, false);
+    ASSERT_TRUE(fedAgain);
+    ASSERT_TRUE(pumpUntil([&] { return appLog.count("setup test dictation heard") >= 2; }, 30)) << appLog.toStdString();
+    EXPECT_TRUE(appLog.contains("setup test dictation heard inTextField=unknown")) << appLog.toStdString();
+    EXPECT_TRUE(pumpUntil([] { return desktoptest::showsText("sayloft", FirstRunSetupTexts::sentToWindow); }, 5));
+    EXPECT_FALSE(desktoptest::showsText("sayloft", FirstRunSetupTexts::noTextField));
+    EXPECT_FALSE(desktoptest::showsText("sayloft", FirstRunSetupTexts::typedIt));
+    key(XK_Return, true);
+    key(XK_Return, false);
+    EXPECT_TRUE(pumpUntil([&] {
+        QFile in(typed);
+        return in.open(QIODevice::ReadOnly) && in.readAll().contains("Go forward 10 meters");
+    }, 5)) << "the words are in xterm";
+    pumpFor(0.5);
+    screenshot(window, "test-result-sent-to-window");
+    xterm.kill();
+    xterm.waitForFinished(3000);
 
     // "Start using Sayloft" holds the focus: Space finishes the setup and closes the window.
     XSetInputFocus(x->display(), window, RevertToParent, CurrentTime);

@@ -1,15 +1,19 @@
-// A microphone that is not there, or goes away mid-dictation, on the real application: the rig's
-// pipe source is taken away from PulseAudio and put back, as a USB microphone is pulled and
-// plugged. The tray icon follows the sound server's source events, the recording indicator says
-// what happened (read over AT-SPI), and the words heard before a loss still land.
+// A microphone that is not there, is muted, hears nothing or goes away mid-dictation, on the real
+// application: the rig's pipe source is taken away from PulseAudio and put back, as a USB
+// microphone is pulled and plugged, and muted as a desktop's sound settings do. The tray icon and
+// the tray window's status line follow the sound server's source events, the recording indicator
+// says what happened (read over AT-SPI), and the words heard before a loss still land.
 #include "desktop/AppUnderTest.h"
 #include "desktop/AtspiFocus.h"
 #include "pipeline/DictationStatus.h"
+#include "ui/common/TrayWindowTexts.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QProcess>
 #include <QScreen>
+#include <QTemporaryDir>
 
 #include <X11/keysym.h>
 
@@ -56,6 +60,23 @@ protected:
     {
         return pumpUntil([&] { return showsText(QStringLiteral("sayloft"), text); }, seconds);
     }
+    // The top of the screen (the tray window or the indicator), saved under `name`.
+    void screenshot(const QString& name)
+    {
+        QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1280, 560).save(
+            QStringLiteral("%1/%2.png").arg(artifactsDir("missing-microphone"), name));
+    }
+    // The tray window's status line: opened from the icon, saved, closed again.
+    bool trayWindowSays(const QString& text, const QString& name)
+    {
+        if (!openTrayWindow())
+            return false;
+        const bool says = pumpUntil([&] { return showsText(QStringLiteral("sayloft"), text); }, 5);
+        screenshot(name);
+        x.tap(XK_Escape);
+        pumpUntil([] { return !desktoptest::shownOnScreen(QStringLiteral("\"Sayloft\": (\"sayloft\""), 300, 2000); }, 5);
+        return says;
+    }
 };
 
 TEST_F(MissingMicrophoneTest, APulledMicrophoneIsShownAtTheKeyAndInTheTrayAndWordsHeardBeforeALossLand)
@@ -63,12 +84,10 @@ TEST_F(MissingMicrophoneTest, APulledMicrophoneIsShownAtTheKeyAndInTheTrayAndWor
     ASSERT_TRUE(QFile::exists(goForward));
     testing::TextTarget target;
     ASSERT_TRUE(target.started());
-    seedFinishedSetup();
-    SettingsFile(settingsPath()).setBool("autoPaste", true);
-    SettingsFile(settingsPath()).setString("cleanupLevel", "none");
+    seedPastingSetup();
     ASSERT_TRUE(launch());
     ASSERT_TRUE(logSays("microphone present=true")) << log.toStdString();
-    ASSERT_TRUE(pumpUntil([&] { const auto icon = findOnScreen(QStringLiteral("(\"sayloft\""), 2, 64); return icon && icon->left() > 0; }, 10));
+    ASSERT_TRUE(iconInTray());
     pumpFor(0.3);
     const QImage ready = trayIcon("ready");
     ASSERT_FALSE(ready.isNull());
@@ -87,6 +106,8 @@ TEST_F(MissingMicrophoneTest, APulledMicrophoneIsShownAtTheKeyAndInTheTrayAndWor
     x.key(XK_Control_R, false);
     EXPECT_TRUE(pumpUntil([&] { return !showsText(QStringLiteral("sayloft"), DictationTexts::microphoneUnreachable); }, 5))
         << "the flash clears";
+    // The tray window's status line agrees with the crossed-out icon.
+    EXPECT_TRUE(trayWindowSays(TrayWindowTexts::noMicrophone, "tray-window-no-microphone")) << log.toStdString();
 
     // Plugged back in: both clear by themselves.
     const int presentBefore = logCount("microphone present=true");
@@ -94,6 +115,7 @@ TEST_F(MissingMicrophoneTest, APulledMicrophoneIsShownAtTheKeyAndInTheTrayAndWor
     ASSERT_TRUE(nextLogSays("microphone present=true", presentBefore)) << log.toStdString();
     pumpFor(0.3);
     EXPECT_EQ(trayIcon("back"), ready);
+    EXPECT_TRUE(trayWindowSays(QStringLiteral("Ready \u2014 hold Right Ctrl to talk"), "tray-window-back")) << log.toStdString();
 
     // And dictating works again, which also has the recogniser built before the next part: the
     // first dictation of a fresh home builds its decoder, which on a loaded machine may miss the
@@ -111,6 +133,7 @@ TEST_F(MissingMicrophoneTest, APulledMicrophoneIsShownAtTheKeyAndInTheTrayAndWor
     ASSERT_TRUE(target.set("text", ""));
     pumpFor(1.0); // the typing flash and the clipboard's restore
 
+
     // Lost mid-dictation: the key still held after the words, the microphone goes; what was
     // heard lands in the field, and the indicator says the rest was not heard.
     x.key(XK_Control_R, true);
@@ -125,7 +148,33 @@ TEST_F(MissingMicrophoneTest, APulledMicrophoneIsShownAtTheKeyAndInTheTrayAndWor
     EXPECT_TRUE(log.contains("microphone lost mid-dictation"));
     ASSERT_FALSE(storedHistory().empty());
     EXPECT_TRUE(storedHistory()[0].text.contains("Go forward 10 meters"));
+    const int backBefore = logCount("microphone present=true");
     ASSERT_TRUE(midway.plugIn());
+    ASSERT_TRUE(nextLogSays("microphone present=true", backBefore)) << log.toStdString();
+    pumpFor(1.0); // the lost dictation's notice and the clipboard's restore
+
+    // Faint noise and no words: the indicator says so, where the user was looking.
+    QTemporaryDir noiseDir;
+    const QString noise = noiseDir.filePath("faint-noise.wav");
+    ASSERT_EQ(QProcess::execute("sox", { "-n", "-r", "16000", "-c", "1", "-b", "16", noise, "synth", "3", "brownnoise", "vol", "0.01" }), 0);
+    x.key(XK_Control_R, true);
+    ASSERT_TRUE(playIntoMicrophone(noise));
+    x.key(XK_Control_R, false);
+    EXPECT_TRUE(indicatorSays(DictationTexts::noWords, 20)) << log.toStdString();
+    screenshot("indicator-no-words");
+    EXPECT_TRUE(pumpUntil([&] { return !showsText(QStringLiteral("sayloft"), DictationTexts::noWords); }, 5));
+
+    // Muted in the sound server: only silence arrives, and the indicator says where to unmute.
+    {
+        desktoptest::RigMicrophoneMute mute;
+        ASSERT_TRUE(mute.muted());
+        x.key(XK_Control_R, true);
+        EXPECT_TRUE(indicatorSays(DictationTexts::microphoneMuted, 15)) << log.toStdString();
+        screenshot("indicator-muted");
+        x.key(XK_Control_R, false);
+        EXPECT_FALSE(showsText(QStringLiteral("sayloft"), DictationTexts::noMicrophoneAudio));
+    }
+    EXPECT_TRUE(pumpUntil([&] { return !showsText(QStringLiteral("sayloft"), DictationTexts::microphoneMuted); }, 10));
 }
 
 } // namespace

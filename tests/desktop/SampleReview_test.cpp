@@ -192,7 +192,7 @@ protected:
         [this](std::optional<CapturedAudio> audio) {
             FeedbackEmailSession::Services s;
             s.encodeAudio = [this](const CapturedAudio& a) { return encoder.encode(a); };
-            s.openEmail = [this](const FeedbackEmailDraft& d, const std::optional<QString>& attachment, std::function<void(MailHandoffResult)> done) {
+            s.openEmail = [this](const FeedbackEmailDraft& d, const std::optional<QString>& attachment, std::function<void(HandoffResult)> done) {
                 return mail.open(d, "help@example.org", "Ana", attachment, std::move(done));
             };
             s.attachments = &attachments;

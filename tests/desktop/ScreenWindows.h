@@ -40,6 +40,7 @@ inline std::optional<QRect> findOnScreen(const QString& pattern, int minSide, in
 struct ShownWindow {
     QRect client;
     QRect frame;
+    QString id; // the client window's X id, "0x…"
 };
 inline std::optional<ShownWindow> shownOnScreen(const QString& pattern, int minSide, int maxSide)
 {
@@ -61,7 +62,7 @@ inline std::optional<ShownWindow> shownOnScreen(const QString& pattern, int minS
         info.start("xwininfo", { "-id", m.captured(1) });
         if (!info.waitForFinished(5000) || !info.readAllStandardOutput().contains("IsViewable"))
             continue;
-        ShownWindow shown { r, r };
+        ShownWindow shown { r, r, m.captured(1) };
         QProcess extents;
         extents.start("xprop", { "-id", m.captured(1), "_NET_FRAME_EXTENTS" });
         if (extents.waitForFinished(5000)) {
@@ -74,6 +75,14 @@ inline std::optional<ShownWindow> shownOnScreen(const QString& pattern, int minS
         return shown;
     }
     return std::nullopt;
+}
+
+// The states a window carries (_NET_WM_STATE, as xprop prints it): "_NET_WM_STATE_SKIP_TASKBAR", …
+inline QString windowStates(const QString& id)
+{
+    QProcess state;
+    state.start("xprop", { "-id", id, "_NET_WM_STATE" });
+    return state.waitForFinished(5000) ? QString::fromUtf8(state.readAllStandardOutput()) : QString();
 }
 
 } // namespace sayloft::desktoptest

@@ -34,25 +34,6 @@ protected:
         AppUnderTest::TearDown();
     }
 
-    // Starts `program` on a script that runs `cat > FILE`; true once its window has the focus
-    // and cat has opened the file.
-    bool startTerminal(QProcess& terminal, const QString& program, const QString& windowClass, const QString& file)
-    {
-        const QString script = file + ".sh";
-        QFile out(script);
-        if (!out.open(QIODevice::WriteOnly))
-            return false;
-        out.write(("#!/bin/sh\nexec cat > '" + file + "'\n").toUtf8());
-        out.close();
-        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        terminal.start(program, { "-e", script });
-        auto x11 = X11Connection::open();
-        return terminal.waitForStarted(5000) && x11 && pumpUntil([&] {
-            const auto window = focusedWindowIdentity(*x11);
-            return window && QString::fromStdString(window->className) == windowClass && QFile::exists(file);
-        }, 20);
-    }
-
     bool holdTalkKeyWhileSpeaking(const QString& recording)
     {
         x.key(XK_Control_R, true);
@@ -94,7 +75,7 @@ TEST_F(TerminalPasteTest, DictationsLandInTerminalsAsOneLineAndTheUsersSelection
     // LXTerminal: the Format level lays the two spoken points out on two lines; the terminal
     // gets them as one, so nothing reaches cat until the user presses Return.
     const QString lxFile = home.root() + "/lxterminal.txt";
-    ASSERT_TRUE(startTerminal(lxterminal, "lxterminal", "Lxterminal", lxFile));
+    ASSERT_TRUE(desktoptest::startTerminal(lxterminal, "lxterminal", "Lxterminal", lxFile));
     ASSERT_TRUE(holdTalkKeyWhileSpeaking(topicList));
     ASSERT_TRUE(pumpUntil([&] { return log.count("insert outcome=pastedAtCursor") == 1; }, 60)) << log.toStdString();
     EXPECT_TRUE(log.contains("paste keystroke Ctrl+Shift+V for window class lxterminal/Lxterminal")) << log.toStdString();
@@ -115,7 +96,7 @@ TEST_F(TerminalPasteTest, DictationsLandInTerminalsAsOneLineAndTheUsersSelection
     // xterm, started on top: Shift+Insert, with the text on PRIMARY; the user's selection and
     // clipboard come back once xterm fetched it.
     const QString xtermFile = home.root() + "/xterm.txt";
-    ASSERT_TRUE(startTerminal(xterm, "xterm", "XTerm", xtermFile));
+    ASSERT_TRUE(desktoptest::startTerminal(xterm, "xterm", "XTerm", xtermFile));
     ASSERT_TRUE(holdTalkKeyWhileSpeaking(goForward));
     ASSERT_TRUE(pumpUntil([&] { return log.count("insert outcome=pastedAtCursor") == 2; }, 30)) << log.toStdString();
     EXPECT_TRUE(log.contains("paste keystroke Shift+Insert for window class xterm/XTerm")) << log.toStdString();

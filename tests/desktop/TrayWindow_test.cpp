@@ -14,6 +14,7 @@
 #include "ui/common/TrayWindowWidgets.h"
 #include "ui/mywords/MyWordsView.h"
 #include "ui/tray/TrayWindow.h"
+#include "ui/tray/UpdateTexts.h"
 
 #include "support/TempHome.h"
 #include "TextTarget.h"
@@ -27,6 +28,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -219,17 +221,6 @@ protected:
             return std::nullopt;
         return storedHistory().front();
     }
-    std::optional<QRect> openWindow()
-    {
-        const auto icon = findOnScreen(QStringLiteral("(\"sayloft\""), 2, 64);
-        if (!icon)
-            return std::nullopt;
-        x.click(icon->center());
-        std::optional<QRect> window;
-        pumpUntil([&] { return (window = findOnScreen(QStringLiteral("\"Sayloft\": (\"sayloft\""), 2, 2000)) && window->width() >= 300; }, 5);
-        pumpFor(1.0); // mapped, placed and given the focus
-        return window && window->width() >= 300 ? window : std::nullopt;
-    }
 };
 
 TEST_F(TrayAppTest, TheTrayIconOpensTheWindowNextToItAndFormatChosenThereReachesTheNextDictation)
@@ -244,7 +235,7 @@ TEST_F(TrayAppTest, TheTrayIconOpensTheWindowNextToItAndFormatChosenThereReaches
     ASSERT_TRUE(pumpUntil([&] { return (icon = findOnScreen(QStringLiteral("(\"sayloft\""), 2, 64)) && icon->left() > 0; }, 10));
     EXPECT_LT(icon->top(), 30);
     EXPECT_GT(icon->left(), 900);
-    const auto window = openWindow();
+    const auto window = openTrayWindow();
     ASSERT_TRUE(window) << log.toStdString();
     EXPECT_EQ(window->width(), 390);
     EXPECT_LE(window->left(), icon->center().x());
@@ -269,6 +260,50 @@ TEST_F(TrayAppTest, TheTrayIconOpensTheWindowNextToItAndFormatChosenThereReaches
     EXPECT_EQ(first->cleanup, "format");
     ASSERT_TRUE(first->text.contains("forward", Qt::CaseInsensitive)) << first->text.toStdString();
 
+}
+
+// "Beta Notes…" on a desktop with no browser (the rig has none) says so in the window, with where
+// the notes are. A dictation started while the tray window has the focus closes it, so the words
+// land in the window the user was in before.
+TEST_F(TrayAppTest, BetaNotesWithoutABrowserSayWhereTheyAreAndADictationFromTheOpenWindowLandsInTheWindowBefore)
+{
+    testing::TextTarget target;
+    ASSERT_TRUE(target.started());
+    seedPastingSetup();
+    ASSERT_TRUE(launch());
+    ASSERT_TRUE(iconInTray());
+    ASSERT_TRUE(target.focus("text"));
+    const auto window = openTrayWindow();
+    ASSERT_TRUE(window) << log.toStdString();
+
+    // "Beta Notes…" ends the updates column at the header's right (a pre-release build).
+    x.click(window->topLeft() + QPoint(340, 49));
+    const QString notes = QDir::cleanPath(QStringLiteral(SAYLOFT_SOURCE_DIR "/resources/beta-notes.html"));
+    EXPECT_TRUE(pumpUntil([&] { return desktoptest::showsText("sayloft", UpdateTexts::noBrowserForBetaNotes(notes)); }, 10))
+        << log.toStdString();
+    pumpFor(0.5);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1280, 560).save(artifactsDir("tray") + "/beta-notes-no-browser.png"));
+
+    // Still open and focused: the talk key closes it, and the words land in the field before.
+    ASSERT_TRUE(desktoptest::shownOnScreen(QStringLiteral("\"Sayloft\": (\"sayloft\""), 300, 2000));
+    bool landed = false;
+    // The first dictation of a fresh home builds its decoder: on a loaded machine it may miss
+    // that dictation's time limits, so it gets a second try.
+    for (int attempt = 0; attempt < 2 && !landed; ++attempt) {
+        x.key(XK_Control_R, true);
+        EXPECT_TRUE(pumpUntil([] { return !desktoptest::shownOnScreen(QStringLiteral("\"Sayloft\": (\"sayloft\""), 300, 2000); }, 5))
+            << "the tray window closes when the dictation starts";
+        const bool fed = playIntoMicrophone(goForward);
+        pumpFor(0.3);
+        x.key(XK_Control_R, false);
+        ASSERT_TRUE(fed);
+        landed = pumpUntil([&] { return target.text("text").value_or("").contains("Go forward 10 meters"); }, 20);
+        if (!landed) {
+            ASSERT_TRUE(openTrayWindow());
+        }
+    }
+    EXPECT_TRUE(landed) << "field: " << target.text("text").value_or("").toStdString() << "\nlog:\n" << log.toStdString();
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1280, 560).save(artifactsDir("tray") + "/dictated-from-open-window.png"));
 }
 
 TEST_F(TrayAppTest, EveryClickOnTheIconTogglesTheWindowAndTheSettingsWindowOpensCentredWithPickersThatLetTheWheelScroll)
@@ -331,6 +366,9 @@ TEST_F(TrayAppTest, EveryClickOnTheIconTogglesTheWindowAndTheSettingsWindowOpens
     EXPECT_GT(settingsWindow->frame.top(), work.top() - 1) << "the title bar is below the panel";
     EXPECT_LE(std::abs(settingsWindow->frame.center().x() - work.center().x()), 8);
     EXPECT_LE(std::abs(settingsWindow->frame.center().y() - work.center().y()), 8);
+    // No taskbar entry of its own while the first-run setup is not open.
+    const QString states = desktoptest::windowStates(settingsWindow->id);
+    EXPECT_TRUE(states.contains("_NET_WM_STATE_SKIP_TASKBAR") && states.contains("_NET_WM_STATE_SKIP_PAGER")) << states.toStdString();
     const QRect client = settingsWindow->client;
     const QImage top = QGuiApplication::primaryScreen()->grabWindow(0, client.x(), client.y(), client.width(), client.height()).toImage();
     EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).toImage().save(artifactsDir("tray") + "/settings-opened-again.png"));
@@ -360,7 +398,7 @@ TEST_F(TrayAppTest, TheKeyboardAloneWalksTheWindowInReadingOrderAndAWordAddedThe
     seedFinishedSetup();
     ASSERT_TRUE(launch());
     ASSERT_TRUE(pumpUntil([&] { const auto icon = findOnScreen(QStringLiteral("(\"sayloft\""), 2, 64); return icon && icon->left() > 0; }, 10));
-    ASSERT_TRUE(openWindow()) << log.toStdString();
+    ASSERT_TRUE(openTrayWindow()) << log.toStdString();
 
     // What a screen reader announces as the focus moves: the names, not just the positions.
     const auto focusedName = [] {

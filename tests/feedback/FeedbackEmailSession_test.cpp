@@ -80,7 +80,7 @@ protected:
     struct Handoff {
         FeedbackEmailDraft draft;
         std::optional<QString> attachment;
-        std::function<void(MailHandoffResult)> completion;
+        std::function<void(HandoffResult)> completion;
     };
     std::vector<Handoff> handoffs;
     bool handoffWorks = true;
@@ -99,7 +99,7 @@ protected:
                 return ready(new QString(file));
             return encoder.encode();
         };
-        s.openEmail = [this](const FeedbackEmailDraft& draft, const std::optional<QString>& attachment, std::function<void(MailHandoffResult)> completion) {
+        s.openEmail = [this](const FeedbackEmailDraft& draft, const std::optional<QString>& attachment, std::function<void(HandoffResult)> completion) {
             if (!handoffWorks)
                 return false;
             handoffs.push_back({ draft, attachment, std::move(completion) });
@@ -168,12 +168,12 @@ TEST_F(FeedbackEmailSessionTest, EachFailureShowsItsOwnText)
          }, emailFailed },
         { "the mail application fails later", [this](FeedbackEmailSession& s) {
              s.prepareEmail(draft(), true);
-             handoffs.back().completion(MailHandoffResult::failed);
+             handoffs.back().completion(HandoffResult::failed);
          }, FeedbackTexts::emailNotCompleted },
         // Preparing again would fail the same way: the text says why and what still works.
         { "no mail application is set up", [this](FeedbackEmailSession& s) {
              s.prepareEmail(draft(), true);
-             handoffs.back().completion(MailHandoffResult::noMailApplication);
+             handoffs.back().completion(HandoffResult::noApplication);
          }, FeedbackTexts::noMailApplication("help@example.org") },
     };
     for (const auto& c : cases) {
@@ -204,7 +204,7 @@ TEST_F(FeedbackEmailSessionTest, PreparingHandsOffOnceAndKeepsTheLeaseForTheMail
     EXPECT_TRUE(session->emailPrepared());
     session->prepareEmail(draft(), true); // already prepared: ignored
     EXPECT_EQ(handoffs.size(), 1u);
-    handoffs[0].completion(MailHandoffResult::handedOff);
+    handoffs[0].completion(HandoffResult::handedOff);
     EXPECT_TRUE(session->emailPrepared());
     EXPECT_FALSE(session->errorMessage());
 
@@ -215,7 +215,7 @@ TEST_F(FeedbackEmailSessionTest, PreparingHandsOffOnceAndKeepsTheLeaseForTheMail
     ASSERT_EQ(handoffs.size(), 2u);
     ASSERT_TRUE(handoffs[1].attachment);
     EXPECT_EQ(leases().size(), 1);
-    handoffs[1].completion(MailHandoffResult::failed);
+    handoffs[1].completion(HandoffResult::failed);
     EXPECT_TRUE(leases().isEmpty());
     second->prepareEmail(draft(), true);
     ASSERT_EQ(handoffs.size(), 3u);
@@ -274,7 +274,7 @@ TEST_F(FeedbackEmailSessionTest, ALateMailFailureAfterTheWindowWentStillReleases
         session->close();
     }
     EXPECT_EQ(leases().size(), 1);
-    handoffs[0].completion(MailHandoffResult::failed);
+    handoffs[0].completion(HandoffResult::failed);
     EXPECT_TRUE(leases().isEmpty());
 }
 

@@ -44,7 +44,7 @@ TEST(FeedbackMailHandoff, TheCompletionTellsTheCauseFromTheExitStatusAndWhatWasS
 {
     // Measured on Debian 12: with no mail application xdg-email exits 3 ("no method available
     // for opening 'mailto:…'"); GNOME's opener exits 4 and names the missing handler.
-    using R = MailHandoffResult;
+    using R = HandoffResult;
     struct Case {
         const char* name;
         int status;
@@ -54,10 +54,10 @@ TEST(FeedbackMailHandoff, TheCompletionTellsTheCauseFromTheExitStatusAndWhatWasS
     const Case cases[] = {
         { "handed off", 0, {}, R::handedOff },
         { "xdg-email: a required tool could not be found", 3, "xdg-email: no method available for opening 'mailto:help@example.org'",
-            R::noMailApplication },
-        { "status 3 with nothing said", 3, {}, R::noMailApplication },
+            R::noApplication },
+        { "status 3 with nothing said", 3, {}, R::noApplication },
         { "the desktop's opener has no mailto handler", 4,
-            "gio: mailto:help@example.org: No application is registered as handling this file", R::noMailApplication },
+            "gio: mailto:help@example.org: No application is registered as handling this file", R::noApplication },
         { "the action failed for another reason", 4, "xdg-email: the mail client crashed", R::failed },
         { "a syntax error", 1, "xdg-email: unexpected option '--utf8'", R::failed },
         { "an attachment that is not there", 2, "xdg-email: file '/c/Recording.wav' does not exist", R::failed },
@@ -65,7 +65,7 @@ TEST(FeedbackMailHandoff, TheCompletionTellsTheCauseFromTheExitStatusAndWhatWasS
     QTemporaryDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(FeedbackMailHandoff::resultOf(c.status, c.said.toUtf8()), c.expected);
+        EXPECT_EQ(DesktopHandoff::resultOf(c.status, c.said.toUtf8()), c.expected);
         // And through a real process: its error output reaches the decision.
         FeedbackMailHandoff handoff(writeRecorder(dir, c.status, 0, c.said));
         std::optional<R> result;
@@ -83,17 +83,17 @@ TEST(FeedbackMailHandoff, RefusesAFifthPendingHandOffAMissingCommandAndAnOptionL
     FeedbackMailHandoff slow(writeRecorder(dir, 0, 0.5));
     int finished = 0;
     for (int i = 0; i < 4; ++i)
-        ASSERT_TRUE(slow.open(draft(), "help@example.org", "Ana", std::nullopt, [&](MailHandoffResult) { ++finished; }));
+        ASSERT_TRUE(slow.open(draft(), "help@example.org", "Ana", std::nullopt, [&](HandoffResult) { ++finished; }));
     bool fifthCalled = false;
-    EXPECT_FALSE(slow.open(draft(), "help@example.org", "Ana", std::nullopt, [&](MailHandoffResult) { fifthCalled = true; }));
+    EXPECT_FALSE(slow.open(draft(), "help@example.org", "Ana", std::nullopt, [&](HandoffResult) { fifthCalled = true; }));
     ASSERT_TRUE(testing::processEventsUntil([&] { return finished >= 1; }, 10));
-    EXPECT_TRUE(slow.open(draft(), "help@example.org", "Ana", std::nullopt, [&](MailHandoffResult) { ++finished; }));
+    EXPECT_TRUE(slow.open(draft(), "help@example.org", "Ana", std::nullopt, [&](HandoffResult) { ++finished; }));
     ASSERT_TRUE(testing::processEventsUntil([&] { return finished == 5; }, 10));
     EXPECT_FALSE(fifthCalled);
 
     FeedbackMailHandoff missing("sayloft-no-such-mail-command");
-    EXPECT_FALSE(missing.open(draft(), "help@example.org", "Ana", std::nullopt, [](MailHandoffResult) {}));
-    EXPECT_FALSE(slow.open(draft(), "--help", "Ana", std::nullopt, [](MailHandoffResult) {}));
+    EXPECT_FALSE(missing.open(draft(), "help@example.org", "Ana", std::nullopt, [](HandoffResult) {}));
+    EXPECT_FALSE(slow.open(draft(), "--help", "Ana", std::nullopt, [](HandoffResult) {}));
 }
 
 } // namespace

@@ -470,16 +470,25 @@ TEST_F(DictationControllerTest, FailedStartFlashesByMicrophoneKind)
     }
 }
 
-TEST_F(DictationControllerTest, SilentMicrophoneEndsWithNoAudioFlash)
+TEST_F(DictationControllerTest, SilentMicrophoneEndsWithNoAudioFlashThatNamesAMute)
 {
-    makeController();
-    keyDown = true;
-    controller->beginRecording();
-    clock.advance(5.01);
-    EXPECT_EQ(count(Event::microphoneNoAudio), 1);
-    EXPECT_EQ(controller->status(), DictationStatus::message(DictationTexts::noMicrophoneAudio));
-    EXPECT_FALSE(controller->microphoneReadiness().active);
-    EXPECT_FALSE(controller->sttHeld());
+    // A source muted in the sound server delivers only silence: the flash says where to unmute
+    // it; any other silent source keeps the general text.
+    for (const bool muted : { false, true }) {
+        SCOPED_TRACE(muted ? "muted" : "not muted");
+        audio.list.sources[0].muted = muted;
+        makeController();
+        keyDown = true;
+        controller->beginRecording();
+        clock.advance(5.01);
+        EXPECT_EQ(count(Event::microphoneNoAudio), 1);
+        EXPECT_EQ(controller->status(),
+            DictationStatus::message(muted ? DictationTexts::microphoneMuted : DictationTexts::noMicrophoneAudio));
+        EXPECT_FALSE(controller->microphoneReadiness().active);
+        EXPECT_FALSE(controller->sttHeld());
+        clock.advance(6.01);
+        events.clear();
+    }
 }
 
 TEST_F(DictationControllerTest, NewerFlashWinsOverOlderClear)

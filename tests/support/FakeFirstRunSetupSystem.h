@@ -50,10 +50,10 @@ public:
     std::optional<TextInserter::Outcome> lastOutcome() override { return outcome; }
     HotkeyChoice hotkey() override { return key; }
     bool microphoneFound() override { return microphonePresent; }
-    QCoro::Task<bool> textFieldFocused() override
+    QCoro::Task<FocusedEditability> focusedEditability() override
     {
         ++focusChecks;
-        co_return focusedField;
+        co_return focus;
     }
     bool openSettingsPane(SettingsPane pane) override
     {
@@ -79,7 +79,8 @@ public:
     std::optional<TextInserter::Outcome> outcome;
     std::vector<SettingsPane> opened;
     HotkeyChoice key = HotkeyChoice::rightControl;
-    bool microphonePresent = true, focusedField = true;
+    bool microphonePresent = true;
+    FocusedEditability focus = FocusedEditability::editable;
     int focusChecks = 0;
 };
 

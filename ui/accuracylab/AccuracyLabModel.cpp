@@ -87,6 +87,8 @@ void AccuracyLabModel::setPhase(Phase phase)
     if (phase_ == phase)
         return;
     phase_ = phase;
+    shareMessage_.reset();
+    ++shareGeneration_;
     notify();
 }
 
@@ -415,6 +417,60 @@ std::optional<QUrl> AccuracyLabModel::emailURL() const
 {
     return AccuracyLabReport::emailURL({session_ ? &*session_ : nullptr, static_cast<int>(phrases_.size()),
         services_.shortVersion, services_.build}, services_.supportAddress);
+}
+
+QString AccuracyLabModel::noMailApplicationMessage(const QString& supportAddress)
+{
+    return QStringLiteral("No mail application is set up on this computer, so the email couldn't be prepared. "
+                          "Copy the results into a message to ")
+        + supportAddress + QStringLiteral(", or save them to a file.");
+}
+
+QString AccuracyLabModel::emailFailedMessage(const QString& supportAddress)
+{
+    return QStringLiteral("Couldn't open the email. Copy the results into a message to ") + supportAddress
+        + QStringLiteral(", or save them to a file.");
+}
+
+QString AccuracyLabModel::resultsCopiedMessage(const QString& supportAddress)
+{
+    return QStringLiteral("Results copied. Paste them into a message to ") + supportAddress + QStringLiteral(".");
+}
+
+void AccuracyLabModel::emailResults()
+{
+    if (!emailURL())
+        return;
+    shareMessage_.reset();
+    const int generation = ++shareGeneration_;
+    std::weak_ptr<bool> alive = alive_;
+    const bool started = services_.openEmail
+        && services_.openEmail(services_.supportAddress, emailSubject(), emailBody(), [this, alive, generation](HandoffResult result) {
+               // A hand-off that ends after the summary was left (or asked again) changes nothing.
+               if (alive.expired() || generation != shareGeneration_ || result == HandoffResult::handedOff)
+                   return;
+               shareMessage_ = result == HandoffResult::noApplication ? noMailApplicationMessage(services_.supportAddress)
+                                                                       : emailFailedMessage(services_.supportAddress);
+               notify();
+           });
+    if (!started)
+        shareMessage_ = emailFailedMessage(services_.supportAddress);
+    notify();
+}
+
+void AccuracyLabModel::copyResults()
+{
+    if (!services_.copyText)
+        return;
+    services_.copyText(emailSubject() + QStringLiteral("\n\n") + emailBody());
+    shareMessage_ = resultsCopiedMessage(services_.supportAddress);
+    notify();
+}
+
+void AccuracyLabModel::saveResults()
+{
+    if (services_.saveText)
+        services_.saveText(emailSubject() + QStringLiteral("\n\n") + emailBody());
 }
 
 } // namespace sayloft

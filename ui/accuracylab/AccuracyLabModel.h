@@ -9,6 +9,7 @@
 // on the main loop. A scoring is applied only while `attemptID` still equals the number it
 // took, so a cancelled, timed-out or superseded attempt changes nothing when it ends.
 #include "platform/base/Async.h"
+#include "services/DesktopHandoff.h"
 #include "services/AccuracyPhrase.h"
 #include "services/AccuracyStudySession.h"
 #include "services/AccuracyStudySessionStore.h"
@@ -52,6 +53,11 @@ public:
         QString shortVersion;
         QString build;
         std::function<uint64_t()> drawSeed;    // 8 random bytes; the system source when empty
+        // Hands the results e-mail (recipient, subject, body) to the user's mail application;
+        // false when it could not start. The completion says how it ended.
+        std::function<bool(const QString&, const QString&, const QString&, std::function<void(HandoffResult)>)> openEmail;
+        std::function<void(const QString&)> copyText; // replaces the clipboard's contents
+        std::function<void(const QString&)> saveText; // asks where, then saves the text there
     };
 
     static constexpr double scoringLimitSeconds = 15;
@@ -59,6 +65,11 @@ public:
         QStringLiteral("The microphone could not start. Check microphone permission and try again.");
     static inline const QString scoringTooLongMessage =
         QStringLiteral("Scoring took too long. Nothing was saved. Please try this phrase again.");
+    // The share card's line after "Email Results" could not reach a mail application, or after
+    // the results were copied.
+    static QString noMailApplicationMessage(const QString& supportAddress);
+    static QString emailFailedMessage(const QString& supportAddress);
+    static QString resultsCopiedMessage(const QString& supportAddress);
 
     // Restores a resumable session (an unusable one is removed) and the submission state.
     explicit AccuracyLabModel(Services services, QObject* parent = nullptr);
@@ -105,6 +116,13 @@ public:
     QString emailBody() const;
     QStringList missedWordLines() const;
     std::optional<QUrl> emailURL() const;
+    // "Email Results": hands the results to the mail application when `emailURL` gives a URL;
+    // a hand-off that fails says why in `shareMessage`, with the two ways that still work.
+    void emailResults();
+    void copyResults();
+    void saveResults();
+    // The share card's line; nothing until a hand-off failed. Cleared when the phase changes.
+    const std::optional<QString>& shareMessage() const { return shareMessage_; }
 
 signals:
     // Any shown value changed.
@@ -130,6 +148,8 @@ private:
     QString lastTranscript_;
     std::optional<WER::Result> lastResult_;
     std::optional<QString> recordingError_;
+    std::optional<QString> shareMessage_;
+    int shareGeneration_ = 0; // the e-mail hand-off whose ending may still be shown
     SubmissionState submissionState_;
     std::optional<AccuracyStudySession> session_;
     std::optional<AccuracyStudySession> resumableSession_;

@@ -37,8 +37,7 @@ QHBoxLayout* row(QWidget* owner, int spacing)
 
 } // namespace
 
-AccuracyLabView::AccuracyLabView(AccuracyLabModel& model, std::function<void(const QUrl&)> openMailLink, QWidget* parent)
-    : QWidget(parent), model_(model), openMailLink_(std::move(openMailLink))
+AccuracyLabView::AccuracyLabView(AccuracyLabModel& model, QWidget* parent) : QWidget(parent), model_(model)
 {
     setMinimumSize(640, 660);
     layout_ = new QVBoxLayout(this);
@@ -71,7 +70,7 @@ void AccuracyLabView::rebuild()
     switch (model_.phase()) {
     case AccuracyLabModel::Phase::intro: section_ = introSection(); break;
     case AccuracyLabModel::Phase::running: section_ = runningSection(); break;
-    case AccuracyLabModel::Phase::summary: section_ = summarySection(model_, openMailLink_); break;
+    case AccuracyLabModel::Phase::summary: section_ = summarySection(model_); break;
     }
     layout_->addWidget(section_);
 }

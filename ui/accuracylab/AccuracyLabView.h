@@ -6,10 +6,8 @@
 // Main thread only.
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
-class QUrl;
 class QVBoxLayout;
 
 namespace sayloft {
@@ -19,8 +17,7 @@ class AccuracyLabModel;
 class AccuracyLabView : public QWidget {
     Q_OBJECT
 public:
-    // `openMailLink` hands the results e-mail to the user's mail application.
-    AccuracyLabView(AccuracyLabModel& model, std::function<void(const QUrl&)> openMailLink, QWidget* parent = nullptr);
+    explicit AccuracyLabView(AccuracyLabModel& model, QWidget* parent = nullptr);
 
     // Rebuilds the section now (tests read the widgets right after an operation).
     void rebuild();
@@ -32,7 +29,6 @@ private:
     QWidget* recordControls();
 
     AccuracyLabModel& model_;
-    std::function<void(const QUrl&)> openMailLink_;
     QVBoxLayout* layout_ = nullptr;
     QWidget* section_ = nullptr;
     bool rebuildPending_ = false;

@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -328,7 +327,7 @@ QWidget* navigationSection(AccuracyLabModel& model)
     return section;
 }
 
-QWidget* summarySection(AccuracyLabModel& model, std::function<void(const QUrl&)> openMailLink)
+QWidget* summarySection(AccuracyLabModel& model)
 {
     using namespace AccuracyScoring;
     auto* section = new QWidget;
@@ -420,15 +419,29 @@ QWidget* summarySection(AccuracyLabModel& model, std::function<void(const QUrl&)
     shareColumn->addWidget(label(QStringLiteral("Sharing is optional. You can preview exactly what is included before anything is sent."),
         TextStyle::body, QFont::Normal, secondaryColor()));
     QPushButton* email = button(QStringLiteral("emailResults"), QStringLiteral("Email Results"), QStringLiteral("envelope"), false);
-    QObject::connect(email, &QPushButton::clicked, &model, [&model, openMailLink] {
-        if (const auto url = model.emailURL(); url && openMailLink)
-            openMailLink(*url);
-    });
+    QObject::connect(email, &QPushButton::clicked, &model, [&model] { model.emailResults(); });
     auto* emailRow = new QWidget;
     auto* emailLayout = row(emailRow, 12);
     emailLayout->addWidget(email);
     emailLayout->addStretch();
     shareColumn->addWidget(emailRow);
+    // The hand-off failed: say why, and offer the two ways that still work.
+    if (const auto& message = model.shareMessage()) {
+        QLabel* line = label(*message, TextStyle::body, QFont::Normal, secondaryColor());
+        line->setObjectName(QStringLiteral("shareMessage"));
+        line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        shareColumn->addWidget(line);
+        auto* fallbackRow = new QWidget;
+        auto* fallbackLayout = row(fallbackRow, 12);
+        QPushButton* copy = button(QStringLiteral("copyResults"), QStringLiteral("Copy Results"), {}, false);
+        QObject::connect(copy, &QPushButton::clicked, &model, [&model] { model.copyResults(); });
+        fallbackLayout->addWidget(copy);
+        QPushButton* save = button(QStringLiteral("saveResults"), QStringLiteral("Save Results\u2026"), {}, false);
+        QObject::connect(save, &QPushButton::clicked, &model, [&model] { model.saveResults(); });
+        fallbackLayout->addWidget(save);
+        fallbackLayout->addStretch();
+        shareColumn->addWidget(fallbackRow);
+    }
     column->addWidget(roundedBox(share, secondaryColor(), 0.08, 14, 16));
 
     column->addStretch();

@@ -12,12 +12,10 @@
 #include <QString>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 class QLabel;
 class QPushButton;
-class QUrl;
 
 namespace sayloft {
 
@@ -50,7 +48,7 @@ QWidget* resultPanel(const AccuracyStoredResult& stored, const std::optional<WER
 // The comparison as rich text: "✓the ~hat ✓sat +down " with each run in its colour.
 QString comparisonHtml(const WER::Result& result);
 QWidget* navigationSection(AccuracyLabModel& model);
-QWidget* summarySection(AccuracyLabModel& model, std::function<void(const QUrl&)> openMailLink);
+QWidget* summarySection(AccuracyLabModel& model);
 
 } // namespace AccuracyLabParts
 } // namespace sayloft

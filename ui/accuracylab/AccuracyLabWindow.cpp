@@ -7,7 +7,7 @@
 
 namespace sayloft {
 
-AccuracyLabWindow::AccuracyLabWindow(AccuracyLabModel& model, std::function<void(const QUrl&)> openMailLink)
+AccuracyLabWindow::AccuracyLabWindow(AccuracyLabModel& model)
 {
     setObjectName(QStringLiteral("accuracyLabWindow"));
     setWindowTitle(QStringLiteral("Accuracy Lab"));
@@ -15,7 +15,7 @@ AccuracyLabWindow::AccuracyLabWindow(AccuracyLabModel& model, std::function<void
         | Qt::WindowMaximizeButtonHint);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    view_ = new AccuracyLabView(model, std::move(openMailLink), this);
+    view_ = new AccuracyLabView(model, this);
     layout->addWidget(view_);
     setMinimumSize(640, 660);
     resize(700, 760);

@@ -5,9 +5,7 @@
 // back to dictation. Main thread only.
 #include <QWidget>
 
-#include <functional>
 
-class QUrl;
 
 namespace sayloft {
 
@@ -17,7 +15,7 @@ class AccuracyLabView;
 class AccuracyLabWindow : public QWidget {
     Q_OBJECT
 public:
-    AccuracyLabWindow(AccuracyLabModel& model, std::function<void(const QUrl&)> openMailLink);
+    explicit AccuracyLabWindow(AccuracyLabModel& model);
 
     AccuracyLabView& view() { return *view_; }
 

@@ -36,7 +36,8 @@ std::optional<RecordingIndicatorPhase> hudPhase(const DictationStatus& status, b
         || text.startsWith(DictationTexts::selectedMicrophoneUnavailableStart)
         || text.startsWith(DictationTexts::noMicrophoneAudioStart)
         || text.startsWith(DictationTexts::microphoneUnreachableStart)
-        || text.startsWith(DictationTexts::microphoneDisconnectedStart))
+        || text.startsWith(DictationTexts::microphoneDisconnectedStart)
+        || text.startsWith(DictationTexts::microphoneMutedStart) || text == DictationTexts::noWords)
         return RecordingIndicatorPhase::notice(text);
     return std::nullopt;
 }

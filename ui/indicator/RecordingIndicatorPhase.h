@@ -24,9 +24,10 @@ struct RecordingIndicatorPhase {
 };
 
 // The phase for a dictation status and the current recording's microphone readiness, or
-// nothing when the indicator should hide. Only the paste hint, the typing flash and the
-// microphone notices (a missing or lost microphone among them: nobody has the tray window open
-// while dictating) reach the indicator; every other flash is the menu's alone.
+// nothing when the indicator should hide. Only the paste hint, the typing flash, the
+// microphone notices (a missing, lost or muted microphone among them) and the no-words flash
+// reach the indicator: nobody has the tray window open while dictating. Every other flash is
+// the tray window's alone.
 std::optional<RecordingIndicatorPhase> hudPhase(const DictationStatus& status, bool microphoneReady);
 
 } // namespace sayloft

@@ -48,11 +48,11 @@ std::optional<TextInserter::Outcome> AppFirstRunSetupSystem::lastOutcome() { ret
 HotkeyChoice AppFirstRunSetupSystem::hotkey() { return settings_.hotkey(); }
 bool AppFirstRunSetupSystem::microphoneFound() { return hooks_.microphoneFound ? hooks_.microphoneFound() : true; }
 
-QCoro::Task<bool> AppFirstRunSetupSystem::textFieldFocused()
+QCoro::Task<FocusedEditability> AppFirstRunSetupSystem::focusedEditability()
 {
-    if (!hooks_.textFieldFocused)
-        co_return false;
-    co_return co_await hooks_.textFieldFocused();
+    if (!hooks_.focusedEditability)
+        co_return FocusedEditability::unknown;
+    co_return co_await hooks_.focusedEditability();
 }
 
 std::optional<std::pair<QString, QStringList>> AppFirstRunSetupSystem::settingsCommand(SettingsPane pane)

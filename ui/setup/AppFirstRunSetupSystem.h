@@ -35,7 +35,7 @@ public:
     const std::vector<HistoryStore::Item>& historyItems() override;
     std::optional<TextInserter::Outcome> lastOutcome() override;
     bool microphoneFound() override;
-    QCoro::Task<bool> textFieldFocused() override;
+    QCoro::Task<FocusedEditability> focusedEditability() override;
     HotkeyChoice hotkey() override;
     bool openSettingsPane(SettingsPane pane) override;
 

@@ -1,6 +1,8 @@
 #pragma once
 // What the first-run setup needs from the composition root: the talk-key listener it owns
 // and the self-relaunch. Installed by app/; every hook runs on the main thread.
+#include "platform/FocusedText.h"
+
 #include <QCoroTask>
 
 #include <functional>
@@ -24,8 +26,8 @@ struct FirstRunSetupHooks {
     std::function<bool()> relaunchSelf;
     // The sound server offers a microphone (a cached answer, followed through its events).
     std::function<bool()> microphoneFound;
-    // The element holding the keyboard focus right now takes typed text (off the main thread).
-    std::function<QCoro::Task<bool>()> textFieldFocused;
+    // Whether the element holding the keyboard focus right now takes typed text (off the main thread).
+    std::function<QCoro::Task<FocusedEditability>()> focusedEditability;
 };
 
 } // namespace sayloft

@@ -136,7 +136,7 @@ void FirstRunSetupModel::advanceIfGranted()
     if (std::find(testBaseline_->begin(), testBaseline_->end(), newest.id) != testBaseline_->end())
         return;
     testOutcome_ = system_.lastOutcome();
-    testLandedInField_ = false;
+    testFocus_ = FocusedEditability::unknown;
     if (testOutcome_ == TextInserter::Outcome::pastedAtCursor) {
         // A posted Ctrl+V is no proof: with no text field focused (the setup window itself,
         // most often) the words went nowhere visible. Ask before claiming it.
@@ -154,13 +154,14 @@ QCoro::Task<void> FirstRunSetupModel::confirmTestPaste()
     std::weak_ptr<bool> alive = alive_;
     const int generation = testGeneration_;
     confirmingTestPaste_ = true;
-    const bool inField = co_await system_.textFieldFocused();
+    const FocusedEditability focus = co_await system_.focusedEditability();
     if (alive.expired() || !*alive.lock() || generation != testGeneration_)
         co_return;
     confirmingTestPaste_ = false;
-    testLandedInField_ = inField;
+    testFocus_ = focus;
     testHeard_ = pendingTestHeard_;
-    applog::info(std::string("setup test dictation heard inTextField=") + applog::boolText(inField));
+    applog::info(std::string("setup test dictation heard inTextField=")
+        + (focus == FocusedEditability::unknown ? "unknown" : applog::boolText(focus == FocusedEditability::editable)));
     emit changed();
 }
 
@@ -376,7 +377,7 @@ void FirstRunSetupModel::retryTest()
 {
     testHeard_.reset();
     testOutcome_.reset();
-    testLandedInField_ = false;
+    testFocus_ = FocusedEditability::unknown;
     confirmingTestPaste_ = false;
     ++testGeneration_;
     testBaseline_ = currentHistoryIds();

@@ -4,6 +4,7 @@
 // its manual help, the test dictation and finishing. It holds no window; the view renders
 // `card()` and calls the operations below. Main thread only.
 #include "pipeline/TextInserter.h"
+#include "platform/FocusedText.h"
 #include "platform/base/Clock.h"
 #include "services/HistoryStore.h"
 #include "services/HotkeyChoice.h"
@@ -53,8 +54,8 @@ public:
     // A capture source exists (the test dictation needs one; unlike the permission above,
     // the answer follows microphones being unplugged and plugged in).
     virtual bool microphoneFound() = 0;
-    // The element holding the keyboard focus takes typed text: a paste keystroke landed there.
-    virtual QCoro::Task<bool> textFieldFocused() = 0;
+    // Whether the element holding the keyboard focus takes typed text: where a paste keystroke landed.
+    virtual QCoro::Task<FocusedEditability> focusedEditability() = 0;
     virtual HotkeyChoice hotkey() = 0;
     // Opens the desktop's own settings page; false when this desktop has none to open.
     virtual bool openSettingsPane(SettingsPane pane) = 0;
@@ -93,9 +94,9 @@ public:
     bool verifyingHotkey() const { return verifyingHotkey_; }
     const std::optional<QString>& testHeard() const { return testHeard_; }
     std::optional<TextInserter::Outcome> testOutcome() const { return testOutcome_; }
-    // A pasted test dictation went into a text field; false when the paste keystroke went to
-    // something that takes no text (the words are then only in the recent dictations).
-    bool testLandedInField() const { return testLandedInField_; }
+    // Where a pasted test dictation's keystroke went: a text field, something that takes no
+    // text (the words are then only in the recent dictations), or a window that cannot tell.
+    FocusedEditability testFocus() const { return testFocus_; }
     bool microphoneFound() const { return microphoneFound_; }
     bool relaunching() const { return relaunching_; }
     bool manualHelpNeeded() const { return manualHelpNeeded_; }
@@ -157,7 +158,7 @@ private:
     bool verifyingHotkey_ = false;
     std::optional<QString> testHeard_;
     std::optional<TextInserter::Outcome> testOutcome_;
-    bool testLandedInField_ = false;
+    FocusedEditability testFocus_ = FocusedEditability::unknown;
     bool confirmingTestPaste_ = false;
     QString pendingTestHeard_; // the dictation whose paste is being confirmed
     int testGeneration_ = 0;   // "Try once more" drops a confirmation still running

@@ -74,6 +74,9 @@ inline const QString turnOnAutoPaste = QStringLiteral("Turn on auto-paste");
 inline const QString typedIt = QStringLiteral("And I typed it right where your cursor was.");
 // A paste keystroke that went to no text field: the words are only in the recent dictations.
 inline const QString noTextField = QStringLiteral("No text box had the focus, so nothing was typed.");
+// A paste keystroke into a window that tells the accessibility bus nothing (xterm, Tk, …).
+inline const QString sentToWindow = QStringLiteral("Your words were sent to the window you were typing in. "
+    "If they're not there, they're in Recent dictations.");
 inline const QString findItInRecent = QStringLiteral("It's kept in your recent dictations: click the Sayloft icon "
     "in your system tray, then click the dictation to copy it.");
 inline const QString startUsing = QStringLiteral("Start using Sayloft");

@@ -57,7 +57,7 @@ QString FirstRunSetupView::screenKey() const
         .arg(model_.unopenedPane() ? int(*model_.unopenedPane()) : -1)
         .arg(model_.testHeard().value_or(QString()))
         .arg(model_.testOutcome() ? int(*model_.testOutcome()) : -1)
-        .arg(model_.testLandedInField());
+        .arg(int(model_.testFocus()));
 }
 
 void FirstRunSetupView::refresh()
@@ -211,8 +211,12 @@ QWidget* FirstRunSetupView::buildCard()
             delivery = m.unopenedPane() == SettingsPane::accessibility
                 ? column({ warning, turnOn, desktopNote(T::noAutoPasteHelp) }, 8)
                 : column({ warning, turnOn }, 8);
-        } else if (m.testLandedInField()) {
+        } else if (m.testFocus() == FocusedEditability::editable) {
             delivery = hintLine(T::typedIt);
+        } else if (m.testFocus() == FocusedEditability::unknown) {
+            // The window tells the accessibility bus nothing: claim neither way.
+            delivery = hintLine(T::sentToWindow);
+            delivery->setObjectName(QStringLiteral("SentToWindow"));
         } else {
             QWidget* warning = warningLine(T::noTextField);
             delivery = column({ warning, hintLine(T::findItInRecent) }, 8);

@@ -25,6 +25,7 @@ namespace sayloft {
 void FirstRunSetupWindow::present()
 {
     WindowPresence::openWindowKeys().insert(WindowPresence::onboardingKey);
+    setProperty(WindowPresence::keyProperty, WindowPresence::onboardingKey);
     setActivationPolicy(ActivationPolicy::regular);
     if (!placed_) {
         placed_ = true;

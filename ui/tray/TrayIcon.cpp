@@ -101,7 +101,8 @@ void TrayIcon::refresh()
     showIcon();
     // The tray hosts read the tooltip as the item's name: the spoken label.
     icon_->setToolTip(look.spokenLabel + TrayIconPresentation::updateSuffix(update));
-    statusAction_->setText(TrayWindowStatus::statusLine(status, ready, settings_.recordingMode(), settings_.hotkey()));
+    statusAction_->setText(
+        TrayWindowStatus::statusLine(status, ready, noMicrophone, settings_.recordingMode(), settings_.hotkey()));
 }
 
 void TrayIcon::updateAttentionRing(const std::optional<QString>& readyVersion)

@@ -32,6 +32,12 @@ TrayWindow::TrayWindow(TrayWindowContentModel& model, CorrectionsDictionary& dic
     layout->setSizeConstraint(QLayout::SetFixedSize);
     content_ = new TrayWindowContent(model_, dictionary, this);
     layout->addWidget(content_);
+    // A dictation begun while this window is open would paste into it: it steps aside, so the
+    // window manager gives the focus back to the window the user was in before the paste.
+    connect(&model_, &TrayWindowContentModel::statusChanged, this, [this] {
+        if (isVisible() && model_.status().is(DictationStatus::Kind::recording))
+            dismiss();
+    });
     connect(content_, &TrayWindowContent::resized, this, [this] {
         if (isVisible()) {
             adjustSize();

@@ -254,9 +254,27 @@ QWidget* TrayWindowContent::buildFooter()
 
 void TrayWindowContent::reset()
 {
+    if (betaNotesProblem_ && !betaNotesProblem_->isHidden()) {
+        betaNotesProblem_->hide();
+        updateCardPlace_->setVisible(updateCard_ && !updateCard_->isHidden());
+    }
     model_.setShowingMyWords(false);
     myWords_->model().reset();
     showTab();
+}
+
+void TrayWindowContent::showBetaNotesProblem(const QString& message)
+{
+    if (!betaNotesProblem_)
+        return;
+    // A long path breaks anywhere rather than running out of the window.
+    QString breakable = message;
+    breakable.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
+    betaNotesProblem_->setText(breakable);
+    betaNotesProblem_->setAccessibleName(message);
+    betaNotesProblem_->show();
+    updateCardPlace_->setVisible(true);
+    emit resized();
 }
 
 void TrayWindowContent::showUpdates(UpdaterModel& updates, std::function<void()> openBetaNotes)
@@ -267,8 +285,14 @@ void TrayWindowContent::showUpdates(UpdaterModel& updates, std::function<void()>
     updateColumnPlace_->layout()->addWidget(updateColumn_);
     updateCard_ = new UpdateReadyCard(updates, updateCardPlace_);
     updateCardPlace_->layout()->addWidget(updateCard_);
+    betaNotesProblem_ = label(QString(), scaled(font(), -1, QFont::Normal), TrayWindowPalette::secondary, updateCardPlace_);
+    betaNotesProblem_->setObjectName(QStringLiteral("betaNotesProblem"));
+    betaNotesProblem_->setWordWrap(true);
+    betaNotesProblem_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    betaNotesProblem_->hide();
+    updateCardPlace_->layout()->addWidget(betaNotesProblem_);
     const auto follow = [this] {
-        updateCardPlace_->setVisible(!updateCard_->isHidden());
+        updateCardPlace_->setVisible(!updateCard_->isHidden() || !betaNotesProblem_->isHidden());
         emit resized();
     };
     connect(updateCard_, &UpdateReadyCard::visibilityChanged, this, follow);

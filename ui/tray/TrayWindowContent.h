@@ -45,6 +45,9 @@ public:
     void showUpdates(UpdaterModel& updates, std::function<void()> openBetaNotes);
     UpdateColumn* updateColumn() const { return updateColumn_; }
     UpdateReadyCard* updateReadyCard() const { return updateCard_; }
+    // Says at the top of the Dictate tab why the beta notes did not open (selectable, so the
+    // path in it can be copied); gone at the next showing.
+    void showBetaNotesProblem(const QString& message);
 
     QLabel* statusLabel() const { return status_; }
     SymbolView* statusSymbol() const { return symbol_; }
@@ -97,6 +100,7 @@ private:
     QWidget* updateCardPlace_ = nullptr;
     UpdateColumn* updateColumn_ = nullptr;
     UpdateReadyCard* updateCard_ = nullptr;
+    QLabel* betaNotesProblem_ = nullptr;
 };
 
 } // namespace sayloft

@@ -1,5 +1,6 @@
 #include "ui/tray/TrayWindowContentModel.h"
 
+#include "audio/MicrophonePresence.h"
 #include "pipeline/DictationController.h"
 #include "services/AppSettings.h"
 #include "ui/common/TrayWindowTexts.h"
@@ -36,7 +37,23 @@ void TrayWindowContentModel::setDictationState(const DictationStatus& status, bo
 
 QString TrayWindowContentModel::statusLine() const
 {
-    return TrayWindowStatus::statusLine(status_, microphoneReady_, settings_.recordingMode(), settings_.hotkey());
+    return TrayWindowStatus::statusLine(
+        status_, microphoneReady_, microphoneMissing_, settings_.recordingMode(), settings_.hotkey());
+}
+
+void TrayWindowContentModel::followMicrophonePresence(MicrophonePresence& presence)
+{
+    auto follow = [this, &presence] { setMicrophoneMissing(presence.missing()); };
+    connect(&presence, &MicrophonePresence::changed, this, follow);
+    follow();
+}
+
+void TrayWindowContentModel::setMicrophoneMissing(bool missing)
+{
+    if (missing == microphoneMissing_)
+        return;
+    microphoneMissing_ = missing;
+    emit statusChanged();
 }
 
 TrayWindowStatus::Symbol TrayWindowContentModel::statusSymbol() const

@@ -22,6 +22,7 @@ namespace sayloft {
 
 class AppSettings;
 class DictationController;
+class MicrophonePresence;
 
 class TrayWindowContentModel : public QObject {
     Q_OBJECT
@@ -52,7 +53,11 @@ public:
     // Follows the controller's status and microphone readiness.
     void observe(DictationController& dictation);
     void setDictationState(const DictationStatus& status, bool microphoneReady);
+    // Follows whether the sound server offers any microphone (which outlives this model).
+    void followMicrophonePresence(MicrophonePresence& presence);
+    void setMicrophoneMissing(bool missing);
 
+    const DictationStatus& status() const { return status_; }
     QString statusLine() const;
     TrayWindowStatus::Symbol statusSymbol() const;
 
@@ -91,6 +96,7 @@ private:
     Hooks hooks_;
     DictationStatus status_;
     bool microphoneReady_ = false;
+    bool microphoneMissing_ = false;
     bool showingMyWords_ = false;
 };
 

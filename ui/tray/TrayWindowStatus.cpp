@@ -15,11 +15,14 @@ QString keyLabel(HotkeyChoice key)
     return {};
 }
 
-QString statusLine(const DictationStatus& status, bool microphoneReady, RecordingMode mode, HotkeyChoice key)
+QString statusLine(const DictationStatus& status, bool microphoneReady, bool microphoneMissing, RecordingMode mode,
+    HotkeyChoice key)
 {
     using Kind = DictationStatus::Kind;
     switch (status.kind) {
     case Kind::idle: {
+        if (microphoneMissing)
+            return TrayWindowTexts::noMicrophone;
         const QString verb = mode == RecordingMode::toggle ? QStringLiteral("tap") : QStringLiteral("hold");
         return QStringLiteral("Ready \u2014 ") + verb + QChar(' ') + keyLabel(key) + QStringLiteral(" to talk");
     }

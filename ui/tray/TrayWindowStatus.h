@@ -20,8 +20,10 @@ struct Symbol {
 
 // The talk key as its keycap reads on a PC keyboard.
 QString keyLabel(HotkeyChoice key);
-// "Ready — hold Right Alt to talk", "Listening…", the flash text itself, …
-QString statusLine(const DictationStatus& status, bool microphoneReady, RecordingMode mode, HotkeyChoice key);
+// "Ready — hold Right Alt to talk" (or that no microphone was found while none is there),
+// "Listening…", the flash text itself, …
+QString statusLine(const DictationStatus& status, bool microphoneReady, bool microphoneMissing, RecordingMode mode,
+    HotkeyChoice key);
 Symbol symbol(const DictationStatus& status);
 
 } // namespace sayloft::TrayWindowStatus

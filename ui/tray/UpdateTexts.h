@@ -16,6 +16,15 @@ inline const QString notFromPackage = QStringLiteral("Updates need the installed
 inline const QString noPackageManager = QStringLiteral("Updates need PackageKit");
 inline const QString betaNotes = QStringLiteral("Beta Notes\u2026");
 inline const QString betaNotesHelp = QStringLiteral("What changed in this beta and which dictations to try");
+// The notes could not be shown: say why, and where the file is.
+inline QString noBrowserForBetaNotes(const QString& path)
+{
+    return QStringLiteral("No web browser is set up to show the beta notes. They're in ") + path;
+}
+inline QString betaNotesFailed(const QString& path)
+{
+    return QStringLiteral("Couldn't open the beta notes. They're in ") + path;
+}
 inline const QString cardTitle = QStringLiteral("A new version is ready");
 inline const QString installAndReopen = QStringLiteral("Install and Reopen");
 // The card's sentence is in services/UpdateReadyTexts.h, shared with the update-ready notice.

@@ -96,8 +96,15 @@ protected:
         services.defaults = &defaults;
         services.supportAddress = "support@example.com";
         services.drawSeed = [] { return uint64_t{0}; };
+        services.openEmail = [this](const QString& recipient, const QString& subject, const QString& body,
+                                 std::function<void(HandoffResult)> completion) {
+            opened.push_back({ recipient, subject, body, std::move(completion) });
+            return handoffStarts;
+        };
+        services.copyText = [this](const QString& text) { copied.push_back(text); };
+        services.saveText = [this](const QString& text) { saved.push_back(text); };
         model = std::make_unique<AccuracyLabModel>(std::move(services));
-        view = std::make_unique<AccuracyLabView>(*model, [this](const QUrl& url) { opened.push_back(url); });
+        view = std::make_unique<AccuracyLabView>(*model);
     }
     ~AccuracyLabViewTest() override
     {
@@ -131,7 +138,13 @@ protected:
     testing::FakeTranscriptionEngine stt;
     std::unique_ptr<AccuracyLabModel> model;
     std::unique_ptr<AccuracyLabView> view;
-    std::vector<QUrl> opened;
+    struct Handoff {
+        QString recipient, subject, body;
+        std::function<void(HandoffResult)> completion;
+    };
+    std::vector<Handoff> opened;
+    bool handoffStarts = true;
+    std::vector<QString> copied, saved;
 };
 
 TEST_F(AccuracyLabViewTest, IntroOffersResumeOnlyWithASavedTest)
@@ -219,7 +232,61 @@ TEST_F(AccuracyLabViewTest, CheckpointAndResultsButtons)
 
     find<QPushButton>("emailResults")->click();
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].scheme(), "mailto");
+    EXPECT_EQ(opened[0].recipient, "support@example.com");
+    EXPECT_EQ(opened[0].subject, model->emailSubject());
+    EXPECT_EQ(opened[0].body, model->emailBody());
+}
+
+// "Email Results" that reaches no mail application says why, by cause, and offers copying or
+// saving the results; a draft that reached the mail application shows nothing more.
+TEST_F(AccuracyLabViewTest, EmailResultsThatFailsSaysWhyAndOffersCopyAndSave)
+{
+    model->startNewTest();
+    scoreAll(model->session()->selectedPhraseIDs);
+    model->finish();
+    ASSERT_EQ(model->phase(), AccuracyLabModel::Phase::summary);
+    const QString address = "support@example.com";
+    struct Case {
+        const char* name;
+        bool starts;
+        std::optional<HandoffResult> result;
+        std::optional<QString> message;
+    };
+    const Case cases[] = {
+        { "handed off", true, HandoffResult::handedOff, std::nullopt },
+        { "no mail application", true, HandoffResult::noApplication, AccuracyLabModel::noMailApplicationMessage(address) },
+        { "the mail application failed", true, HandoffResult::failed, AccuracyLabModel::emailFailedMessage(address) },
+        { "xdg-email could not start", false, std::nullopt, AccuracyLabModel::emailFailedMessage(address) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        opened.clear();
+        handoffStarts = c.starts;
+        find<QPushButton>("emailResults")->click();
+        ASSERT_EQ(opened.size(), 1u);
+        if (c.result)
+            opened[0].completion(*c.result);
+        EXPECT_EQ(model->shareMessage(), c.message);
+        EXPECT_EQ(text("shareMessage"), c.message.value_or("<missing>"));
+        EXPECT_EQ(find<QPushButton>("copyResults") != nullptr, c.message.has_value());
+        EXPECT_EQ(find<QPushButton>("saveResults") != nullptr, c.message.has_value());
+    }
+
+    const QString report = model->emailSubject() + "\n\n" + model->emailBody();
+    find<QPushButton>("copyResults")->click();
+    EXPECT_EQ(copied, std::vector<QString> { report });
+    EXPECT_EQ(text("shareMessage"), AccuracyLabModel::resultsCopiedMessage(address));
+    find<QPushButton>("saveResults")->click();
+    EXPECT_EQ(saved, std::vector<QString> { report });
+
+    // A hand-off that ends after the window moved on changes nothing.
+    handoffStarts = true;
+    opened.clear();
+    find<QPushButton>("emailResults")->click();
+    model->reviewPhrases();
+    opened[0].completion(HandoffResult::noApplication);
+    EXPECT_EQ(model->phase(), AccuracyLabModel::Phase::running);
+    EXPECT_EQ(model->shareMessage(), std::nullopt);
 }
 
 // A double click on a button lands its second click before the view is rebuilt: the controls

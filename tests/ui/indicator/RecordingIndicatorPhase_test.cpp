@@ -49,7 +49,12 @@ TEST(RecordingIndicatorPhaseTest, StatusAndReadinessGiveThePhaseOrHide)
             RecordingIndicatorPhase::notice(DictationTexts::microphoneUnreachable) },
         { "microphone disconnected", DictationStatus::message(DictationTexts::microphoneDisconnected), false,
             RecordingIndicatorPhase::notice(DictationTexts::microphoneDisconnected) },
-        { "no words", DictationStatus::message(DictationTexts::noWords), false, hidden },
+        { "microphone muted", DictationStatus::message(DictationTexts::microphoneMuted), false,
+            RecordingIndicatorPhase::notice(DictationTexts::microphoneMuted) },
+        // A dictation that heard nothing says so where the user was looking.
+        { "no words", DictationStatus::message(DictationTexts::noWords), false,
+            RecordingIndicatorPhase::notice(DictationTexts::noWords) },
+        { "no words with more after it", DictationStatus::message(DictationTexts::noWords + " now"), false, hidden },
         { "stuck", DictationStatus::message(DictationTexts::stuck), false, hidden },
         { "empty message", DictationStatus::message({}), false, hidden },
     };
@@ -71,6 +76,7 @@ TEST(RecordingIndicatorPhaseTest, TheFlashesTheIndicatorLooksForCarryTheirMarks)
     EXPECT_TRUE(DictationTexts::noMicrophoneAudio.startsWith(DictationTexts::noMicrophoneAudioStart));
     EXPECT_TRUE(DictationTexts::microphoneUnreachable.startsWith(DictationTexts::microphoneUnreachableStart));
     EXPECT_TRUE(DictationTexts::microphoneDisconnected.startsWith(DictationTexts::microphoneDisconnectedStart));
+    EXPECT_TRUE(DictationTexts::microphoneMuted.startsWith(DictationTexts::microphoneMutedStart));
 }
 
 TEST(RecordingIndicatorPhaseTest, EqualityIsTheCaseAndForANoticeItsText)

@@ -71,7 +71,7 @@ protected:
 TEST_F(RecordingIndicatorLifecycle, IdleBeforeAnyRecordingCreatesNothing)
 {
     hud.update(DictationStatus::idle(), false);
-    hud.update(DictationStatus::message(DictationTexts::noWords), false);
+    hud.update(DictationStatus::message(DictationTexts::stuck), false);
     EXPECT_EQ(hud.panel(), nullptr);
     EXPECT_FALSE(hud.following());
     EXPECT_EQ(clock.pendingTimers(), 0u);

@@ -58,7 +58,7 @@ protected:
                 f.write("RIFF");
                 return encoded(new QString(path));
             };
-            s.openEmail = [](const FeedbackEmailDraft&, const std::optional<QString>&, std::function<void(MailHandoffResult)>) { return true; };
+            s.openEmail = [](const FeedbackEmailDraft&, const std::optional<QString>&, std::function<void(HandoffResult)>) { return true; };
             s.attachments = &attachments;
             s.player = &player;
             s.supportAddress = "help@example.org";

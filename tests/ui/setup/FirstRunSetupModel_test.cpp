@@ -308,17 +308,19 @@ TEST_F(FirstRunSetupModelTest, TheTestStepSaysNoMicrophoneWasFoundAndGoesOnWhenO
 
 TEST_F(FirstRunSetupModelTest, APastedTestClaimsTheCursorOnlyWhenATextFieldHadTheFocus)
 {
+    using F = FocusedEditability;
     struct Case {
         const char* name;
         TextInserter::Outcome outcome;
-        bool focusedField;
-        bool landedInField;
+        F focus;
+        F testFocus;
         int focusChecks;
     };
     const Case cases[] = {
-        { "pasted into a text field", TextInserter::Outcome::pastedAtCursor, true, true, 1 },
-        { "pasted with no text field focused", TextInserter::Outcome::pastedAtCursor, false, false, 1 },
-        { "copied: nothing to confirm", TextInserter::Outcome::copiedToClipboard, true, false, 0 },
+        { "pasted into a text field", TextInserter::Outcome::pastedAtCursor, F::editable, F::editable, 1 },
+        { "pasted with no text field focused", TextInserter::Outcome::pastedAtCursor, F::notEditable, F::notEditable, 1 },
+        { "pasted into a window that tells nothing", TextInserter::Outcome::pastedAtCursor, F::unknown, F::unknown, 1 },
+        { "copied: nothing to confirm", TextInserter::Outcome::copiedToClipboard, F::editable, F::unknown, 0 },
     };
     system.mic = system.listen = system.post = true;
     model.startPolling();
@@ -327,12 +329,12 @@ TEST_F(FirstRunSetupModelTest, APastedTestClaimsTheCursorOnlyWhenATextFieldHadTh
         SCOPED_TRACE(c.name);
         model.retryTest();
         system.focusChecks = 0;
-        system.focusedField = c.focusedField;
+        system.focus = c.focus;
         system.dictate("go forward ten meters", c.outcome);
         clock.advance(1.0);
         EXPECT_EQ(model.card(), Card::testResult);
         EXPECT_EQ(model.testOutcome(), c.outcome);
-        EXPECT_EQ(model.testLandedInField(), c.landedInField);
+        EXPECT_EQ(model.testFocus(), c.testFocus);
         EXPECT_EQ(system.focusChecks, c.focusChecks);
         clock.advance(1.0);
         EXPECT_EQ(system.focusChecks, c.focusChecks) << "asked once per dictation";

@@ -168,6 +168,17 @@ TEST_F(TrayWindowModelsTest, StatusLineFollowsTheSettingsAndTheController)
     EXPECT_EQ(model.statusLine(), TrayWindowTexts::listening);
     model.setDictationState(DictationStatus::recording(), true); // equal: no signal
     EXPECT_EQ(changed.count(), 3);
+
+    // No microphone: the idle line says so (a dictation's own lines still win), and goes back
+    // to Ready when one appears.
+    model.setMicrophoneMissing(true);
+    EXPECT_EQ(model.statusLine(), TrayWindowTexts::listening);
+    model.setDictationState(DictationStatus::idle(), false);
+    EXPECT_EQ(model.statusLine(), TrayWindowTexts::noMicrophone);
+    model.setMicrophoneMissing(true); // equal: no signal
+    model.setMicrophoneMissing(false);
+    EXPECT_TRUE(model.statusLine().startsWith(QStringLiteral("Ready \u2014 tap ")));
+    EXPECT_EQ(changed.count(), 6);
 }
 
 class MyWordsModelTest : public TrayWindowModelsTest {

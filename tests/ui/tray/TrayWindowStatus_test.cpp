@@ -19,6 +19,7 @@ TEST(TrayWindowStatusTest, StatusLineAndSymbolPerStatus)
         HotkeyChoice key;
         QString line;
         TrayWindowStatus::Symbol symbol;
+        bool microphoneMissing = false;
     };
     const QString copied = DictationTexts::copied;
     const Case cases[] = {
@@ -40,9 +41,17 @@ TEST(TrayWindowStatusTest, StatusLineAndSymbolPerStatus)
             copied, { "mic", Tint::secondary } },
         { "an empty flash", DictationStatus::message(QString()), false, RecordingMode::hold, HotkeyChoice::rightAlt,
             QString(), { "mic", Tint::secondary } },
+        // No microphone at all: the idle line says so, in step with the crossed-out tray icon.
+        { "idle with no microphone", DictationStatus::idle(), false, RecordingMode::hold, HotkeyChoice::rightControl,
+            QStringLiteral("No microphone found \u2014 connect one to talk"), { "mic", Tint::secondary }, true },
+        { "recording with no microphone", DictationStatus::recording(), false, RecordingMode::hold,
+            HotkeyChoice::rightControl, QStringLiteral("Starting microphone\u2026"), { "mic.fill", Tint::red }, true },
+        { "a flash with no microphone", DictationStatus::message(DictationTexts::microphoneUnreachable), false,
+            RecordingMode::hold, HotkeyChoice::rightControl, DictationTexts::microphoneUnreachable,
+            { "mic", Tint::secondary }, true },
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(TrayWindowStatus::statusLine(c.status, c.ready, c.mode, c.key), c.line) << c.name;
+        EXPECT_EQ(TrayWindowStatus::statusLine(c.status, c.ready, c.microphoneMissing, c.mode, c.key), c.line) << c.name;
         EXPECT_EQ(TrayWindowStatus::symbol(c.status), c.symbol) << c.name;
     }
 }
