@@ -237,9 +237,7 @@ struct DecoderPool {
 
     // The decoder's search over the installed model interpolated with the vocabulary's model;
     // the vocabulary's words the dictionary lacks are added with pronunciations made of their
-    // parts (a word that has none is left out, and logged). The vocabulary's model joins the
-    // model set PocketSphinx wraps the installed model in, rather than a set of our own that it
-    // would wrap in turn: each set keeps a table of all 72 500 words, about 7 MB a decoder.
+    // parts (a word that has none is left out, and logged).
     bool weighVocabulary(Decoder& decoder, const std::vector<std::string>& phrases, std::string& error) const
     {
         ngram_model_t* installed = ngram_model_read(decoder.config, model.languageModel.c_str(), NGRAM_AUTO, ps_get_logmath(decoder.ps));
@@ -257,8 +255,6 @@ struct DecoderPool {
                     word = std::move(lower);
             }
         }
-        // Added while the decoder has no search yet: PocketSphinx adds a word to the models of
-        // every search there is.
         std::vector<std::string> unknown;
         for (const std::string& word : vocabularymodel::distinctWords(split)) {
             if (dictionaryPhones(decoder.ps, word))
@@ -276,6 +272,7 @@ struct DecoderPool {
                 return std::any_of(phrase.begin(), phrase.end(), [&](const auto& w) { return std::find(unknown.begin(), unknown.end(), w) != unknown.end(); });
             });
         }
+        ngram_model_t* weighted = nullptr;
         // One in ten thousand words or more often: "thanks", "two", "period".
         const int32 wellKnownScore = logmath_log(ps_get_logmath(decoder.ps), 1e-4);
         const auto wellKnown = [&](const std::string& word) {
@@ -284,57 +281,27 @@ struct DecoderPool {
             return wid != ngram_unknown_wid(installed) && ngram_prob(installed, words, 1) >= wellKnownScore;
         };
         const std::string arpa = vocabularymodel::arpaText(split, wellKnown);
-        ngram_model_t* words = arpa.empty() ? nullptr : readVocabularyModel(decoder.ps, decoder.config, arpa);
-        if (words)
-            giveVanishingUnigrams(installed, vocabularymodel::distinctWords(split));
-        else
+        if (ngram_model_t* words = arpa.empty() ? nullptr : readVocabularyModel(decoder.ps, decoder.config, arpa)) {
+            ngram_model_t* models[] = { installed, words };
+            const char* names[] = { "installed", "vocabulary" };
+            const float32 weights[] = { static_cast<float32>(1 - model.vocabularyWeight), static_cast<float32>(model.vocabularyWeight) };
+            weighted = ngram_model_set_init(decoder.config, models, const_cast<char**>(names), weights, 2);
+            ngram_model_free(words);
+        } else {
             applog::info("speech: the vocabulary's model could not be made; the installed model alone is used");
-        const int set = ps_set_lm(decoder.ps, weightedSearch, installed);
-        ngram_model_free(installed); // the search holds it now
+        }
+        const int set = ps_set_lm(decoder.ps, weightedSearch, weighted ? weighted : installed);
+        if (weighted)
+            ngram_model_free(weighted);
+        ngram_model_free(installed);
         if (set != 0 || ps_set_search(decoder.ps, weightedSearch) != 0) {
-            if (words)
-                ngram_model_free(words);
             error = "the decoder's search could not be made";
             return false;
         }
-        if (words)
-            interpolate(ps_get_lm(decoder.ps, weightedSearch), words);
         // The library may have loaded the installed model on its own as the default search: it
         // would hold a second copy of the model.
         ps_unset_search(decoder.ps, "_default");
         return true;
-    }
-
-    // The words of the vocabulary the installed model lacks ("semicolon", the user's own) join it
-    // with a unigram too small to count against the vocabulary's share: the search reaches only
-    // the words the set's first model knows when it is made, and after that only a change of the
-    // dictionary would widen it.
-    static void giveVanishingUnigrams(ngram_model_t* installed, const std::vector<std::string>& words)
-    {
-        constexpr float32 vanishingWeight = 1e-20f;
-        std::string refused;
-        for (const std::string& word : words) {
-            if (ngram_wid(installed, word.c_str()) != ngram_unknown_wid(installed))
-                continue;
-            if (ngram_model_add_word(installed, word.c_str(), vanishingWeight) == NGRAM_INVALID_WID)
-                refused += " \"" + word + "\"";
-        }
-        if (!refused.empty())
-            applog::info("speech: the search will not reach" + refused);
-    }
-
-    // Adds the vocabulary's model to the search's model set, which takes it over, and weighs the
-    // two. The set's words are the dictionary's, so its map of them gains a column in place.
-    void interpolate(ngram_model_t* lmset, ngram_model_t* words) const
-    {
-        const std::string installedName = ngram_model_set_current(lmset) ? ngram_model_set_current(lmset) : "";
-        ngram_model_set_add(lmset, words, "vocabulary", 1.0f, TRUE);
-        const char* names[] = { installedName.c_str(), "vocabulary" };
-        const float32 weights[] = { static_cast<float32>(1 - model.vocabularyWeight), static_cast<float32>(model.vocabularyWeight) };
-        if (!ngram_model_set_interp(lmset, names, weights)) {
-            ngram_model_set_select(lmset, installedName.c_str());
-            applog::info("speech: the vocabulary's model could not be weighed; the installed model alone is used");
-        }
     }
 
     // Looked up at every creation, in the cache folder of the moment: a changed model is seen,
