@@ -3,6 +3,7 @@
 #include "services/AppSettings.h"
 #include "services/AppVersion.h"
 #include "ui/settings/SettingsGeneralModel.h"
+#include "ui/settings/SettingsPage.h"
 #include "ui/settings/SettingsTexts.h"
 #include "ui/common/CleanupLevelHelp.h"
 #include "ui/common/SetupSymbol.h"
@@ -16,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -86,17 +86,8 @@ QPushButton* linkButton(const QString& text)
 SettingsGeneralTab::SettingsGeneralTab(AppSettings& settings, SettingsHooks hooks, QWidget* parent)
     : QWidget(parent), settings_(settings), hooks_(std::move(hooks))
 {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll);
-    auto* form = new QWidget;
-    scroll->setWidget(form);
-    auto* sections = new QVBoxLayout(form);
-    sections->setContentsMargins(16, 12, 16, 16);
-    sections->setSpacing(12);
+    const SettingsPage::Page page = SettingsPage::scrolling(this, { 16, 12, 16, 16 }, 12);
+    QVBoxLayout* sections = page.column;
 
     // 1. Startup. The autostart entry needs no approval on this desktop: no warning row.
     {
@@ -261,7 +252,7 @@ SettingsGeneralTab::SettingsGeneralTab(AppSettings& settings, SettingsHooks hook
     }
     sections->addStretch();
     // Scrolling the page over a picker scrolls on past it.
-    WheelNeedsFocus::apply(scroll);
+    WheelNeedsFocus::apply(page.scroll);
 }
 
 void SettingsGeneralTab::setMicrophones(std::vector<MicrophoneInput> inputs, std::optional<QString> systemMicrophoneID)

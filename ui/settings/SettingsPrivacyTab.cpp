@@ -1,5 +1,6 @@
 #include "ui/settings/SettingsPrivacyTab.h"
 
+#include "ui/settings/SettingsPage.h"
 #include "ui/settings/SettingsSymbols.h"
 #include "ui/settings/SettingsTexts.h"
 #include "ui/common/SystemColors.h"
@@ -11,7 +12,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace sayloft {
@@ -37,18 +37,7 @@ QLabel* centred(const QString& text, qreal scale, bool secondary, bool bold = fa
 
 SettingsPrivacyTab::SettingsPrivacyTab(SupportReport& report, QWidget* parent) : QWidget(parent), report_(report)
 {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    outer->addWidget(scroll);
-    auto* content = new QWidget;
-    scroll->setWidget(content);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(28, 28, 28, 28);
-    column->setSpacing(16);
+    QVBoxLayout* column = SettingsPage::scrolling(this, { 28, 28, 28, 28 }, 16, Qt::ScrollBarAlwaysOn).column;
 
     auto* shield = new QLabel;
     shield->setPixmap(SettingsSymbols::pixmap(QStringLiteral("lock.shield.fill"), 56, SystemColors::green.resolve(),

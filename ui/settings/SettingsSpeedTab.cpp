@@ -1,6 +1,7 @@
 #include "ui/settings/SettingsSpeedTab.h"
 
 #include "services/HistoryStore.h"
+#include "ui/settings/SettingsPage.h"
 #include "ui/settings/SettingsSymbols.h"
 #include "ui/settings/SettingsTexts.h"
 #include "ui/settings/SpeedTexts.h"
@@ -11,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace sayloft {
@@ -52,18 +52,7 @@ protected:
 
 SettingsSpeedTab::SettingsSpeedTab(HistoryStore& history, QWidget* parent) : QWidget(parent), history_(history)
 {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    outer->addWidget(scroll);
-    auto* content = new QWidget;
-    scroll->setWidget(content);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(16);
+    QVBoxLayout* column = SettingsPage::scrolling(this, { 24, 24, 24, 24 }, 16, Qt::ScrollBarAlwaysOn).column;
 
     // The statistics card: one accessible element on a faint rounded background.
     auto* card = new SpeedCard;
