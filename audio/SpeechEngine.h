@@ -49,6 +49,7 @@ public:
     // builds its decoder) and at most 3 s without progress: `text`, `timedOut`, `noResult` (no
     // session) or `skippedForQuarantine` (once, after a start refused by the quarantine).
     QCoro::Task<StreamingFinish> finishStreaming() override;
+    bool isFinishingStreaming() const override { return finalization_->isFinalizing(); }
 
     // Writes "znq-warm-<UUID>.wav" (4800 zero samples, 16 kHz mono 16-bit) to the temporary
     // folder. Nothing when it cannot be written.
