@@ -409,7 +409,13 @@ int run(const QStringList& arguments)
             MixedLoad load;
             if (!load.start(program))
                 return 1;
-            loaded = scoredPass(rig, set);
+            // A fresh application, so its decoder starts from the state the quiet pass's did:
+            // what a decoder has heard (its running mean of the voice) rightly shapes what it
+            // hears next, and only the load may differ between the passes.
+            Rig busyRig;
+            if (!busyRig.start(program))
+                return 1;
+            loaded = scoredPass(busyRig, set);
         }
         int identical = 0;
         std::printf("\nQUIET AND LOADED TEXTS\n");
