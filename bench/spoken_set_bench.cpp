@@ -395,12 +395,14 @@ int run(const QStringList& arguments)
     }
     if (!companionStopFile.isEmpty())
         return runCompanion(program, set, companionStopFile);
-    Rig rig;
-    if (!rig.start(program))
+    auto rig = std::make_unique<Rig>();
+    if (!rig->start(program))
         return 1;
-    const double idleMegabytes = rig.residentMegabytes();
-    const auto quiet = scoredPass(rig, set);
-    std::printf("resident memory: idle after warm-up %.1f MB, after the set %.1f MB\n", idleMegabytes, rig.residentMegabytes());
+    const double idleMegabytes = rig->residentMegabytes();
+    const auto quiet = scoredPass(*rig, set);
+    std::printf("resident memory: idle after warm-up %.1f MB, after the set %.1f MB\n", idleMegabytes, rig->residentMegabytes());
+    if (QFile out(logFile); !logFile.isEmpty() && out.open(QIODevice::WriteOnly))
+        out.write(rig->log().toUtf8());
 
     if (underLoad) {
         std::printf("\nUNDER LOAD: stress-ng --cpu/--io/--vm %d each, and a second rig dictating beside this one\n", QThread::idealThreadCount());
@@ -411,7 +413,9 @@ int run(const QStringList& arguments)
                 return 1;
             // A fresh application, so its decoder starts from the state the quiet pass's did:
             // what a decoder has heard (its running mean of the voice) rightly shapes what it
-            // hears next, and only the load may differ between the passes.
+            // hears next, and only the load may differ between the passes. The quiet one goes
+            // first: it would hear the talk key too.
+            rig.reset();
             Rig busyRig;
             if (!busyRig.start(program))
                 return 1;
@@ -428,8 +432,6 @@ int run(const QStringList& arguments)
         }
         std::printf("IDENTICAL under load %d/%zu\n", identical, set.size());
     }
-    if (QFile out(logFile); !logFile.isEmpty() && out.open(QIODevice::WriteOnly))
-        out.write(rig.log().toUtf8());
     return 0;
 }
 
