@@ -131,6 +131,7 @@ AudioRecorder::StartResult AudioRecorder::start(double requestedAt, std::functio
     micLiveMs_ = -1;
     startupMs_ = -1;
     droppedZeroMs_ = 0;
+    droppedSilentFrames_ = 0;
     sawRealAudio_ = false;
     lostDuringRecording_ = false;
 
@@ -378,12 +379,15 @@ void AudioRecorder::captureDelivered(const float* samples, std::size_t frames)
     }
 
     if (!sawRealAudio_.load()) {
-        const bool digitalSilence = std::all_of(buffer->samples.begin(), buffer->samples.end(),
-                                                [](float sample) { return sample == 0.0f; });
-        if (digitalSilence) {
-            droppedZeroMs_ += static_cast<int>(static_cast<double>(frames) * 1000.0 / format.sampleRate);
+        // Cut at the first sample of sound, not at the start of the buffer that holds it: how the
+        // sound server splits the audio into buffers must not move where the recording starts.
+        const auto firstSound = std::find_if(buffer->samples.begin(), buffer->samples.end(),
+                                             [](float sample) { return sample != 0.0f; });
+        droppedSilentFrames_ += static_cast<std::size_t>(firstSound - buffer->samples.begin());
+        droppedZeroMs_ = static_cast<int>(static_cast<double>(droppedSilentFrames_) * 1000.0 / format.sampleRate);
+        if (firstSound == buffer->samples.end())
             return;
-        }
+        buffer->samples.erase(buffer->samples.begin(), firstSound);
         sawRealAudio_ = true;
         const double now = clock().uptime();
         micLiveMs_ = wholeMillisecondsBetween(startedAt_, now);

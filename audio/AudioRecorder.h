@@ -13,9 +13,9 @@
 //   recorder.settleStop();
 //   CapturedAudio audio = recorder.capturedAudio();
 //
-// Leading digital silence is dropped; the first buffer of real sound fires the one-shot
-// callback and fixes the measured start-up time. The capture is rebuilt after a runtime
-// error, an interruption, a system wake or a recording that kept no buffer.
+// Leading digital silence is dropped, up to the first sample of sound; the first buffer of
+// real sound fires the one-shot callback and fixes the measured start-up time. The capture is
+// rebuilt after a runtime error, an interruption, a system wake or a recording that kept no buffer.
 #include "audio/AudioPCMBuffer.h"
 #include "audio/CapturedAudio.h"
 #include "audio/LiveAudioStream.h"
@@ -200,6 +200,7 @@ private:
     std::atomic<int> startupMs_{-1};
     std::atomic<int> micLiveMs_{-1};
     std::atomic<int> droppedZeroMs_{0};
+    std::atomic<std::size_t> droppedSilentFrames_{0};
     std::atomic<bool> sawRealAudio_{false};
     std::atomic<bool> lostDuringRecording_{false};
     QString deviceID_;

@@ -32,6 +32,7 @@ void runLiveSession(const std::shared_ptr<SpeechRecognizer>& recognizer, const s
 {
     std::string error;
     auto decode = recognizer->beginLive(format.sampleRate, error);
+    task->setPreparing(false);
     if (!decode) {
         applog::error("streaming analyze error: " + error);
         task->finish("");
@@ -40,6 +41,7 @@ void runLiveSession(const std::shared_ptr<SpeechRecognizer>& recognizer, const s
     while (!task->isCancelled()) {
         const auto next = buffers->next(bufferPollSeconds);
         if (next.buffer) {
+            task->noteProgress();
             // A buffer in another format cannot go through this session's converter: skipped.
             if (next.buffer->format == format)
                 decode->feed(next.buffer->samples);
@@ -157,21 +159,25 @@ QCoro::Task<void> SpeechEngine::startStreaming(std::shared_ptr<LiveAudioStream> 
         applog::info("streaming finalizer still quarantined — WAV fallback only");
         co_return;
     }
-    const auto assetsError = co_await ensureAssets(*liveQueue_);
-    if (assetsError) {
-        applog::error("streaming assets failed: " + *assetsError);
-        streamTask_.reset();
-        co_return;
-    }
     if (!buffers || !recognizer_->canConvertFrom(format.sampleRate)) {
         applog::error("streaming: no analysis format / converter");
         streamTask_.reset();
         co_return;
     }
+    // The session is the recording's from here on, before its decoder exists: a dictation that
+    // ends while the first decoder after launch is still being built waits for it (the session
+    // is preparing meanwhile), and every buffer captured until then waits in the stream.
     auto task = std::make_shared<StreamingTask>();
+    task->setPreparing(true);
     streamTask_ = task;
     forgetFinishedSessions();
     sessions_.push_back(task);
+    const auto assetsError = co_await ensureAssets(*liveQueue_);
+    if (assetsError) {
+        applog::error("streaming assets failed: " + *assetsError);
+        task->finish("");
+        co_return;
+    }
     liveQueue_->post([recognizer = recognizer_, buffers, format, task] { runLiveSession(recognizer, buffers, format, task); });
 }
 

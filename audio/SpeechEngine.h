@@ -40,14 +40,16 @@ public:
     QCoro::Task<FileTranscription> transcribe(std::string filePath) override;
 
     // Starts a live session on the recording's buffers, unless a stuck finaliser is still
-    // quarantined, the model is unavailable or the format cannot be converted (each logged;
-    // no session then). A session still stored is replaced, not cancelled.
+    // quarantined or the format cannot be converted (each logged; no session then). The session
+    // is stored before the model is checked or a decoder built; an unavailable model ends it
+    // with no words (logged). A session still stored is replaced, not cancelled.
     QCoro::Task<void> startStreaming(std::shared_ptr<LiveAudioStream> buffers, AudioFormat format) override;
 
-    // The live session's text, waiting at most 3 s once the stream has ended:
-    // `text`, `timedOut`, `noResult` (no session) or `skippedForQuarantine` (once, after a
-    // start refused by the quarantine).
+    // The live session's text, waiting for it while the session progresses (decodes a backlog,
+    // builds its decoder) and at most 3 s without progress: `text`, `timedOut`, `noResult` (no
+    // session) or `skippedForQuarantine` (once, after a start refused by the quarantine).
     QCoro::Task<StreamingFinish> finishStreaming() override;
+    bool isFinishingStreaming() const override { return finalization_->isFinalizing(); }
 
     // Writes "znq-warm-<UUID>.wav" (4800 zero samples, 16 kHz mono 16-bit) to the temporary
     // folder. Nothing when it cannot be written.

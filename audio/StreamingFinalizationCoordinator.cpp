@@ -83,12 +83,21 @@ QCoro::Task<void> watch(std::shared_ptr<Life> life, std::shared_ptr<Gate> gate, 
         life->owner->finalizerExited(id);
 }
 
-// Sleeps for the limit; only a sleep that ran out resolves the gate (and cancels the task).
+// Sleeps for the limit, again while the task showed signs of life meanwhile (it decoded more of
+// a backlog, or is still building its decoder): on a busy machine a decode that runs behind the
+// microphone ends later with the same words, which a fallback that starts afresh could only
+// give later still. Only a limit that passed with no progress resolves the gate (and cancels).
 QCoro::Task<void> runTimer(std::shared_ptr<Gate> gate, StreamingTaskHandle task, double seconds, CancelToken token)
 {
-    const bool ranOut = co_await sleepFor(seconds, token);
-    if (ranOut)
-        gate->timeOut(task);
+    for (;;) {
+        const std::uint64_t seen = task->progress();
+        const bool ranOut = co_await sleepFor(seconds, token);
+        if (!ranOut)
+            co_return;
+        if (!task->isPreparing() && task->progress() == seen)
+            break;
+    }
+    gate->timeOut(task);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
-// Waits a limited time for a live recognition's text when a dictation ends, and keeps a
-// recognition that did not end in time in quarantine: while it still runs, the engine starts
-// no new live session. A quarantine is abandoned after a back-off that doubles with every
+// Waits for a live recognition's text when a dictation ends, as long as the recognition shows
+// progress and at most a limited time without any, and keeps a recognition that did not end in
+// time in quarantine: while it still runs, the engine starts no new live session. A quarantine is abandoned after a back-off that doubles with every
 // abandonment (60 s up to 1800 s, back to 60 s after a finalisation that ends in time); after
 // more than seven abandonments in the coordinator's life a quarantine lasts until its task ends.
 //
@@ -36,9 +36,10 @@ public:
     // True while a timed-out task is still quarantined. Abandons an expired quarantine.
     bool isQuarantined();
 
-    // Waits at most `timeout` seconds of continuous time for the task's text: `text`, `timedOut`
-    // (the task is cancelled, and quarantined while it still runs) or `noResult` when a newer
-    // finalisation took over meanwhile.
+    // Waits for the task's text until `timeout` seconds of continuous time pass in which the task
+    // neither progressed nor was preparing (StreamingTask.h): `text`, `timedOut` (the task is
+    // cancelled, and quarantined while it still runs) or `noResult` when a newer finalisation
+    // took over meanwhile.
     QCoro::Task<StreamingFinish> finalize(StreamingTaskHandle task, double timeout);
 
     // A watcher's report that its task ended after the timer had decided the race.
@@ -49,6 +50,8 @@ public:
     int64_t abandonedFinalizers() const { return abandonedFinalizers_; }
     int64_t lifetimeAbandonedFinalizers() const { return lifetimeAbandonedFinalizers_; }
     bool hasQuarantine() const { return quarantine_.has_value(); }
+    // A finalisation is waiting (its task still shows progress, or it would have timed out).
+    bool isFinalizing() const { return finalizing_.has_value(); }
 
     class OneShotGate;
 

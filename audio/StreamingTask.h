@@ -4,7 +4,9 @@
 // Any thread may finish or cancel it; every waiter resumes on its own thread.
 #include <QCoroTask>
 
+#include <atomic>
 #include <coroutine>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -27,6 +29,18 @@ public:
     // The token the work watches.
     CancelToken token() const { return token_; }
 
+    // Signs of life the finalisation's time limit reads (any thread): the work raises the count
+    // as it goes (a buffer decoded), and is preparing while its decoder is still being built,
+    // which may take long on a busy machine; a change of preparing is progress too.
+    void noteProgress() { progress_.fetch_add(1, std::memory_order_relaxed); }
+    std::uint64_t progress() const { return progress_.load(std::memory_order_relaxed); }
+    void setPreparing(bool preparing)
+    {
+        preparing_.store(preparing, std::memory_order_relaxed);
+        noteProgress();
+    }
+    bool isPreparing() const { return preparing_.load(std::memory_order_relaxed); }
+
     // Ends the task with its text; later calls do nothing. A waiter on this thread resumes
     // before this returns, waiters on other threads resume on their own event loops.
     void finish(std::string text);
@@ -43,6 +57,8 @@ private:
     };
 
     CancelToken token_;
+    std::atomic<std::uint64_t> progress_ { 0 };
+    std::atomic<bool> preparing_ { false };
     mutable std::mutex mutex_;
     std::optional<std::string> text_;
     std::vector<Waiter> waiters_;

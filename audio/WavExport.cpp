@@ -65,6 +65,10 @@ std::optional<std::vector<float>> convertTo16k(const std::vector<float>& samples
 {
     if (!std::isfinite(sourceRate) || sourceRate <= 0)
         return std::nullopt;
+    // Unchanged, as the live decode takes them: even at a ratio of one the converter filters, and
+    // a recording decoded again from its file would be heard differently.
+    if (sourceRate == kFileSampleRate)
+        return samples;
     const double ratio = kFileSampleRate / sourceRate;
     if (!src_is_valid_ratio(ratio) || samples.size() > static_cast<std::size_t>(std::numeric_limits<long>::max()))
         return std::nullopt;

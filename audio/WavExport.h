@@ -16,8 +16,8 @@ namespace sayloft::WavExport {
 
 inline constexpr double kFileSampleRate = 16000;
 
-// `samples` at `sourceRate` converted to 16 kHz, the converter's tail included.
-// None when the rate is unusable or the converter fails.
+// `samples` at `sourceRate` converted to 16 kHz, the converter's tail included (at 16 kHz the
+// samples themselves). None when the rate is unusable or the converter fails.
 std::optional<std::vector<float>> convertTo16k(const std::vector<float>& samples, double sourceRate);
 
 // A new "znq-<UUID>.wav" path in $TMPDIR (or /tmp).

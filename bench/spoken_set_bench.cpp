@@ -10,9 +10,13 @@
 // whether each came out as its mark; then the application's resident memory. Not a timed test:
 // run it by hand inside the desktop rig, after building the application and the helper window:
 //   cmake --build build-release --target sayloft text_target bench_spoken_set
-//   scripts/desktop-rig.sh build-release/tests/bench_spoken_set [--app PATH] [NAME...]
+//   scripts/desktop-rig.sh build-release/tests/bench_spoken_set [--app PATH] [--load] [NAME...]
 // --app runs another build of the application (an earlier commit's, to compare); --log FILE keeps
-// the application's log; NAMEs pick recordings.
+// the application's log; NAMEs pick recordings. --load dictates the set a second time on a busy
+// machine (stress-ng's processor, disk and memory workers, one of each per core, and a second rig
+// beside this one dictating the set over and over) and prints, per recording, whether the text
+// that landed is identical to the quiet pass's, and how many are: a dictation's text must not
+// depend on the machine's load.
 #include "bench/AppOnRig.h"
 #include "services/HistoryStore.h"
 #include "text/WordErrorRate.h"
@@ -21,8 +25,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -207,7 +214,6 @@ public:
         const std::size_t before = historyCount();
         app_.key(true);
         const bool fed = app_.feed(recording);
-        pumpFor(0.3); // the last written audio may still sit in the microphone's fifo
         app_.key(false);
         if (!fed || !pumpUntil([&] { return historyCount() > before; }, 90))
             return std::nullopt;
@@ -241,29 +247,11 @@ QString escaped(const QString& text)
     return testing::TextTarget::escape(text);
 }
 
-int run(const QStringList& arguments)
+// One pass over the set: each dictation's landed text, in order, its scores printed as it lands,
+// then the totals.
+std::vector<QString> scoredPass(Rig& rig, const std::vector<Dictation>& set)
 {
-    QString program = QCoreApplication::applicationDirPath() + "/../sayloft";
-    QStringList only;
-    QString logFile;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == "--app" && i + 1 < arguments.size())
-            program = arguments[++i];
-        else if (arguments[i] == "--log" && i + 1 < arguments.size())
-            logFile = arguments[++i];
-        else
-            only << arguments[i];
-    }
-    const auto set = readSet(QStringLiteral(SAYLOFT_SPOKEN_SET_DIR), only);
-    if (set.empty()) {
-        std::fprintf(stderr, "no recordings in %s\n", SAYLOFT_SPOKEN_SET_DIR);
-        return 2;
-    }
-    Rig rig;
-    if (!rig.start(program))
-        return 1;
-    const double idleMegabytes = rig.residentMegabytes();
-
+    std::vector<QString> texts;
     int laidOut = 0;
     int laidOutStrictly = 0;
     int exact = 0;
@@ -276,6 +264,7 @@ int run(const QStringList& arguments)
     Score written;
     for (const Dictation& d : set) {
         const QString landed = rig.dictate(QStringLiteral(SAYLOFT_SPOKEN_SET_DIR) + "/" + d.name + ".wav").value_or("").trimmed();
+        texts.push_back(landed);
         const bool layout = sameBreakPlaces(d.expected, landed);
         const bool strictLayout = sameBreakWords(d.expected, landed);
         const bool same = landed == d.expected;
@@ -309,9 +298,140 @@ int run(const QStringList& arguments)
                 "all but the numbered lists %.1f%%), "
                 "written-form WER %.1f%%, spoken marks came out %d/%d\n",
         n, laidOut, n, laidOutStrictly, n, exact, n, plain.rate(), plainSentences.rate(), plainBesideNumbers.rate(), written.rate(), marksOut, marksSpoken);
-    std::printf("resident memory: idle after warm-up %.1f MB, after the set %.1f MB\n", idleMegabytes, rig.residentMegabytes());
+    std::fflush(stdout);
+    return texts;
+}
+
+// The busy machine of --load: stress-ng's processor, disk and memory workers, one of each per
+// core, and a second rig (its own X server, sound server and application) dictating the set
+// over and over beside this one until told to stop.
+class MixedLoad {
+public:
+    bool start(const QString& program)
+    {
+        const QString cores = QString::number(std::max(1, QThread::idealThreadCount()));
+        stress_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        stress_.start("stress-ng", { "--cpu", cores, "--io", cores, "--vm", cores, "--vm-bytes", "128M", "--quiet" });
+        if (!stress_.waitForStarted(5000)) {
+            std::fprintf(stderr, "stress-ng did not start (scripts/install-deps.sh installs it)\n");
+            return false;
+        }
+        const QString rigScript = QFileInfo(QString::fromLocal8Bit(std::getenv("SAYLOFT_RIG_FEED"))).absolutePath() + "/desktop-rig.sh";
+        stopFile_ = stopFolder_.filePath("stop");
+        companion_.start(rigScript, { QCoreApplication::applicationFilePath(), "--companion", stopFile_, "--app", program });
+        // Dictating once its application has warmed up.
+        if (!companion_.waitForStarted(5000)
+            || !pumpUntil([this] { return companion_.readAllStandardOutput().contains("companion dictating")
+                                       || companion_.state() != QProcess::Running; }, 180)
+            || companion_.state() != QProcess::Running) {
+            std::fprintf(stderr, "the second rig did not start dictating:\n%s\n", companion_.readAllStandardError().constData());
+            return false;
+        }
+        return true;
+    }
+
+    ~MixedLoad()
+    {
+        if (QFile stop(stopFile_); !stop.open(QIODevice::WriteOnly))
+            companion_.terminate();
+        if (companion_.state() != QProcess::NotRunning && !pumpUntil([this] { return companion_.state() == QProcess::NotRunning; }, 120)) {
+            companion_.terminate();
+            companion_.waitForFinished(10000);
+        }
+        if (stress_.state() != QProcess::NotRunning) {
+            stress_.terminate();
+            if (!stress_.waitForFinished(10000))
+                stress_.kill();
+        }
+    }
+
+private:
+    QProcess stress_;
+    QProcess companion_;
+    QTemporaryDir stopFolder_;
+    QString stopFile_;
+};
+
+// The second rig of --load: dictates the set over and over until the stop file appears.
+int runCompanion(const QString& program, const std::vector<Dictation>& set, const QString& stopFile)
+{
+    Rig rig;
+    if (!rig.start(program))
+        return 1;
+    std::printf("companion dictating\n");
+    std::fflush(stdout);
+    int dictations = 0;
+    while (!QFile::exists(stopFile)) {
+        rig.dictate(QStringLiteral(SAYLOFT_SPOKEN_SET_DIR) + "/" + set[static_cast<std::size_t>(dictations) % set.size()].name + ".wav");
+        ++dictations;
+    }
+    std::fprintf(stderr, "companion: %d dictations\n", dictations);
+    return 0;
+}
+
+int run(const QStringList& arguments)
+{
+    QString program = QCoreApplication::applicationDirPath() + "/../sayloft";
+    QStringList only;
+    QString logFile;
+    QString companionStopFile;
+    bool underLoad = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == "--app" && i + 1 < arguments.size())
+            program = arguments[++i];
+        else if (arguments[i] == "--log" && i + 1 < arguments.size())
+            logFile = arguments[++i];
+        else if (arguments[i] == "--companion" && i + 1 < arguments.size())
+            companionStopFile = arguments[++i];
+        else if (arguments[i] == "--load")
+            underLoad = true;
+        else
+            only << arguments[i];
+    }
+    const auto set = readSet(QStringLiteral(SAYLOFT_SPOKEN_SET_DIR), only);
+    if (set.empty()) {
+        std::fprintf(stderr, "no recordings in %s\n", SAYLOFT_SPOKEN_SET_DIR);
+        return 2;
+    }
+    if (!companionStopFile.isEmpty())
+        return runCompanion(program, set, companionStopFile);
+    auto rig = std::make_unique<Rig>();
+    if (!rig->start(program))
+        return 1;
+    const double idleMegabytes = rig->residentMegabytes();
+    const auto quiet = scoredPass(*rig, set);
+    std::printf("resident memory: idle after warm-up %.1f MB, after the set %.1f MB\n", idleMegabytes, rig->residentMegabytes());
     if (QFile out(logFile); !logFile.isEmpty() && out.open(QIODevice::WriteOnly))
-        out.write(rig.log().toUtf8());
+        out.write(rig->log().toUtf8());
+
+    if (underLoad) {
+        std::printf("\nUNDER LOAD: stress-ng --cpu/--io/--vm %d each, and a second rig dictating beside this one\n", QThread::idealThreadCount());
+        std::vector<QString> loaded;
+        {
+            MixedLoad load;
+            if (!load.start(program))
+                return 1;
+            // A fresh application, so its decoder starts from the state the quiet pass's did:
+            // what a decoder has heard (its running mean of the voice) rightly shapes what it
+            // hears next, and only the load may differ between the passes. The quiet one goes
+            // first: it would hear the talk key too.
+            rig.reset();
+            Rig busyRig;
+            if (!busyRig.start(program))
+                return 1;
+            loaded = scoredPass(busyRig, set);
+        }
+        int identical = 0;
+        std::printf("\nQUIET AND LOADED TEXTS\n");
+        for (std::size_t i = 0; i < set.size(); ++i) {
+            const bool same = loaded[i] == quiet[i];
+            identical += same;
+            std::printf("%-16s identical=%s\n", set[i].name.toUtf8().constData(), same ? "yes" : "NO");
+            if (!same)
+                std::printf("  quiet:  %s\n  loaded: %s\n", escaped(quiet[i]).toUtf8().constData(), escaped(loaded[i]).toUtf8().constData());
+        }
+        std::printf("IDENTICAL under load %d/%zu\n", identical, set.size());
+    }
     return 0;
 }
 

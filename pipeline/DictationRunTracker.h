@@ -38,8 +38,10 @@ public:
 
     // After `seconds`, abandons the run unless it has finished or was abandoned: records the
     // stall, marks the run abandoned before cancelling its token, takes it out of flight and
-    // then calls `abandoned`, all without suspending.
-    QCoro::Task<void> watch(int run, CancelToken token, double seconds, std::function<void()> abandoned);
+    // then calls `abandoned`, all without suspending. While `atWork` (when given) says the run is
+    // waiting on work that is still progressing, it looks again `seconds` later instead.
+    QCoro::Task<void> watch(int run, CancelToken token, double seconds, std::function<void()> abandoned,
+        std::function<bool()> atWork = {});
 
 private:
     StallRecorder recordStall_;

@@ -17,7 +17,7 @@ class LiveDecode {
 public:
     virtual ~LiveDecode() = default;
     // Converts one captured buffer (mono float samples at the rate given to beginLive) to the
-    // recogniser's format and decodes it. False when nothing could be converted (skipped).
+    // recogniser's format and decodes it. False when it could not be converted (skipped).
     virtual bool feed(std::span<const float> samples) = 0;
     // Ends the utterance and gives the recognised words in written form: sentences with capitals
     // and marks, names capitalised (empty when nothing was heard). Nothing may be fed afterwards.

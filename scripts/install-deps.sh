@@ -28,6 +28,8 @@ packages=(
   xvfb xauth x11-utils xdotool dbus dbus-x11 at-spi2-core
   pulseaudio pulseaudio-utils pocketsphinx-testdata sox
   openbox trayer time x11-xserver-utils python3
+  # the spoken-set benchmark's busy machine, and desktop tests tried under load
+  stress-ng
   # terminal emulators the paste into a terminal is tested with (Ctrl+Shift+V; xterm: Shift+Insert)
   lxterminal xterm
   # the recordings in tests/data and bench/data are made with festival's US voice

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace sayloft {
@@ -394,6 +395,8 @@ private:
         pa_stream_set_suspended_callback(stream_, &PulseCapture::streamSuspended, this);
 
         pa_buffer_attr attr{};
+        // The largest buffer the server allows (4 MB: over a minute of 16 kHz float), so a
+        // reader held up by a busy machine finds every sample still there.
         attr.maxlength = static_cast<uint32_t>(-1);
         attr.tlength = static_cast<uint32_t>(-1);
         attr.prebuf = static_cast<uint32_t>(-1);
@@ -417,6 +420,7 @@ private:
             return false;
         }
         running_ = true;
+        holes_ = 0;
         return true;
     }
 
@@ -462,12 +466,20 @@ private:
             size_t bytes = 0;
             if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0)
                 return;
-            // A hole (no data) is dropped; whole frames only.
+            // Whole frames only. A hole (audio the server lost) becomes silence of its length, so
+            // the pauses after it keep their place in time; it is logged and counted.
             const size_t frames = bytes / sizeof(float);
-            if (data && frames > 0 && self->running_ && self->sink_) {
-                // The fragment may not be aligned for float: copy before reading.
-                self->scratch_.resize(frames);
-                std::memcpy(self->scratch_.data(), data, frames * sizeof(float));
+            if (frames > 0 && self->running_ && self->sink_) {
+                if (data) {
+                    // The fragment may not be aligned for float: copy before reading.
+                    self->scratch_.resize(frames);
+                    std::memcpy(self->scratch_.data(), data, frames * sizeof(float));
+                } else {
+                    self->scratch_.assign(frames, 0.0f);
+                    ++self->holes_;
+                    applog::error("capture: the sound server's stream has a hole of " + std::to_string(frames) + " frames (hole "
+                        + std::to_string(self->holes_) + " of this capture), filled with silence");
+                }
                 self->sink_->captureDelivered(self->scratch_.data(), frames);
             }
             pa_stream_drop(stream);
@@ -481,6 +493,7 @@ private:
     double sampleRate_ = 48000;
     bool opened_ = false;
     bool running_ = false;
+    std::size_t holes_ = 0; // of this capture, on the sound server's thread
     std::vector<float> scratch_;
 };
 

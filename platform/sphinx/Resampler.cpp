@@ -2,6 +2,7 @@
 
 #include <samplerate.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace sayloft {
@@ -46,7 +47,10 @@ std::unique_ptr<Resampler> Resampler::create(double sourceRate)
     return resampler;
 }
 
-Resampler::Resampler(double sourceRate) : sourceRate_(sourceRate) {}
+Resampler::Resampler(double sourceRate)
+    : sourceRate_(sourceRate), blockFrames_(std::max<std::size_t>(1, static_cast<std::size_t>(sourceRate / 100)))
+{
+}
 
 Resampler::~Resampler()
 {
@@ -62,13 +66,21 @@ bool Resampler::convert(std::span<const float> in, std::vector<int16_t>& out)
         appendAsInt16(in.data(), in.size(), out);
         return true;
     }
-    return run(in, false, out);
+    held_.insert(held_.end(), in.begin(), in.end());
+    bool converted = true;
+    std::size_t at = 0;
+    for (; held_.size() - at >= blockFrames_; at += blockFrames_)
+        converted = run(std::span(held_).subspan(at, blockFrames_), false, out) && converted;
+    held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(at));
+    return converted;
 }
 
 void Resampler::flush(std::vector<int16_t>& out)
 {
-    if (state_)
-        run({}, true, out);
+    if (!state_)
+        return;
+    run(held_, true, out);
+    held_.clear();
 }
 
 bool Resampler::run(std::span<const float> in, bool endOfInput, std::vector<int16_t>& out)

@@ -41,26 +41,48 @@ bool SegmentedUtterance::start()
 
 bool SegmentedUtterance::process(std::span<const int16_t> samples)
 {
-    for (std::size_t at = 0; at < samples.size(); at += stepSamples) {
-        if (!open_)
+    if (!open_)
+        return false;
+    std::size_t at = 0;
+    if (!pending_.empty()) {
+        at = std::min(stepSamples - pending_.size(), samples.size());
+        pending_.insert(pending_.end(), samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(at));
+        if (pending_.size() < stepSamples)
+            return true;
+        const bool fed = step(pending_);
+        pending_.clear();
+        if (!fed)
             return false;
-        const std::size_t count = std::min(stepSamples, samples.size() - at);
-        if (ps_process_raw(ps_, samples.data() + at, count, FALSE, FALSE) < 0)
-            return false;
-        openSamples_ += count;
-        const bool inSpeech = ps_get_in_speech(ps_) != 0;
-        if (inSpeech_ && !inSpeech && openSamples_ >= minimumStretchSamples_) {
-            endStretch();
-            if (!start())
-                return false;
-        }
-        inSpeech_ = inSpeech;
     }
+    for (; samples.size() - at >= stepSamples; at += stepSamples)
+        if (!step(samples.subspan(at, stepSamples)))
+            return false;
+    pending_.assign(samples.begin() + static_cast<std::ptrdiff_t>(at), samples.end());
+    return true;
+}
+
+bool SegmentedUtterance::step(std::span<const int16_t> samples)
+{
+    if (!open_)
+        return false;
+    if (ps_process_raw(ps_, samples.data(), samples.size(), FALSE, FALSE) < 0)
+        return false;
+    openSamples_ += samples.size();
+    const bool inSpeech = ps_get_in_speech(ps_) != 0;
+    if (inSpeech_ && !inSpeech && openSamples_ >= minimumStretchSamples_) {
+        endStretch();
+        if (!start())
+            return false;
+    }
+    inSpeech_ = inSpeech;
     return true;
 }
 
 std::vector<WordSegment> SegmentedUtterance::finish()
 {
+    if (open_ && !pending_.empty())
+        step(pending_);
+    pending_.clear();
     if (open_)
         endStretch();
     std::vector<WordSegment> words = std::move(words_);
@@ -83,6 +105,8 @@ void SegmentedUtterance::endStretch()
     // its voice detector dropped in between, which one utterance would not count: the stretch
     // is moved to follow the one before, so a pause between stretches keeps the length it has
     // inside one utterance (the silence kept at the end of the one and the start of the other).
+    // The first stretch starts at frame 0: the times are the audio's own, whatever the decoder
+    // heard before this utterance.
     int first = -1;
     int last = -1;
     for (ps_seg_t* seg = ps_seg_iter(ps_); seg; seg = ps_seg_next(seg)) {
@@ -94,7 +118,7 @@ void SegmentedUtterance::endStretch()
     }
     if (first < 0)
         return;
-    const int shift = lastFrame_ < 0 ? 0 : lastFrame_ + 1 - first;
+    const int shift = (lastFrame_ < 0 ? 0 : lastFrame_ + 1) - first;
     lastFrame_ = last + shift;
     if (!hypothesis || !*hypothesis)
         return;

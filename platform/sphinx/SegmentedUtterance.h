@@ -36,6 +36,9 @@ public:
     // Opens the first stretch; false when the decoder refuses.
     bool start();
     // Feeds 16 kHz samples; false when the decoder refuses them (the words so far are kept).
+    // The decoder is fed whole 10 ms frames counted from the utterance's first sample, the rest
+    // held for the next call, so the words and their times depend on the samples alone, never
+    // on how they were split into calls (how the audio arrived).
     bool process(std::span<const int16_t> samples);
     // Ends the last stretch and gives every word of the utterance. Should any stretch's words
     // lack timing, all of them come without it, as for one utterance. Later calls give nothing.
@@ -47,6 +50,8 @@ public:
     std::size_t openSamples() const { return openSamples_; }
 
 private:
+    // One frame's samples (fewer only at the end) to the decoder; a pause ends the stretch.
+    bool step(std::span<const int16_t> samples);
     void endStretch();
     // Ends the decoder's utterance; false when it refuses.
     bool endUtterance();
@@ -55,6 +60,7 @@ private:
     int32_t* longestStretchFrames_;
     std::size_t minimumStretchSamples_;
     std::vector<WordSegment> words_;
+    std::vector<int16_t> pending_; // the start of the next frame, fewer samples than one
     std::size_t stretches_ = 0;
     std::size_t openSamples_ = 0;
     int lastFrame_ = -1; // the last frame of the stretches so far, as one utterance numbers it

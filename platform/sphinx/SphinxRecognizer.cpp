@@ -464,7 +464,7 @@ public:
         if (finished_)
             return false;
         converted_.clear();
-        if (!resampler_->convert(samples, converted_) || converted_.empty())
+        if (!resampler_->convert(samples, converted_))
             return false;
         return utterance_.process(converted_);
     }

@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -294,8 +296,37 @@ TEST_F(AudioRecorderTest, ABufferWhoseOnlySoundIsItsLastSampleIsRealAudio)
     std::vector<float> samples(480, 0.0f);
     samples.back() = 1e-7f;
     device->deliver(samples);
-    EXPECT_EQ(recorder->capturedBufferCount(), 1u);
-    EXPECT_EQ(recorder->droppedZeroMs(), 0);
+    ASSERT_EQ(recorder->capturedBufferCount(), 1u);
+    EXPECT_EQ(recorder->capturedAudio().buffers.front()->samples, std::vector<float>{ 1e-7f })
+        << "the recording starts at its first sample of sound";
+    EXPECT_EQ(recorder->droppedZeroMs(), 9);
+}
+
+// The recording starts at its first sample of sound however the sound server cuts the audio
+// into buffers, so the recogniser hears the same samples from the same start.
+TEST_F(AudioRecorderTest, TheRecordingStartsAtTheSameSampleWhateverTheBufferSizes)
+{
+    std::vector<float> audio(4800, 0.0f);
+    for (std::size_t i = 1000; i < audio.size(); ++i)
+        audio[i] = 0.25f * static_cast<float>(std::sin(static_cast<double>(i) / 7.0)) + 0.01f;
+    const auto kept = [&](std::size_t frames) {
+        startOrFail();
+        for (std::size_t at = 0; at < audio.size(); at += frames)
+            device->deliver(std::vector<float>(audio.begin() + static_cast<std::ptrdiff_t>(at),
+                audio.begin() + static_cast<std::ptrdiff_t>(std::min(at + frames, audio.size()))));
+        std::vector<float> joined;
+        for (const auto& buffer : recorder->capturedAudio().buffers)
+            joined.insert(joined.end(), buffer->samples.begin(), buffer->samples.end());
+        recorder->stop(true);
+        stopQueue->runAll();
+        recorder->settleStop();
+        return joined;
+    };
+    const std::vector<float> expected(audio.begin() + 1000, audio.end());
+    for (std::size_t frames : { 480u, 441u, 1024u, 4800u }) {
+        EXPECT_EQ(kept(frames), expected) << frames << " frames a buffer";
+        EXPECT_EQ(recorder->droppedZeroMs(), 20) << frames << " frames a buffer";
+    }
 }
 
 TEST_F(AudioRecorderTest, PureSilenceYieldsNothingAndTearsTheCaptureDownAtSettle)

@@ -331,7 +331,7 @@ TEST(SpeechEngineMissingModelTest, MissingModelTakesTheAssetsUnavailablePath)
     auto stream = std::make_shared<LiveAudioStream>(AudioFormat { 48000 });
     await(engine.startStreaming(stream, AudioFormat { 48000 }));
     stream->finish();
-    EXPECT_EQ(await(engine.finishStreaming()), StreamingFinish::noResultYet());
+    EXPECT_EQ(await(engine.finishStreaming()), StreamingFinish::withText("")) << "no words: the run takes the file road";
     EXPECT_FALSE(engine.assetsReady());
 
     const auto path = (home.tempDir() + "/znq-any.wav").toStdString();

@@ -162,13 +162,13 @@ TEST_F(SpeechEngineTest, StreamWithNoAudioGivesEmptyText)
     EXPECT_EQ(finish(), StreamingFinish::withText(""));
 }
 
-TEST_F(SpeechEngineTest, MissingModelStartsNothingAndIsTriedAgainNextTime)
+TEST_F(SpeechEngineTest, MissingModelEndsTheSessionWithNoWordsAndIsTriedAgainNextTime)
 {
     recognizer->setAssetsError("acoustic model missing: /nowhere");
     auto stream = std::make_shared<LiveAudioStream>(AudioFormat { 48000 });
     start(stream);
     EXPECT_TRUE(logged("streaming assets failed: acoustic model missing: /nowhere"));
-    EXPECT_EQ(finish(), StreamingFinish::noResultYet());
+    EXPECT_EQ(finish(), StreamingFinish::withText("")) << "no words: the run takes the recording's own road";
     EXPECT_FALSE(engine.assetsReady());
 
     const auto file = transcribe("/nowhere/recording.wav");
@@ -198,6 +198,8 @@ TEST_F(SpeechEngineTest, StreamThatNeverEndsTimesOutAfterThreeSeconds)
     auto stream = std::make_shared<LiveAudioStream>(AudioFormat { 48000 });
     start(stream);
     stream->yield(buffer(48000, 480));
+    // Its last sign of life comes before the finish starts waiting.
+    ASSERT_TRUE(pumpUntil([&] { return recognizer->samplesFed() == 480u; }));
     auto outcome = launch(engine.finishStreaming());
     clock.advance(2.9);
     EXPECT_FALSE(outcome->has_value());
@@ -210,6 +212,54 @@ TEST_F(SpeechEngineTest, StreamThatNeverEndsTimesOutAfterThreeSeconds)
     EXPECT_TRUE(pumpUntil([&] { return !engine.finalization().hasQuarantine(); }));
     EXPECT_TRUE(pumpUntil([&] { return logged("streaming retired finalizer exited"); }));
     EXPECT_EQ(recognizer->liveDecodesFinished(), 1);
+}
+
+// The first dictation after launch on a busy machine: it ends while the decoder is still being
+// built. The end waits for the decoder however long that takes, then hears every buffer.
+TEST_F(SpeechEngineTest, ADictationEndingBeforeItsDecoderExistsWaitsForItAndLosesNothing)
+{
+    recognizer->setLiveText("the words");
+    recognizer->holdAssets(true);
+    auto stream = std::make_shared<LiveAudioStream>(AudioFormat { 48000 });
+    auto started = launch(engine.startStreaming(stream, AudioFormat { 48000 }));
+    ASSERT_TRUE(pumpUntil([&] { return recognizer->assetChecks() == 1; }));
+    for (int i = 0; i < 100; ++i)
+        stream->yield(buffer(48000, 480));
+    stream->finish();
+    auto outcome = launch(engine.finishStreaming());
+    for (int second = 0; second < 30; ++second) {
+        clock.advance(1.0);
+        processEvents();
+    }
+    EXPECT_FALSE(outcome->has_value()) << "still waiting for the decoder after 30 s";
+    recognizer->holdAssets(false);
+    ASSERT_TRUE(pumpUntil([&] { return outcome->has_value(); }));
+    EXPECT_EQ(**outcome, StreamingFinish::withText("the words"));
+    EXPECT_EQ(recognizer->samplesFed(), 48000u) << "every buffer captured meanwhile was decoded";
+    ASSERT_TRUE(pumpUntil([&] { return *started; }));
+}
+
+// A decode that runs behind the microphone (a busy machine) is waited for while it works through
+// its backlog, past the 3 s that bound a decode making no progress.
+TEST_F(SpeechEngineTest, ADecodeRunningBehindIsWaitedForWhileItProgresses)
+{
+    recognizer->setLiveText("the words");
+    auto stream = std::make_shared<LiveAudioStream>(AudioFormat { 48000 });
+    start(stream);
+    stream->yield(buffer(48000, 480));
+    ASSERT_TRUE(pumpUntil([&] { return recognizer->samplesFed() == 480u; }));
+    auto outcome = launch(engine.finishStreaming());
+    // The backlog arrives slowly: a buffer decoded every 2 s of the fake clock, for 10 s.
+    for (int i = 0; i < 5; ++i) {
+        clock.advance(2.0);
+        stream->yield(buffer(48000, 480));
+        ASSERT_TRUE(pumpUntil([&] { return recognizer->samplesFed() == 480u * (i + 2); }));
+        processEvents();
+        EXPECT_FALSE(outcome->has_value()) << "after " << 2 * (i + 1) << " s";
+    }
+    stream->finish();
+    ASSERT_TRUE(pumpUntil([&] { return outcome->has_value(); }));
+    EXPECT_EQ(**outcome, StreamingFinish::withText("the words"));
 }
 
 TEST_F(SpeechEngineTest, StuckFinaliserIsQuarantinedWhileFilesStillTranscribe)

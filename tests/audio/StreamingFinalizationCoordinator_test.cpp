@@ -70,6 +70,39 @@ TEST_F(CoordinatorTest, TextWithinTheLimitIsReturnedAndResetsTheBackoff)
     EXPECT_EQ(retired, 0);
 }
 
+// The limit is time without progress: a task that keeps progressing, or is preparing, is waited
+// for; one that stops is timed out a limit after its last sign of life was seen.
+TEST_F(CoordinatorTest, ATaskIsWaitedForWhileItProgressesOrPrepares)
+{
+    auto task = std::make_shared<StreamingTask>();
+    auto outcome = start(task);
+    for (int i = 0; i < 4; ++i) {
+        clock.advance(2.5);
+        task->noteProgress();
+        EXPECT_FALSE(outcome->has_value()) << "progressing after " << 2.5 * (i + 1) << " s";
+    }
+    task->setPreparing(true);
+    clock.advance(60.0);
+    EXPECT_FALSE(outcome->has_value()) << "preparing for a minute";
+    task->setPreparing(false);
+    clock.advance(3.0);
+    EXPECT_FALSE(outcome->has_value()) << "the window in which it stopped preparing";
+    clock.advance(3.0);
+    EXPECT_EQ(outcome->value_or(StreamingFinish::noResultYet()), StreamingFinish::timedOutWith(true))
+        << "a whole limit with no progress";
+    task->finish(""); // the quarantined task ends by itself
+    processEvents();
+
+    auto progressing = std::make_shared<StreamingTask>();
+    auto finished = start(progressing);
+    clock.advance(2.9);
+    progressing->noteProgress();
+    clock.advance(2.9);
+    progressing->finish("late words");
+    processEvents();
+    EXPECT_EQ(finished->value_or(StreamingFinish::noResultYet()), StreamingFinish::withText("late words"));
+}
+
 TEST_F(CoordinatorTest, EmptyTextIsStillAText)
 {
     auto task = std::make_shared<StreamingTask>();

@@ -188,6 +188,12 @@ TEST(WavExportConvert, KeepsTheLengthAndFlushesTheTail)
     }
     EXPECT_FALSE(WavExport::convertTo16k({0.1f}, 0));
     EXPECT_FALSE(WavExport::convertTo16k({0.1f}, std::nan("")));
+
+    // At 16 kHz the file holds the very samples the live decode heard.
+    std::vector<float> speechLike(1600);
+    for (std::size_t i = 0; i < speechLike.size(); ++i)
+        speechLike[i] = 0.3f * static_cast<float>(std::sin(static_cast<double>(i) * 0.9)) * static_cast<float>(i % 7) / 7.0f;
+    EXPECT_EQ(WavExport::convertTo16k(speechLike, 16000), speechLike);
 }
 
 } // namespace

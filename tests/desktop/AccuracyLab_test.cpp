@@ -160,7 +160,6 @@ TEST_F(AccuracyLabDesktopTest, WholeTestScoredWithTheTalkKeyPausedMeanwhile)
         if (k == 0)
             shots(window, "recording");
         ASSERT_TRUE(playIntoMicrophone(recordings + "/" + phrase.id + ".flac")) << phrase.id.toStdString();
-        pumpFor(0.4); // the last written audio may still sit in the microphone's fifo
         find(window, "stopAndScore")->click();
         ASSERT_TRUE(pumpUntil([&] { return model.state() == State::idle; }, 20)) << phrase.id.toStdString();
         ASSERT_FALSE(model.recordingError()) << model.recordingError()->toStdString();
@@ -256,7 +255,6 @@ TEST_F(AccuracyLabDesktopTest, NumbersPhraseScoredAndCoreCheckpointOffered)
         ASSERT_TRUE(clickOn("record"));
         ASSERT_EQ(model.state(), State::recording);
         ASSERT_TRUE(playIntoMicrophone(recordings + "/" + recording + ".flac")) << recording.toStdString();
-        pumpFor(0.4); // the last written audio may still sit in the microphone's fifo
         ASSERT_TRUE(clickOn("stopAndScore"));
         ASSERT_TRUE(pumpUntil([&] { return model.state() == State::idle; }, 20)) << recording.toStdString();
         ASSERT_FALSE(model.recordingError()) << model.recordingError()->toStdString();

@@ -15,11 +15,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace sayloft {
@@ -103,7 +106,6 @@ protected:
     {
         key(XK_Control_R, true);
         const bool fed = feed(recording);
-        pumpFor(0.3); // the last written audio may still sit in the microphone's fifo
         key(XK_Control_R, false);
         return fed;
     }
@@ -174,6 +176,30 @@ TEST_F(DictationTest, HeldTalkKeyPastesTheWordsAndRestoresTheClipboard)
     EXPECT_EQ(stages, wanted);
 }
 
+// The first dictation after a launch on a busy machine: the talk key is held as soon as the
+// application listens, while its decoder is still being built with every core busy. The end of
+// the dictation waits for that decoder, however long it takes, and the words land.
+TEST_F(DictationTest, TheFirstDictationAfterALaunchUnderLoadLands)
+{
+    if (QStandardPaths::findExecutable("stress-ng").isEmpty())
+        GTEST_SKIP() << "needs stress-ng (scripts/install-deps.sh)";
+    configure("rightControl", "hold", true);
+    ASSERT_TRUE(target->focus("text"));
+    QProcess load;
+    load.start("stress-ng", { "--cpu", QString::number(std::max(1, QThread::idealThreadCount())), "--quiet" });
+    ASSERT_TRUE(load.waitForStarted(5000));
+    const bool started = startApp();
+    const bool fed = started && holdTalkKeyWhileSpeaking();
+    const bool landed = fed && pumpUntil([this] { return target->text("text").value_or("").contains("Go forward 10 meters."); }, 120);
+    load.terminate();
+    if (!load.waitForFinished(10000))
+        load.kill();
+    ASSERT_TRUE(started) << appLog.toStdString();
+    ASSERT_TRUE(fed);
+    EXPECT_TRUE(landed) << "field: " << target->text("text").value_or("").toStdString() << "\nlog:\n" << appLog.toStdString();
+    EXPECT_FALSE(appLog.contains("streaming finalize timed out")) << "the live decode was waited for:\n" << appLog.toStdString();
+}
+
 // Long dictations: Debian's LibriVox sentences joined with sox, about 60 and 120 seconds. Each
 // repetition of the set starts with the phrase "leisure to consider", so a dictation that
 // landed in full holds it once per repetition, and it ends on words of its last sentence.
@@ -203,7 +229,6 @@ TEST_F(DictationTest, LongDictationsLandInFull)
         target->set("text", "");
         key(XK_Control_R, true);
         ASSERT_TRUE(feed(recording, 180));
-        pumpFor(0.3);
         key(XK_Control_R, false);
         ASSERT_TRUE(pumpUntil([this] { return !target->text("text").value_or("").isEmpty(); }, 20)) << appLog.toStdString();
         const QString text = target->text("text").value_or("");
@@ -271,7 +296,11 @@ TEST_F(DictationTest, TidyLevelPastesCapitalisedPunctuatedTextWithAmountsInDigit
 
     // A spoken amount lands in digits, as a writer types it.
     ASSERT_TRUE(target->set("text", ""));
-    pumpFor(1.0); // the clipboard's restore
+    // The first dictation's clipboard restore is over before the next paste.
+    ASSERT_TRUE(pumpUntil([this] {
+        const auto events = supportEvents();
+        return std::find(events.begin(), events.end(), "clipboardRestored") != events.end();
+    }, 10));
     ASSERT_TRUE(holdTalkKeyWhileSpeaking(QStringLiteral(SAYLOFT_TEST_DATA_DIR "/tidy-amount.wav")));
     ASSERT_TRUE(pumpUntil([this] { return target->text("text").value_or("").contains("tickets"); }, 20))
         << "field: " << target->text("text").value_or("").toStdString() << "\nlog:\n" << appLog.toStdString();
@@ -371,7 +400,6 @@ TEST_F(DictationTest, ToggleModeWithoutAutoPasteLeavesTheTextOnTheClipboard)
     key(XK_Control_R, true);
     key(XK_Control_R, false);
     ASSERT_TRUE(feed(goForward));
-    pumpFor(0.3);
     key(XK_Control_R, true);
     key(XK_Control_R, false);
 
@@ -388,8 +416,7 @@ TEST_F(DictationTest, ShortTapDoesNothing)
     ASSERT_TRUE(startApp()) << appLog.toStdString();
     key(XK_Control_R, true);
     key(XK_Control_R, false);
-    pumpFor(2);
-    EXPECT_TRUE(appLog.contains("ignored short tap")) << appLog.toStdString();
+    EXPECT_TRUE(pumpUntil([this] { return appLog.contains("ignored short tap"); }, 10)) << appLog.toStdString();
     EXPECT_TRUE(history().empty());
     EXPECT_EQ(target->text("text").value_or("?"), "");
 }

@@ -382,7 +382,6 @@ TEST_F(FirstLaunchTest, SetupReachesTheTestStepHandsOverASecondLaunchAndATestDic
     pumpFor(0.3);
     key(XK_Control_R, true);
     const bool fed = playIntoMicrophone(goForward);
-    pumpFor(0.3); // the last written audio may still sit in the microphone's fifo
     key(XK_Control_R, false);
     ASSERT_TRUE(fed);
     ASSERT_TRUE(pumpUntil([&] { return appLog.contains("setup test dictation heard"); }, 30)) << appLog.toStdString();

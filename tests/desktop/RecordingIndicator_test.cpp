@@ -385,27 +385,38 @@ TEST_F(RecordingIndicatorDesktopTest, ThePillFollowsThePointerBetweenScreensAndS
     ASSERT_TRUE(pumpUntil([] { return QGuiApplication::screens().size() == 2; }, 5));
 
     auto centreX = [](RecordingIndicator& hud) { return hud.panel()->geometry().center().x(); };
+    // Where the pill belongs on the screen under `point`: centred at the top of the area the
+    // desktop leaves free, read now (the rig's tray panel may register its strut at any time).
+    auto placedOn = [](RecordingIndicator& hud, QPoint point) {
+        const QScreen* screen = QGuiApplication::screenAt(point);
+        if (!screen)
+            return false;
+        const QRect area = screen->availableGeometry();
+        const QRect pill = hud.panel()->geometry();
+        return std::abs(pill.center().x() - area.center().x()) <= 1 && pill.top() == area.top() + RecordingIndicator::topMargin;
+    };
     QCursor::setPos(960, 500);
     RecordingIndicator hud;
     hud.update(DictationStatus::recording(), true);
     ASSERT_TRUE(settled(hud));
-    EXPECT_NEAR(centreX(hud), 960, 1);
-    EXPECT_EQ(hud.panel()->geometry().top(), RecordingIndicator::topMargin);
+    EXPECT_TRUE(pumpUntil([&] { return placedOn(hud, { 960, 500 }); }, 5)) << hud.panel()->geometry().x() << "," << hud.panel()->geometry().y();
 
     // Over to the left screen: the pill is there at the next ticks.
     QCursor::setPos(100, 700);
-    EXPECT_TRUE(pumpUntil([&] { return std::abs(centreX(hud) - 320) <= 1; }, 1)) << centreX(hud);
+    EXPECT_TRUE(pumpUntil([&] { return placedOn(hud, { 100, 700 }); }, 5)) << centreX(hud);
 
     // Back to the right one, which is then unplugged under the pill.
     QCursor::setPos(1200, 300);
-    EXPECT_TRUE(pumpUntil([&] { return std::abs(centreX(hud) - 960) <= 1; }, 1)) << centreX(hud);
+    EXPECT_TRUE(pumpUntil([&] { return placedOn(hud, { 1200, 300 }); }, 5)) << centreX(hud);
     ASSERT_TRUE(SplitScreen::unplugRight());
     EXPECT_TRUE(pumpUntil([] { return QGuiApplication::screens().size() == 1; }, 5));
     // The pointer is now off every screen: the pill goes to the primary screen's top centre
     // and keeps showing the newest phase.
     hud.update(DictationStatus::transcribing(), true);
-    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_TRUE(pumpUntil([&] { return std::abs(centreX(hud) - area.center().x()) <= 1; }, 1)) << centreX(hud);
+    EXPECT_TRUE(pumpUntil([&] {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        return std::abs(centreX(hud) - area.center().x()) <= 1;
+    }, 5)) << centreX(hud);
     EXPECT_TRUE(hud.panel()->isVisible());
     EXPECT_EQ(hud.content()->text(), RecordingIndicatorTexts::cleaningUp);
 }

@@ -38,7 +38,6 @@ protected:
     {
         x.key(XK_Control_R, true);
         const bool played = desktoptest::playIntoMicrophone(recording);
-        pumpFor(0.3); // the last written audio may still sit in the microphone's fifo
         x.key(XK_Control_R, false);
         return played;
     }

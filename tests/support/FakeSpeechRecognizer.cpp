@@ -46,6 +46,15 @@ void FakeSpeechRecognizer::setFileText(std::string text)
     fileText_ = std::move(text);
 }
 
+void FakeSpeechRecognizer::holdAssets(bool hold)
+{
+    {
+        std::lock_guard lock(mutex_);
+        holdAssets_ = hold;
+    }
+    changed_.notify_all();
+}
+
 void FakeSpeechRecognizer::holdLiveFinish(bool hold)
 {
     {
@@ -96,8 +105,9 @@ std::vector<FakeSpeechRecognizer::FileVisit> FakeSpeechRecognizer::fileVisits() 
 
 std::optional<std::string> FakeSpeechRecognizer::ensureAssets()
 {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     ++assetChecks_;
+    changed_.wait(lock, [this] { return !holdAssets_; });
     return assetsError_;
 }
 

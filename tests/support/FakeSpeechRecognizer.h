@@ -1,6 +1,7 @@
 #pragma once
 // A scripted recogniser for the speech engine's tests: answers what the test set, records
-// what it was given, and can hang a live finish or a file decode until the test lets go.
+// what it was given, and can hang its asset check, a live finish or a file decode until the
+// test lets go.
 #include "platform/SpeechRecognizer.h"
 
 #include <condition_variable>
@@ -16,6 +17,8 @@ public:
     void setAssetsError(std::optional<std::string> error);
     void setLiveText(std::string text);
     void setFileText(std::string text);
+    // While held, the asset check waits (a decoder still being built on a busy machine).
+    void holdAssets(bool hold);
     // While held, a live finish waits (a stuck finaliser) until released.
     void holdLiveFinish(bool hold);
     // While held, a file decode runs until its token is cancelled.
@@ -46,6 +49,7 @@ private:
     std::optional<std::string> assetsError_;
     std::string liveText_;
     std::string fileText_;
+    bool holdAssets_ = false;
     bool holdLive_ = false;
     bool holdFiles_ = false;
     int assetChecks_ = 0;

@@ -137,7 +137,6 @@ public:
             feedAsync(recording);
             waitForFeed();
         }
-        pumpFor(0.3); // the last written audio may still sit in the microphone's fifo
         key(false);
         if (index % 10 == 4) { // a second dictation while the first is still finishing
             pumpFor(0.05);
