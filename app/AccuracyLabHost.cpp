@@ -10,7 +10,7 @@
 #include "platform/logind/SystemWakeMonitor.h"
 #include "platform/x11/X11Clipboard.h"
 #include "app/SharedRecognizer.h"
-#include "services/AppVersion.h"
+#include "services/common/AppVersion.h"
 #include "ui/accuracylab/AccuracyLabModel.h"
 #include "ui/accuracylab/AccuracyLabSettingsCard.h"
 #include "ui/accuracylab/AccuracyLabWindow.h"

@@ -4,10 +4,10 @@
 #include "platform/base/Log.h"
 #include "platform/Permissions.h"
 #include "platform/SettingsFile.h"
-#include "services/AppSettings.h"
-#include "services/LaunchKeys.h"
-#include "services/LoginItem.h"
-#include "services/SupportDiagnostics.h"
+#include "services/settings/AppSettings.h"
+#include "services/settings/LaunchKeys.h"
+#include "services/common/LoginItem.h"
+#include "services/support/SupportDiagnostics.h"
 
 #include <unistd.h>
 

@@ -8,7 +8,7 @@
 #include "platform/x11/X11Clipboard.h"
 #include "platform/x11/X11KeyPoster.h"
 #include "platform/x11/X11KeySource.h"
-#include "services/SupportDiagnostics.h"
+#include "services/support/SupportDiagnostics.h"
 
 namespace sayloft::PipelineServices {
 

@@ -5,7 +5,7 @@
 // its event loop; this runs a loop of its own until the step ends or its time limit passes, so
 // a quit never hangs and never asks anything. Main thread only; blocks the caller for at most
 // the install's time limit.
-#include "services/UpdaterModel.h"
+#include "services/updates/UpdaterModel.h"
 
 #include <functional>
 

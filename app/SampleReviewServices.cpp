@@ -6,7 +6,7 @@
 #include "feedback/FeedbackMailHandoff.h"
 #include "feedback/FeedbackTexts.h"
 #include "feedback/FeedbackWavEncoder.h"
-#include "services/AppVersion.h"
+#include "services/common/AppVersion.h"
 #include "ui/review/SampleReviewWindow.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
 #include "platform/SettingsFile.h"
-#include "services/LaunchKeys.h"
+#include "services/settings/LaunchKeys.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -3,7 +3,7 @@
 #include "app/AppEnvironment.h"
 #include "platform/AudioCaptureDevice.h"
 #include "platform/Permissions.h"
-#include "services/AppSettings.h"
+#include "services/settings/AppSettings.h"
 #include "ui/setup/AppFirstRunSetupSystem.h"
 #include "ui/settings/SettingsWindow.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/base/XdgPaths.h"
-#include "services/SupportDiagnostics.h"
+#include "services/support/SupportDiagnostics.h"
 
 #include <QByteArray>
 #include <QFile>

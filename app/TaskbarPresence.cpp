@@ -1,7 +1,7 @@
 #include "app/TaskbarPresence.h"
 
 #include "platform/x11/X11TaskbarEntry.h"
-#include "services/WindowPresence.h"
+#include "services/common/WindowPresence.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -3,7 +3,7 @@
 // them: a click on the icon opens the window, the window's actions reach the setup window,
 // the settings window, the "This was wrong…" review, the clipboard and quitting; Writing Tools
 // are unavailable on Linux, so their review has none. Main thread only.
-#include "services/DesktopHandoff.h"
+#include "services/common/DesktopHandoff.h"
 
 #include <functional>
 #include <memory>

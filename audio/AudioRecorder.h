@@ -21,7 +21,7 @@
 #include "audio/LiveAudioStream.h"
 #include "platform/AudioCaptureDevice.h"
 #include "platform/SystemWake.h"
-#include "services/MicrophoneSelection.h"
+#include "services/common/MicrophoneSelection.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -18,7 +18,7 @@
 // that landed is identical to the quiet pass's, and how many are: a dictation's text must not
 // depend on the machine's load.
 #include "bench/AppOnRig.h"
-#include "services/HistoryStore.h"
+#include "services/words/HistoryStore.h"
 #include "text/WordErrorRate.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The caller's cost of recording a support event: a lock, two clock reads and one queued
 // write. The writes themselves run on the log's own queue; the caller never waits for them.
-#include "services/SupportDiagnostics.h"
+#include "services/support/SupportDiagnostics.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

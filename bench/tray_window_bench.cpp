@@ -4,9 +4,9 @@
 // Runs on a display: inside scripts/desktop-rig.sh.
 #include "bench/QtBenchmarkMain.h"
 #include "platform/SettingsFile.h"
-#include "services/AppSettings.h"
-#include "services/CorrectionsDictionary.h"
-#include "services/HistoryStore.h"
+#include "services/settings/AppSettings.h"
+#include "services/words/CorrectionsDictionary.h"
+#include "services/words/HistoryStore.h"
 #include "ui/tray/TrayWindowContentModel.h"
 #include "ui/tray/TrayWindow.h"
 

@@ -1,7 +1,7 @@
 #include "feedback/FeedbackContact.h"
 
 #include "platform/SettingsFile.h"
-#include "services/SettingsKeys.h"
+#include "services/common/SettingsKeys.h"
 
 namespace sayloft {
 

@@ -4,7 +4,7 @@
 // anything itself. The feedback e-mail and the Accuracy Lab's results both go this way.
 // Built once by the composition root. Main thread only; starting a process never blocks.
 #include "feedback/FeedbackEmailDraft.h"
-#include "services/DesktopHandoff.h"
+#include "services/common/DesktopHandoff.h"
 
 #include <QString>
 #include <QStringList>

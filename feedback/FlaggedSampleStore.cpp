@@ -3,7 +3,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/JsonDate.h"
 #include "platform/SettingsFile.h"
-#include "services/SettingsKeys.h"
+#include "services/common/SettingsKeys.h"
 
 #include <QDateTime>
 #include <QJsonArray>

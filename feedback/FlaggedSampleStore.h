@@ -3,8 +3,8 @@
 // 14 calendar days, newest first, kept only on this computer as JSON under
 // "flaggedAccuracySamples". Nothing here sends them anywhere.
 // Main thread only; every change rewrites the settings key synchronously.
-#include "services/HistoryStore.h"
-#include "services/UnreadableValue.h"
+#include "services/words/HistoryStore.h"
+#include "services/common/UnreadableValue.h"
 
 #include <QObject>
 #include <QString>

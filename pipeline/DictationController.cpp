@@ -2,8 +2,8 @@
 
 #include "audio/TranscriptionEngine.h"
 #include "platform/base/Log.h"
-#include "services/AppSettings.h"
-#include "services/CorrectionsDictionary.h"
+#include "services/settings/AppSettings.h"
+#include "services/words/CorrectionsDictionary.h"
 
 namespace sayloft {
 

@@ -14,8 +14,8 @@
 #include "pipeline/TextInserter.h"
 #include "platform/base/Async.h"
 #include "platform/base/SharedValue.h"
-#include "services/MicrophoneSelection.h"
-#include "services/SupportDiagnostics.h"
+#include "services/common/MicrophoneSelection.h"
+#include "services/support/SupportDiagnostics.h"
 
 #include <QObject>
 #include <QString>

@@ -5,7 +5,7 @@
 #include "audio/TranscriptionEngine.h"
 #include "feedback/FeedbackAudioStore.h"
 #include "platform/base/Log.h"
-#include "services/AppSettings.h"
+#include "services/settings/AppSettings.h"
 
 #include <cmath>
 

@@ -9,10 +9,10 @@
 #include "pipeline/WavFallback.h"
 #include "platform/base/Log.h"
 #include "platform/base/Utf16.h"
-#include "services/AppSettings.h"
-#include "services/CorrectionsDictionary.h"
-#include "services/HistoryStore.h"
-#include "services/WordCount.h"
+#include "services/settings/AppSettings.h"
+#include "services/words/CorrectionsDictionary.h"
+#include "services/words/HistoryStore.h"
+#include "services/words/WordCount.h"
 #include "text/Text.h"
 
 

@@ -1,7 +1,7 @@
 #pragma once
 // The steps of a run that leave a mark in the support event log, and the event each records.
 // Plain values; any thread.
-#include "services/SupportDiagnostics.h"
+#include "services/support/SupportDiagnostics.h"
 
 namespace sayloft {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Where the pipeline's support events go: the support event log (given by the composition
 // root), or a test's list. Called on the thread of the component that records.
-#include "services/SupportDiagnostics.h"
+#include "services/support/SupportDiagnostics.h"
 
 #include <functional>
 #include <optional>

@@ -3,7 +3,7 @@
 // `onStop` on the main thread. Listen-only; it decides nothing about recording.
 #include "pipeline/EventRecorder.h"
 #include "platform/KeySource.h"
-#include "services/HotkeyChoice.h"
+#include "services/common/HotkeyChoice.h"
 
 #include <QObject>
 

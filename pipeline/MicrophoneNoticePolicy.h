@@ -3,7 +3,7 @@
 // through the built-in microphone in place of one, and which notices were already shown (kept
 // in the settings file, so each shows once per device and kind). Main thread only.
 #include "pipeline/MicrophoneNotice.h"
-#include "services/SettingsKeys.h"
+#include "services/common/SettingsKeys.h"
 
 #include <optional>
 #include <set>

@@ -1,7 +1,7 @@
 #include "pipeline/TalkKeyRouter.h"
 
 #include "pipeline/DictationController.h"
-#include "services/AppSettings.h"
+#include "services/settings/AppSettings.h"
 
 namespace sayloft {
 

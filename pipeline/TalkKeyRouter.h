@@ -3,7 +3,7 @@
 // recording lasts while the key is down; in toggle mode one press starts it and the next ends
 // it. The mode is read at every edge, so a change in the settings applies to the next press.
 // Main thread only.
-#include "services/RecordingMode.h"
+#include "services/common/RecordingMode.h"
 
 namespace sayloft {
 

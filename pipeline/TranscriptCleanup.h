@@ -1,7 +1,7 @@
 #pragma once
 // Cleans a raw transcript by the chosen cleanup level. Pure functions, callable from any
 // thread: the patterns and word sets they compile on first use are shared under a lock.
-#include "services/CleanupLevel.h"
+#include "services/common/CleanupLevel.h"
 
 #include <QString>
 

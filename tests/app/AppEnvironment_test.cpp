@@ -4,7 +4,7 @@
 #include "audio/MicrophonePresence.h"
 #include "pipeline/HotkeyListener.h"
 #include "platform/SettingsFile.h"
-#include "services/LaunchKeys.h"
+#include "services/settings/LaunchKeys.h"
 
 #include "support/FakeAudioSystem.h"
 #include "support/FakeClock.h"

@@ -7,7 +7,7 @@
 #include "desktop/ScreenWindows.h"
 #include "desktop/XInput.h"
 #include "platform/SettingsFile.h"
-#include "services/HistoryStore.h"
+#include "services/words/HistoryStore.h"
 #include "support/TempHome.h"
 #include "TextTarget.h"
 

@@ -3,7 +3,7 @@
 // "Copy email text" in the review window), then a dictation pasted into another application's
 // field; afterwards the clipboard holds that copy again, and no snapshot waited on our own window.
 #include "platform/SettingsFile.h"
-#include "services/HistoryStore.h"
+#include "services/words/HistoryStore.h"
 #include "ui/common/TrayWindowTexts.h"
 #include "ui/review/SampleReviewTexts.h"
 

@@ -4,7 +4,7 @@
 // written.
 #include "platform/SettingsFile.h"
 #include "platform/x11/X11Connection.h"
-#include "services/HistoryStore.h"
+#include "services/words/HistoryStore.h"
 
 #include "support/TempHome.h"
 #include "TextTarget.h"

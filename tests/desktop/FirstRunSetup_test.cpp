@@ -5,8 +5,8 @@
 // dictation into no text field that completes the setup.
 #include "platform/SettingsFile.h"
 #include "platform/x11/X11Connection.h"
-#include "services/AppSettings.h"
-#include "services/HistoryStore.h"
+#include "services/settings/AppSettings.h"
+#include "services/words/HistoryStore.h"
 #include "support/FakeClock.h"
 #include "support/FakeFirstRunSetupSystem.h"
 #include "support/TempHome.h"

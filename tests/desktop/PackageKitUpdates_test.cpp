@@ -7,8 +7,8 @@
 #include "platform/desktop/FreedesktopNotifications.h"
 #include "platform/packagekit/PackageKitUpdates.h"
 #include "platform/SettingsFile.h"
-#include "services/UpdateReadyTexts.h"
-#include "services/UpdaterModel.h"
+#include "services/updates/UpdateReadyTexts.h"
+#include "services/updates/UpdaterModel.h"
 
 #include "support/TempHome.h"
 #include "TextTarget.h"

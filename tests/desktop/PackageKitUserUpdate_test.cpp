@@ -8,8 +8,8 @@
 // the quit hands the prepared download to PackageKit's offline update. Either quit is bounded
 // and asks nothing. The test runs as root inside scripts/desktop-rig.sh and removes the user,
 // the rule and the offline-update trigger afterwards.
-#include "services/UpdateReadyTexts.h"
-#include "services/UpdaterModel.h"
+#include "services/updates/UpdateReadyTexts.h"
+#include "services/updates/UpdaterModel.h"
 
 #include "desktop/DesktopRig.h"
 #include "desktop/PackageKitRig.h"

@@ -3,8 +3,8 @@
 // the rig's session bus. Written over with garbage while the application runs, the file gets
 // back every value the application held, which are still there after a relaunch.
 #include "platform/SettingsFile.h"
-#include "services/CorrectionsDictionary.h"
-#include "services/SettingsResetNotice.h"
+#include "services/words/CorrectionsDictionary.h"
+#include "services/settings/SettingsResetNotice.h"
 
 #include "desktop/AppUnderTest.h"
 #include "desktop/NotificationServer.h"

@@ -7,8 +7,8 @@
 #include "pipeline/DictationController.h"
 #include "platform/packagekit/PackageKitUpdates.h"
 #include "platform/SettingsFile.h"
-#include "services/AppSettings.h"
-#include "services/UpdaterModel.h"
+#include "services/settings/AppSettings.h"
+#include "services/updates/UpdaterModel.h"
 #include "ui/tray/TrayIcon.h"
 #include "ui/tray/TrayUpdateMark.h"
 

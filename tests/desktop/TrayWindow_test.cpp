@@ -5,9 +5,9 @@
 // the icon, and Format clicked there is the level of the next spoken dictation; ten opens with the
 // window's height changed while it was closed each stay under the icon from the first look on.
 #include "platform/SettingsFile.h"
-#include "services/AppSettings.h"
-#include "services/CorrectionsDictionary.h"
-#include "services/HistoryStore.h"
+#include "services/settings/AppSettings.h"
+#include "services/words/CorrectionsDictionary.h"
+#include "services/words/HistoryStore.h"
 #include "ui/tray/TrayWindowContent.h"
 #include "ui/tray/TrayWindowContentModel.h"
 #include "ui/common/TrayWindowTexts.h"

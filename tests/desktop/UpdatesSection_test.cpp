@@ -1,11 +1,11 @@
 // The tray window's updates column and update-ready card on the desktop rig, in every update
 // state, light and dark, saved as screenshots; what each shows is checked on the real widgets.
 #include "platform/SettingsFile.h"
-#include "services/AppSettings.h"
-#include "services/CorrectionsDictionary.h"
-#include "services/HistoryStore.h"
-#include "services/UpdateReadyTexts.h"
-#include "services/UpdaterModel.h"
+#include "services/settings/AppSettings.h"
+#include "services/words/CorrectionsDictionary.h"
+#include "services/words/HistoryStore.h"
+#include "services/updates/UpdateReadyTexts.h"
+#include "services/updates/UpdaterModel.h"
 #include "ui/tray/TrayWindowContent.h"
 #include "ui/tray/TrayWindowContentModel.h"
 #include "ui/tray/TrayWindow.h"

@@ -5,9 +5,9 @@
 //   store_writer <first round> <rounds, 0 = until killed>
 // Files go where XDG_CONFIG_HOME and XDG_DATA_HOME point, as for the application.
 #include "platform/SettingsFile.h"
-#include "services/CorrectionsDictionary.h"
-#include "services/HistoryStore.h"
-#include "services/SupportDiagnostics.h"
+#include "services/words/CorrectionsDictionary.h"
+#include "services/words/HistoryStore.h"
+#include "services/support/SupportDiagnostics.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,11 +1,11 @@
-#include "services/SettingsKeys.h"
+#include "services/common/SettingsKeys.h"
 
 #include "pipeline/DictationController.h"
 #include "platform/SettingsFile.h"
-#include "services/AppSettings.h"
-#include "services/CorrectionsDictionary.h"
-#include "services/HistoryStore.h"
-#include "services/LaunchKeys.h"
+#include "services/settings/AppSettings.h"
+#include "services/words/CorrectionsDictionary.h"
+#include "services/words/HistoryStore.h"
+#include "services/settings/LaunchKeys.h"
 
 #include <QTemporaryDir>
 #include <QUuid>

@@ -7,7 +7,7 @@
 #include "platform/base/Async.h"
 #include "platform/base/Clock.h"
 #include "platform/SettingsFile.h"
-#include "services/LaunchKeys.h"
+#include "services/settings/LaunchKeys.h"
 
 namespace sayloft::testing {
 

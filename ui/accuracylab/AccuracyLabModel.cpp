@@ -8,7 +8,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/Utf16.h"
 #include "platform/SettingsFile.h"
-#include "services/MicrophoneSelection.h"
+#include "services/common/MicrophoneSelection.h"
 #include "ui/accuracylab/AccuracyLabReport.h"
 
 #include <QRandomGenerator>

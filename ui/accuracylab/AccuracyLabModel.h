@@ -9,10 +9,10 @@
 // on the main loop. A scoring is applied only while `attemptID` still equals the number it
 // took, so a cancelled, timed-out or superseded attempt changes nothing when it ends.
 #include "platform/base/Async.h"
-#include "services/DesktopHandoff.h"
-#include "services/AccuracyPhrase.h"
-#include "services/AccuracyStudySession.h"
-#include "services/AccuracyStudySessionStore.h"
+#include "services/common/DesktopHandoff.h"
+#include "services/accuracy/AccuracyPhrase.h"
+#include "services/accuracy/AccuracyStudySession.h"
+#include "services/accuracy/AccuracyStudySessionStore.h"
 #include "text/WordErrorRate.h"
 
 #include <QCoroTask>

@@ -1,7 +1,7 @@
 #pragma once
 // The plain-text results report of the accuracy self-test and its "mailto" link: scores only,
 // no audio and no transcript. Pure functions over a session; any thread.
-#include "services/AccuracyStudySession.h"
+#include "services/accuracy/AccuracyStudySession.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "ui/accuracylab/AccuracyLabViewParts.h"
 
-#include "services/AccuracyPhrase.h"
+#include "services/accuracy/AccuracyPhrase.h"
 #include "ui/accuracylab/AccuracyLabModel.h"
 #include "ui/accuracylab/AccuracyLabSymbol.h"
 #include "ui/common/NamedColors.h"

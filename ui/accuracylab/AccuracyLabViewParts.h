@@ -3,7 +3,7 @@
 // the desktop's font, the header row, labels with a symbol, rounded tinted boxes, the result
 // panel with its score and word-by-word comparison, the navigation row and the summary.
 // Main thread only; every function returns a new widget owned by the caller.
-#include "services/AccuracyStudySession.h"
+#include "services/accuracy/AccuracyStudySession.h"
 #include "text/WordErrorRate.h"
 #include "ui/accuracylab/AccuracyScoring.h"
 

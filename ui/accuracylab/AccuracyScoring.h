@@ -2,7 +2,7 @@
 // How the accuracy self-test turns counts into what the window shows: the accuracy of a stored
 // result or a whole test, its band (strong, worth reviewing, needs work), the percent text, and
 // the runs of the word-by-word comparison. Pure functions; any thread.
-#include "services/AccuracyStudySession.h"
+#include "services/accuracy/AccuracyStudySession.h"
 #include "text/WordErrorRate.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 // The cleanup levels' help texts, as the tray window and the settings window show them: the
 // chosen level's description, and all three under the tray window's "?". Pure functions; any thread.
-#include "services/CleanupLevel.h"
+#include "services/common/CleanupLevel.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // The talk keys as PC keyboards print and name them: the one place every window takes a
 // key's name, its legend on the key cap and its symbol from. Constants and pure functions;
 // any thread.
-#include "services/HotkeyChoice.h"
+#include "services/common/HotkeyChoice.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // Small widgets of the tray window: a segmented picker, a dictation row that copies when
 // clicked, a tappable word, the "Finish quick setup" row and a rounded panel. Their colours
 // come from the palette at each paint. Main thread only.
-#include "services/HistoryStore.h"
+#include "services/words/HistoryStore.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

@@ -2,9 +2,9 @@
 // The state and operations of the My Words view: the two entry fields, the confirmation of the
 // last add, picking a misheard word from a recent dictation, adding and removing entries. It
 // holds no window; each showing of the view gets a fresh model. Main thread only.
-#include "services/CorrectionsDictionary.h"
-#include "services/HistoryStore.h"
-#include "services/SupportDiagnostics.h"
+#include "services/words/CorrectionsDictionary.h"
+#include "services/words/HistoryStore.h"
+#include "services/support/SupportDiagnostics.h"
 #include "ui/mywords/MishearReview.h"
 
 #include <QObject>

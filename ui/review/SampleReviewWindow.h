@@ -5,7 +5,7 @@
 // closes the one before, and closing a window closes its session. Built once by the
 // composition root. Main thread only.
 #include "audio/CapturedAudio.h"
-#include "services/HistoryStore.h"
+#include "services/words/HistoryStore.h"
 #include "ui/review/SampleReviewView.h"
 
 #include <QPointer>

@@ -3,10 +3,10 @@
 // microphones the sound server lists: the microphone options and their start-up times, the
 // status line under them, the talk-key options and titles, and the help texts that follow a
 // value. Pure functions; any thread.
-#include "services/CleanupLevel.h"
-#include "services/HotkeyChoice.h"
-#include "services/MicrophoneSelection.h"
-#include "services/RecordingMode.h"
+#include "services/common/CleanupLevel.h"
+#include "services/common/HotkeyChoice.h"
+#include "services/common/MicrophoneSelection.h"
+#include "services/common/RecordingMode.h"
 
 #include <QString>
 

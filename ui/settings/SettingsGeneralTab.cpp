@@ -1,7 +1,7 @@
 #include "ui/settings/SettingsGeneralTab.h"
 
-#include "services/AppSettings.h"
-#include "services/AppVersion.h"
+#include "services/settings/AppSettings.h"
+#include "services/common/AppVersion.h"
 #include "ui/settings/SettingsGeneralModel.h"
 #include "ui/settings/SettingsPage.h"
 #include "ui/settings/SettingsTexts.h"

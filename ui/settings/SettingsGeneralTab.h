@@ -5,7 +5,7 @@
 // another process editing the settings file). Main thread only.
 #include "ui/settings/SettingsHooks.h"
 
-#include "services/MicrophoneSelection.h"
+#include "services/common/MicrophoneSelection.h"
 
 #include <QWidget>
 

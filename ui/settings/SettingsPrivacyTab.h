@@ -4,7 +4,7 @@
 // the desktop's save dialog; any failure of the export gives one alert, a failed write
 // another. The tab lives as long as the window, so an export survives closing it.
 // Main thread only.
-#include "services/SupportReport.h"
+#include "services/support/SupportReport.h"
 
 #include <QWidget>
 

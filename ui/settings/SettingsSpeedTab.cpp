@@ -1,6 +1,6 @@
 #include "ui/settings/SettingsSpeedTab.h"
 
-#include "services/HistoryStore.h"
+#include "services/words/HistoryStore.h"
 #include "ui/settings/SettingsPage.h"
 #include "ui/settings/SettingsSymbols.h"
 #include "ui/settings/SettingsTexts.h"

@@ -2,8 +2,8 @@
 
 #include "audio/AudioRecorder.h"
 #include "platform/AudioCaptureDevice.h"
-#include "services/AppVersion.h"
-#include "services/SupportDiagnostics.h"
+#include "services/common/AppVersion.h"
+#include "services/support/SupportDiagnostics.h"
 #include "ui/mywords/MyWordsView.h"
 #include "ui/settings/SettingsGeneralTab.h"
 #include "ui/settings/SettingsPrivacyTab.h"

@@ -7,7 +7,7 @@
 // Main thread only.
 #include "ui/settings/SettingsHooks.h"
 
-#include "services/MicrophoneSelection.h"
+#include "services/common/MicrophoneSelection.h"
 
 #include <QWidget>
 

@@ -3,8 +3,8 @@
 #include "pipeline/DictationController.h"
 #include "platform/Permissions.h"
 #include "platform/SettingsFile.h"
-#include "services/AppSettings.h"
-#include "services/LaunchKeys.h"
+#include "services/settings/AppSettings.h"
+#include "services/settings/LaunchKeys.h"
 
 #include <QProcess>
 #include <QStandardPaths>

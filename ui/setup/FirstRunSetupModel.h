@@ -6,8 +6,8 @@
 #include "pipeline/TextInserter.h"
 #include "platform/FocusedText.h"
 #include "platform/base/Clock.h"
-#include "services/HistoryStore.h"
-#include "services/HotkeyChoice.h"
+#include "services/words/HistoryStore.h"
+#include "services/common/HotkeyChoice.h"
 
 #include <QCoroTask>
 #include <QObject>

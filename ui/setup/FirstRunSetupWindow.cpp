@@ -1,8 +1,8 @@
 #include "ui/setup/FirstRunSetupWindow.h"
 
 #include "platform/base/Log.h"
-#include "services/AppSettings.h"
-#include "services/WindowPresence.h"
+#include "services/settings/AppSettings.h"
+#include "services/common/WindowPresence.h"
 #include "ui/common/DesktopHints.h"
 #include "ui/setup/FirstRunSetupModel.h"
 #include "ui/setup/FirstRunSetupTexts.h"

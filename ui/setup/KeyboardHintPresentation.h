@@ -2,7 +2,7 @@
 // What the talk-key keyboard picture shows for each talk key: the caps drawn, which one is
 // the talk key, the caption (with **bold** marks) and the plain text read by assistive tools.
 // Pure functions: any thread.
-#include "services/HotkeyChoice.h"
+#include "services/common/HotkeyChoice.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,8 +2,8 @@
 
 #include "audio/MicrophonePresence.h"
 #include "pipeline/DictationController.h"
-#include "services/AppSettings.h"
-#include "services/UpdaterModel.h"
+#include "services/settings/AppSettings.h"
+#include "services/updates/UpdaterModel.h"
 #include "ui/tray/TrayWindowStatus.h"
 #include "ui/common/NamedColors.h"
 #include "ui/tray/TrayIconPresentation.h"

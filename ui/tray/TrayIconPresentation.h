@@ -3,7 +3,7 @@
 // speaks; between dictations, a crossed-out microphone while the sound server offers none;
 // and what it adds for an update. Pure functions; any thread.
 #include "pipeline/DictationStatus.h"
-#include "services/UpdatePresentationState.h"
+#include "services/updates/UpdatePresentationState.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "ui/tray/TrayWindowContent.h"
 
-#include "services/AppSettings.h"
-#include "services/CorrectionsDictionary.h"
+#include "services/settings/AppSettings.h"
+#include "services/words/CorrectionsDictionary.h"
 #include "ui/common/CleanupLevelHelp.h"
 #include "ui/common/TrayWindowPalette.h"
 #include "ui/common/TrayWindowTexts.h"

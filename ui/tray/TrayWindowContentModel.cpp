@@ -2,7 +2,7 @@
 
 #include "audio/MicrophonePresence.h"
 #include "pipeline/DictationController.h"
-#include "services/AppSettings.h"
+#include "services/settings/AppSettings.h"
 #include "ui/common/TrayWindowTexts.h"
 
 #include <algorithm>

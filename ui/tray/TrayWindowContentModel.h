@@ -6,9 +6,9 @@
 // that the composition root installs; an empty hook hides its control (tests leave hooks empty).
 // Main thread only.
 #include "pipeline/DictationStatus.h"
-#include "services/CleanupLevel.h"
-#include "services/HistoryStore.h"
-#include "services/SupportDiagnostics.h"
+#include "services/common/CleanupLevel.h"
+#include "services/words/HistoryStore.h"
+#include "services/support/SupportDiagnostics.h"
 #include "ui/tray/TrayWindowStatus.h"
 
 #include <QObject>

@@ -2,8 +2,8 @@
 // What the tray window's header shows for a dictation status: the status line under the title
 // and the symbol with its colour. Pure functions; any thread.
 #include "pipeline/DictationStatus.h"
-#include "services/HotkeyChoice.h"
-#include "services/RecordingMode.h"
+#include "services/common/HotkeyChoice.h"
+#include "services/common/RecordingMode.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "ui/tray/UpdateColumn.h"
 
-#include "services/AppVersion.h"
-#include "services/UpdaterModel.h"
+#include "services/common/AppVersion.h"
+#include "services/updates/UpdaterModel.h"
 #include "ui/common/TrayWindowPalette.h"
 #include "ui/common/NamedColors.h"
 #include "ui/tray/UpdateSectionPresentation.h"

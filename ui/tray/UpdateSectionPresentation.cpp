@@ -1,6 +1,6 @@
 #include "ui/tray/UpdateSectionPresentation.h"
 
-#include "services/UpdateReadyTexts.h"
+#include "services/updates/UpdateReadyTexts.h"
 #include "ui/tray/UpdateTexts.h"
 
 namespace sayloft::UpdateSectionPresentation {

@@ -1,8 +1,8 @@
 #pragma once
 // What the tray window's updates column and update-ready card show for an update state: the
 // version line, the action row, the beta-notes link and the card. Pure function; any thread.
-#include "services/UpdateInstallRoute.h"
-#include "services/UpdatePresentationState.h"
+#include "services/updates/UpdateInstallRoute.h"
+#include "services/updates/UpdatePresentationState.h"
 
 #include <QString>
 

@@ -27,6 +27,6 @@ inline QString betaNotesFailed(const QString& path)
 }
 inline const QString cardTitle = QStringLiteral("A new version is ready");
 inline const QString installAndReopen = QStringLiteral("Install and Reopen");
-// The card's sentence is in services/UpdateReadyTexts.h, shared with the update-ready notice.
+// The card's sentence is in services/updates/UpdateReadyTexts.h, shared with the update-ready notice.
 
 } // namespace sayloft::UpdateTexts

@@ -8,7 +8,7 @@
 #include "desktop/TextTarget.h"
 #include "platform/SettingsFile.h"
 #include "platform/x11/X11Connection.h"
-#include "services/HistoryStore.h"
+#include "services/words/HistoryStore.h"
 
 #include <QApplication>
 #include <QDir>

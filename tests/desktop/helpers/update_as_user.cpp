@@ -11,7 +11,7 @@
 #include "app/QuitInstall.h"
 #include "platform/packagekit/PackageKitUpdates.h"
 #include "platform/SettingsFile.h"
-#include "services/UpdateReadyTexts.h"
+#include "services/updates/UpdateReadyTexts.h"
 
 #include "support/FakeDesktopNotifications.h"
 

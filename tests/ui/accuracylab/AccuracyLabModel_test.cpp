@@ -2,7 +2,7 @@
 #include "platform/base/JsonDate.h"
 #include "platform/base/Log.h"
 #include "platform/SettingsFile.h"
-#include "services/AccuracyStudySession.h"
+#include "services/accuracy/AccuracyStudySession.h"
 #include "ui/accuracylab/AccuracyLabModel.h"
 
 #include "support/FakeAudioSystem.h"

@@ -2,10 +2,10 @@
 // fake sound server: its tabs, the controls' side effects, values changed elsewhere, microphones
 // coming and going, the Speed figures and the support report's failure road.
 #include "platform/SettingsFile.h"
-#include "services/AppSettings.h"
-#include "services/CorrectionsDictionary.h"
-#include "services/HistoryStore.h"
-#include "services/SupportReport.h"
+#include "services/settings/AppSettings.h"
+#include "services/words/CorrectionsDictionary.h"
+#include "services/words/HistoryStore.h"
+#include "services/support/SupportReport.h"
 #include "ui/settings/SettingsGeneralTab.h"
 #include "ui/settings/SettingsPrivacyTab.h"
 #include "ui/settings/SettingsSpeedTab.h"

@@ -6,7 +6,7 @@
 #include "app/SelfRelaunch.h"
 #include "platform/base/Async.h"
 #include "platform/SettingsFile.h"
-#include "services/LaunchKeys.h"
+#include "services/settings/LaunchKeys.h"
 #include "support/FakeClock.h"
 #include "support/TempHome.h"
 

@@ -2,7 +2,7 @@
 // the talk key works leaves the composition root trying in the background.
 #include "ui/setup/FirstRunSetupWindow.h"
 
-#include "services/AppSettings.h"
+#include "services/settings/AppSettings.h"
 #include "support/FakeClock.h"
 #include "support/FakeFirstRunSetupSystem.h"
 #include "support/TempHome.h"

@@ -4,8 +4,8 @@
 
 #include "pipeline/DictationController.h"
 #include "platform/SettingsFile.h"
-#include "services/AppSettings.h"
-#include "services/UpdaterModel.h"
+#include "services/settings/AppSettings.h"
+#include "services/updates/UpdaterModel.h"
 #include "ui/tray/TrayIconPresentation.h"
 #include "ui/common/TraySymbol.h"
 #include "ui/tray/TrayUpdateMark.h"

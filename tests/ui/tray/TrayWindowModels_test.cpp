@@ -2,9 +2,9 @@
 // Writing Tools row, and My Words' fields, adds and removals over a real dictionary and history.
 #include "feedback/WritingToolsReview.h"
 #include "platform/SettingsFile.h"
-#include "services/AppSettings.h"
-#include "services/CorrectionsDictionary.h"
-#include "services/HistoryStore.h"
+#include "services/settings/AppSettings.h"
+#include "services/words/CorrectionsDictionary.h"
+#include "services/words/HistoryStore.h"
 #include "ui/tray/TrayWindowContentModel.h"
 #include "ui/common/CleanupLevelHelp.h"
 #include "ui/common/TrayWindowTexts.h"

@@ -1,8 +1,8 @@
 // The tray window's updates column and update-ready card: what each update state shows, and
 // the two actions over a real update model on a fake package manager.
 #include "platform/SettingsFile.h"
-#include "services/UpdateReadyTexts.h"
-#include "services/UpdaterModel.h"
+#include "services/updates/UpdateReadyTexts.h"
+#include "services/updates/UpdaterModel.h"
 #include "ui/tray/UpdateColumn.h"
 #include "ui/tray/UpdateReadyCard.h"
 #include "ui/tray/UpdateSectionPresentation.h"
