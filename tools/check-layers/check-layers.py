@@ -6,9 +6,9 @@ quoted include whose first path parts name another folder of the table must be a
 the check fails and names the file, the line and the include. The table itself must have no
 cycle, so no two folders can include each other.
 
-A test under tests/ui/ belongs to the room it mirrors (tests/ui/tray/ to ui/tray/): it may not
-include a room of ui/ beside or above its own, so each window's tests build against that window's
-room alone. Its other includes (test support, app/) are not checked.
+A test under tests/ui/ or tests/services/ belongs to the room it mirrors (tests/ui/tray/ to
+ui/tray/): it may not include a room of its layer beside or above its own, so each room's tests
+build against that room alone. Its other includes (test support, app/) are not checked.
 
 Usage: check-layers.py [ROOT]   (ROOT defaults to the repository holding this script)
 """
@@ -44,7 +44,16 @@ LAYERS = {
     "platform/packagekit": ["platform"],
     "platform/desktop": ["platform/x11", "platform/atspi"],
     "speech": ["platform", "rules"],
-    "services": ["platform", "rules"],
+    # services/: a room per concern over the common room (the settings file's key table, the
+    # version, shared values); rooms never include each other, except where said
+    "services/common": ["platform", "rules"],
+    "services/words": ["services/common"],
+    "services/accuracy": ["services/common"],
+    "services/support": ["services/common"],
+    "services/updates": ["services/common"],
+    # the reset notice counts the My Words a set-aside settings file still holds
+    "services/settings": ["services/words"],
+    "services": ["services/settings", "services/accuracy", "services/support", "services/updates"],
     "audio": ["services"],
     "feedback": ["audio"],
     "pipeline": ["feedback", "format"],
@@ -126,7 +135,7 @@ def check(root, layers):
 
 
 # Layers whose rooms the tests mirror and must keep apart.
-TESTED_ROOMS = ("ui",)
+TESTED_ROOMS = ("ui", "services")
 
 
 def check_tests(root, layers, allowed):
