@@ -66,6 +66,33 @@ bool isDirectory(const std::string& path)
 // The search a decoder with a vocabulary runs: the installed model and the vocabulary's model.
 constexpr const char* weightedSearch = "dictation";
 
+// The two models a search with a vocabulary interpolates, by name.
+constexpr const char* modelNames[] = { "installed", "vocabulary" };
+
+// PocketSphinx wraps the model of a search in a set of its own, which maps every dictionary word
+// to the model's words: given our set of two models, it is a set over a set, each with its own
+// table of the 72,500 words. Once the search has been built (its word tree knows every word
+// either model knows), the two models move into PocketSphinx's set, interpolated with the same
+// weights, and ours is dropped: the scores are the same, one word table is gone. No word is
+// ever added to the installed model: its trie cannot score words added after it was read.
+void flattenSearchModels(ps_decoder_t* ps, ngram_model_t* installed, ngram_model_t* words, const float32 (&weights)[2])
+{
+    ngram_model_t* searchSet = ps_get_lm(ps, weightedSearch);
+    if (!searchSet || ngram_model_set_count(searchSet) != 1)
+        return;
+    ngram_model_set_iter_t* only = ngram_model_set_iter(searchSet);
+    const char* oursName = nullptr;
+    ngram_model_set_iter_model(only, &oursName);
+    const std::string ours = oursName ? oursName : "";
+    ngram_model_set_iter_free(only);
+    // The set takes the models without a reference of its own, and frees them with itself.
+    ngram_model_set_add(searchSet, ngram_model_retain(installed), modelNames[0], 1.0f, TRUE);
+    ngram_model_set_add(searchSet, ngram_model_retain(words), modelNames[1], 1.0f, TRUE);
+    if (ngram_model_t* removed = ngram_model_set_remove(searchSet, ours.c_str(), TRUE))
+        ngram_model_free(removed);
+    ngram_model_set_interp(searchSet, const_cast<const char**>(modelNames), weights);
+}
+
 // Phones of a word in the decoder's dictionary.
 std::optional<std::string> dictionaryPhones(ps_decoder_t* ps, const std::string& word)
 {
@@ -281,18 +308,21 @@ struct DecoderPool {
             return wid != ngram_unknown_wid(installed) && ngram_prob(installed, words, 1) >= wellKnownScore;
         };
         const std::string arpa = vocabularymodel::arpaText(split, wellKnown);
-        if (ngram_model_t* words = arpa.empty() ? nullptr : readVocabularyModel(decoder.ps, decoder.config, arpa)) {
+        const float32 weights[] = { static_cast<float32>(1 - model.vocabularyWeight), static_cast<float32>(model.vocabularyWeight) };
+        ngram_model_t* words = arpa.empty() ? nullptr : readVocabularyModel(decoder.ps, decoder.config, arpa);
+        if (words) {
             ngram_model_t* models[] = { installed, words };
-            const char* names[] = { "installed", "vocabulary" };
-            const float32 weights[] = { static_cast<float32>(1 - model.vocabularyWeight), static_cast<float32>(model.vocabularyWeight) };
-            weighted = ngram_model_set_init(decoder.config, models, const_cast<char**>(names), weights, 2);
-            ngram_model_free(words);
+            weighted = ngram_model_set_init(decoder.config, models, const_cast<char**>(modelNames), weights, 2);
         } else {
             applog::info("speech: the vocabulary's model could not be made; the installed model alone is used");
         }
         const int set = ps_set_lm(decoder.ps, weightedSearch, weighted ? weighted : installed);
+        if (set == 0 && weighted)
+            flattenSearchModels(decoder.ps, installed, words, weights);
         if (weighted)
             ngram_model_free(weighted);
+        if (words)
+            ngram_model_free(words);
         ngram_model_free(installed);
         if (set != 0 || ps_set_search(decoder.ps, weightedSearch) != 0) {
             error = "the decoder's search could not be made";
