@@ -96,9 +96,11 @@ TEST_F(MissingMicrophoneTest, APulledMicrophoneIsShownAtTheKeyAndInTheTrayAndWor
     desktoptest::RigMicrophonePlug plug;
     ASSERT_TRUE(plug.pull());
     ASSERT_TRUE(logSays("microphone present=false")) << log.toStdString();
-    pumpFor(0.3);
-    const QImage missing = trayIcon("no-microphone");
-    EXPECT_NE(missing, ready) << "the tray icon shows the missing microphone";
+    // The tray repaints the icon in its own time.
+    EXPECT_TRUE(pumpUntil([&] {
+        const QImage missing = trayIcon("no-microphone");
+        return !missing.isNull() && missing != ready;
+    }, 5)) << "the tray icon shows the missing microphone";
 
     // The talk key: the indicator says so, where the user looks while dictating.
     x.key(XK_Control_R, true);
@@ -113,8 +115,7 @@ TEST_F(MissingMicrophoneTest, APulledMicrophoneIsShownAtTheKeyAndInTheTrayAndWor
     const int presentBefore = logCount("microphone present=true");
     ASSERT_TRUE(plug.plugIn());
     ASSERT_TRUE(nextLogSays("microphone present=true", presentBefore)) << log.toStdString();
-    pumpFor(0.3);
-    EXPECT_EQ(trayIcon("back"), ready);
+    EXPECT_TRUE(pumpUntil([&] { return trayIcon("back") == ready; }, 5)) << "the tray icon is back to ready";
     EXPECT_TRUE(trayWindowSays(QStringLiteral("Ready \u2014 hold Right Ctrl to talk"), "tray-window-back")) << log.toStdString();
 
     // And dictating works again, which also has the recogniser built before the next part: the

@@ -34,6 +34,27 @@ inline std::optional<QRect> findOnScreen(const QString& pattern, int minSide, in
     return std::nullopt;
 }
 
+// Where the window with X id `id` is now, in root coordinates, and its size.
+inline std::optional<QRect> placeOf(const QString& id)
+{
+    QProcess info;
+    info.start("xwininfo", { "-id", id });
+    if (!info.waitForFinished(5000))
+        return std::nullopt;
+    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    const auto field = [&](const QString& name) -> std::optional<int> {
+        const auto m = QRegularExpression(QStringLiteral(R"(%1:\s+(-?\d+))").arg(QRegularExpression::escape(name))).match(text);
+        return m.hasMatch() ? std::optional<int>(m.captured(1).toInt()) : std::nullopt;
+    };
+    const auto x = field(QStringLiteral("Absolute upper-left X"));
+    const auto y = field(QStringLiteral("Absolute upper-left Y"));
+    const auto w = field(QStringLiteral("Width"));
+    const auto h = field(QStringLiteral("Height"));
+    if (!x || !y || !w || !h)
+        return std::nullopt;
+    return QRect(*x, *y, *w, *h);
+}
+
 // Like findOnScreen, but only a window that is mapped and viewable now (xwininfo lists hidden
 // windows too), with its frame's extents as the window manager set them (_NET_FRAME_EXTENTS):
 // `frame` is the whole window, title bar included.
@@ -62,7 +83,13 @@ inline std::optional<ShownWindow> shownOnScreen(const QString& pattern, int minS
         info.start("xwininfo", { "-id", m.captured(1) });
         if (!info.waitForFinished(5000) || !info.readAllStandardOutput().contains("IsViewable"))
             continue;
-        ShownWindow shown { r, r, m.captured(1) };
+        // The tree was read before the window was known to be viewable: a window being taken in
+        // by the window manager sits at its new frame's first corner (0,0) until the frame is
+        // placed, and only then is it mapped. Its place is read again now that it is shown.
+        const auto now = placeOf(m.captured(1));
+        if (!now)
+            continue;
+        ShownWindow shown { *now, *now, m.captured(1) };
         QProcess extents;
         extents.start("xprop", { "-id", m.captured(1), "_NET_FRAME_EXTENTS" });
         if (extents.waitForFinished(5000)) {

@@ -161,8 +161,7 @@ TEST_F(TalkKeyTest, HoldingTheKeyWithAutoRepeatGivesNoExtraEdges)
     keyboard.press(XK_a);
     pumpFor(0.4);
     keyboard.release(XK_a);
-    pumpFor(0.1);
-    EXPECT_GT(target.text("line").value_or("").size(), 3) << "held keys repeat on this server";
+    EXPECT_TRUE(pumpUntil([&] { return target.text("line").value_or("").size() > 3; }, 5)) << "held keys repeat on this server";
 
     // A listener of our own counts the raw presses the server reports for the talk key.
     auto observer = X11Connection::open();

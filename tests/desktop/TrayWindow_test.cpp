@@ -466,50 +466,57 @@ TEST_F(TrayAppTest, TheWindowOpensUnderTheIconWhateverHeightItTookWhileClosed)
     SettingsFile stored(settingsPath());
     const QString followed = QStringLiteral("settings changed outside the app: ");
 
-    // Ten opens; before each, while the window is closed, its height changes through the settings
-    // file (as the settings window or the setup would change it): the level, whose Format caption
-    // makes the window taller, or the end of setup, which takes the "Finish quick setup" card away.
+    // Fourteen opens. Before each of the first ten, while the window is closed, its height changes
+    // through the settings file (as the settings window or the setup would change it): the level,
+    // whose Format caption makes the window taller, or the end of setup, which takes the "Finish
+    // quick setup" card away. In the last four it changes just after the click, while the window
+    // manager is still taking the window in.
     bool format = false;
     bool finished = true;
     std::map<std::pair<bool, bool>, std::set<int>> heights; // by level Format and setup finished
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 14; ++i) {
         SCOPED_TRACE(i);
+        const bool whileOpening = i >= 10;
         const qsizetype seen = log.count(followed);
-        if (i % 2 == 0) {
-            format = !format;
-            stored.setString("cleanupLevel", format ? "format" : "light");
-        } else {
-            finished = !finished;
-            stored.setBool("onboardingFinished", finished);
+        const auto changeHeight = [&] {
+            if (i % 2 == 0) {
+                format = !format;
+                stored.setString("cleanupLevel", format ? "format" : "light");
+            } else {
+                finished = !finished;
+                stored.setBool("onboardingFinished", finished);
+            }
+        };
+        if (!whileOpening) {
+            changeHeight();
+            ASSERT_TRUE(pumpUntil([&] { return log.count(followed) > seen; }, 10)) << "the application did not follow the file";
         }
-        ASSERT_TRUE(pumpUntil([&] { return log.count(followed) > seen; }, 10)) << "the application did not follow the file";
 
         if (const auto now = findOnScreen(QStringLiteral("(\"sayloft\""), 2, 64); now && now->left() > 0)
             icon = now;
         x.click(icon->center());
+        if (whileOpening)
+            changeHeight();
         std::optional<desktoptest::ShownWindow> window;
         ASSERT_TRUE(pumpUntil([&] { return (window = shown()).has_value(); }, 5)) << "did not open";
-        // Under the icon on every look until it stays put. The very first opening is looked at
-        // once settled: openbox may show a new client's frame at its corner for a moment while it
-        // takes the window in.
+        // Under the icon on every look until it stays put.
         const auto underIcon = [&](const QRect& r) {
             return r.left() <= icon->center().x() && r.right() >= std::min(icon->center().x(), 1279) && r.top() >= icon->bottom()
                 && r.top() <= icon->bottom() + 30;
         };
-        if (i > 0) {
-            EXPECT_TRUE(underIcon(window->client)) << "opened at " << window->client.x() << "," << window->client.y();
-        }
+        EXPECT_TRUE(underIcon(window->client)) << "opened at " << window->client.x() << "," << window->client.y();
         std::optional<desktoptest::ShownWindow> again;
         pumpUntil([&] {
             pumpFor(0.3);
             again = shown();
-            if (again && (i > 0 || again->client == window->client)) {
+            if (again) {
                 EXPECT_TRUE(underIcon(again->client)) << "moved to " << again->client.x() << "," << again->client.y();
             }
             const bool same = again && again->client == window->client;
             window = again;
-            return same;
-        }, 5);
+            return same && log.count(followed) > seen;
+        }, 10);
+        ASSERT_GT(log.count(followed), seen) << "the application did not follow the file";
         ASSERT_TRUE(window);
         const QRect r = window->client;
         EXPECT_TRUE(underIcon(r)) << "stays at " << r.x() << "," << r.y();
