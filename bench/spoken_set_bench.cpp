@@ -12,7 +12,7 @@
 //   cmake --build build-release --target sayloft text_target bench_spoken_set
 //   scripts/desktop-rig.sh build-release/tests/bench_spoken_set [--app PATH] [--load] [NAME...]
 // --app runs another build of the application (an earlier commit's, to compare); --log FILE keeps
-// the application's log; NAMEs pick recordings. --load dictates the set a second time on a busy
+// the application's log (the loaded pass's in FILE.loaded); NAMEs pick recordings. --load dictates the set a second time on a busy
 // machine (stress-ng's processor, disk and memory workers, one of each per core, and a second rig
 // beside this one dictating the set over and over) and prints, per recording, whether the text
 // that landed is identical to the quiet pass's, and how many are: a dictation's text must not
@@ -420,6 +420,8 @@ int run(const QStringList& arguments)
             if (!busyRig.start(program))
                 return 1;
             loaded = scoredPass(busyRig, set);
+            if (QFile out(logFile + ".loaded"); !logFile.isEmpty() && out.open(QIODevice::WriteOnly))
+                out.write(busyRig.log().toUtf8());
         }
         int identical = 0;
         std::printf("\nQUIET AND LOADED TEXTS\n");
