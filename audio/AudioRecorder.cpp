@@ -6,6 +6,7 @@
 
 #include <QCoroSignal>
 #include <QMetaObject>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,8 @@ constexpr double kFallbackSampleRate = 48000;
 constexpr double kMaxSampleRate = 768000;
 constexpr double kStopWaitSeconds = 2.0;
 constexpr double kStreamTailSeconds = 0.3;
+// Digital silence kept after the last sound: enough for the last word to end in silence.
+constexpr double kSilenceTailSeconds = 0.2;
 
 class SerialStopQueue final : public AudioRecorder::StopQueue {
 public:
@@ -125,6 +128,8 @@ AudioRecorder::StartResult AudioRecorder::start(double requestedAt, std::functio
         recentRMS_ = 0;
         peakRMS_ = 0;
         liveStream_ = stream;
+        streamEnded_ = false;
+        trailingSilence_.reset();
         onFirstAudio_ = std::move(onFirstAudio);
     }
     hardwareFormat_ = format;
@@ -244,9 +249,14 @@ void AudioRecorder::stop(bool finishStreamNow)
     }
     if (stream) {
         if (finishStreamNow)
-            stream->finish();
+            finishStream(stream);
         else // finishes this very stream, not whatever is current later
-            clock().schedule(kStreamTailSeconds, [stream] { stream->finish(); });
+            clock().schedule(kStreamTailSeconds, [self = QPointer(this), stream] {
+                if (self)
+                    self->finishStream(stream);
+                else
+                    stream->finish();
+            });
     }
 
     stopInFlight_ = true;
@@ -290,16 +300,19 @@ void AudioRecorder::settleStop()
     isRecording_ = false;
 
     std::shared_ptr<LiveAudioStream> stream;
+    {
+        std::lock_guard guard(lock_);
+        stream = liveStream_;
+    }
+    if (stream)
+        finishStream(stream);
     std::size_t kept = 0;
     {
         std::lock_guard guard(lock_);
         onFirstAudio_ = nullptr;
-        stream = std::move(liveStream_);
         liveStream_.reset();
         kept = captured_.size();
     }
-    if (stream)
-        stream->finish();
 
     if (kept == 0) {
         applog::error("capture produced ZERO buffers — session is dead, forcing rebuild");
@@ -310,6 +323,29 @@ void AudioRecorder::settleStop()
         pendingInvalidation_.reset();
         invalidateSession(reason);
     }
+}
+
+void AudioRecorder::finishStream(const std::shared_ptr<LiveAudioStream>& stream)
+{
+    std::size_t cutFrames = 0;
+    double sampleRate = 0;
+    {
+        std::lock_guard guard(lock_);
+        if (stream == liveStream_ && !streamEnded_) {
+            streamEnded_ = true;
+            sampleRate = inputFormat_ ? inputFormat_->sampleRate : 0;
+            const auto tailFrames = static_cast<std::size_t>(std::lround(sampleRate * kSilenceTailSeconds));
+            cutFrames = trailingSilence_.heldFrames() > tailFrames ? trailingSilence_.heldFrames() - tailFrames : 0;
+            if (AudioBufferPtr tail = trailingSilence_.end(tailFrames)) {
+                captured_.push_back(tail);
+                stream->yield(std::move(tail));
+            }
+        }
+    }
+    stream->finish();
+    if (cutFrames > 0 && sampleRate > 0)
+        applog::info("capture cut " + std::to_string(std::lround(static_cast<double>(cutFrames) * 1000.0 / sampleRate)) +
+                     "ms of trailing dead air");
 }
 
 void AudioRecorder::invalidateSession(const std::string& reason)
@@ -397,20 +433,24 @@ void AudioRecorder::captureDelivered(const float* samples, std::size_t frames)
     }
 
     const float loudness = rms(*buffer);
-    std::shared_ptr<LiveAudioStream> stream;
     std::function<void()> firstAudio;
     {
         std::lock_guard guard(lock_);
-        captured_.push_back(buffer);
+        // Once the stream has ended, what the recording kept is what it was given.
+        if (streamEnded_)
+            return;
+        // Kept and given under the lock, so the tail given at the end comes after them.
+        for (AudioBufferPtr& kept : trailingSilence_.pass(buffer)) {
+            captured_.push_back(kept);
+            if (liveStream_)
+                liveStream_->yield(std::move(kept));
+        }
         recentRMS_ = loudness;
         if (peakRMS_ < loudness)
             peakRMS_ = loudness;
-        stream = liveStream_;
         firstAudio = std::move(onFirstAudio_);
         onFirstAudio_ = nullptr;
     }
-    if (stream)
-        stream->yield(buffer);
     if (firstAudio)
         firstAudio();
 }

@@ -14,11 +14,14 @@
 //   CapturedAudio audio = recorder.capturedAudio();
 //
 // Leading digital silence is dropped, up to the first sample of sound; the first buffer of
-// real sound fires the one-shot callback and fixes the measured start-up time. The capture is
+// real sound fires the one-shot callback and fixes the measured start-up time. Trailing
+// digital silence is held back and cut to a short tail when the stream ends
+// (TrailingSilence); the kept buffers are always exactly what the live stream was given. The capture is
 // rebuilt after a runtime error, an interruption, a system wake or a recording that kept no buffer.
 #include "audio/AudioPCMBuffer.h"
 #include "audio/CapturedAudio.h"
 #include "audio/LiveAudioStream.h"
+#include "audio/TrailingSilence.h"
 #include "platform/AudioCaptureDevice.h"
 #include "platform/SystemWake.h"
 #include "services/common/MicrophoneSelection.h"
@@ -166,6 +169,9 @@ private:
     };
     Resolution resolveDevice();
     std::optional<Error> configureIfNeeded(AudioFormat& format);
+    // Gives `stream` the held tail of silence, if it is still the recording's, then ends it.
+    // Nothing captured afterwards is kept.
+    void finishStream(const std::shared_ptr<LiveAudioStream>& stream);
 
     // AudioCaptureSink, on the capture thread.
     void captureDelivered(const float* samples, std::size_t frames) override;
@@ -191,6 +197,8 @@ private:
     float recentRMS_ = 0;
     float peakRMS_ = 0;
     std::shared_ptr<LiveAudioStream> liveStream_;
+    bool streamEnded_ = false;
+    TrailingSilence trailingSilence_;
     std::function<void()> onFirstAudio_;
 
     std::atomic<bool> isRecording_{false};

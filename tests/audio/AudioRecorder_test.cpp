@@ -379,6 +379,75 @@ TEST_F(AudioRecorderTest, BuffersOfTheStopStillReachTheStreamForAQuarterSecondMo
     EXPECT_TRUE(recorder->stopInFlight());
 }
 
+// Every sample the stream carried, in order.
+std::vector<float> streamed(LiveAudioStream& stream)
+{
+    std::vector<float> all;
+    while (auto next = stream.next(0).buffer)
+        all.insert(all.end(), next->samples.begin(), next->samples.end());
+    return all;
+}
+
+std::vector<float> kept(const CapturedAudio& audio)
+{
+    std::vector<float> all;
+    for (const auto& buffer : audio.buffers)
+        all.insert(all.end(), buffer->samples.begin(), buffer->samples.end());
+    return all;
+}
+
+TEST_F(AudioRecorderTest, HowLongTheKeyStaysDownAfterTheLastWordChangesNothingHeard)
+{
+    // 48 kHz buffers of 10 ms; the source delivers exact zeros once the speaker stops.
+    const std::vector<float> word(480, 0.5f);
+    const auto record = [&](int zeroBuffersBeforeKeyUp, bool finishNow) {
+        auto stream = startOrFail();
+        device->deliver(word);
+        device->deliverSilence(480 * 30); // a pause between words keeps its length
+        device->deliver(word);
+        for (int i = 0; i < zeroBuffersBeforeKeyUp; ++i)
+            device->deliverSilence(480);
+        recorder->stop(finishNow);
+        for (int i = 0; i < 30; ++i) // the 0.3 s the stream still takes in
+            device->deliverSilence(480);
+        clock.advance(0.31);
+        stopQueue->runAll();
+        recorder->settleStop();
+        std::vector<float> heard = streamed(*stream);
+        EXPECT_TRUE(stream->isFinished());
+        EXPECT_EQ(kept(recorder->capturedAudio()), heard) << "the recording is what the stream was given";
+        return heard;
+    };
+
+    std::vector<float> expected(480, 0.5f);
+    expected.resize(480 + 480 * 30, 0.0f);
+    expected.resize(expected.size() + 480, 0.5f);
+    expected.resize(expected.size() + 9600, 0.0f); // the 0.2 s tail
+    for (int zeros : { 0, 20, 150 }) {
+        SCOPED_TRACE(zeros);
+        const std::vector<float> heard = record(zeros, false);
+        ASSERT_EQ(heard.size(), expected.size());
+        EXPECT_TRUE(heard == expected);
+    }
+    EXPECT_EQ(linesContaining("capture cut 1600ms of trailing dead air"), 1);
+
+    // Stopped at once a moment after the last word: the short silence there is all there is.
+    const std::vector<float> quick = record(5, true);
+    EXPECT_EQ(quick.size(), 480u * 32 + 480u * 5);
+}
+
+TEST_F(AudioRecorderTest, NothingCapturedAfterTheStreamEndedIsKept)
+{
+    auto stream = startOrFail();
+    device->deliverTone(480);
+    recorder->stop(true);
+    device->deliverTone(480); // the capture has not stopped yet
+    stopQueue->runAll();
+    recorder->settleStop();
+    EXPECT_EQ(recorder->capturedBufferCount(), 1u);
+    EXPECT_EQ(streamed(*stream).size(), 480u);
+}
+
 TEST_F(AudioRecorderTest, StopWithFinishNowEndsTheStreamAtOnce)
 {
     auto stream = startOrFail();
