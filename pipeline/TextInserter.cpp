@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace sayloft::TextInserter {
 namespace {
@@ -32,6 +34,41 @@ ClipboardSnapshot snapshotBefore(Clipboard& selection, const std::optional<Clipb
     if (pending && selection.changeCount() == pending->transcriptChangeCount)
         return pending->snapshot;
     return read();
+}
+
+struct SelectionReading {
+    Clipboard* selection;
+    std::optional<ClipboardRestorer::Pending> pending;
+    std::function<ClipboardSnapshot()> read;
+    ClipboardSnapshot snapshot;
+    int64_t readAt = 0;
+};
+
+// X has no compare-and-swap: another program may copy while a selection is read, and our
+// write would then replace its newer copy, which the restore would never bring back. A
+// selection that changed since it was read is read again, right up to the write, a few
+// times within the capture timeout; what remains is the moment between the last look and
+// the write.
+void readSettled(std::vector<SelectionReading>& readings, const std::function<double()>& timeLeft)
+{
+    constexpr int kMaxRounds = 4;
+    for (SelectionReading& r : readings) {
+        r.readAt = r.selection->changeCount();
+        r.snapshot = snapshotBefore(*r.selection, r.pending, r.read);
+    }
+    for (int round = 1; round < kMaxRounds && timeLeft() > 0; ++round) {
+        bool changed = false;
+        for (SelectionReading& r : readings) {
+            const int64_t now = r.selection->changeCount();
+            if (now == r.readAt)
+                continue;
+            changed = true;
+            r.readAt = now;
+            r.snapshot = snapshotBefore(*r.selection, r.pending, r.read);
+        }
+        if (!changed)
+            return;
+    }
 }
 
 } // namespace
@@ -68,14 +105,16 @@ Outcome insert(std::u16string_view text, bool allowPaste, std::optional<int> run
     ClipboardSnapshot snapshot;
     ClipboardSnapshot primarySnapshot;
     if (permitted) {
-        // Both readings together wait at most the capture timeout.
+        // All readings together wait at most the capture timeout.
         const double deadline = clock().uptime() + services.captureTimeout;
-        snapshot = snapshotBefore(clipboard, restorer.pending(), [&] { return restorer.captureSnapshot(services.captureTimeout); });
-        if (primary != nullptr) {
-            primarySnapshot = snapshotBefore(*primary, restorer.pendingPrimary(), [&] {
-                return restorer.capturePrimarySnapshot(std::max(0.0, deadline - clock().uptime()));
-            });
-        }
+        const auto left = [deadline] { return std::max(0.0, deadline - clock().uptime()); };
+        std::vector<SelectionReading> readings { { &clipboard, restorer.pending(), [&] { return restorer.captureSnapshot(left()); }, {}, 0 } };
+        if (primary != nullptr)
+            readings.push_back({ primary, restorer.pendingPrimary(), [&] { return restorer.capturePrimarySnapshot(left()); }, {}, 0 });
+        readSettled(readings, left);
+        snapshot = std::move(readings[0].snapshot);
+        if (primary != nullptr)
+            primarySnapshot = std::move(readings[1].snapshot);
     }
 
     const std::u16string pasted = permitted && pastesIntoTerminal(keystroke) ? TerminalPasteText::singleLine(text) : std::u16string(text);

@@ -119,6 +119,41 @@ TEST_F(TextInserterTest, PasteRecordsItsStepsAndArmsTheRestore)
     EXPECT_EQ(clipboard->contents(), std::vector<FakeClipboard::Item> { userItem });
 }
 
+TEST_F(TextInserterTest, ACopyLandingWhileTheClipboardIsReadIsTheOneRestored)
+{
+    const FakeClipboard::Item copied = { { "UTF8_STRING", QByteArray("copied during the reading") } };
+    const FakeClipboard::Item later = { { "UTF8_STRING", QByteArray("copied during the next reading") } };
+    struct Case {
+        const char* name;
+        std::vector<std::vector<FakeClipboard::Item>> copies;
+        FakeClipboard::Item restored;
+    };
+    const Case cases[] = {
+        { "one copy", { { copied } }, copied },
+        { "a copy during the reading again", { { copied }, { later } }, later },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clipboard->userCopies({ userItem });
+        clipboard->copyDuringReadings(c.copies);
+        insert(u"Hello", true);
+        EXPECT_EQ(clipboard->writtenString(), QString("Hello"));
+        clipboard->targetFetches();
+        clock.advance(0.6);
+        EXPECT_EQ(clipboard->contents(), std::vector<FakeClipboard::Item> { c.restored })
+            << "the newest copy comes back, not the one it replaced";
+    }
+}
+
+TEST_F(TextInserterTest, AClipboardThatNeverHoldsStillIsReadAFewTimesOnly)
+{
+    clipboard->userCopies({ userItem });
+    clipboard->copyDuringReadings(std::vector<std::vector<FakeClipboard::Item>>(50, { userItem }));
+    EXPECT_EQ(insert(u"Hello", true), Outcome::pastedAtCursor);
+    EXPECT_LE(clipboard->readings(), 4);
+    EXPECT_EQ(clipboard->writtenString(), QString("Hello"));
+}
+
 TEST_F(TextInserterTest, HeldModifiersDelayThePasteUntilReleased)
 {
     poster.held = true;
@@ -251,6 +286,20 @@ TEST_F(TextInserterTest, XtermFetchesFromPrimaryAndBothSelectionsComeBack)
     EXPECT_EQ(clipboard->contents(), std::vector<FakeClipboard::Item> { userItem });
     EXPECT_EQ(events.count(Event::clipboardRestored), 1);
     EXPECT_FALSE(restorer.pendingPrimary());
+}
+
+TEST_F(TextInserterTest, ASelectionMadeWhileItIsReadIsTheOneRestored)
+{
+    const FakeClipboard::Item selected = { { "UTF8_STRING", QByteArray("selected during the reading") } };
+    clipboard->userCopies({ userItem });
+    primary->userCopies({ userSelection });
+    primary->copyDuringReadings({ { selected } });
+    poster.focusedWindowTakes = PasteKeystroke::shiftInsert;
+    insert(u"Go forward. ", true);
+    primary->targetFetches();
+    clock.advance(0.6);
+    EXPECT_EQ(primary->contents(), std::vector<FakeClipboard::Item> { selected });
+    EXPECT_EQ(clipboard->contents(), std::vector<FakeClipboard::Item> { userItem });
 }
 
 TEST_F(TextInserterTest, ANewSelectionDuringThePasteStaysAndTheClipboardStillComesBack)

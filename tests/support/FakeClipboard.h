@@ -3,6 +3,7 @@
 // reading that can be held up, all driven by the test.
 #include "platform/Clipboard.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -38,6 +39,14 @@ public:
         if (observer_)
             observer_(count);
     }
+    // Another application copies each of `copies` in turn, one while each of the next readings
+    // runs: the reading gets what was there before it.
+    void copyDuringReadings(std::vector<std::vector<Item>> copies)
+    {
+        std::lock_guard lock(mutex_);
+        copiesDuringReadings_ = std::move(copies);
+    }
+    int readings() const { return readings_; }
     // Readings wait until released (an owner that does not answer).
     void holdReadings()
     {
@@ -105,7 +114,14 @@ public:
     {
         std::unique_lock lock(mutex_);
         released_.wait(lock, [this] { return !held_; });
-        return std::make_unique<Reading>(contents_);
+        ++readings_;
+        auto reading = std::make_unique<Reading>(contents_);
+        if (!copiesDuringReadings_.empty()) {
+            contents_ = std::move(copiesDuringReadings_.front());
+            copiesDuringReadings_.erase(copiesDuringReadings_.begin());
+            ++count_;
+        }
+        return reading;
     }
 
 private:
@@ -140,6 +156,8 @@ private:
     std::optional<QString> string_;
     int64_t count_ = 0;
     int writes_ = 0;
+    std::atomic<int> readings_ = 0;
+    std::vector<std::vector<Item>> copiesDuringReadings_;
     std::set<int64_t> fetched_;
     std::function<void(int64_t)> observer_;
 };
