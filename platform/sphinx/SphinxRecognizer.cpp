@@ -154,6 +154,15 @@ struct Decoder {
         cmn_live_get(theirs, mean.data());
         cmn_live_set(mine, mean.data());
     }
+
+    // The word lattice of the last stretch stays with the decoder until its next utterance
+    // starts, a few megabytes of an idle decoder for every long stretch. Starting and ending an
+    // empty utterance frees it; no frame is searched, so the learnt mean stays as it is.
+    void dropLattice()
+    {
+        if (ps_start_utt(ps) == 0)
+            ps_end_utt(ps);
+    }
 };
 
 } // namespace
@@ -362,6 +371,7 @@ struct DecoderPool {
 
     void giveBack(std::unique_ptr<Decoder> decoder)
     {
+        decoder->dropLattice();
         bool renew = false;
         std::unique_ptr<Decoder> spent;
         {

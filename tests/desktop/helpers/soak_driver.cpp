@@ -209,6 +209,20 @@ public:
         return 0;
     }
 
+    // VmRSS split into the process's own memory, mapped files and shared memory (the sound
+    // server's pool), to tell a leak from pages of a file or a pool touched once.
+    QString residentParts() const
+    {
+        QFile status(QStringLiteral("/proc/%1/status").arg(app_.processId()));
+        if (!status.open(QIODevice::ReadOnly))
+            return {};
+        QStringList parts;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("RssAnon:") || line.startsWith("RssFile:") || line.startsWith("RssShmem:"))
+                parts << QString::fromLatin1(line.simplified());
+        return parts.join(QStringLiteral(", "));
+    }
+
     int watchdogFirings() const
     {
         QFile file(dataHome() + "/Sayloft/SupportDiagnostics/current.jsonl");
@@ -335,6 +349,7 @@ int main(int argc, char** argv)
     sayloft::Tally& t = soak.tally;
     sayloft::testing::pumpFor(3.0); // the recogniser's warm-up loads its decoder after listening starts
     t.rssStart = soak.residentMegabytes();
+    std::printf("soak: resident at the start: %s\n", qPrintable(soak.residentParts()));
     for (int i = 0; i < count; ++i) {
         soak.dictation(i);
         if (i + 1 == 50)
@@ -342,6 +357,7 @@ int main(int argc, char** argv)
     }
     sayloft::testing::pumpFor(2.0);
     t.rssEnd = soak.residentMegabytes();
+    std::printf("soak: resident at the end: %s\n", qPrintable(soak.residentParts()));
     const int watchdog = soak.watchdogFirings();
     if (!soak.stopApp())
         ++t.crashes;
