@@ -16,7 +16,7 @@ packages=(
   # the recogniser's capitals for names, places and brands come from its word list
   wamerican
   libsamplerate0-dev
-  libx11-dev libxi-dev libxtst-dev libxfixes-dev libx11-xcb-dev
+  libx11-dev libxcb1-dev libxi-dev libxtst-dev libxfixes-dev libx11-xcb-dev
   libatspi2.0-dev libglib2.0-dev libdbus-1-dev
   libsystemd-dev
   # runtime: the feedback e-mail opens the user's mail application through xdg-email

@@ -10,9 +10,11 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
+#include <xcb/xcb.h>
 
 namespace sayloft {
 
@@ -21,6 +23,7 @@ struct X11Clipboard::Monitor {
     std::unique_ptr<QSocketNotifier> notifier;
     int fixesEventBase = 0;
     Atom selection = None;
+    Time lastChange = CurrentTime; // the server's time at the latest owner change seen
 };
 
 std::shared_ptr<X11Clipboard> X11Clipboard::shared()
@@ -109,7 +112,11 @@ void X11Clipboard::qtClipboardChanged(int mode)
         return;
     const bool ownedHere = selection_ == Selection::primary ? clipboard->ownsSelection() : clipboard->ownsClipboard();
     if (ownedHere) {
-        adoptQtContents(clipboard->mimeData(qtMode(selection_)));
+        const QMimeData* data = clipboard->mimeData(qtMode(selection_));
+        // Qt also signals a change when it learns late of another owner it still thinks it
+        // follows; with our own data in hand that is no copy from one of our widgets.
+        if (dynamic_cast<const ServedClipboardData*>(data) == nullptr)
+            adoptQtContents(data);
         return;
     }
     // Without XFixes (or on another platform) Qt's signal is the only news of other owners.
@@ -141,6 +148,36 @@ void X11Clipboard::adoptQtContents(const QMimeData* data)
     noteOwnerWindow();
 }
 
+void X11Clipboard::claimIfRefused()
+{
+    // Qt claims the selection with the time of the last event it handled. A program that copied
+    // since then, with a later event's time, makes the server refuse that claim, and the paste
+    // would give that program's text instead of ours. Claim it again for Qt's window, through
+    // Qt's connection (the owner's requests go to the claiming client), at the time of that copy.
+    const XWindowId ours = ownWindow_.load();
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* qtConnection = x11 ? x11->connection() : nullptr;
+    if (ours == 0 || qtConnection == nullptr)
+        return;
+    Display* display = monitor_->connection->display();
+    XSync(display, False);
+    if (XGetSelectionOwner(display, monitor_->selection) == ours)
+        return;
+    readMonitorEvents(); // the refusing copy's notification carries the time to claim at
+    if (!monitor_ || monitor_->lastChange == CurrentTime)
+        return;
+    // xcb, not Xlib, on Qt's connection: a reply never takes an event from Qt's own reader.
+    const auto selection = static_cast<xcb_atom_t>(monitor_->selection);
+    xcb_set_selection_owner(qtConnection, static_cast<xcb_window_t>(ours), selection,
+        static_cast<xcb_timestamp_t>(monitor_->lastChange));
+    xcb_get_selection_owner_reply_t* reply
+        = xcb_get_selection_owner_reply(qtConnection, xcb_get_selection_owner(qtConnection, selection), nullptr);
+    const bool claimed = reply != nullptr && reply->owner == ours;
+    std::free(reply);
+    applog::info(std::string("clipboard: Qt's claim on ") + selectionName() + " was refused; claimed again "
+        + (claimed ? "at the last copy's time" : "without success"));
+}
+
 bool X11Clipboard::noteOwnerWindow()
 {
     if (!monitor_ || monitor_->connection->lost())
@@ -165,6 +202,7 @@ void X11Clipboard::readMonitorEvents()
         const auto* notify = reinterpret_cast<const XFixesSelectionNotifyEvent*>(&event);
         if (notify->selection != monitor_->selection)
             continue;
+        monitor_->lastChange = notify->timestamp;
         const bool ours = notify->subtype == XFixesSetSelectionOwnerNotify && notify->owner != None
             && notify->owner == ownWindow_.load();
         if (ours && pendingEchoes_ > 0) {
@@ -224,8 +262,11 @@ void X11Clipboard::writeItems(const std::vector<ClipboardItem>& items)
 void X11Clipboard::write(ClipboardItem pairs)
 {
     startMonitor();
-    if (monitor_)
-        readMonitorEvents(); // earlier owner changes belong before this write
+    if (monitor_) {
+        // Earlier owner changes belong before this write; the round trip brings in the latest.
+        XSync(monitor_->connection->display(), False);
+        readMonitorEvents();
+    }
     auto* clipboard = QGuiApplication::clipboard();
     if (clipboard == nullptr)
         return;
@@ -245,6 +286,7 @@ void X11Clipboard::write(ClipboardItem pairs)
     clipboard->setMimeData(new ServedClipboardData(std::move(pairs), std::move(onRequest)), qtMode(selection_));
     writing_ = false;
     if (monitor_ && !monitor_->connection->lost()) {
+        claimIfRefused();
         if (noteOwnerWindow())
             ++pendingEchoes_;
         readMonitorEvents();

@@ -48,6 +48,8 @@ private:
     void readMonitorEvents();
     void qtClipboardChanged(int mode);
     void adoptQtContents(const QMimeData* data);
+    // After Qt's write: claims the selection again when the server refused Qt's claim.
+    void claimIfRefused();
     // Learns the window that owns the selection now (ours, after our write); false when none.
     bool noteOwnerWindow();
     void write(ClipboardItem pairs);

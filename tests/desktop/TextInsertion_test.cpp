@@ -268,75 +268,92 @@ TEST_F(TextInsertionTest, AnOwnerThatAnswersWithGarbageCostsOnlyTheUsersClipboar
 TEST_F(TextInsertionTest, ACopyMadeWhileTheClipboardIsReadIsTheOneThatComesBack)
 {
     // Another program answers our reading with its old text and copies new text right after
-    // the answer, before our write: the new copy is what the user has, and what comes back.
-    auto owner = X11Connection::open();
-    ASSERT_TRUE(owner);
-    Display* display = owner->display();
-    const Window oldCopy = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
-    const Window newCopy = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
-    const Atom clipboard = owner->atom("CLIPBOARD");
-    const Atom targets = owner->atom("TARGETS");
-    const Atom utf8 = owner->atom("UTF8_STRING");
-    // Both copies carry the time of one key press, as a program stamps them with its event's
-    // time; a server timestamp stands for it.
-    XSelectInput(display, oldCopy, PropertyChangeMask);
-    XChangeProperty(display, oldCopy, targets, XA_ATOM, 32, PropModeAppend, nullptr, 0);
-    XEvent stamped;
-    XWindowEvent(display, oldCopy, PropertyChangeMask, &stamped);
-    const Time keyPress = stamped.xproperty.time;
-    XSetSelectionOwner(display, clipboard, oldCopy, keyPress);
-    XSync(display, False);
-    ASSERT_EQ(XGetSelectionOwner(display, clipboard), oldCopy);
-    pumpFor(0.3); // the old copy was made a while before the dictation
+    // the answer, before our write: the dictation still lands, and the new copy is what the user
+    // has and what comes back. A program stamps a copy with its key press's time; one whose key
+    // press came after the last event Sayloft's toolkit handled makes the server refuse the
+    // toolkit's own claim of the clipboard.
+    struct Case {
+        const char* name;
+        bool stampedLaterThanSayloftSaw;
+        const char* dictated;
+    };
+    const Case cases[] = {
+        { "a copy stamped with an earlier key press", false, "dictated" },
+        { "a copy stamped later than Sayloft's last event", true, "dictated again" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto owner = X11Connection::open();
+        ASSERT_TRUE(owner);
+        Display* display = owner->display();
+        const Window oldCopy = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+        const Window newCopy = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+        const Atom clipboard = owner->atom("CLIPBOARD");
+        const Atom targets = owner->atom("TARGETS");
+        const Atom utf8 = owner->atom("UTF8_STRING");
+        // The server's time now stands for the key press of the old copy.
+        XSelectInput(display, oldCopy, PropertyChangeMask);
+        XChangeProperty(display, oldCopy, targets, XA_ATOM, 32, PropModeAppend, nullptr, 0);
+        XEvent stamped;
+        XWindowEvent(display, oldCopy, PropertyChangeMask, &stamped);
+        const Time keyPress = stamped.xproperty.time;
+        XSetSelectionOwner(display, clipboard, oldCopy, keyPress);
+        XSync(display, False);
+        ASSERT_EQ(XGetSelectionOwner(display, clipboard), oldCopy);
+        pumpFor(0.3); // the old copy was made a while before the dictation
+        const Time newCopyTime = c.stampedLaterThanSayloftSaw ? CurrentTime : keyPress;
 
-    std::atomic<bool> stop { false };
-    std::atomic<bool> copiedDuringTheReading { false };
-    std::thread program([&] {
-        while (!stop) {
-            while (XPending(display) > 0) {
-                XEvent event;
-                XNextEvent(display, &event);
-                if (event.type != SelectionRequest)
-                    continue;
-                const XSelectionRequestEvent& request = event.xselectionrequest;
-                XSelectionEvent reply {};
-                reply.type = SelectionNotify;
-                reply.requestor = request.requestor;
-                reply.selection = request.selection;
-                reply.target = request.target;
-                reply.property = request.property;
-                reply.time = request.time;
-                if (request.target == targets) {
-                    const long list[] = { static_cast<long>(targets), static_cast<long>(utf8) };
-                    XChangeProperty(display, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(list), 2);
-                } else if (request.target == utf8) {
-                    const std::string text = request.owner == oldCopy ? "old copy" : "newer copy";
-                    XChangeProperty(display, request.requestor, request.property, utf8, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-                } else {
-                    reply.property = None;
+        std::atomic<bool> stop { false };
+        std::atomic<bool> copiedDuringTheReading { false };
+        std::thread program([&] {
+            while (!stop) {
+                while (XPending(display) > 0) {
+                    XEvent event;
+                    XNextEvent(display, &event);
+                    if (event.type != SelectionRequest)
+                        continue;
+                    const XSelectionRequestEvent& request = event.xselectionrequest;
+                    XSelectionEvent reply {};
+                    reply.type = SelectionNotify;
+                    reply.requestor = request.requestor;
+                    reply.selection = request.selection;
+                    reply.target = request.target;
+                    reply.property = request.property;
+                    reply.time = request.time;
+                    if (request.target == targets) {
+                        const long list[] = { static_cast<long>(targets), static_cast<long>(utf8) };
+                        XChangeProperty(display, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(list), 2);
+                    } else if (request.target == utf8) {
+                        const std::string text = request.owner == oldCopy ? "old copy" : "newer copy";
+                        XChangeProperty(display, request.requestor, request.property, utf8, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+                    } else {
+                        reply.property = None;
+                    }
+                    XSendEvent(display, request.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
+                    if (request.target == utf8 && request.owner == oldCopy && !copiedDuringTheReading) {
+                        XSetSelectionOwner(display, clipboard, newCopy, newCopyTime);
+                        copiedDuringTheReading = true;
+                    }
+                    XFlush(display);
                 }
-                XSendEvent(display, request.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
-                if (request.target == utf8 && request.owner == oldCopy && !copiedDuringTheReading) {
-                    XSetSelectionOwner(display, clipboard, newCopy, keyPress);
-                    copiedDuringTheReading = true;
-                }
-                XFlush(display);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    });
+        });
 
-    ASSERT_TRUE(target->focus("line"));
-    EXPECT_EQ(TextInserter::insert(u"dictated", true, 1, PipelineServices::inserterServices()), Outcome::pastedAtCursor);
-    EXPECT_TRUE(copiedDuringTheReading);
-    EXPECT_TRUE(pumpUntil([&] { return target->text("line") == "dictated"; }, 10));
-    ASSERT_TRUE(restoreSettled());
-    stop = true;
-    program.join();
-    const QString after = clipboardSeenByTarget();
-    EXPECT_TRUE(after.contains("text=newer copy")) << after.toStdString();
+        ASSERT_TRUE(target->focus("line"));
+        target->set("line", "");
+        const std::u16string dictated = QString::fromLatin1(c.dictated).toStdU16String();
+        EXPECT_EQ(TextInserter::insert(dictated, true, 1, PipelineServices::inserterServices()), Outcome::pastedAtCursor);
+        EXPECT_TRUE(copiedDuringTheReading);
+        EXPECT_TRUE(pumpUntil([&] { return target->text("line") == c.dictated; }, 10)) << target->text("line").value_or("no answer").toStdString();
+        EXPECT_TRUE(restoreSettled());
+        stop = true;
+        program.join();
+        const QString after = clipboardSeenByTarget();
+        EXPECT_TRUE(after.contains("text=newer copy")) << after.toStdString();
+    }
 }
 
 } // namespace
