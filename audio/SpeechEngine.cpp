@@ -4,10 +4,13 @@
 #include "platform/base/Log.h"
 #include "platform/base/XdgPaths.h"
 
+#include <QScopeGuard>
 #include <QUuid>
 
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 
 namespace sayloft {
 namespace {
@@ -25,11 +28,47 @@ std::string trimmed(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
+} // namespace
+
+// The warm-up's silent decode, which a live session waits for: the decoder's running voice
+// mean learns from everything it hears, so the silence must come before the first dictation
+// whatever the timing, or that dictation would meet a second decoder and the next one could
+// hear differently.
+struct SpeechEngine::WarmUp {
+    std::mutex mutex;
+    std::condition_variable ended;
+    int running = 0; // warm-ups under way
+
+    void begin()
+    {
+        std::lock_guard lock(mutex);
+        ++running;
+    }
+    void end()
+    {
+        {
+            std::lock_guard lock(mutex);
+            --running;
+        }
+        ended.notify_all();
+    }
+    // Returns once no warm-up runs, or the task was cancelled.
+    void wait(const StreamingTask& task)
+    {
+        std::unique_lock lock(mutex);
+        while (running > 0 && !task.isCancelled())
+            ended.wait_for(lock, std::chrono::duration<double>(bufferPollSeconds));
+    }
+};
+
+namespace {
+
 // One live session, on the live worker: decodes each buffer as it arrives, so that at the end
 // of the recording only the last buffers and the decoder's own finish remain.
 void runLiveSession(const std::shared_ptr<SpeechRecognizer>& recognizer, const std::shared_ptr<LiveAudioStream>& buffers,
-    AudioFormat format, const StreamingTaskHandle& task)
+    AudioFormat format, const StreamingTaskHandle& task, const std::shared_ptr<SpeechEngine::WarmUp>& warmUp)
 {
+    warmUp->wait(*task);
     std::string error;
     auto decode = recognizer->beginLive(format.sampleRate, error);
     task->setPreparing(false);
@@ -62,6 +101,7 @@ SpeechEngine::SpeechEngine(std::shared_ptr<SpeechRecognizer> recognizer)
           [] { applog::info("streaming retired finalizer exited"); }))
     , liveQueue_(std::make_unique<SerialQueue>("com.sayloft.speech-live"))
     , fileQueue_(std::make_unique<SerialQueue>("com.sayloft.speech-file"))
+    , warmUp_(std::make_shared<WarmUp>())
 {
 }
 
@@ -95,6 +135,8 @@ void SpeechEngine::forgetFinishedSessions()
 
 QCoro::Task<void> SpeechEngine::prewarm()
 {
+    warmUp_->begin();
+    const auto ended = qScopeGuard([warmUp = warmUp_] { warmUp->end(); });
     const auto assetsError = co_await ensureAssets(*fileQueue_);
     (void)assetsError; // a failed check is tried again by the next dictation
     std::function<std::optional<std::string>()> write = [] { return makeSilentWAV(); };
@@ -178,7 +220,9 @@ QCoro::Task<void> SpeechEngine::startStreaming(std::shared_ptr<LiveAudioStream> 
         task->finish("");
         co_return;
     }
-    liveQueue_->post([recognizer = recognizer_, buffers, format, task] { runLiveSession(recognizer, buffers, format, task); });
+    liveQueue_->post([recognizer = recognizer_, buffers, format, task, warmUp = warmUp_] {
+        runLiveSession(recognizer, buffers, format, task, warmUp);
+    });
 }
 
 QCoro::Task<StreamingFinish> SpeechEngine::finishStreaming()

@@ -32,7 +32,8 @@ public:
     SpeechEngine& operator=(const SpeechEngine&) = delete;
 
     // Creates the model's decoder and transcribes a short silent file, so the first
-    // dictation pays for neither. Errors are swallowed; no guard against a second call.
+    // dictation pays for neither; a live session started meanwhile begins decoding once it
+    // has ended. Errors are swallowed; no guard against a second call.
     QCoro::Task<void> prewarm() override;
 
     // The file's words, trimmed. Fails when the model is unavailable or the file cannot be
@@ -56,6 +57,7 @@ public:
     static std::optional<std::string> makeSilentWAV();
 
     bool assetsReady() const { return assetsReady_; }
+    struct WarmUp;
     const StreamingFinalizationCoordinator& finalization() const { return *finalization_; }
 
 private:
@@ -69,7 +71,7 @@ private:
     std::unique_ptr<StreamingFinalizationCoordinator> finalization_;
     std::unique_ptr<SerialQueue> liveQueue_;
     std::unique_ptr<SerialQueue> fileQueue_;
-    // Every live session started and not yet ended: cancelled when the engine goes, so its
+    std::shared_ptr<WarmUp> warmUp_; // shared with the live worker    // Every live session started and not yet ended: cancelled when the engine goes, so its
     // worker can be joined.
     std::vector<std::weak_ptr<StreamingTask>> sessions_;
 };

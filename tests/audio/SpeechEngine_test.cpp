@@ -332,6 +332,30 @@ TEST_F(SpeechEngineTest, FileAnalysisIsCancelledAfterSixSeconds)
     EXPECT_TRUE(recognizer->fileVisits()[0].cancelled);
 }
 
+TEST_F(SpeechEngineTest, ADictationStartedDuringTheWarmUpIsDecodedAfterIt)
+{
+    // The warm-up's silence always comes first: whichever is quicker, the decoder hears the
+    // same things in the same order.
+    recognizer->holdFileDecodes(true);
+    auto warmed = launch(engine.prewarm());
+    ASSERT_TRUE(pumpUntil([&] { return !recognizer->fileVisits().empty() || clock.pendingTimers() > 0; }));
+    auto stream = std::make_shared<LiveAudioStream>(AudioFormat { 48000 });
+    start(stream);
+    stream->yield(buffer(48000, 480));
+    stream->finish();
+    recognizer->setLiveText("live words");
+    for (int i = 0; i < 300; ++i) { // the live worker's chance to start early
+        processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(recognizer->liveDecodesStarted(), 0) << "not while the warm-up decodes";
+
+    recognizer->holdFileDecodes(false);
+    ASSERT_TRUE(pumpUntil([&] { return *warmed; }));
+    ASSERT_TRUE(pumpUntil([&] { return recognizer->liveDecodesStarted() == 1; }));
+    EXPECT_EQ(finish(), StreamingFinish::withText("live words"));
+}
+
 TEST_F(SpeechEngineTest, WarmUpTranscribesASilentFileAndRemovesIt)
 {
     auto warmed = launch(engine.prewarm());
