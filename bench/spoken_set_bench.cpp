@@ -352,7 +352,8 @@ private:
     QString stopFile_;
 };
 
-// The second rig of --load: dictates the set over and over until the stop file appears.
+// The second rig of --load: dictates the set over and over until the stop file appears or
+// its folder is gone.
 int runCompanion(const QString& program, const std::vector<Dictation>& set, const QString& stopFile)
 {
     Rig rig;
@@ -361,7 +362,10 @@ int runCompanion(const QString& program, const std::vector<Dictation>& set, cons
     std::printf("companion dictating\n");
     std::fflush(stdout);
     int dictations = 0;
-    while (!QFile::exists(stopFile)) {
+    // The stop file's folder goes with the first rig: a companion that missed the stop file
+    // (its rig was terminated before it looked) still ends instead of dictating on for ever.
+    const QDir stopFolder = QFileInfo(stopFile).dir();
+    while (!QFile::exists(stopFile) && stopFolder.exists()) {
         rig.dictate(QStringLiteral(SAYLOFT_SPOKEN_SET_DIR) + "/" + set[static_cast<std::size_t>(dictations) % set.size()].name + ".wav");
         ++dictations;
     }
