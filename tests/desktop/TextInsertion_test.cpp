@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -28,6 +29,53 @@ namespace {
 using TextInserter::Outcome;
 using testing::pumpFor;
 using testing::pumpUntil;
+
+// Another program's selection owner, answering requests on a thread of its own until it is
+// destroyed: `answer` writes the property for a request and returns false to refuse it;
+// `answered` runs after each reply went out.
+class SelectionOwnerThread {
+public:
+    using Answer = std::function<bool(const XSelectionRequestEvent&)>;
+    using Answered = std::function<void(const XSelectionRequestEvent&)>;
+
+    SelectionOwnerThread(Display* display, Answer answer, Answered answered = {})
+        : thread_([this, display, answer = std::move(answer), answered = std::move(answered)] {
+            while (!stop_) {
+                while (XPending(display) > 0) {
+                    XEvent event;
+                    XNextEvent(display, &event);
+                    if (event.type != SelectionRequest)
+                        continue;
+                    const XSelectionRequestEvent& request = event.xselectionrequest;
+                    XSelectionEvent reply {};
+                    reply.type = SelectionNotify;
+                    reply.requestor = request.requestor;
+                    reply.selection = request.selection;
+                    reply.target = request.target;
+                    reply.property = answer(request) ? request.property : None;
+                    reply.time = request.time;
+                    XSendEvent(display, request.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
+                    if (answered)
+                        answered(request);
+                    XFlush(display);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        })
+    {
+    }
+    ~SelectionOwnerThread() { stop(); }
+    void stop()
+    {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    std::atomic<bool> stop_ { false };
+    std::thread thread_;
+};
 
 class TextInsertionTest : public ::testing::Test {
 protected:
@@ -213,38 +261,20 @@ TEST_F(TextInsertionTest, AnOwnerThatAnswersWithGarbageCostsOnlyTheUsersClipboar
     XSync(display, False);
     ASSERT_EQ(XGetSelectionOwner(display, clipboard), window);
 
-    std::atomic<bool> stop { false };
-    std::thread responder([&] {
-        while (!stop) {
-            while (XPending(display) > 0) {
-                XEvent event;
-                XNextEvent(display, &event);
-                if (event.type != SelectionRequest)
-                    continue;
-                const XSelectionRequestEvent& request = event.xselectionrequest;
-                XSelectionEvent reply {};
-                reply.type = SelectionNotify;
-                reply.requestor = request.requestor;
-                reply.selection = request.selection;
-                reply.target = request.target;
-                reply.property = request.property;
-                reply.time = request.time;
-                if (request.target == targets) {
-                    const long list[] = { 0x1fffffff, static_cast<long>(utf8), static_cast<long>(png) };
-                    XChangeProperty(display, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(list), 3);
-                } else if (request.target == utf8) {
-                    const long size = 1L << 30;
-                    XChangeProperty(display, request.requestor, request.property, incr, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&size), 1);
-                } else {
-                    reply.property = None;
-                }
-                XSendEvent(display, request.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
-                XFlush(display);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    SelectionOwnerThread responder(display, [&](const XSelectionRequestEvent& request) {
+        if (request.target == targets) {
+            const long list[] = { 0x1fffffff, static_cast<long>(utf8), static_cast<long>(png) };
+            XChangeProperty(display, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
+                reinterpret_cast<const unsigned char*>(list), 3);
+            return true;
         }
+        if (request.target == utf8) {
+            const long size = 1L << 30;
+            XChangeProperty(display, request.requestor, request.property, incr, 32, PropModeReplace,
+                reinterpret_cast<const unsigned char*>(&size), 1);
+            return true;
+        }
+        return false;
     });
 
     ASSERT_TRUE(target->focus("line"));
@@ -257,8 +287,7 @@ TEST_F(TextInsertionTest, AnOwnerThatAnswersWithGarbageCostsOnlyTheUsersClipboar
     XSetSelectionOwner(display, clipboard, window, CurrentTime);
     XFlush(display);
     EXPECT_TRUE(PipelineServices::clipboardRestorer().captureSnapshot(5).isEmpty()) << "nothing readable was offered";
-    stop = true;
-    responder.join();
+    responder.stop();
     ASSERT_EQ(target->send("copy"), "ok");
     const ClipboardSnapshot sound = PipelineServices::clipboardRestorer().captureSnapshot(5);
     ASSERT_EQ(sound.items.size(), 1u);
@@ -303,44 +332,29 @@ TEST_F(TextInsertionTest, ACopyMadeWhileTheClipboardIsReadIsTheOneThatComesBack)
         pumpFor(0.3); // the old copy was made a while before the dictation
         const Time newCopyTime = c.stampedLaterThanSayloftSaw ? CurrentTime : keyPress;
 
-        std::atomic<bool> stop { false };
         std::atomic<bool> copiedDuringTheReading { false };
-        std::thread program([&] {
-            while (!stop) {
-                while (XPending(display) > 0) {
-                    XEvent event;
-                    XNextEvent(display, &event);
-                    if (event.type != SelectionRequest)
-                        continue;
-                    const XSelectionRequestEvent& request = event.xselectionrequest;
-                    XSelectionEvent reply {};
-                    reply.type = SelectionNotify;
-                    reply.requestor = request.requestor;
-                    reply.selection = request.selection;
-                    reply.target = request.target;
-                    reply.property = request.property;
-                    reply.time = request.time;
-                    if (request.target == targets) {
-                        const long list[] = { static_cast<long>(targets), static_cast<long>(utf8) };
-                        XChangeProperty(display, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(list), 2);
-                    } else if (request.target == utf8) {
-                        const std::string text = request.owner == oldCopy ? "old copy" : "newer copy";
-                        XChangeProperty(display, request.requestor, request.property, utf8, 8, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-                    } else {
-                        reply.property = None;
-                    }
-                    XSendEvent(display, request.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
-                    if (request.target == utf8 && request.owner == oldCopy && !copiedDuringTheReading) {
-                        XSetSelectionOwner(display, clipboard, newCopy, newCopyTime);
-                        copiedDuringTheReading = true;
-                    }
-                    XFlush(display);
+        SelectionOwnerThread program(
+            display,
+            [&](const XSelectionRequestEvent& request) {
+                if (request.target == targets) {
+                    const long list[] = { static_cast<long>(targets), static_cast<long>(utf8) };
+                    XChangeProperty(display, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(list), 2);
+                    return true;
                 }
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-        });
+                if (request.target != utf8)
+                    return false;
+                const std::string text = request.owner == oldCopy ? "old copy" : "newer copy";
+                XChangeProperty(display, request.requestor, request.property, utf8, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+                return true;
+            },
+            [&](const XSelectionRequestEvent& request) {
+                if (request.target == utf8 && request.owner == oldCopy && !copiedDuringTheReading) {
+                    XSetSelectionOwner(display, clipboard, newCopy, newCopyTime);
+                    copiedDuringTheReading = true;
+                }
+            });
 
         ASSERT_TRUE(target->focus("line"));
         target->set("line", "");
@@ -349,8 +363,7 @@ TEST_F(TextInsertionTest, ACopyMadeWhileTheClipboardIsReadIsTheOneThatComesBack)
         EXPECT_TRUE(copiedDuringTheReading);
         EXPECT_TRUE(pumpUntil([&] { return target->text("line") == c.dictated; }, 10)) << target->text("line").value_or("no answer").toStdString();
         EXPECT_TRUE(restoreSettled());
-        stop = true;
-        program.join();
+        program.stop();
         const QString after = clipboardSeenByTarget();
         EXPECT_TRUE(after.contains("text=newer copy")) << after.toStdString();
     }
