@@ -71,7 +71,8 @@ private:
     std::unique_ptr<StreamingFinalizationCoordinator> finalization_;
     std::unique_ptr<SerialQueue> liveQueue_;
     std::unique_ptr<SerialQueue> fileQueue_;
-    std::shared_ptr<WarmUp> warmUp_; // shared with the live worker    // Every live session started and not yet ended: cancelled when the engine goes, so its
+    std::shared_ptr<WarmUp> warmUp_; // shared with the live worker
+    // Every live session started and not yet ended: cancelled when the engine goes, so its
     // worker can be joined.
     std::vector<std::weak_ptr<StreamingTask>> sessions_;
 };

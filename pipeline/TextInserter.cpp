@@ -41,7 +41,7 @@ struct SelectionReading {
     std::optional<ClipboardRestorer::Pending> pending;
     std::function<ClipboardSnapshot()> read;
     ClipboardSnapshot snapshot;
-    int64_t readAt = 0;
+    std::optional<int64_t> readAt; // the change count the snapshot was read at
 };
 
 // X has no compare-and-swap: another program may copy while a selection is read, and our
@@ -52,21 +52,17 @@ struct SelectionReading {
 void readSettled(std::vector<SelectionReading>& readings, const std::function<double()>& timeLeft)
 {
     constexpr int kMaxRounds = 4;
-    for (SelectionReading& r : readings) {
-        r.readAt = r.selection->changeCount();
-        r.snapshot = snapshotBefore(*r.selection, r.pending, r.read);
-    }
-    for (int round = 1; round < kMaxRounds && timeLeft() > 0; ++round) {
-        bool changed = false;
+    for (int round = 0; round < kMaxRounds && (round == 0 || timeLeft() > 0); ++round) {
+        bool read = false;
         for (SelectionReading& r : readings) {
             const int64_t now = r.selection->changeCount();
-            if (now == r.readAt)
+            if (r.readAt == now)
                 continue;
-            changed = true;
+            read = true;
             r.readAt = now;
             r.snapshot = snapshotBefore(*r.selection, r.pending, r.read);
         }
-        if (!changed)
+        if (!read)
             return;
     }
 }
@@ -108,9 +104,9 @@ Outcome insert(std::u16string_view text, bool allowPaste, std::optional<int> run
         // All readings together wait at most the capture timeout.
         const double deadline = clock().uptime() + services.captureTimeout;
         const auto left = [deadline] { return std::max(0.0, deadline - clock().uptime()); };
-        std::vector<SelectionReading> readings { { &clipboard, restorer.pending(), [&] { return restorer.captureSnapshot(left()); }, {}, 0 } };
+        std::vector<SelectionReading> readings { { &clipboard, restorer.pending(), [&] { return restorer.captureSnapshot(left()); }, {}, {} } };
         if (primary != nullptr)
-            readings.push_back({ primary, restorer.pendingPrimary(), [&] { return restorer.capturePrimarySnapshot(left()); }, {}, 0 });
+            readings.push_back({ primary, restorer.pendingPrimary(), [&] { return restorer.capturePrimarySnapshot(left()); }, {}, {} });
         readSettled(readings, left);
         snapshot = std::move(readings[0].snapshot);
         if (primary != nullptr)

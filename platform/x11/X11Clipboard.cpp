@@ -133,13 +133,9 @@ void X11Clipboard::adoptQtContents(const QMimeData* data)
         for (const QString& format : data->formats())
             pairs.push_back({ format.toStdString(), data->data(format) });
     }
-    startMonitor();
-    if (monitor_) {
-        // Qt has set the owner already: the round trip brings its notification in now, where it
-        // counts as a change, before the contents are ours again.
-        XSync(monitor_->connection->display(), False);
-        readMonitorEvents();
-    }
+    // Qt has set the owner already: its notification is brought in now, where it counts as a
+    // change, before the contents are ours again.
+    catchUpWithOwners();
     ++count_;
     {
         std::lock_guard lock(mutex_);
@@ -159,11 +155,11 @@ void X11Clipboard::claimIfRefused()
     xcb_connection_t* qtConnection = x11 ? x11->connection() : nullptr;
     if (ours == 0 || qtConnection == nullptr)
         return;
-    Display* display = monitor_->connection->display();
-    XSync(display, False);
-    if (XGetSelectionOwner(display, monitor_->selection) == ours)
+    // The query's round trip also brings in the refusing copy's notification, whose time is
+    // the one to claim at.
+    if (XGetSelectionOwner(monitor_->connection->display(), monitor_->selection) == ours)
         return;
-    readMonitorEvents(); // the refusing copy's notification carries the time to claim at
+    readMonitorEvents();
     if (!monitor_ || monitor_->lastChange == CurrentTime)
         return;
     // xcb, not Xlib, on Qt's connection: a reply never takes an event from Qt's own reader.
@@ -227,7 +223,7 @@ void X11Clipboard::readMonitorEvents()
     }
 }
 
-int64_t X11Clipboard::changeCount()
+void X11Clipboard::catchUpWithOwners()
 {
     startMonitor();
     if (monitor_) {
@@ -235,6 +231,11 @@ int64_t X11Clipboard::changeCount()
         XSync(monitor_->connection->display(), False);
         readMonitorEvents();
     }
+}
+
+int64_t X11Clipboard::changeCount()
+{
+    catchUpWithOwners();
     return count_;
 }
 
@@ -261,12 +262,7 @@ void X11Clipboard::writeItems(const std::vector<ClipboardItem>& items)
 
 void X11Clipboard::write(ClipboardItem pairs)
 {
-    startMonitor();
-    if (monitor_) {
-        // Earlier owner changes belong before this write; the round trip brings in the latest.
-        XSync(monitor_->connection->display(), False);
-        readMonitorEvents();
-    }
+    catchUpWithOwners(); // earlier owner changes belong before this write
     auto* clipboard = QGuiApplication::clipboard();
     if (clipboard == nullptr)
         return;

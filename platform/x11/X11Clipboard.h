@@ -46,6 +46,8 @@ public:
 private:
     void startMonitor();
     void readMonitorEvents();
+    // Starts the monitor if need be and reads every owner change the server has sent so far.
+    void catchUpWithOwners();
     void qtClipboardChanged(int mode);
     void adoptQtContents(const QMimeData* data);
     // After Qt's write: claims the selection again when the server refused Qt's claim.
