@@ -11,6 +11,7 @@
 #include "app/TaskbarPresence.h"
 #include "app/TrayWindowHost.h"
 #include "pipeline/DictationController.h"
+#include "platform/base/HeapPolicy.h"
 #include "platform/base/Log.h"
 #include "platform/base/TerminationSignals.h"
 #include "platform/SettingsFile.h"
@@ -32,6 +33,7 @@ using namespace sayloft;
 
 int main(int argc, char** argv)
 {
+    heapPolicy::keepLargeBlocksOutOfTheHeap();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sayloft"));
     QApplication::setDesktopFileName(QStringLiteral("sayloft"));
