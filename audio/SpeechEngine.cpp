@@ -107,6 +107,7 @@ SpeechEngine::SpeechEngine(std::shared_ptr<SpeechRecognizer> recognizer)
 
 SpeechEngine::~SpeechEngine()
 {
+    *alive_ = false;
     // Sessions whose stream never ended would keep the live worker from being joined.
     for (auto& weak : sessions_)
         if (auto session = weak.lock())
@@ -118,9 +119,10 @@ QCoro::Task<std::optional<std::string>> SpeechEngine::ensureAssets(SerialQueue& 
     if (assetsReady_)
         co_return std::nullopt;
     auto recognizer = recognizer_;
+    const auto alive = alive_;
     std::function<std::optional<std::string>()> check = [recognizer] { return recognizer->ensureAssets(); };
     const auto error = co_await queue.run<std::optional<std::string>>(std::move(check));
-    if (!error)
+    if (!error && *alive)
         assetsReady_ = true;
     co_return error;
 }
@@ -137,12 +139,20 @@ QCoro::Task<void> SpeechEngine::prewarm()
 {
     warmUp_->begin();
     const auto ended = qScopeGuard([warmUp = warmUp_] { warmUp->end(); });
+    const auto alive = alive_;
     const auto assetsError = co_await ensureAssets(*fileQueue_);
     (void)assetsError; // a failed check is tried again by the next dictation
+    if (!*alive)
+        co_return;
     std::function<std::optional<std::string>()> write = [] { return makeSilentWAV(); };
     const auto path = co_await fileQueue_->run<std::optional<std::string>>(std::move(write));
     if (!path)
         co_return;
+    if (!*alive) {
+        std::error_code removeError;
+        std::filesystem::remove(*path, removeError);
+        co_return;
+    }
     const auto ignored = co_await transcribe(*path);
     (void)ignored;
     std::error_code removeError;
@@ -160,8 +170,11 @@ std::optional<std::string> SpeechEngine::makeSilentWAV()
 
 QCoro::Task<FileTranscription> SpeechEngine::transcribe(std::string filePath)
 {
+    const auto alive = alive_;
     // (GCC 12 mis-compiles co_await inside an if condition: keep it a statement of its own.)
     const auto assetsError = co_await ensureAssets(*fileQueue_);
+    if (!*alive)
+        co_return FileTranscription {};
     if (assetsError) {
         applog::error("transcribe assets failed: " + *assetsError);
         co_return FileTranscription { {}, TranscribeError::assetsUnavailable };
@@ -214,7 +227,12 @@ QCoro::Task<void> SpeechEngine::startStreaming(std::shared_ptr<LiveAudioStream> 
     streamTask_ = task;
     forgetFinishedSessions();
     sessions_.push_back(task);
+    const auto alive = alive_;
     const auto assetsError = co_await ensureAssets(*liveQueue_);
+    if (!*alive) {
+        task->finish("");
+        co_return;
+    }
     if (assetsError) {
         applog::error("streaming assets failed: " + *assetsError);
         task->finish("");

@@ -75,6 +75,9 @@ private:
     // Every live session started and not yet ended: cancelled when the engine goes, so its
     // worker can be joined.
     std::vector<std::weak_ptr<StreamingTask>> sessions_;
+    // False once the engine is gone: its coroutines still waiting on a worker resume afterwards
+    // (each holds a copy) and must then touch none of its members.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace sayloft

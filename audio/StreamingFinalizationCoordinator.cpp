@@ -143,8 +143,11 @@ QCoro::Task<StreamingFinish> StreamingFinalizationCoordinator::finalize(Streamin
     CancelToken timerToken;
     runTimer(gate, task, timeout, timerToken);
 
+    const auto life = life_; // the frame's own: the coordinator may be gone when the gate opens
     const auto outcome = co_await gate->wait();
     timerToken.cancel();
+    if (!life->owner)
+        co_return StreamingFinish::noResultYet();
 
     if (!finalizing_ || finalizing_->id != id)
         co_return StreamingFinish::noResultYet(); // a newer finalisation took over

@@ -371,5 +371,23 @@ TEST_F(SpeechEngineTest, WarmUpTranscribesASilentFileAndRemovesIt)
     EXPECT_TRUE(engine.assetsReady());
 }
 
+// Work handed to the workers when the engine goes (a quit during the warm-up and a dictation):
+// the workers finish it and its coroutines resume from the event loop afterwards, touching
+// nothing of the engine.
+TEST_F(SpeechEngineTest, WorkUnderWayWhenTheEngineGoesEndsWithoutTouchingIt)
+{
+    auto doomed = std::make_unique<SpeechEngine>(recognizer);
+    auto warmed = launch(doomed->prewarm());
+    const std::string path = (home.tempDir() + "/znq-test.wav").toStdString();
+    std::ofstream(path) << "x";
+    auto transcribed = launch(doomed->transcribe(path));
+    auto stream = std::make_shared<LiveAudioStream>(AudioFormat { 48000 });
+    auto started = launch(doomed->startStreaming(stream, AudioFormat { 48000 }));
+    doomed.reset(); // the workers run their asset checks before they are joined
+    ASSERT_TRUE(pumpUntil([&] { return *warmed && *started && transcribed->has_value(); }));
+    EXPECT_EQ(recognizer->liveDecodesStarted(), 0);
+    EXPECT_TRUE(recognizer->fileVisits().empty());
+}
+
 } // namespace
 } // namespace sayloft

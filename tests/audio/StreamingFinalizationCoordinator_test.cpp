@@ -247,6 +247,37 @@ TEST_F(CoordinatorTest, NoQuarantineChangesNothing)
     EXPECT_EQ(retired, 0);
 }
 
+// A finalisation still waiting when its coordinator goes (the engine destroyed mid-dictation)
+// resumes later, when the text comes or the limit passes: it must not touch the coordinator.
+TEST(CoordinatorLifetimeTest, AFinalisationOutlivingItsCoordinatorEndsWithoutTouchingIt)
+{
+    const struct {
+        const char* name;
+        bool textComes; // else the limit passes
+    } cases[] = { { "the text comes", true }, { "the limit passes", false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeClock clock;
+        auto coordinator = std::make_unique<StreamingFinalizationCoordinator>(nullptr);
+        auto task = endsWhenCancelled("late words"); // as a live session does
+        auto outcome = std::make_shared<std::optional<StreamingFinish>>();
+        [](StreamingFinalizationCoordinator& co, StreamingTaskHandle t,
+            std::shared_ptr<std::optional<StreamingFinish>> out) -> QCoro::Task<void> {
+            *out = co_await co.finalize(std::move(t), 3.0);
+        }(*coordinator, task, outcome);
+        processEvents();
+        coordinator.reset();
+        if (c.textComes)
+            task->finish("late words");
+        else
+            clock.advance(3.0);
+        for (int i = 0; i < 3; ++i)
+            processEvents();
+        ASSERT_TRUE(outcome->has_value());
+        EXPECT_EQ(**outcome, StreamingFinish::noResultYet());
+    }
+}
+
 TEST(OneShotGateTest, FirstResolverWinsAndOnlyTheWinningTimeoutCancels)
 {
     using Gate = StreamingFinalizationCoordinator::OneShotGate;
