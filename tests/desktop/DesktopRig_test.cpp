@@ -1,5 +1,6 @@
 // The desktop rig itself: an X server Qt can use, a session bus with the accessibility bus on
 // it, and a sound server whose default microphone plays what a test feeds it.
+#include "TextTarget.h"
 #include "support/TempHome.h"
 
 #include <QDBusConnection>
@@ -9,7 +10,12 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <thread>
+
+#include <X11/Xlib.h>
 
 namespace sayloft {
 namespace {
@@ -82,6 +88,34 @@ TEST_F(DesktopRigTest, EachTestHasItsOwnHome)
 {
     EXPECT_EQ(QString::fromLocal8Bit(std::getenv("XDG_CONFIG_HOME")), home.configHome());
     EXPECT_EQ(QString::fromLocal8Bit(std::getenv("TMPDIR")), home.tempDir());
+}
+
+// The target window plays the other programs of the clipboard tests, and copies as a user
+// does, with the time of the moment: a copy it makes before it has heard of another client's
+// claim still lands (the server refuses a claim stamped before the last one).
+TEST_F(DesktopRigTest, TheTargetWindowsCopyLandsRightAfterAnotherClientsClaim)
+{
+    testing::TextTarget late;
+    ASSERT_TRUE(late.started());
+    ASSERT_EQ(late.send("copytext first"), "ok");
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const Window claimer = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+    const auto pid = static_cast<pid_t>(late.processId());
+    ::kill(pid, SIGSTOP); // it hears nothing of the claim below before its copy command
+    XSetSelectionOwner(display, clipboard, claimer, CurrentTime);
+    XSync(display, False);
+    std::thread resume([pid] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ::kill(pid, SIGCONT);
+    });
+    const auto copied = late.send("copytext late copy");
+    resume.join();
+    EXPECT_EQ(copied, "ok");
+    EXPECT_NE(XGetSelectionOwner(display, clipboard), claimer) << "the server refused the target's copy";
+    XDestroyWindow(display, claimer);
+    XCloseDisplay(display);
 }
 
 } // namespace

@@ -50,6 +50,7 @@ public:
     }
 
     bool started() const { return started_; }
+    qint64 processId() const { return process_.processId(); }
 
     // Sends one command and returns its answer (nothing when the window did not answer in time).
     std::optional<QString> send(const QString& command, double seconds = 10)

@@ -13,6 +13,7 @@
 //   quit
 // Fields: line, text, password. Every command answers one line; "ready" comes first.
 // Run with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 so AT-SPI sees the fields.
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -28,9 +29,11 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -76,6 +79,58 @@ QByteArray samplePng()
 void reply(const QString& line)
 {
     std::cout << line.toStdString() << std::endl;
+}
+
+// Sees the property change that brings the server's time.
+class PropertyChangeSeen : public QAbstractNativeEventFilter {
+public:
+    PropertyChangeSeen(xcb_window_t window, xcb_atom_t atom) : window_(window), atom_(atom) { }
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if (type == "xcb_generic_event_t" && (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+            const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            seen = seen || (change->window == window_ && change->atom == atom_);
+        }
+        return false; // Qt handles it too, and takes its time
+    }
+    bool seen = false;
+
+private:
+    xcb_window_t window_;
+    xcb_atom_t atom_;
+};
+
+// A user's copy carries the time of their key press or click, later than every owner change
+// the server has seen. This program copies on a command instead, and Qt would stamp the claim
+// with the last X event it handled, which may come before another client's claim: the server
+// then refuses the copy, which no user's copy meets. Qt's time is brought up to now first: a
+// property change on our window comes back with the server's time, and Qt adopts it.
+void takeTheServersTime(QApplication& app, QWidget& window)
+{
+    auto* x11 = app.nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    if (connection == nullptr)
+        return;
+    static const char name[] = "SAYLOFT_TEXT_TARGET_TIME";
+    xcb_intern_atom_reply_t* interned
+        = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+    if (interned == nullptr)
+        return;
+    const xcb_atom_t atom = interned->atom;
+    std::free(interned);
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    PropertyChangeSeen filter(id, atom);
+    app.installNativeEventFilter(&filter);
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, id, atom, XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_flush(connection);
+    QElapsedTimer waited;
+    waited.start();
+    while (!filter.seen && waited.elapsed() < 3000) {
+        app.processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(1);
+    }
+    app.removeNativeEventFilter(&filter);
 }
 
 } // namespace
@@ -164,12 +219,14 @@ int main(int argc, char** argv)
         } else if (verb == "get") {
             reply("text " + escape(textOf(field)));
         } else if (verb == "copy") {
+            takeTheServersTime(app, window);
             auto* data = new QMimeData;
             data->setText("user text");
             data->setData("image/png", samplePng());
             QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
             reply("ok");
         } else if (verb == "copytext") {
+            takeTheServersTime(app, window);
             QGuiApplication::clipboard()->setText(command.section(' ', 1), QClipboard::Clipboard);
             reply("ok");
         } else if (verb == "clipboard") {
@@ -187,6 +244,7 @@ int main(int argc, char** argv)
             }
             reply(QString("clipboard formats=%1 text=%2 png=%3").arg(formats, escape(plain), png));
         } else if (verb == "select") {
+            takeTheServersTime(app, window);
             QGuiApplication::clipboard()->setText(command.section(' ', 1), QClipboard::Selection);
             reply("ok");
         } else if (verb == "primary") {
