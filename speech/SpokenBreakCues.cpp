@@ -22,7 +22,7 @@ CueMarks spokenBreakCues(const std::vector<std::string_view>& words, const std::
     const auto continuesAsNoun = [&](std::size_t i) {
         // The formatter's own tests: "new paragraph of ...", "a new paragraph" stay words.
         return i < words.size()
-            && SpokenPunctuation::breakContinuationWords().contains(key(words[i]));
+            && SpokenPunctuation::continuesBreakWordsAsNoun(key(words[i]), i + 1 < words.size() ? key(words[i + 1]) : u"");
     };
     for (std::size_t i = 1; i + 1 < words.size(); ++i) {
         if (words[i] != "new" || words[i + 1] != "paragraph" || continuesAsNoun(i + 2))

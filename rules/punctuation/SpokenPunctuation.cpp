@@ -3,6 +3,8 @@
 #include "text/Text.h"
 #include "text/TokenTests.h"
 
+#include <algorithm>
+
 namespace sayloft::SpokenPunctuation {
 namespace {
 
@@ -36,6 +38,17 @@ void attachMarkTo(std::u16string& token, std::u16string_view mark)
         && token.find(u'.', 0) >= token.size() - 1) // no full stop before the last character
         token.pop_back();
     token.append(mark);
+}
+
+// A count as a sequence item takes it: digits, or "one" to "twenty".
+bool isCount(std::u16string_view key)
+{
+    static const std::unordered_set<std::u16string_view> words = {u"one", u"two", u"three", u"four", u"five",
+        u"six", u"seven", u"eight", u"nine", u"ten", u"eleven", u"twelve", u"thirteen", u"fourteen", u"fifteen",
+        u"sixteen", u"seventeen", u"eighteen", u"nineteen", u"twenty"};
+    if (!key.empty() && std::all_of(key.begin(), key.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
+        return true;
+    return words.contains(key);
 }
 
 } // namespace
@@ -72,10 +85,15 @@ const std::unordered_set<std::u16string>& breakContinuationWords()
     return set;
 }
 
+bool continuesBreakWordsAsNoun(std::u16string_view next, std::u16string_view afterNext)
+{
+    return breakContinuationWords().contains(std::u16string(next)) && !isCount(afterNext);
+}
+
 const std::unordered_set<std::u16string>& breakNounLeadWords()
 {
-    static const std::unordered_set<std::u16string> set = {u"a", u"an", u"the", u"another", u"this", u"that",
-        u"one", u"each", u"every", u"my", u"your", u"our", u"their"};
+    static const std::unordered_set<std::u16string> set = {u"a", u"an", u"the", u"another", u"each", u"every",
+        u"my", u"your", u"our", u"their"};
     return set;
 }
 
@@ -88,7 +106,7 @@ std::optional<std::u16string> breakMarker(std::ptrdiff_t index, const Tokens& to
     const std::u16string w1 = keyAt(index + 1, tokens);
     if (w1 != u"line" && w1 != u"paragraph")
         return std::nullopt;
-    if (breakContinuationWords().contains(keyAt(index + 2, tokens)))
+    if (continuesBreakWordsAsNoun(keyAt(index + 2, tokens), keyAt(index + 3, tokens)))
         return std::nullopt;
     if (index > 0) {
         // "a new paragraph" is a noun; "that. new paragraph" is the break after a sentence.

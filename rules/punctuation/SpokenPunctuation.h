@@ -22,8 +22,13 @@ const std::unordered_map<std::u16string, std::u16string>& markWords();
 const std::unordered_set<std::u16string>& nounLeadWords();
 // 10 words after which "new line" / "new paragraph" stay words ("new line of code").
 const std::unordered_set<std::u16string>& breakContinuationWords();
-// 13 articles and determiners before which "new line" / "new paragraph" stay words ("we need a
-// new paragraph about the budget", "each new line"); not when the word ends in a mark ("that.").
+// Whether the two keys after "new line" / "new paragraph" make the words a noun: the first is one
+// of breakContinuationWords, unless a count follows it ("item one new line item two" is the next
+// item of a sequence, "add a new line item" a noun).
+bool continuesBreakWordsAsNoun(std::u16string_view next, std::u16string_view afterNext);
+// 10 articles, determiners and possessives before which "new line" / "new paragraph" stay words
+// ("we need a new paragraph about the budget", "each new line"); not when the word ends in a mark.
+// Words that also end a clause ("one", "this", "that") are left out: "step one new line" breaks.
 const std::unordered_set<std::u16string>& breakNounLeadWords();
 
 // The break token the spoken words at index stand for ("new line", "new paragraph"), or none;

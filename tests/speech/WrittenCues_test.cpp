@@ -104,6 +104,9 @@ TEST(WrittenCuesTest, ASpokenNewParagraphEndsTheSentenceBeforeIt)
         { "each new paragraph opens the letter", "Each new paragraph opens the letter." },
         { "start the new paragraph of the letter", "Start the new paragraph of the letter." },
         { "that was the first part period new paragraph now we talk", "That was the first part period new paragraph now we talk." },
+        // "that" and "one" end a clause as often as they lead a noun.
+        { "i like that new paragraph thanks for the help", "I like that. New paragraph thanks for the help." },
+        { "step one new paragraph step two", "Step one. New paragraph step two." },
     });
 }
 

@@ -125,6 +125,12 @@ TEST(TidyLevel, PocketSphinxTranscripts)
         {"Every new line counts.", "Every new line counts."},
         {"We agreed on the budget. New paragraph the next steps are simple.",
             "We agreed on the budget.\n\nThe next steps are simple."},
+        // After a word that ends a clause the spoken words are a break.
+        {"step one new line step two", "Step one\nStep two."},
+        {"Step one new line step two.", "Step one\nStep two."},
+        {"option one new line option two new line option three", "Option one\nOption two\nOption three."},
+        {"I like that. New paragraph thanks for the help.", "I like that.\n\nThanks for the help."},
+        {"do this new line then that", "Do this\nThen that."},
         {"and then we left", "and then we left", false, false},
     });
 }

@@ -62,18 +62,17 @@ TEST(SpokenPunctuationTest, BreakWordsAfterAnArticleOrDeterminerAreANoun)
 {
     const std::vector<TextCase> cases = {
         {"we need a new paragraph about the budget", "we need a new paragraph about the budget"},
+        {"add the new line item", "add the new line item"},
+        {"start a new line of code", "start a new line of code"},
+        {"write another new paragraph", "write another new paragraph"},
+        {"fix their new line", "fix their new line"},
         {"write an new line here", "write an new line here"},
         {"the new paragraph is long", "the new paragraph is long"},
-        {"add another new paragraph", "add another new paragraph"},
-        {"This new line breaks", "This new line breaks"},
-        {"keep that new paragraph", "keep that new paragraph"},
-        {"one new line at a time", "one new line at a time"},
         {"each new paragraph starts", "each new paragraph starts"},
         {"every new line counts", "every new line counts"},
         {"my new paragraph", "my new paragraph"},
         {"is your new line there", "is your new line there"},
         {"our new paragraph", "our new paragraph"},
-        {"their new line", "their new line"},
         {"a new line period", "a new line."},
         // Still breaks: other words before, or the determiner ends a sentence or a clause.
         {"we agreed on the budget new paragraph the next steps", "we agreed on the budget § the next steps"},
@@ -88,6 +87,27 @@ TEST(SpokenPunctuationTest, BreakWordsAfterAnArticleOrDeterminerAreANoun)
         EXPECT_EQ(through(SpokenPunctuation::apply, c.in), c.out) << c.in;
     const Tokens list = tokens("we need a new paragraph");
     EXPECT_EQ(SpokenPunctuation::breakMarker(3, list), std::nullopt);
+}
+
+// "one", "this" and "that" end a clause as often as they lead a noun: after them the spoken
+// words are a break.
+TEST(SpokenPunctuationTest, BreakWordsAfterAWordThatEndsAClauseBreak)
+{
+    const std::vector<TextCase> cases = {
+        {"step one new line step two", "step one ¶ step two"},
+        {"item one new line item two", "item one ¶ item two"},
+        {"step one new paragraph step two", "step one § step two"},
+        {"I like that new paragraph thanks for the help", "I like that § thanks for the help"},
+        {"do this new line then that", "do this ¶ then that"},
+        {"option one new line option two new line option three", "option one ¶ option two ¶ option three"},
+        // A count after "item" or "number" makes it the next item, not a "new line item".
+        {"item 1 new line item 2", "item 1 ¶ item 2"},
+        {"number one new line number two", "number one ¶ number two"},
+        {"update new line items in the budget", "update new line items in the budget"},
+        {"new line number of rows", "new line number of rows"},
+    };
+    for (const TextCase& c : cases)
+        EXPECT_EQ(through(SpokenPunctuation::apply, c.in), c.out) << c.in;
 }
 
 TEST(SpokenPunctuationTest, EdgeInputsAreDefined)
