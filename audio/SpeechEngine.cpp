@@ -253,9 +253,13 @@ QCoro::Task<StreamingFinish> SpeechEngine::finishStreaming()
         co_return StreamingFinish::noResultYet();
     auto task = std::move(streamTask_);
     streamTask_.reset();
-    auto outcome = co_await finalization_->finalize(std::move(task), finalizeTimeout);
-    if (outcome.kind == StreamingFinish::Kind::timedOut)
-        applog::error("streaming finalize timed out after 3s → WAV fallback");
+    const double started = clock().continuous();
+    auto outcome = co_await finalization_->finalize(std::move(task), finalizeTimeout, finalizeCeiling);
+    if (outcome.kind == StreamingFinish::Kind::timedOut) {
+        const double waited = clock().continuous() - started;
+        applog::error(waited < finalizeCeiling ? "streaming finalize timed out after 3s → WAV fallback"
+                                               : "streaming finalize timed out at its 10s ceiling → WAV fallback");
+    }
     co_return outcome;
 }
 

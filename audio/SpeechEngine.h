@@ -22,6 +22,11 @@ namespace sayloft {
 class SpeechEngine final : public TranscriptionEngine {
 public:
     static constexpr double finalizeTimeout = 3.0;
+    // However busy a live decode looks, the finish waits no longer than this: a dictation's run
+    // (its tail at most 0.4 s, this wait, then the recording's fallback with its 7 s) still ends
+    // within the run watchdog's 18 s. A first dictation waits for its decoder about 2 s at most on
+    // two loaded cores under the sanitizers; the decoder keeps up with the microphone otherwise.
+    static constexpr double finalizeCeiling = 10.0;
     static constexpr double fileAnalysisTimeout = 6.0;
     static constexpr std::size_t warmUpFrames = 4800; // 0.3 s of silence at 16 kHz
 
@@ -47,10 +52,10 @@ public:
     QCoro::Task<void> startStreaming(std::shared_ptr<LiveAudioStream> buffers, AudioFormat format) override;
 
     // The live session's text, waiting for it while the session progresses (decodes a backlog,
-    // builds its decoder) and at most 3 s without progress: `text`, `timedOut`, `noResult` (no
-    // session) or `skippedForQuarantine` (once, after a start refused by the quarantine).
+    // builds its decoder), at most 3 s without progress and 10 s in all: `text`, `timedOut`,
+    // `noResult` (no session) or `skippedForQuarantine` (once, after a start refused by the
+    // quarantine).
     QCoro::Task<StreamingFinish> finishStreaming() override;
-    bool isFinishingStreaming() const override { return finalization_->isFinalizing(); }
 
     // Writes "znq-warm-<UUID>.wav" (4800 zero samples, 16 kHz mono 16-bit) to the temporary
     // folder. Nothing when it cannot be written.

@@ -86,15 +86,21 @@ QCoro::Task<void> watch(std::shared_ptr<Life> life, std::shared_ptr<Gate> gate, 
 // Sleeps for the limit, again while the task showed signs of life meanwhile (it decoded more of
 // a backlog, or is still building its decoder): on a busy machine a decode that runs behind the
 // microphone ends later with the same words, which a fallback that starts afresh could only
-// give later still. Only a limit that passed with no progress resolves the gate (and cancels).
-QCoro::Task<void> runTimer(std::shared_ptr<Gate> gate, StreamingTaskHandle task, double seconds, CancelToken token)
+// give later still. A limit that passed with no progress, or the ceiling, resolves the gate
+// (and cancels).
+QCoro::Task<void> runTimer(std::shared_ptr<Gate> gate, StreamingTaskHandle task, double seconds, double ceiling,
+    CancelToken token)
 {
+    const double deadline = clock().continuous() + ceiling;
     for (;;) {
         const std::uint64_t seen = task->progress();
-        const bool ranOut = co_await sleepFor(seconds, token);
+        const double left = deadline - clock().continuous();
+        const bool ranOut = co_await sleepFor(std::min(seconds, std::max(left, 0.0)), token);
         if (!ranOut)
             co_return;
         if (!task->isPreparing() && task->progress() == seen)
+            break;
+        if (clock().continuous() >= deadline)
             break;
     }
     gate->timeOut(task);
@@ -132,7 +138,8 @@ bool StreamingFinalizationCoordinator::isQuarantined()
     return false;
 }
 
-QCoro::Task<StreamingFinish> StreamingFinalizationCoordinator::finalize(StreamingTaskHandle task, double timeout)
+QCoro::Task<StreamingFinish> StreamingFinalizationCoordinator::finalize(StreamingTaskHandle task, double timeout,
+    double ceiling)
 {
     const QUuid id = QUuid::createUuid();
     auto gate = std::make_shared<Gate>();
@@ -141,7 +148,7 @@ QCoro::Task<StreamingFinish> StreamingFinalizationCoordinator::finalize(Streamin
     if (finalizing_ && finalizing_->id == id)
         finalizing_->watcher = std::move(watcher);
     CancelToken timerToken;
-    runTimer(gate, task, timeout, timerToken);
+    runTimer(gate, task, timeout, ceiling, timerToken);
 
     const auto life = life_; // the frame's own: the coordinator may be gone when the gate opens
     const auto outcome = co_await gate->wait();

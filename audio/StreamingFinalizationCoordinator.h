@@ -1,7 +1,7 @@
 #pragma once
 // Waits for a live recognition's text when a dictation ends, as long as the recognition shows
-// progress and at most a limited time without any, and keeps a recognition that did not end in
-// time in quarantine: while it still runs, the engine starts no new live session. A quarantine is abandoned after a back-off that doubles with every
+// progress (and never beyond a ceiling) and at most a limited time without any, and keeps a
+// recognition that did not end in time in quarantine: while it still runs, the engine starts no new live session. A quarantine is abandoned after a back-off that doubles with every
 // abandonment (60 s up to 1800 s, back to 60 s after a finalisation that ends in time); after
 // more than seven abandonments in the coordinator's life a quarantine lasts until its task ends.
 //
@@ -37,10 +37,11 @@ public:
     bool isQuarantined();
 
     // Waits for the task's text until `timeout` seconds of continuous time pass in which the task
-    // neither progressed nor was preparing (StreamingTask.h): `text`, `timedOut` (the task is
-    // cancelled, and quarantined while it still runs) or `noResult` when a newer finalisation
-    // took over meanwhile.
-    QCoro::Task<StreamingFinish> finalize(StreamingTaskHandle task, double timeout);
+    // neither progressed nor was preparing (StreamingTask.h), and at most `ceiling` seconds in
+    // all, however busy the task looks: a decode queued behind one that hangs "prepares" for
+    // ever. `text`, `timedOut` (the task is cancelled, and quarantined while it still runs) or
+    // `noResult` when a newer finalisation took over meanwhile.
+    QCoro::Task<StreamingFinish> finalize(StreamingTaskHandle task, double timeout, double ceiling);
 
     // A watcher's report that its task ended after the timer had decided the race.
     void finalizerExited(const QUuid& id);

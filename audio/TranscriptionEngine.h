@@ -43,9 +43,6 @@ public:
     // The text of the live recognition, waiting a bounded time. Does not end the stream:
     // stop the recorder first.
     virtual QCoro::Task<StreamingFinish> finishStreaming() = 0;
-    // A finishStreaming is waiting for a live recognition that is still at work (building its
-    // decoder, or decoding a backlog on a busy machine).
-    virtual bool isFinishingStreaming() const { return false; }
 };
 
 } // namespace sayloft

@@ -167,7 +167,6 @@ private:
     MicrophoneNoticePolicy notices_;
     bool sttHeld_ = false;
     std::optional<int> settleHoldRun_;
-    std::optional<int> finalizingRun_; // the run waiting for the engine's live text
     bool recordStartPending_ = false;
     std::optional<double> pendingRequestedAt_; // uptime seconds
     int flashEpoch_ = 0;

@@ -222,12 +222,7 @@ void DictationController::endRecording()
     recordStage(DictationStage::begin, run);
     CancelToken token;
     startTask([this, run, held, generation, token] { runPipeline(run, held, generation, token); });
-    // A run waiting for a live decode that is still at work (its decoder being built after launch,
-    // a backlog decoded on a busy machine) is not stuck: the engine bounds a decode that stops.
-    const auto waitsOnDecode = [this, run] { return finalizingRun_ == run && services_.stt->isFinishingStreaming(); };
-    startTask([this, run, token, waitsOnDecode] {
-        runs_.watch(run, token, runWatchdogSeconds, [this] { runAbandoned(); }, waitsOnDecode);
-    });
+    startTask([this, run, token] { runs_.watch(run, token, runWatchdogSeconds, [this] { runAbandoned(); }); });
 }
 
 void DictationController::cancelDeferredBegin()

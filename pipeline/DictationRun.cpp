@@ -95,10 +95,7 @@ QCoro::Task<void> DictationController::runPipeline(int run, double heldSeconds, 
 
     // Finalisation.
     recordStage(DictationStage::finalize, run);
-    finalizingRun_ = run;
     const StreamingFinish finish = co_await services_.stt->finishStreaming();
-    if (finalizingRun_ == run)
-        finalizingRun_.reset();
     if (finish.kind == StreamingFinish::Kind::timedOut)
         recordStage(DictationStage::finalizeTimeout, run);
     QString raw;

@@ -32,18 +32,12 @@ void DictationRunTracker::finish(int run)
     abandoned_.erase(run);
 }
 
-QCoro::Task<void> DictationRunTracker::watch(int run, CancelToken token, double seconds, std::function<void()> abandoned,
-    std::function<bool()> atWork)
+QCoro::Task<void> DictationRunTracker::watch(int run, CancelToken token, double seconds, std::function<void()> abandoned)
 {
     std::weak_ptr<bool> alive = alive_;
-    for (;;) {
-        co_await sleepFor(seconds);
-        if (alive.expired())
-            co_return;
-        if (!atWork || !inflight_.contains(run) || abandoned_.contains(run) || !atWork())
-            break;
-        applog::info("pipeline watchdog: run " + std::to_string(run) + " still waits on a decode at work");
-    }
+    co_await sleepFor(seconds);
+    if (alive.expired())
+        co_return;
     if (!inflight_.contains(run) || abandoned_.contains(run))
         co_return;
     // Stalled. No suspension from here on, so nobody sees a half-done reset.

@@ -38,10 +38,8 @@ public:
 
     // After `seconds`, abandons the run unless it has finished or was abandoned: records the
     // stall, marks the run abandoned before cancelling its token, takes it out of flight and
-    // then calls `abandoned`, all without suspending. While `atWork` (when given) says the run is
-    // waiting on work that is still progressing, it looks again `seconds` later instead.
-    QCoro::Task<void> watch(int run, CancelToken token, double seconds, std::function<void()> abandoned,
-        std::function<bool()> atWork = {});
+    // then calls `abandoned`, all without suspending. Never extended: it is the run's ceiling.
+    QCoro::Task<void> watch(int run, CancelToken token, double seconds, std::function<void()> abandoned);
 
 private:
     StallRecorder recordStall_;

@@ -215,7 +215,7 @@ TEST_F(SpeechEngineTest, StreamThatNeverEndsTimesOutAfterThreeSeconds)
 }
 
 // The first dictation after launch on a busy machine: it ends while the decoder is still being
-// built. The end waits for the decoder however long that takes, then hears every buffer.
+// built. The end waits for the decoder up to its ceiling, then hears every buffer.
 TEST_F(SpeechEngineTest, ADictationEndingBeforeItsDecoderExistsWaitsForItAndLosesNothing)
 {
     recognizer->setLiveText("the words");
@@ -227,11 +227,11 @@ TEST_F(SpeechEngineTest, ADictationEndingBeforeItsDecoderExistsWaitsForItAndLose
         stream->yield(buffer(48000, 480));
     stream->finish();
     auto outcome = launch(engine.finishStreaming());
-    for (int second = 0; second < 30; ++second) {
+    for (int second = 0; second < 9; ++second) {
         clock.advance(1.0);
         processEvents();
     }
-    EXPECT_FALSE(outcome->has_value()) << "still waiting for the decoder after 30 s";
+    EXPECT_FALSE(outcome->has_value()) << "still waiting for the decoder after 9 s";
     recognizer->holdAssets(false);
     ASSERT_TRUE(pumpUntil([&] { return outcome->has_value(); }));
     EXPECT_EQ(**outcome, StreamingFinish::withText("the words"));
@@ -249,8 +249,8 @@ TEST_F(SpeechEngineTest, ADecodeRunningBehindIsWaitedForWhileItProgresses)
     stream->yield(buffer(48000, 480));
     ASSERT_TRUE(pumpUntil([&] { return recognizer->samplesFed() == 480u; }));
     auto outcome = launch(engine.finishStreaming());
-    // The backlog arrives slowly: a buffer decoded every 2 s of the fake clock, for 10 s.
-    for (int i = 0; i < 5; ++i) {
+    // The backlog arrives slowly: a buffer decoded every 2 s of the fake clock, for 8 s.
+    for (int i = 0; i < 4; ++i) {
         clock.advance(2.0);
         stream->yield(buffer(48000, 480));
         ASSERT_TRUE(pumpUntil([&] { return recognizer->samplesFed() == 480u * (i + 2); }));

@@ -24,13 +24,14 @@ StreamingTaskHandle endsWhenCancelled(std::string text)
 class CoordinatorTest : public ::testing::Test {
 protected:
     // Starts a finalisation; its outcome lands in the returned slot once it resumes.
-    std::shared_ptr<std::optional<StreamingFinish>> start(StreamingTaskHandle task, double timeout = 3.0)
+    std::shared_ptr<std::optional<StreamingFinish>> start(StreamingTaskHandle task, double timeout = 3.0,
+        double ceiling = 10.0)
     {
         auto slot = std::make_shared<std::optional<StreamingFinish>>();
-        [](StreamingFinalizationCoordinator& c, StreamingTaskHandle t, double limit,
+        [](StreamingFinalizationCoordinator& c, StreamingTaskHandle t, double limit, double most,
             std::shared_ptr<std::optional<StreamingFinish>> out) -> QCoro::Task<void> {
-            *out = co_await c.finalize(std::move(t), limit);
-        }(coordinator, std::move(task), timeout, slot);
+            *out = co_await c.finalize(std::move(t), limit, most);
+        }(coordinator, std::move(task), timeout, ceiling, slot);
         processEvents();
         return slot;
     }
@@ -75,15 +76,15 @@ TEST_F(CoordinatorTest, TextWithinTheLimitIsReturnedAndResetsTheBackoff)
 TEST_F(CoordinatorTest, ATaskIsWaitedForWhileItProgressesOrPrepares)
 {
     auto task = std::make_shared<StreamingTask>();
-    auto outcome = start(task);
+    auto outcome = start(task, 3.0, 60.0);
     for (int i = 0; i < 4; ++i) {
         clock.advance(2.5);
         task->noteProgress();
         EXPECT_FALSE(outcome->has_value()) << "progressing after " << 2.5 * (i + 1) << " s";
     }
     task->setPreparing(true);
-    clock.advance(60.0);
-    EXPECT_FALSE(outcome->has_value()) << "preparing for a minute";
+    clock.advance(20.0);
+    EXPECT_FALSE(outcome->has_value()) << "preparing for 20 s";
     task->setPreparing(false);
     clock.advance(3.0);
     EXPECT_FALSE(outcome->has_value()) << "the window in which it stopped preparing";
@@ -101,6 +102,33 @@ TEST_F(CoordinatorTest, ATaskIsWaitedForWhileItProgressesOrPrepares)
     progressing->finish("late words");
     processEvents();
     EXPECT_EQ(finished->value_or(StreamingFinish::noResultYet()), StreamingFinish::withText("late words"));
+}
+
+// However busy a task looks, the wait ends at the ceiling: a task that prepares for ever (queued
+// behind a decode that hangs) and one that keeps progressing are both timed out and cancelled.
+TEST_F(CoordinatorTest, NoTaskIsWaitedForPastTheCeiling)
+{
+    struct Case {
+        const char* name;
+        bool preparing;
+    };
+    for (const Case& c : { Case { "preparing", true }, Case { "progressing", false } }) {
+        SCOPED_TRACE(c.name);
+        auto task = endsWhenCancelled("partial words");
+        task->setPreparing(c.preparing);
+        auto outcome = start(task, 3.0, 10.0);
+        for (int i = 0; i < 19; ++i) {
+            clock.advance(0.5);
+            task->noteProgress();
+        }
+        EXPECT_FALSE(outcome->has_value()) << "within the ceiling";
+        clock.advance(0.5);
+        processEvents();
+        ASSERT_TRUE(outcome->has_value());
+        EXPECT_EQ((*outcome)->kind, StreamingFinish::Kind::timedOut);
+        EXPECT_TRUE(task->isCancelled());
+        EXPECT_FALSE(coordinator.hasQuarantine()) << "it ended once cancelled";
+    }
 }
 
 TEST_F(CoordinatorTest, EmptyTextIsStillAText)
@@ -263,7 +291,7 @@ TEST(CoordinatorLifetimeTest, AFinalisationOutlivingItsCoordinatorEndsWithoutTou
         auto outcome = std::make_shared<std::optional<StreamingFinish>>();
         [](StreamingFinalizationCoordinator& co, StreamingTaskHandle t,
             std::shared_ptr<std::optional<StreamingFinish>> out) -> QCoro::Task<void> {
-            *out = co_await co.finalize(std::move(t), 3.0);
+            *out = co_await co.finalize(std::move(t), 3.0, 10.0);
         }(*coordinator, task, outcome);
         processEvents();
         coordinator.reset();

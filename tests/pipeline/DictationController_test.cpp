@@ -1,5 +1,6 @@
 #include "pipeline/DictationController.h"
 
+#include "audio/SpeechEngine.h"
 #include "feedback/FeedbackAudioStore.h"
 #include "platform/base/Log.h"
 #include "platform/SettingsFile.h"
@@ -8,6 +9,7 @@
 #include "services/words/HistoryStore.h"
 #include "support/FakeAudioSystem.h"
 #include "support/FakeClock.h"
+#include "support/FakeSpeechRecognizer.h"
 #include "support/FakeTranscriptionEngine.h"
 #include "support/TempHome.h"
 
@@ -21,6 +23,7 @@ namespace {
 using Event = SupportDiagnostics::Event;
 using testing::FakeAudioSystem;
 using testing::FakeClock;
+using testing::FakeSpeechRecognizer;
 using testing::FakeTranscriptionEngine;
 using testing::processEvents;
 
@@ -84,7 +87,7 @@ protected:
         DictationController::Services services;
         services.recorder = std::make_unique<AudioRecorder>(audio, std::make_unique<ImmediateStopQueue>());
         device = audio.lastCapture;
-        services.stt = &engine;
+        services.stt = stt;
         services.settings = &settings;
         services.dictionary = &dictionary;
         services.history = &history;
@@ -162,6 +165,7 @@ protected:
     FakeAudioSystem audio;
     testing::FakeCaptureDevice* device = nullptr;
     FakeTranscriptionEngine engine;
+    TranscriptionEngine* stt = &engine; // the controller's engine
     CursorContext context; // empty: a new sentence at the end of a line
     std::function<QCoro::Task<CursorContext>()> contextReader; // replaces `context` when set
     std::vector<Inserted> inserted;
@@ -562,6 +566,113 @@ TEST_F(DictationControllerTest, TwoRunsInFlightEachGetTheirOwnOutcome)
     EXPECT_EQ(inserted[1].text, "first ");
     EXPECT_EQ(history.items().size(), 2u);
     EXPECT_FALSE(controller->processing());
+}
+
+// The controller over the real speech engine, whose recogniser hangs where a decoder could: a
+// live decoder that is never built, a live finish that never returns and a session queued
+// behind it. Each dictation ends with the recording's words well within the run watchdog's
+// 18 s, and the next one starts and lands.
+class DictationOverAHangingRecognizerTest : public DictationControllerTest {
+protected:
+    DictationOverAHangingRecognizerTest()
+    {
+        recognizer->setLiveText("live words");
+        recognizer->setFileText("words from the recording");
+        stt = &speech;
+    }
+    ~DictationOverAHangingRecognizerTest() override
+    {
+        // Let go of every hang, so the engine's workers end and can be joined, and end the
+        // controller before the engine it holds.
+        recognizer->holdLiveStart(false);
+        recognizer->holdLiveFinish(false);
+        if (controller) {
+            clock.advance(60);
+            testing::processEventsUntil([this] {
+                clock.advance(0.05);
+                return controller->inflightRuns().empty() && controller->cancelledRuns().empty();
+            });
+            clock.advance(60);
+        }
+        controller.reset();
+    }
+
+    // One dictation, key-down to the words at the cursor: the seconds from key-up until they
+    // landed, on the engine's clock; nothing when they had not landed 30 s after key-up.
+    std::optional<double> dictateUntilLanded()
+    {
+        const std::size_t before = inserted.size();
+        const std::size_t filesBefore = recognizer->fileVisits().size();
+        dictate();
+        const double keyUp = clock.uptime();
+        // The time limits run on the fake clock; the decoding on real workers. The clock stands
+        // still while the recording's file is decoded, so its 7 s race is not decided by how
+        // fast the workers run.
+        for (;;) {
+            if (inserted.size() > before)
+                return clock.uptime() - keyUp;
+            if (clock.uptime() - keyUp > 30)
+                return std::nullopt;
+            if (controller->status().isMessage(DictationTexts::noWords) || count(Event::pipelineStalled) > 0)
+                return std::nullopt;
+            if (static_cast<std::size_t>(count(Event::wavTranscribe)) > filesBefore
+                && recognizer->fileVisits().size() == filesBefore) {
+                if (!testing::processEventsUntil([&] { return recognizer->fileVisits().size() > filesBefore; }))
+                    return std::nullopt;
+                continue;
+            }
+            clock.advance(0.05);
+            processEvents();
+        }
+    }
+
+    std::shared_ptr<FakeSpeechRecognizer> recognizer = std::make_shared<FakeSpeechRecognizer>();
+    SpeechEngine speech { recognizer };
+};
+
+TEST_F(DictationOverAHangingRecognizerTest, ALiveDecoderThatIsNeverBuiltEndsAtTheCeiling)
+{
+    recognizer->holdLiveStart(true);
+    makeController();
+    const auto first = dictateUntilLanded();
+    ASSERT_TRUE(first.has_value()) << "the dictation never ended";
+    EXPECT_GE(*first, SpeechEngine::finalizeCeiling);
+    EXPECT_LT(*first, DictationController::runWatchdogSeconds);
+    EXPECT_EQ(inserted.back().text, "words from the recording ");
+    EXPECT_TRUE(logged("streaming finalize timed out at its 10s ceiling"));
+    EXPECT_EQ(count(Event::pipelineStalled), 0);
+
+    // The stuck session is quarantined: the next dictation goes to the recording at once.
+    clock.advance(5);
+    const auto second = dictateUntilLanded();
+    ASSERT_TRUE(second.has_value());
+    EXPECT_LT(*second, SpeechEngine::finalizeTimeout);
+    EXPECT_EQ(inserted.back().text, "words from the recording ");
+    EXPECT_EQ(count(Event::pipelineStalled), 0);
+}
+
+TEST_F(DictationOverAHangingRecognizerTest, ASessionQueuedBehindAHungDecodeEndsAtTheCeiling)
+{
+    recognizer->holdLiveFinish(true);
+    makeController();
+    const auto first = dictateUntilLanded();
+    ASSERT_TRUE(first.has_value());
+    EXPECT_LT(*first, SpeechEngine::finalizeCeiling) << "no progress: the 3 s limit decides";
+    EXPECT_EQ(inserted.back().text, "words from the recording ");
+
+    // Once the quarantine may be abandoned, a new live session starts, behind the hung one.
+    clock.advance(StreamingFinalizationCoordinator::minBackoff + 1);
+    const auto second = dictateUntilLanded();
+    ASSERT_TRUE(second.has_value()) << "the finish waited for a session that never starts";
+    EXPECT_GE(*second, SpeechEngine::finalizeCeiling);
+    EXPECT_LT(*second, DictationController::runWatchdogSeconds);
+    EXPECT_EQ(inserted.back().text, "words from the recording ");
+
+    const auto third = dictateUntilLanded();
+    ASSERT_TRUE(third.has_value());
+    EXPECT_EQ(inserted.back().text, "words from the recording ");
+    EXPECT_EQ(count(Event::pipelineStalled), 0);
+    EXPECT_EQ(inserted.size(), 3u);
 }
 
 } // namespace

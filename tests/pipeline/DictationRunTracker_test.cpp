@@ -65,23 +65,5 @@ TEST_F(DictationRunTrackerTest, WatchdogLeavesAFinishedRunAlone)
     EXPECT_TRUE(stalls.empty());
 }
 
-// A run waiting on a decode that is still at work (a decoder built on a busy machine) is looked
-// at again later instead of being abandoned; once the work stops, the watchdog acts as ever.
-TEST_F(DictationRunTrackerTest, WatchdogWaitsWhileTheRunWaitsOnWorkInProgress)
-{
-    const int run = runs.start();
-    CancelToken token;
-    bool atWork = true;
-    int abandonedCalls = 0;
-    runs.watch(run, token, 18, [&] { ++abandonedCalls; }, [&] { return atWork; });
-    clock.advance(60);
-    EXPECT_EQ(abandonedCalls, 0);
-    EXPECT_TRUE(runs.isActive(run, token));
-    atWork = false;
-    clock.advance(18);
-    EXPECT_EQ(abandonedCalls, 1);
-    EXPECT_TRUE(token.isCancelled());
-}
-
 } // namespace
 } // namespace sayloft

@@ -55,6 +55,15 @@ void FakeSpeechRecognizer::holdAssets(bool hold)
     changed_.notify_all();
 }
 
+void FakeSpeechRecognizer::holdLiveStart(bool hold)
+{
+    {
+        std::lock_guard lock(mutex_);
+        holdLiveStart_ = hold;
+    }
+    changed_.notify_all();
+}
+
 void FakeSpeechRecognizer::holdLiveFinish(bool hold)
 {
     {
@@ -118,7 +127,8 @@ bool FakeSpeechRecognizer::canConvertFrom(double sampleRate) const
 
 std::unique_ptr<LiveDecode> FakeSpeechRecognizer::beginLive(double, std::string& error)
 {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !holdLiveStart_; });
     if (assetsError_) {
         error = *assetsError_;
         return nullptr;

@@ -19,6 +19,8 @@ public:
     void setFileText(std::string text);
     // While held, the asset check waits (a decoder still being built on a busy machine).
     void holdAssets(bool hold);
+    // While held, building a live decoder waits (a decoder build that hangs) until released.
+    void holdLiveStart(bool hold);
     // While held, a live finish waits (a stuck finaliser) until released.
     void holdLiveFinish(bool hold);
     // While held, a file decode runs until its token is cancelled.
@@ -50,6 +52,7 @@ private:
     std::string liveText_;
     std::string fileText_;
     bool holdAssets_ = false;
+    bool holdLiveStart_ = false;
     bool holdLive_ = false;
     bool holdFiles_ = false;
     int assetChecks_ = 0;
