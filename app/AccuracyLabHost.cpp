@@ -6,7 +6,6 @@
 #include "feedback/FeedbackContact.h"
 #include "feedback/FeedbackMailHandoff.h"
 #include "platform/SettingsFile.h"
-#include "platform/base/Log.h"
 #include "platform/logind/SystemWakeMonitor.h"
 #include "platform/x11/X11Clipboard.h"
 #include "app/SharedRecognizer.h"
@@ -20,7 +19,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QSaveFile>
 
 namespace sayloft {
 
@@ -55,7 +53,10 @@ void AccuracyLabHost::show()
             return environment_.mailHandoff().openMessage(recipient, subject, body, std::move(completion));
         };
         services.copyText = [](const QString& text) { X11Clipboard::shared()->writeString(text); };
-        services.saveText = [this](const QString& text) { saveResults(text); };
+        services.chooseSaveFile = [this] {
+            return QFileDialog::getSaveFileName(window_.get(), QStringLiteral("Save the Accuracy Lab results"),
+                QDir::home().filePath(QStringLiteral("Sayloft accuracy results.txt")), QStringLiteral("Text (*.txt)"));
+        };
         model_ = std::make_unique<AccuracyLabModel>(std::move(services));
     }
     // Nothing waits for the warm-up: the window opens at once.
@@ -66,18 +67,6 @@ void AccuracyLabHost::show()
     window_->show();
     window_->raise();
     window_->activateWindow();
-}
-
-void AccuracyLabHost::saveResults(const QString& text)
-{
-    const QString path = QFileDialog::getSaveFileName(window_.get(), QStringLiteral("Save the Accuracy Lab results"),
-        QDir::home().filePath(QStringLiteral("Sayloft accuracy results.txt")), QStringLiteral("Text (*.txt)"));
-    if (path.isEmpty())
-        return;
-    // A few hundred bytes, written at the user's request.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-        applog::error("accuracy-lab results could not be saved");
 }
 
 bool AccuracyLabHost::recogniserReady() const

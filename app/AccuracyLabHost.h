@@ -36,8 +36,6 @@ public:
 
 private:
     void windowClosed();
-    // Asks where, then writes the results there; a failure is logged.
-    void saveResults(const QString& text);
 
     AppEnvironment& environment_;
     std::unique_ptr<AudioRecorder> recorder_;

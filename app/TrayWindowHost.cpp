@@ -50,7 +50,8 @@ TrayWindowHost::TrayWindowHost(AppEnvironment& environment, std::function<void()
             applog::info("beta notes could not be opened");
             window_->content().showBetaNotesProblem(result == HandoffResult::noApplication
                     ? UpdateTexts::noBrowserForBetaNotes(notes)
-                    : UpdateTexts::betaNotesFailed(notes));
+                    : UpdateTexts::betaNotesFailed(notes),
+                notes);
         };
         if (!linkHandoff_.start({ QUrl::fromLocalFile(notes).toString() }, tell))
             tell(HandoffResult::failed);

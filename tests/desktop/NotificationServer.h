@@ -1,8 +1,8 @@
 #pragma once
 // A small org.freedesktop.Notifications server for the desktop tests: it answers
 // GetCapabilities, GetServerInformation, Notify and CloseNotification on its own connection to
-// the session bus, records every Notify, and can send ActionInvoked as a user's click would.
-// Main thread.
+// the session bus (or the bus at a given address), records every Notify, and can send
+// ActionInvoked as a user's click would. Main thread.
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -25,6 +25,11 @@ public:
 
     explicit NotificationServer(QStringList capabilities = { "actions", "body" })
         : bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("test-notification-server"))),
+          capabilities_(std::move(capabilities))
+    {
+    }
+    explicit NotificationServer(const QString& busAddress, QStringList capabilities = { "actions", "body" })
+        : bus_(QDBusConnection::connectToBus(busAddress, QStringLiteral("test-notification-server"))),
           capabilities_(std::move(capabilities))
     {
     }

@@ -263,8 +263,8 @@ TEST_F(TrayAppTest, TheTrayIconOpensTheWindowNextToItAndFormatChosenThereReaches
 }
 
 // "Beta Notes…" on a desktop with no browser (the rig has none) says so in the window, with where
-// the notes are. A dictation started while the tray window has the focus closes it, so the words
-// land in the window the user was in before.
+// the notes are, and "Copy path" copies that path as it is. A dictation started while the tray
+// window has the focus closes it, so the words land in the window the user was in before.
 TEST_F(TrayAppTest, BetaNotesWithoutABrowserSayWhereTheyAreAndADictationFromTheOpenWindowLandsInTheWindowBefore)
 {
     testing::TextTarget target;
@@ -283,6 +283,16 @@ TEST_F(TrayAppTest, BetaNotesWithoutABrowserSayWhereTheyAreAndADictationFromTheO
         << log.toStdString();
     pumpFor(0.5);
     EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1280, 560).save(artifactsDir("tray") + "/beta-notes-no-browser.png"));
+    // "Copy path" puts the path itself on the clipboard, as another application reads it.
+    const auto copyPath = desktoptest::screenRectOf("sayloft", UpdateTexts::copyPath);
+    ASSERT_TRUE(copyPath) << log.toStdString();
+    x.click(copyPath->center());
+    QString copied;
+    EXPECT_TRUE(pumpUntil([&] {
+        copied = target.send("clipboard").value_or(QString()).section(QStringLiteral(" text="), 1).section(QStringLiteral(" png="), 0, 0);
+        return copied == notes;
+    }, 5)) << copied.toStdString();
+    EXPECT_TRUE(QFile::exists(copied));
 
     // Still open and focused: the talk key closes it, and the words land in the field before.
     ASSERT_TRUE(desktoptest::shownOnScreen(QStringLiteral("\"Sayloft\": (\"sayloft\""), 300, 2000));

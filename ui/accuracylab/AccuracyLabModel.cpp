@@ -12,6 +12,7 @@
 #include "ui/accuracylab/AccuracyLabReport.h"
 
 #include <QRandomGenerator>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -437,6 +438,16 @@ QString AccuracyLabModel::resultsCopiedMessage(const QString& supportAddress)
     return QStringLiteral("Results copied. Paste them into a message to ") + supportAddress + QStringLiteral(".");
 }
 
+QString AccuracyLabModel::resultsSavedMessage(const QString& path)
+{
+    return QStringLiteral("Results saved to ") + path + QStringLiteral(".");
+}
+
+QString AccuracyLabModel::resultsNotSavedMessage(const QString& path)
+{
+    return QStringLiteral("Couldn't save the results to ") + path + QStringLiteral(".");
+}
+
 void AccuracyLabModel::emailResults()
 {
     if (!emailURL())
@@ -469,8 +480,20 @@ void AccuracyLabModel::copyResults()
 
 void AccuracyLabModel::saveResults()
 {
-    if (services_.saveText)
-        services_.saveText(emailSubject() + QStringLiteral("\n\n") + emailBody());
+    if (!services_.chooseSaveFile)
+        return;
+    const QString path = services_.chooseSaveFile();
+    // Cancelled: the line still says what is true.
+    if (path.isEmpty())
+        return;
+    // A few hundred bytes, written at the user's request.
+    QSaveFile file(path);
+    const bool saved = file.open(QIODevice::WriteOnly)
+        && file.write((emailSubject() + QStringLiteral("\n\n") + emailBody()).toUtf8()) >= 0 && file.commit();
+    if (!saved)
+        applog::error("accuracy-lab results could not be saved: " + file.errorString().toStdString());
+    shareMessage_ = saved ? resultsSavedMessage(path) : resultsNotSavedMessage(path);
+    notify();
 }
 
 } // namespace sayloft

@@ -57,7 +57,7 @@ public:
         // false when it could not start. The completion says how it ended.
         std::function<bool(const QString&, const QString&, const QString&, std::function<void(HandoffResult)>)> openEmail;
         std::function<void(const QString&)> copyText; // replaces the clipboard's contents
-        std::function<void(const QString&)> saveText; // asks where, then saves the text there
+        std::function<QString()> chooseSaveFile; // asks where to save the results; empty when the user cancelled
     };
 
     static constexpr double scoringLimitSeconds = 15;
@@ -66,10 +66,12 @@ public:
     static inline const QString scoringTooLongMessage =
         QStringLiteral("Scoring took too long. Nothing was saved. Please try this phrase again.");
     // The share card's line after "Email Results" could not reach a mail application, or after
-    // the results were copied.
+    // the results were copied or saved.
     static QString noMailApplicationMessage(const QString& supportAddress);
     static QString emailFailedMessage(const QString& supportAddress);
     static QString resultsCopiedMessage(const QString& supportAddress);
+    static QString resultsSavedMessage(const QString& path);
+    static QString resultsNotSavedMessage(const QString& path);
 
     // Restores a resumable session (an unusable one is removed) and the submission state.
     explicit AccuracyLabModel(Services services, QObject* parent = nullptr);
@@ -120,6 +122,7 @@ public:
     // a hand-off that fails says why in `shareMessage`, with the two ways that still work.
     void emailResults();
     void copyResults();
+    // "Save Results…": writes the results where the user chose and says where, or that it failed.
     void saveResults();
     // The share card's line; nothing until a hand-off failed. Cleared when the phase changes.
     const std::optional<QString>& shareMessage() const { return shareMessage_; }

@@ -10,6 +10,7 @@
 #include "ui/common/TraySymbol.h"
 #include "ui/tray/UpdateColumn.h"
 #include "ui/tray/UpdateReadyCard.h"
+#include "ui/tray/UpdateTexts.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -263,15 +264,17 @@ void TrayWindowContent::reset()
     showTab();
 }
 
-void TrayWindowContent::showBetaNotesProblem(const QString& message)
+void TrayWindowContent::showBetaNotesProblem(const QString& message, const QString& path)
 {
     if (!betaNotesProblem_)
         return;
-    // A long path breaks anywhere rather than running out of the window.
+    // A long path breaks anywhere rather than running out of the window. The break marks are
+    // only drawn: the line cannot be selected, and "Copy path" copies the path as it is.
     QString breakable = message;
     breakable.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
-    betaNotesProblem_->setText(breakable);
-    betaNotesProblem_->setAccessibleName(message);
+    betaNotesMessage_->setText(breakable);
+    betaNotesMessage_->setAccessibleName(message);
+    betaNotesPath_ = path;
     betaNotesProblem_->show();
     updateCardPlace_->setVisible(true);
     emit resized();
@@ -285,10 +288,21 @@ void TrayWindowContent::showUpdates(UpdaterModel& updates, std::function<void()>
     updateColumnPlace_->layout()->addWidget(updateColumn_);
     updateCard_ = new UpdateReadyCard(updates, updateCardPlace_);
     updateCardPlace_->layout()->addWidget(updateCard_);
-    betaNotesProblem_ = label(QString(), scaled(font(), -1, QFont::Normal), TrayWindowPalette::secondary, updateCardPlace_);
+    betaNotesProblem_ = new QWidget(updateCardPlace_);
     betaNotesProblem_->setObjectName(QStringLiteral("betaNotesProblem"));
-    betaNotesProblem_->setWordWrap(true);
-    betaNotesProblem_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    auto* problemRow = new QHBoxLayout(betaNotesProblem_);
+    problemRow->setContentsMargins(0, 0, 0, 0);
+    problemRow->setSpacing(10);
+    betaNotesMessage_ = label(QString(), scaled(font(), -1, QFont::Normal), TrayWindowPalette::secondary, betaNotesProblem_);
+    problemRow->addWidget(betaNotesMessage_, 1);
+    // Through the clipboard the paste uses, never a selection Qt would copy on its own.
+    copyBetaNotesPath_ = new QPushButton(UpdateTexts::copyPath, betaNotesProblem_);
+    copyBetaNotesPath_->setAccessibleName(UpdateTexts::copyPath);
+    connect(copyBetaNotesPath_, &QPushButton::clicked, this, [this] {
+        if (model_.hooks().copyText)
+            model_.hooks().copyText(betaNotesPath_);
+    });
+    problemRow->addWidget(copyBetaNotesPath_, 0, Qt::AlignVCenter);
     betaNotesProblem_->hide();
     updateCardPlace_->layout()->addWidget(betaNotesProblem_);
     const auto follow = [this] {

@@ -45,9 +45,11 @@ public:
     void showUpdates(UpdaterModel& updates, std::function<void()> openBetaNotes);
     UpdateColumn* updateColumn() const { return updateColumn_; }
     UpdateReadyCard* updateReadyCard() const { return updateCard_; }
-    // Says at the top of the Dictate tab why the beta notes did not open (selectable, so the
-    // path in it can be copied); gone at the next showing.
-    void showBetaNotesProblem(const QString& message);
+    // Says at the top of the Dictate tab why the beta notes did not open, with a button that
+    // copies `path`, where they are; gone at the next showing.
+    void showBetaNotesProblem(const QString& message, const QString& path);
+    QLabel* betaNotesMessage() const { return betaNotesMessage_; }
+    QPushButton* copyBetaNotesPathButton() const { return copyBetaNotesPath_; }
 
     QLabel* statusLabel() const { return status_; }
     SymbolView* statusSymbol() const { return symbol_; }
@@ -100,7 +102,10 @@ private:
     QWidget* updateCardPlace_ = nullptr;
     UpdateColumn* updateColumn_ = nullptr;
     UpdateReadyCard* updateCard_ = nullptr;
-    QLabel* betaNotesProblem_ = nullptr;
+    QWidget* betaNotesProblem_ = nullptr;
+    QLabel* betaNotesMessage_ = nullptr;
+    QPushButton* copyBetaNotesPath_ = nullptr;
+    QString betaNotesPath_;
 };
 
 } // namespace sayloft

@@ -25,6 +25,7 @@ inline QString betaNotesFailed(const QString& path)
 {
     return QStringLiteral("Couldn't open the beta notes. They're in ") + path;
 }
+inline const QString copyPath = QStringLiteral("Copy path");
 inline const QString cardTitle = QStringLiteral("A new version is ready");
 inline const QString installAndReopen = QStringLiteral("Install and Reopen");
 // The card's sentence is in services/updates/UpdateReadyTexts.h, shared with the update-ready notice.

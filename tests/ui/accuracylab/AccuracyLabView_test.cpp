@@ -12,6 +12,7 @@
 #include "support/FakeTranscriptionEngine.h"
 #include "support/TempHome.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -102,7 +103,10 @@ protected:
             return handoffStarts;
         };
         services.copyText = [this](const QString& text) { copied.push_back(text); };
-        services.saveText = [this](const QString& text) { saved.push_back(text); };
+        services.chooseSaveFile = [this] {
+            ++saveDialogs;
+            return saveTo;
+        };
         model = std::make_unique<AccuracyLabModel>(std::move(services));
         view = std::make_unique<AccuracyLabView>(*model);
     }
@@ -144,7 +148,9 @@ protected:
     };
     std::vector<Handoff> opened;
     bool handoffStarts = true;
-    std::vector<QString> copied, saved;
+    std::vector<QString> copied;
+    QString saveTo; // where the save dialog is answered with; empty: cancelled
+    int saveDialogs = 0;
 };
 
 TEST_F(AccuracyLabViewTest, IntroOffersResumeOnlyWithASavedTest)
@@ -276,8 +282,12 @@ TEST_F(AccuracyLabViewTest, EmailResultsThatFailsSaysWhyAndOffersCopyAndSave)
     find<QPushButton>("copyResults")->click();
     EXPECT_EQ(copied, std::vector<QString> { report });
     EXPECT_EQ(text("shareMessage"), AccuracyLabModel::resultsCopiedMessage(address));
+    saveTo = home.root() + "/results.txt";
     find<QPushButton>("saveResults")->click();
-    EXPECT_EQ(saved, std::vector<QString> { report });
+    EXPECT_EQ(saveDialogs, 1);
+    QFile file(saveTo);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), report);
 
     // A hand-off that ends after the window moved on changes nothing.
     handoffStarts = true;
@@ -287,6 +297,47 @@ TEST_F(AccuracyLabViewTest, EmailResultsThatFailsSaysWhyAndOffersCopyAndSave)
     opened[0].completion(HandoffResult::noApplication);
     EXPECT_EQ(model->phase(), AccuracyLabModel::Phase::running);
     EXPECT_EQ(model->shareMessage(), std::nullopt);
+}
+
+// After "Save Results…" the card's line says where the results went, or that they could not be
+// saved there; a cancelled dialog leaves the line as it was.
+TEST_F(AccuracyLabViewTest, SaveResultsSaysWhereTheyWentOrThatTheyWereNotSaved)
+{
+    model->startNewTest();
+    scoreAll(model->session()->selectedPhraseIDs);
+    model->finish();
+    handoffStarts = false;
+    find<QPushButton>("emailResults")->click();
+    find<QPushButton>("copyResults")->click();
+    const QString copiedLine = AccuracyLabModel::resultsCopiedMessage("support@example.com");
+    ASSERT_EQ(text("shareMessage"), copiedLine);
+    const QString report = model->emailSubject() + "\n\n" + model->emailBody();
+
+    const QString saved = home.root() + "/My results.txt";
+    const QString missingFolder = home.root() + "/gone/results.txt";
+    struct Case {
+        const char* name;
+        QString chosen;
+        QString line;
+        bool written;
+    };
+    const Case cases[] = {
+        { "cancelled", QString(), copiedLine, false },
+        { "saved", saved, "Results saved to " + saved + ".", true },
+        { "the folder is gone", missingFolder, "Couldn't save the results to " + missingFolder + ".", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        saveTo = c.chosen;
+        find<QPushButton>("saveResults")->click();
+        EXPECT_EQ(text("shareMessage"), c.line);
+        QFile file(c.chosen);
+        EXPECT_EQ(file.exists(), c.written);
+        if (c.written) {
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(QString::fromUtf8(file.readAll()), report);
+        }
+    }
 }
 
 // A double click on a button lands its second click before the view is rebuilt: the controls

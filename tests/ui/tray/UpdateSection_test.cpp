@@ -1,8 +1,14 @@
 // The tray window's updates column and update-ready card: what each update state shows, and
-// the two actions over a real update model on a fake package manager.
+// the two actions over a real update model on a fake package manager; the line shown when the
+// beta notes could not be opened.
 #include "platform/SettingsFile.h"
+#include "services/settings/AppSettings.h"
 #include "services/updates/UpdateReadyTexts.h"
 #include "services/updates/UpdaterModel.h"
+#include "services/words/CorrectionsDictionary.h"
+#include "services/words/HistoryStore.h"
+#include "ui/tray/TrayWindowContent.h"
+#include "ui/tray/TrayWindowContentModel.h"
 #include "ui/tray/UpdateColumn.h"
 #include "ui/tray/UpdateReadyCard.h"
 #include "ui/tray/UpdateSectionPresentation.h"
@@ -13,6 +19,8 @@
 #include "support/FakePackageUpdates.h"
 #include "support/TempHome.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 
@@ -202,6 +210,45 @@ TEST_F(UpdateSectionTest, UpdatedTurnsIntoNothingToReportWhenTheWindowCloses)
     model->setPresentation(State::error("x"));
     window.hide();
     EXPECT_EQ(model->presentation(), State::error("x")) << "other states stay";
+}
+
+// Beta notes no browser could show: the line says where they are, and what "Copy path" copies
+// (through the clipboard the paste uses) is that path as it is, a file that exists, though the
+// line breaks a long path anywhere.
+TEST_F(UpdateSectionTest, TheBetaNotesProblemCopiesTheNotesPathAsItIs)
+{
+    const QString folder = home.root() + "/usr/share/sayloft/a-rather-long-folder-name-that-will-not-fit-on-one-line";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString notes = folder + "/beta-notes.html";
+    QFile file(notes);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    AppSettings settings(defaults, [](bool) {});
+    CorrectionsDictionary dictionary(defaults);
+    HistoryStore history(defaults);
+    std::vector<QString> copied;
+    TrayWindowContentModel::Hooks hooks;
+    hooks.record = [](SupportDiagnostics::Event) {};
+    hooks.copyText = [&](const QString& text) { copied.push_back(text); };
+    TrayWindowContentModel trayModel(settings, history, hooks);
+    TrayWindowContent content(trayModel, dictionary);
+    content.showUpdates(*model, {});
+    content.show();
+    ASSERT_FALSE(content.copyBetaNotesPathButton()->isVisible());
+
+    content.showBetaNotesProblem(UpdateTexts::noBrowserForBetaNotes(notes), notes);
+    ASSERT_TRUE(content.copyBetaNotesPathButton()->isVisible());
+    EXPECT_EQ(content.copyBetaNotesPathButton()->text(), UpdateTexts::copyPath);
+    EXPECT_EQ(content.betaNotesMessage()->accessibleName(), UpdateTexts::noBrowserForBetaNotes(notes));
+    // Nothing else copies the line, whose drawn text holds the break marks.
+    EXPECT_FALSE(content.betaNotesMessage()->textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard));
+    content.copyBetaNotesPathButton()->click();
+    ASSERT_EQ(copied, std::vector<QString> { notes });
+    EXPECT_TRUE(QFile::exists(copied.front()));
+
+    content.reset();
+    EXPECT_FALSE(content.copyBetaNotesPathButton()->isVisible()) << "gone at the next showing";
 }
 
 } // namespace
