@@ -264,15 +264,10 @@ TEST_F(AccuracyLabDesktopTest, NumbersPhraseScoredAndCoreCheckpointOffered)
     ASSERT_TRUE(clickOn("resumeSavedTest"));
     ASSERT_EQ(model.phase(), AccuracyLabModel::Phase::running);
     ASSERT_EQ(model.currentPhrase().id, "numbers-02");
-    // Read again after a stray word, as a user does on "Try again": on a loaded machine the
-    // recogniser now and then mishears a short word ("meet at" as "meet and").
-    double accuracy = 0;
-    for (int attempt = 0; attempt < 3 && accuracy <= 0.9; ++attempt) {
-        scorePhrase("numbers-02-paused");
-        const AccuracyStoredResult numbers = *model.currentStoredResult();
-        accuracy = 1.0 - double(numbers.substitutions + numbers.deletions + numbers.insertions) / numbers.referenceWords;
-        std::printf("  numbers-02 %.0f%%  heard: %s\n", accuracy * 100, model.lastTranscript().toUtf8().constData());
-    }
+    scorePhrase("numbers-02-paused");
+    const AccuracyStoredResult numbers = *model.currentStoredResult();
+    const double accuracy = 1.0 - double(numbers.substitutions + numbers.deletions + numbers.insertions) / numbers.referenceWords;
+    std::printf("  numbers-02 %.0f%%  heard: %s\n", accuracy * 100, model.lastTranscript().toUtf8().constData());
     EXPECT_GT(accuracy, 0.9) << "\"" << model.currentPhrase().text.toStdString() << "\" heard as \""
                              << model.lastTranscript().toStdString() << "\"";
 

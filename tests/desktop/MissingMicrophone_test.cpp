@@ -118,19 +118,14 @@ TEST_F(MissingMicrophoneTest, APulledMicrophoneIsShownAtTheKeyAndInTheTrayAndWor
     EXPECT_TRUE(pumpUntil([&] { return trayIcon("back") == ready; }, 5)) << "the tray icon is back to ready";
     EXPECT_TRUE(trayWindowSays(QStringLiteral("Ready \u2014 hold Right Ctrl to talk"), "tray-window-back")) << log.toStdString();
 
-    // And dictating works again, which also has the recogniser built before the next part: the
-    // first dictation of a fresh home builds its decoder, which on a loaded machine may miss the
-    // time limits of that one dictation, so it gets a second try.
+    // And dictating works again, which also has the recogniser built before the next part.
     ASSERT_TRUE(target.focus("text"));
-    bool landed = false;
-    for (int attempt = 0; attempt < 2 && !landed; ++attempt) {
-        x.key(XK_Control_R, true);
-        ASSERT_TRUE(playIntoMicrophone(goForward));
-        pumpFor(0.3);
-        x.key(XK_Control_R, false);
-        landed = pumpUntil([&] { return target.text("text").value_or("").contains("Go forward 10 meters"); }, 20);
-    }
-    ASSERT_TRUE(landed) << "field: " << target.text("text").value_or("").toStdString() << "\nlog:\n" << log.toStdString();
+    x.key(XK_Control_R, true);
+    ASSERT_TRUE(playIntoMicrophone(goForward));
+    pumpFor(0.3);
+    x.key(XK_Control_R, false);
+    ASSERT_TRUE(pumpUntil([&] { return target.text("text").value_or("").contains("Go forward 10 meters"); }, 20))
+        << "field: " << target.text("text").value_or("").toStdString() << "\nlog:\n" << log.toStdString();
     ASSERT_TRUE(target.set("text", ""));
     pumpFor(1.0); // the typing flash and the clipboard's restore
 

@@ -296,23 +296,16 @@ TEST_F(TrayAppTest, BetaNotesWithoutABrowserSayWhereTheyAreAndADictationFromTheO
 
     // Still open and focused: the talk key closes it, and the words land in the field before.
     ASSERT_TRUE(desktoptest::shownOnScreen(QStringLiteral("\"Sayloft\": (\"sayloft\""), 300, 2000));
-    bool landed = false;
-    // The first dictation of a fresh home builds its decoder: on a loaded machine it may miss
-    // that dictation's time limits, so it gets a second try.
-    for (int attempt = 0; attempt < 2 && !landed; ++attempt) {
-        x.key(XK_Control_R, true);
-        EXPECT_TRUE(pumpUntil([] { return !desktoptest::shownOnScreen(QStringLiteral("\"Sayloft\": (\"sayloft\""), 300, 2000); }, 5))
-            << "the tray window closes when the dictation starts";
-        const bool fed = playIntoMicrophone(goForward);
-        pumpFor(0.3);
-        x.key(XK_Control_R, false);
-        ASSERT_TRUE(fed);
-        landed = pumpUntil([&] { return target.text("text").value_or("").contains("Go forward 10 meters"); }, 20);
-        if (!landed) {
-            ASSERT_TRUE(openTrayWindow());
-        }
-    }
-    EXPECT_TRUE(landed) << "field: " << target.text("text").value_or("").toStdString() << "\nlog:\n" << log.toStdString();
+    // The first dictation of a fresh home: it waits for its decoder, so one try lands.
+    x.key(XK_Control_R, true);
+    EXPECT_TRUE(pumpUntil([] { return !desktoptest::shownOnScreen(QStringLiteral("\"Sayloft\": (\"sayloft\""), 300, 2000); }, 5))
+        << "the tray window closes when the dictation starts";
+    const bool fed = playIntoMicrophone(goForward);
+    pumpFor(0.3);
+    x.key(XK_Control_R, false);
+    ASSERT_TRUE(fed);
+    EXPECT_TRUE(pumpUntil([&] { return target.text("text").value_or("").contains("Go forward 10 meters"); }, 20))
+        << "field: " << target.text("text").value_or("").toStdString() << "\nlog:\n" << log.toStdString();
     EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1280, 560).save(artifactsDir("tray") + "/dictated-from-open-window.png"));
 }
 
