@@ -129,7 +129,7 @@ AudioRecorder::StartResult AudioRecorder::start(double requestedAt, std::functio
         peakRMS_ = 0;
         liveStream_ = stream;
         streamEnded_ = false;
-        trailingSilence_.reset();
+        trailingSilence_.reset(static_cast<std::size_t>(std::lround(format.sampleRate * kSilenceTailSeconds)));
         onFirstAudio_ = std::move(onFirstAudio);
     }
     hardwareFormat_ = format;
@@ -334,12 +334,8 @@ void AudioRecorder::finishStream(const std::shared_ptr<LiveAudioStream>& stream)
         if (stream == liveStream_ && !streamEnded_) {
             streamEnded_ = true;
             sampleRate = inputFormat_ ? inputFormat_->sampleRate : 0;
-            const auto tailFrames = static_cast<std::size_t>(std::lround(sampleRate * kSilenceTailSeconds));
-            cutFrames = trailingSilence_.heldFrames() > tailFrames ? trailingSilence_.heldFrames() - tailFrames : 0;
-            if (AudioBufferPtr tail = trailingSilence_.end(tailFrames)) {
-                captured_.push_back(tail);
-                stream->yield(std::move(tail));
-            }
+            // The tail went on as it came: only the zeros beyond it are left, and dropped.
+            cutFrames = trailingSilence_.end();
         }
     }
     stream->finish();

@@ -15,7 +15,7 @@
 //
 // Leading digital silence is dropped, up to the first sample of sound; the first buffer of
 // real sound fires the one-shot callback and fixes the measured start-up time. Trailing
-// digital silence is held back and cut to a short tail when the stream ends
+// digital silence beyond a short tail is held back, and cut when the stream ends
 // (TrailingSilence); the kept buffers are always exactly what the live stream was given. The capture is
 // rebuilt after a runtime error, an interruption, a system wake or a recording that kept no buffer.
 #include "audio/AudioPCMBuffer.h"
@@ -169,7 +169,7 @@ private:
     };
     Resolution resolveDevice();
     std::optional<Error> configureIfNeeded(AudioFormat& format);
-    // Gives `stream` the held tail of silence, if it is still the recording's, then ends it.
+    // Ends `stream`, dropping the silence held beyond the tail if it is still the recording's.
     // Nothing captured afterwards is kept.
     void finishStream(const std::shared_ptr<LiveAudioStream>& stream);
 

@@ -15,6 +15,16 @@ AudioBufferPtr zeros(AudioFormat format, std::size_t frames)
     return buffer;
 }
 
+AudioBufferPtr head(const AudioBufferPtr& buffer, std::size_t frames)
+{
+    if (frames == buffer->samples.size())
+        return buffer;
+    auto part = std::make_shared<AudioPCMBuffer>();
+    part->format = buffer->format;
+    part->samples.assign(buffer->samples.begin(), buffer->samples.begin() + static_cast<std::ptrdiff_t>(frames));
+    return part;
+}
+
 } // namespace
 
 std::vector<AudioBufferPtr> TrailingSilence::pass(const AudioBufferPtr& buffer)
@@ -25,31 +35,32 @@ std::vector<AudioBufferPtr> TrailingSilence::pass(const AudioBufferPtr& buffer)
     const auto& samples = buffer->samples;
     const auto lastSound = std::find_if(samples.rbegin(), samples.rend(), [](float sample) { return sample != 0.0f; });
     const auto soundFrames = static_cast<std::size_t>(std::distance(lastSound, samples.rend()));
-    if (soundFrames == 0) {
-        heldFrames_ += samples.size();
-        return {};
-    }
 
     std::vector<AudioBufferPtr> kept;
-    if (heldFrames_ > 0)
-        kept.push_back(zeros(format_, heldFrames_));
-    if (soundFrames == samples.size()) {
-        kept.push_back(buffer);
-    } else {
-        auto sound = std::make_shared<AudioPCMBuffer>();
-        sound->format = buffer->format;
-        sound->samples.assign(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(soundFrames));
-        kept.push_back(std::move(sound));
+    if (soundFrames > 0) {
+        // Sound follows the zeros held: they were a pause, passed in place.
+        if (const std::size_t held = heldFrames(); held > 0)
+            kept.push_back(zeros(format_, held));
+        runFrames_ = 0;
     }
-    heldFrames_ = samples.size() - soundFrames;
+    // Of the zeros after the last sound, those still inside the tail go on now.
+    const std::size_t trailing = samples.size() - soundFrames;
+    const std::size_t passedZeros = std::min(trailing, tailFrames_ > runFrames_ ? tailFrames_ - runFrames_ : 0);
+    runFrames_ += trailing;
+    if (soundFrames > 0 || passedZeros == trailing) {
+        if (soundFrames + passedZeros > 0)
+            kept.push_back(head(buffer, soundFrames + passedZeros));
+    } else if (passedZeros > 0) {
+        kept.push_back(zeros(format_, passedZeros));
+    }
     return kept;
 }
 
-AudioBufferPtr TrailingSilence::end(std::size_t maxFrames)
+std::size_t TrailingSilence::end()
 {
-    const std::size_t frames = std::min(heldFrames_, maxFrames);
-    heldFrames_ = 0;
-    return frames > 0 ? zeros(format_, frames) : nullptr;
+    const std::size_t cut = heldFrames();
+    runFrames_ = 0;
+    return cut;
 }
 
 } // namespace sayloft

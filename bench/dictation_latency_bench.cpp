@@ -4,7 +4,9 @@
 // 50 dictations. Run inside scripts/desktop-rig.sh:
 //   scripts/desktop-rig.sh build-release/tests/bench_dictation_latency
 // With SAYLOFT_BENCH_APP_LOG=1 the application's log (its stages with their uptimes) is
-// copied to stderr, to see where the time after key-up goes.
+// copied to stderr, to see where the time after key-up goes. Each length also reports when the
+// live decode's finish began after key-up (finish_start_*): late means the decoder had fallen
+// behind the microphone. SAYLOFT_BENCH_DICTATIONS sets the dictations per length (10).
 #include "bench/AppOnRig.h"
 #include "bench/QtBenchmarkMain.h"
 
@@ -15,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <benchmark/benchmark.h>
 
 #include <X11/extensions/XTest.h>
@@ -112,6 +115,17 @@ double percentile(std::vector<double> values, double fraction)
     return values.empty() ? 0 : values[static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5)];
 }
 
+// When the live decode's finish began, from the application's log line written after `from`
+// (the application's uptime, the same monotonic clock as the benchmark's); negative if none.
+double decodeFinishStartUptime(const QString& log, qsizetype from)
+{
+    static const QRegularExpression line(QStringLiteral("live decode finished:.* startedAtUptime=([0-9.]+)"));
+    double started = -1;
+    for (auto it = line.globalMatch(log, from); it.hasNext();)
+        started = it.next().captured(1).toDouble();
+    return started;
+}
+
 // Ten dictations of one length in one benchmark run, with their median and 90th percentile
 // as counters. (Ten repetitions with a custom p90 statistic crashed inside Debian's
 // libbenchmark, in ComputeStats, once the repetitions were done.) The 3-second batch comes
@@ -121,13 +135,17 @@ void BM_KeyUpToTextInField(benchmark::State& state)
     Rig& r = rig();
     const QString recording = r.recordings().value(static_cast<int>(state.range(0)));
     std::vector<double> milliseconds;
+    std::vector<double> finishStarts;
     int missed = 0;
+    const int asked = qEnvironmentVariableIntValue("SAYLOFT_BENCH_DICTATIONS");
+    const int dictations = asked > 0 ? asked : 10;
     for (auto _ : state) {
-        for (int i = 0; i < 10; ++i) {
+        for (int i = 0; i < dictations; ++i) {
             r.target->set("text", "");
             r.key(true);
             r.feed(recording);
             pumpFor(0.3); // the last written audio may still sit in the microphone's fifo
+            const qsizetype logFrom = r.log.size();
             QElapsedTimer timer;
             r.key(false);
             timer.start();
@@ -147,12 +165,18 @@ void BM_KeyUpToTextInField(benchmark::State& state)
             if (r.echoLog)
                 std::fprintf(stderr, "bench: key-up at uptime %.3f, text in the field after %.0f ms\n", keyUpUptime, milliseconds.back());
             pumpFor(1.0); // let the clipboard restore and the flash settle
+            if (const double started = decodeFinishStartUptime(r.log, logFrom); started >= 0)
+                finishStarts.push_back((started - keyUpUptime) * 1000.0);
         }
     }
     if (r.echoLog)
         r.printStages();
     state.counters["median_ms"] = percentile(milliseconds, 0.5);
     state.counters["p90_ms"] = percentile(milliseconds, 0.9);
+    state.counters["min_ms"] = percentile(milliseconds, 0.0);
+    state.counters["max_ms"] = percentile(milliseconds, 1.0);
+    state.counters["finish_start_median_ms"] = percentile(finishStarts, 0.5);
+    state.counters["finish_start_max_ms"] = percentile(finishStarts, 1.0);
     state.counters["missed"] = missed;
     state.counters["rss_MB"] = r.residentMegabytes();
 }

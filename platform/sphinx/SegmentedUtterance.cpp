@@ -11,6 +11,13 @@ namespace {
 // detector reports it, before any of the next speech is buffered by the old stretch.
 constexpr std::size_t stepSamples = 160;
 
+// Exact digital silence this long is a pause as well. Only an idle source delivers exact zeros,
+// and the recorder passes on at most 0.2 s of them after the last sound until sound follows:
+// the voice detector, which waits for half a second, would see the end of the last stretch
+// only after the key-up, leaving the whole stretch's best path to the end of the dictation.
+// Shorter than that tail by more than the resampler's delay and a part frame.
+constexpr std::size_t digitalPauseSamples = 2400;
+
 } // namespace
 
 SegmentedUtterance::~SegmentedUtterance()
@@ -69,7 +76,12 @@ bool SegmentedUtterance::step(std::span<const int16_t> samples)
         return false;
     openSamples_ += samples.size();
     const bool inSpeech = ps_get_in_speech(ps_) != 0;
-    if (inSpeech_ && !inSpeech && openSamples_ >= minimumStretchSamples_) {
+    const std::size_t zerosBefore = zeroRun_;
+    const auto lastSound = std::find_if(samples.rbegin(), samples.rend(), [](int16_t sample) { return sample != 0; });
+    const auto trailingZeros = static_cast<std::size_t>(lastSound - samples.rbegin());
+    zeroRun_ = trailingZeros == samples.size() ? zeroRun_ + trailingZeros : trailingZeros;
+    const bool digitalPause = zerosBefore < digitalPauseSamples && zeroRun_ >= digitalPauseSamples;
+    if (((inSpeech_ && !inSpeech) || digitalPause) && openSamples_ >= minimumStretchSamples_) {
         endStretch();
         if (!start())
             return false;

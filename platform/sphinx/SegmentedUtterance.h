@@ -1,8 +1,8 @@
 #pragma once
 // One utterance fed to a PocketSphinx decoder and decoded in stretches cut at the speaker's
 // pauses: when the decoder's voice activity detector reports the end of speech (half a second
-// of silence), the stretch's utterance is ended, its words are taken and a new utterance
-// starts. The lattice's best path, which grows with an utterance's length, is then found for
+// of silence) or 0.15 s of exact digital silence has been fed, the stretch's utterance is
+// ended, its words are taken and a new utterance starts. The lattice's best path, which grows with an utterance's length, is then found for
 // every earlier stretch while the speaker goes on, and only the last stretch is left for the
 // end. The words of all stretches come back in order, timed as one utterance would give them,
 // so the written form is composed once over all of them.
@@ -66,6 +66,7 @@ private:
     int lastFrame_ = -1; // the last frame of the stretches so far, as one utterance numbers it
     bool open_ = false;
     bool inSpeech_ = false;
+    std::size_t zeroRun_ = 0; // exact zeros fed last, in a row
     bool timingLost_ = false;
 };
 

@@ -436,6 +436,29 @@ TEST_F(AudioRecorderTest, HowLongTheKeyStaysDownAfterTheLastWordChangesNothingHe
     EXPECT_EQ(quick.size(), 480u * 32 + 480u * 5);
 }
 
+TEST_F(AudioRecorderTest, BeforeTheKeyUpTheStreamHasEverythingButTheSilenceBeyondTheTail)
+{
+    // The decoder works through the tail while the key is down, not after the key-up; the
+    // stop adds nothing.
+    const std::vector<float> word(480, 0.5f);
+    auto stream = startOrFail();
+    device->deliver(word);
+    for (int i = 0; i < 50; ++i) // 0.5 s of an idle source
+        device->deliverSilence(480);
+    std::vector<float> expected = word;
+    expected.resize(expected.size() + 9600, 0.0f);
+    const std::vector<float> beforeKeyUp = streamed(*stream);
+    ASSERT_EQ(beforeKeyUp.size(), expected.size());
+    EXPECT_TRUE(beforeKeyUp == expected);
+
+    recorder->stop(true);
+    stopQueue->runAll();
+    recorder->settleStop();
+    EXPECT_TRUE(streamed(*stream).empty());
+    EXPECT_TRUE(stream->isFinished());
+    EXPECT_EQ(kept(recorder->capturedAudio()), expected);
+}
+
 TEST_F(AudioRecorderTest, NothingCapturedAfterTheStreamEndedIsKept)
 {
     auto stream = startOrFail();

@@ -24,25 +24,33 @@ std::vector<float> joined(const std::vector<AudioBufferPtr>& buffers)
     return all;
 }
 
-TEST(TrailingSilenceTest, ZerosReachTheOutputOnlyWhenSoundFollows)
+TEST(TrailingSilenceTest, ZerosBeyondTheTailReachTheOutputOnlyWhenSoundFollows)
 {
     struct Case {
         const char* name;
+        std::size_t tail;
         std::vector<std::vector<float>> delivered;
         std::vector<float> passed; // everything kept before the end
         std::size_t held;
     };
     const Case cases[] = {
-        { "sound only", { { 0.1f, -0.2f } }, { 0.1f, -0.2f }, 0 },
-        { "sound then zeros in one buffer", { { 0.1f, 0, 0 } }, { 0.1f }, 2 },
-        { "zeros across buffers", { { 0.1f, 0 }, { 0, 0 }, { 0 } }, { 0.1f }, 4 },
-        { "a pause keeps its place", { { 0.1f, 0 }, { 0, 0 }, { 0, 0.3f } }, { 0.1f, 0, 0, 0, 0, 0.3f }, 0 },
-        { "zeros inside a buffer stay", { { 0.1f, 0, 0, 0.2f, 0 } }, { 0.1f, 0, 0, 0.2f }, 1 },
-        { "noise near zero is sound", { { 0.1f, 1e-7f, -1e-7f } }, { 0.1f, 1e-7f, -1e-7f }, 0 },
+        { "sound only", 0, { { 0.1f, -0.2f } }, { 0.1f, -0.2f }, 0 },
+        { "sound then zeros in one buffer", 0, { { 0.1f, 0, 0 } }, { 0.1f }, 2 },
+        { "zeros across buffers", 0, { { 0.1f, 0 }, { 0, 0 }, { 0 } }, { 0.1f }, 4 },
+        { "a pause keeps its place", 0, { { 0.1f, 0 }, { 0, 0 }, { 0, 0.3f } }, { 0.1f, 0, 0, 0, 0, 0.3f }, 0 },
+        { "zeros inside a buffer stay", 0, { { 0.1f, 0, 0, 0.2f, 0 } }, { 0.1f, 0, 0, 0.2f }, 1 },
+        { "noise near zero is sound", 0, { { 0.1f, 1e-7f, -1e-7f } }, { 0.1f, 1e-7f, -1e-7f }, 0 },
+        { "the tail goes on as it comes", 3, { { 0.1f, 0 }, { 0, 0, 0 }, { 0 } }, { 0.1f, 0, 0, 0 }, 2 },
+        { "a tail longer than the zeros", 5, { { 0.1f, 0, 0 } }, { 0.1f, 0, 0 }, 0 },
+        { "zeros before any sound", 2, { { 0, 0, 0 } }, { 0, 0 }, 1 },
+        { "a pause past the tail keeps its place", 2, { { 0.1f, 0 }, { 0, 0, 0 }, { 0, 0.3f } },
+            { 0.1f, 0, 0, 0, 0, 0, 0.3f }, 0 },
+        { "a second pause has a tail of its own", 1, { { 0.1f, 0, 0, 0.2f, 0, 0 } }, { 0.1f, 0, 0, 0.2f, 0 }, 1 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TrailingSilence hold;
+        hold.reset(c.tail);
         std::vector<AudioBufferPtr> passed;
         for (const auto& samples : c.delivered) {
             for (auto& b : hold.pass(buffer(samples)))
@@ -52,27 +60,20 @@ TEST(TrailingSilenceTest, ZerosReachTheOutputOnlyWhenSoundFollows)
         EXPECT_EQ(hold.heldFrames(), c.held);
         for (const auto& b : passed)
             EXPECT_EQ(b->format, AudioFormat{16000});
+        EXPECT_EQ(hold.end(), c.held) << "the end cuts what is held";
+        EXPECT_EQ(hold.heldFrames(), 0u);
+        EXPECT_EQ(hold.end(), 0u) << "a second end cuts nothing";
     }
 }
 
-TEST(TrailingSilenceTest, TheEndGivesAtMostTheTail)
+TEST(TrailingSilenceTest, ANewRecordingStartsWithNothingHeld)
 {
-    struct Case {
-        std::size_t heldZeros;
-        std::size_t tail;
-        std::size_t given;
-    };
-    for (const auto& c : { Case { 10, 4, 4 }, Case { 3, 4, 3 }, Case { 0, 4, 0 } }) {
-        SCOPED_TRACE(c.heldZeros);
-        TrailingSilence hold;
-        std::vector<float> samples { 0.5f };
-        samples.resize(1 + c.heldZeros, 0.0f);
-        hold.pass(buffer(samples));
-        const AudioBufferPtr tail = hold.end(c.tail);
-        EXPECT_EQ(tail ? tail->samples : std::vector<float> {}, std::vector<float>(c.given, 0.0f));
-        EXPECT_EQ(hold.heldFrames(), 0u);
-        EXPECT_EQ(hold.end(c.tail), nullptr) << "a second end gives nothing";
-    }
+    TrailingSilence hold;
+    hold.reset(1);
+    hold.pass(buffer({ 0.1f, 0, 0, 0 }));
+    hold.reset(2);
+    EXPECT_EQ(hold.heldFrames(), 0u);
+    EXPECT_EQ(joined(hold.pass(buffer({ 0, 0, 0 }))), (std::vector<float> { 0, 0 }));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace sayloft {
@@ -176,6 +177,41 @@ TEST_F(SegmentedUtteranceTest, APauseBeforeTheMinimumLengthKeepsOneStretch)
     EXPECT_EQ(unwritten(words), unwritten(whole(samples)));
     cut(samples, 480, &stretches, speech.size() / 2);
     EXPECT_GE(stretches, 2u) << "past the minimum, pauses cut";
+}
+
+// Exact digital silence (an idle source; the recorder passes 0.2 s of it at the end) ends a
+// stretch past its minimum at once, long before the voice detector would: the end of a long
+// dictation is then found while the key is still down. Noise, however faint, is not silence.
+TEST_F(SegmentedUtteranceTest, DigitalSilenceAfterTheMinimumEndsTheStretchBeforeTheFinish)
+{
+    std::vector<int16_t> faintNoise(3200);
+    for (std::size_t i = 0; i < faintNoise.size(); ++i)
+        faintNoise[i] = i % 2 ? 1 : -1;
+    struct Case {
+        const char* name;
+        std::vector<int16_t> after;
+        std::size_t minimum;
+        std::size_t endedBeforeFinish;
+    };
+    const Case cases[] = {
+        { "0.2 s of zeros", silence(0.2), 16000, 1 },
+        { "0.1 s of zeros", silence(0.1), 16000, 0 },
+        { "before the minimum", silence(0.2), speech.size(), 0 },
+        { "faint noise", faintNoise, 16000, 0 },
+    };
+    // The words without the quiet after them, in which the voice detector would end the stretch.
+    const auto lastLoud = std::find_if(speech.rbegin(), speech.rend(), [](int16_t s) { return s > 2000 || s < -2000; });
+    const std::vector<int16_t> words(speech.begin(), lastLoud.base() + 800);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto samples = joined({ words, c.after });
+        SegmentedUtterance utterance(ps, nullptr, c.minimum);
+        ASSERT_TRUE(utterance.start());
+        for (std::size_t at = 0; at < samples.size(); at += 480)
+            EXPECT_TRUE(utterance.process(std::span(samples).subspan(at, std::min<std::size_t>(480, samples.size() - at))));
+        EXPECT_EQ(utterance.stretches(), c.endedBeforeFinish);
+        EXPECT_EQ(unwritten(utterance.finish()), "go forward ten meters");
+    }
 }
 
 // The recogniser's two ways in give one text for a dictation with pauses.
