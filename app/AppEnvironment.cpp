@@ -77,6 +77,15 @@ AppEnvironment::AppEnvironment(SettingsFile& defaults, Devices devices)
     connect(settings_.get(), &AppSettings::developerToolsVocabularyEnabledChanged, this, &AppEnvironment::updateRecognizerVocabulary);
     engine_ = std::make_unique<SpeechEngine>(sharedRecognizer());
     feedback_ = std::make_unique<FeedbackAudioStore>();
+    // Followed through the sound server's events: the tray says when the microphone is missing
+    // or muted, and a key-down on a muted one is answered at once.
+    microphones_ = std::make_unique<MicrophonePresence>(devices.audio, [settings = settings_.get()] {
+        return settings->microphoneSelection();
+    });
+    connect(settings_.get(), &AppSettings::microphoneSelectionChanged, microphones_.get(), &MicrophonePresence::refresh);
+    // The microphone "permission" on Linux is a real input on an answering sound server: the
+    // presence followed through the server's events (granted until its first reading answers).
+    permissions::setMicrophoneCheck([presence = microphones_.get()] { return !presence->missing(); });
     dictation_ = std::make_unique<DictationController>(PipelineServices::dictationServices({
         .recorder = std::make_unique<AudioRecorder>(devices.audio, SystemWakeMonitor::shared()),
         .stt = *engine_,
@@ -85,12 +94,9 @@ AppEnvironment::AppEnvironment(SettingsFile& defaults, Devices devices)
         .history = *history_,
         .feedback = *feedback_,
         .defaults = defaults_,
+        .microphones = *microphones_,
     }));
     dictation_->prewarmCorrections();
-    microphones_ = std::make_unique<MicrophonePresence>(devices.audio);
-    // The microphone "permission" on Linux is a real input on an answering sound server: the
-    // presence followed through the server's events (granted until its first reading answers).
-    permissions::setMicrophoneCheck([presence = microphones_.get()] { return !presence->missing(); });
 
     std::weak_ptr<bool> alive = alive_;
     dictation_->isTalkKeyDown = [this, alive] { return !alive.expired() && hotkey_->keyDown(); };

@@ -118,8 +118,9 @@ private:
     std::unique_ptr<HotkeyListener> hotkey_;
     std::unique_ptr<SpeechEngine> engine_;
     std::unique_ptr<FeedbackAudioStore> feedback_;
-    std::unique_ptr<DictationController> dictation_;
+    // Before the controller, which asks it at every key-down.
     std::unique_ptr<MicrophonePresence> microphones_;
+    std::unique_ptr<DictationController> dictation_;
     std::unique_ptr<SupportReport> supportReport_;
     std::unique_ptr<SettingsFileWatcher> settingsWatcher_;
     bool listening_ = false;

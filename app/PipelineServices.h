@@ -17,6 +17,7 @@
 
 namespace sayloft {
 class FeedbackAudioStore;
+class MicrophonePresence;
 class SettingsFile;
 }
 
@@ -42,6 +43,8 @@ struct DictationParts {
     HistoryStore& history;
     FeedbackAudioStore& feedback;
     SettingsFile& defaults;
+    // The sound server's state of the chosen microphone (outlives the controller).
+    MicrophonePresence& microphones;
 };
 DictationController::Services dictationServices(DictationParts parts);
 

@@ -65,6 +65,15 @@ std::optional<QString> defaultIDOf(const AudioSourceList& list)
     return QString::fromStdString(*list.defaultName);
 }
 
+std::optional<AudioSourceInfo> sourceNamed(const AudioSourceList& list, const std::string& name)
+{
+    for (const auto& source : list.sources) {
+        if (source.name == name)
+            return source;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 AudioRecorder::AudioRecorder(AudioSystem& audioSystem, SystemWake& wake, QObject* parent)
@@ -156,23 +165,20 @@ AudioRecorder::StartResult AudioRecorder::start(double requestedAt, std::functio
     return {stream, std::nullopt};
 }
 
+std::optional<AudioSourceInfo> AudioRecorder::sourceFor(const MicrophoneSelection& selection, const AudioSourceList& list)
+{
+    const auto id = selection.resolvedDeviceID(inputsOf(list), defaultIDOf(list));
+    if (!id)
+        return std::nullopt;
+    return sourceNamed(list, id->toStdString());
+}
+
 AudioRecorder::Resolution AudioRecorder::resolveDevice()
 {
     const AudioSourceList list = audioSystem_.sources();
-    const auto findSource = [&](const std::string& name) -> std::optional<AudioSourceInfo> {
-        for (const auto& source : list.sources) {
-            if (source.name == name)
-                return source;
-        }
-        return std::nullopt;
-    };
-
     Resolution resolution;
-    const std::optional<AudioSourceInfo> systemDefault = list.defaultName ? findSource(*list.defaultName) : std::nullopt;
-    const auto id = microphoneSelection.resolvedDeviceID(inputsOf(list), defaultIDOf(list));
-    if (!id)
-        return resolution;
-    resolution.device = findSource(id->toStdString());
+    const std::optional<AudioSourceInfo> systemDefault = list.defaultName ? sourceNamed(list, *list.defaultName) : std::nullopt;
+    resolution.device = sourceFor(microphoneSelection, list);
     if (resolution.device && microphoneSelection.kind() == MicrophoneSelection::Kind::builtIn && systemDefault &&
         systemDefault->name != resolution.device->name && systemDefault->isBluetooth)
         resolution.bypassed = systemDefault;

@@ -95,6 +95,8 @@ public:
 
     // The microphones of `audioSystem` and the default one, for the settings window.
     static Inputs availableInputs(AudioSystem& audioSystem);
+    // The source of `list` a start with `selection` records from; none when it resolves to none.
+    static std::optional<AudioSourceInfo> sourceFor(const MicrophoneSelection& selection, const AudioSourceList& list);
 
     // Starts a recording. `requestedAt` is the uptime (seconds) at which the user asked
     // for it; `onFirstAudio` is called once, on the capture thread, right after the first

@@ -1,12 +1,14 @@
 #include "audio/MicrophonePresence.h"
 
+#include "audio/AudioRecorder.h"
 #include "platform/AudioCaptureDevice.h"
 #include "platform/base/Log.h"
 
 namespace sayloft {
 
-MicrophonePresence::MicrophonePresence(AudioSystem& audio, QObject* parent)
-    : QObject(parent), audio_(audio), queue_(std::make_unique<SerialQueue>("com.sayloft.mic-presence"))
+MicrophonePresence::MicrophonePresence(AudioSystem& audio, std::function<MicrophoneSelection()> selection, QObject* parent)
+    : QObject(parent), audio_(audio), selection_(std::move(selection)),
+      queue_(std::make_unique<SerialQueue>("com.sayloft.mic-presence"))
 {
     connect(&audio_, &AudioSystem::sourcesChanged, this, &MicrophonePresence::refresh);
     refresh();
@@ -32,18 +34,33 @@ QCoro::Task<void> MicrophonePresence::readLoop()
     reading_ = true;
     do {
         again_ = false;
+        struct Reading {
+            bool none = true;
+            bool muted = false;
+        };
         AudioSystem* audio = &audio_;
+        std::function<Reading()> read = [audio, selection = selection_ ? selection_() : MicrophoneSelection()] {
+            const AudioSourceList list = audio->sources();
+            const auto source = AudioRecorder::sourceFor(selection, list);
+            return Reading { list.sources.empty(), source && source->muted };
+        };
         // Bounded by the server's own time limits, but still a wait: never on the main thread.
-        const bool none = co_await queue_->run<bool>([audio] { return audio->sources().sources.empty(); });
+        // Named, not a temporary inside the co_await (GCC 12 destroys such temporaries twice).
+        auto asked = queue_->run<Reading>(std::move(read));
+        const Reading reading = co_await std::move(asked);
         if (alive.expired() || !*alive.lock())
             co_return;
-        const bool changedNow = !known_ || none != missing_;
+        const bool presenceChanged = !known_ || reading.none != missing_;
+        const bool muteChanged = reading.muted != muted_;
         known_ = true;
-        missing_ = none;
-        if (changedNow) {
-            applog::info(std::string("microphone present=") + applog::boolText(!none));
+        missing_ = reading.none;
+        muted_ = reading.muted;
+        if (presenceChanged)
+            applog::info(std::string("microphone present=") + applog::boolText(!reading.none));
+        if (muteChanged)
+            applog::info(std::string("microphone muted=") + applog::boolText(reading.muted));
+        if (presenceChanged || muteChanged)
             emit changed();
-        }
     } while (again_);
     reading_ = false;
 }

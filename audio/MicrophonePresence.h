@@ -1,14 +1,17 @@
 #pragma once
-// Whether the sound server offers any microphone at all, followed through the server's own
-// source events (never polled), so the tray icon and the first-run setup can say so while none
-// is there and clear by themselves when one comes back. The list is read on a worker queue
-// ("com.sayloft.mic-presence"); the answer and `changed` live on the main thread. Main thread only.
+// Whether the sound server offers any microphone at all, and whether the one dictation records
+// from is muted (or at zero volume), followed through the server's own source events (never
+// polled), so the tray, the first-run setup and the talk key can say so while it lasts and clear
+// by themselves when it ends. The list is read on a worker queue ("com.sayloft.mic-presence");
+// the answers and `changed` live on the main thread. Main thread only.
 #include "platform/base/Async.h"
+#include "services/common/MicrophoneSelection.h"
 
 #include <QCoroTask>
 #include <QObject>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace sayloft {
@@ -19,12 +22,16 @@ class MicrophonePresence : public QObject {
     Q_OBJECT
 public:
     // Reads the list once at once, then at every source event of `audio`, which outlives this.
-    explicit MicrophonePresence(AudioSystem& audio, QObject* parent = nullptr);
+    // `selection` gives the user's microphone choice at each reading; a change of it calls refresh().
+    MicrophonePresence(AudioSystem& audio, std::function<MicrophoneSelection()> selection, QObject* parent = nullptr);
     ~MicrophonePresence() override;
 
     // True once a reading found no microphone (or no sound server); false before the first
     // reading, so nothing claims a missing microphone that was never looked for.
     bool missing() const { return missing_; }
+    // The chosen microphone was muted or at zero volume at the last reading: it delivers only
+    // silence. False before the first reading and while the choice resolves to no source.
+    bool muted() const { return muted_; }
     // A reading has answered.
     bool known() const { return known_; }
 
@@ -38,7 +45,9 @@ private:
     QCoro::Task<void> readLoop();
 
     AudioSystem& audio_;
+    std::function<MicrophoneSelection()> selection_;
     bool missing_ = false;
+    bool muted_ = false;
     bool known_ = false;
     bool reading_ = false;
     bool again_ = false;

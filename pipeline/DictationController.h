@@ -57,6 +57,8 @@ public:
         // Accessibility trust or post-event access: the context is only read with one of them.
         std::function<bool()> mayReadCursorContext;
         std::function<bool()> microphoneAuthorized;
+        // The sound server's last word on the chosen microphone: muted or at zero volume (never a wait).
+        std::function<bool()> microphoneMuted;
         std::function<void(SupportDiagnostics::Event, std::optional<int> run, std::optional<int64_t> milliseconds,
             std::optional<int64_t> value)>
             recordEvent;
@@ -111,6 +113,9 @@ private:
     void onFirstAudio(uint64_t generation, double requestedAt);
     // The recording's microphone went away: what was heard goes on to the run at once.
     void onMicrophoneLost();
+    bool microphoneMuted() const;
+    // The start found the microphone muted: nothing is recorded, and the user hears why at once.
+    void refuseMutedStart(uint64_t generation);
     QCoro::Task<void> noAudioWatchdog(uint64_t generation);
     QCoro::Task<void> finishStreamingThenConsume();
     QCoro::Task<void> startStreaming(std::shared_ptr<LiveAudioStream> stream, AudioFormat format);

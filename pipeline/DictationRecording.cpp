@@ -73,6 +73,12 @@ void DictationController::startRecording()
     rec.microphoneSelection = services_.settings->microphoneSelection();
     setStatus(DictationStatus::recording());
 
+    // A muted source delivers only silence: listening to it would end in the no-words flash.
+    if (microphoneMuted()) {
+        refuseMutedStart(generation);
+        return;
+    }
+
     std::weak_ptr<bool> alive = alive_;
     auto started = rec.start(requestedAt, [this, alive, generation, requestedAt] {
         // Capture thread: hop to the main thread.
@@ -94,6 +100,13 @@ void DictationController::startRecording()
             flash(DictationTexts::selectedMicrophoneUnavailable, 6);
         else
             flash(DictationTexts::microphoneUnreachable, 2.2);
+        return;
+    }
+
+    // Muted after the sound server's last event reached us: the recorder's own reading says so.
+    if (rec.sourceWasMuted()) {
+        stopRecorderAndSettle();
+        refuseMutedStart(generation);
         return;
     }
 
@@ -142,6 +155,19 @@ void DictationController::onMicrophoneLost()
         flash(DictationTexts::microphoneDisconnected, 6);
 }
 
+bool DictationController::microphoneMuted() const
+{
+    return services_.microphoneMuted && services_.microphoneMuted();
+}
+
+void DictationController::refuseMutedStart(uint64_t generation)
+{
+    setReadiness({ generation, false, false });
+    applog::info("microphone muted in the sound server \u2014 not recording");
+    record(SupportDiagnostics::Event::microphoneNoAudio);
+    flash(DictationTexts::microphoneMuted, 6);
+}
+
 void DictationController::stopRecorderAndSettle()
 {
     AudioRecorder& rec = recorder();
@@ -183,7 +209,9 @@ QCoro::Task<void> DictationController::noAudioWatchdog(uint64_t generation)
         endRecording();
         co_return;
     }
-    flash(rec.sourceWasMuted() ? DictationTexts::microphoneMuted : DictationTexts::noMicrophoneAudio, 6);
+    // Muted while the key was held: the source was live at the start, so only the server's
+    // current word can name the mute.
+    flash(microphoneMuted() ? DictationTexts::microphoneMuted : DictationTexts::noMicrophoneAudio, 6);
     co_await finishStreamingThenConsume();
 }
 

@@ -75,8 +75,8 @@ public:
     virtual std::unique_ptr<AudioCaptureDevice> makeCaptureDevice() = 0;
 
 signals:
-    // A microphone appeared or went away, or the default changed. Emitted on the thread
-    // that owns this object (queued from the server's thread).
+    // A microphone appeared, went away or changed (muted, unmuted, its volume moved), or the
+    // default changed. Emitted on the thread that owns this object (queued from the server's thread).
     void sourcesChanged();
 };
 

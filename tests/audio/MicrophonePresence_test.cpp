@@ -16,7 +16,7 @@ TEST(MicrophonePresenceTest, FollowsTheSourceEventsAndSaysOnlyWhatWasRead)
 {
     FakeAudioSystem audio;
     audio.list.sources = { FakeAudioSystem::usbMic() };
-    MicrophonePresence presence(audio);
+    MicrophonePresence presence(audio, [] { return MicrophoneSelection::systemDefault(); });
     QSignalSpy changed(&presence, &MicrophonePresence::changed);
     EXPECT_FALSE(presence.missing()) << "nothing is claimed before the first reading";
     ASSERT_TRUE(processEventsUntil([&] { return presence.known(); }, 5));
@@ -45,6 +45,49 @@ TEST(MicrophonePresenceTest, FollowsTheSourceEventsAndSaysOnlyWhatWasRead)
     processEventsUntil([] { return false; }, 0.2);
     EXPECT_FALSE(presence.missing());
     EXPECT_EQ(changed.count(), 3);
+}
+
+TEST(MicrophonePresenceTest, FollowsTheMuteOfTheMicrophoneDictationRecordsFrom)
+{
+    FakeAudioSystem audio;
+    audio.list.sources = { FakeAudioSystem::builtInMic(), FakeAudioSystem::usbMic() };
+    audio.list.defaultName = FakeAudioSystem::usbMic().name;
+    MicrophoneSelection selection = MicrophoneSelection::builtIn();
+    MicrophonePresence presence(audio, [&] { return selection; });
+    QSignalSpy changed(&presence, &MicrophonePresence::changed);
+    ASSERT_TRUE(processEventsUntil([&] { return presence.known(); }, 5));
+    EXPECT_FALSE(presence.muted());
+    const auto settle = [] { processEventsUntil([] { return false; }, 0.2); };
+
+    // Another microphone muted: not the one dictation uses, so nothing to tell.
+    audio.list.sources[1].muted = true;
+    emit audio.sourcesChanged();
+    settle();
+    EXPECT_FALSE(presence.muted());
+    EXPECT_EQ(changed.count(), 1);
+
+    // The chosen one muted (or its volume taken to zero), from the server's event alone.
+    audio.list.sources[0].muted = true;
+    emit audio.sourcesChanged();
+    ASSERT_TRUE(processEventsUntil([&] { return presence.muted(); }, 5));
+    EXPECT_EQ(changed.count(), 2);
+
+    // The user chooses the other microphone, then the system default: each is read at once.
+    audio.list.sources[1].muted = false;
+    selection = MicrophoneSelection::device(QString::fromStdString(FakeAudioSystem::usbMic().name));
+    presence.refresh();
+    ASSERT_TRUE(processEventsUntil([&] { return !presence.muted(); }, 5));
+    audio.list.defaultName = FakeAudioSystem::builtInMic().name;
+    selection = MicrophoneSelection::systemDefault();
+    presence.refresh();
+    ASSERT_TRUE(processEventsUntil([&] { return presence.muted(); }, 5));
+
+    // Gone altogether: missing, and no longer called muted.
+    audio.list.sources.clear();
+    emit audio.sourcesChanged();
+    ASSERT_TRUE(processEventsUntil([&] { return presence.missing(); }, 5));
+    EXPECT_FALSE(presence.muted());
+    EXPECT_EQ(changed.count(), 5);
 }
 
 } // namespace

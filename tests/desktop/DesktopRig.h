@@ -74,17 +74,32 @@ inline bool rigPactl(const QStringList& arguments)
     return ok;
 }
 
-// Mutes the rig's microphone in the sound server, as a desktop's sound settings do; unmuted
-// again at the latest when this goes away.
+// Mutes the rig's microphone in the sound server, or takes its volume to zero, as a desktop's
+// sound settings do; back as the rig made it (unmuted, at 100%) at the latest when this goes away.
 class RigMicrophoneMute {
 public:
-    RigMicrophoneMute() { muted_ = rigPactl({ "set-source-mute", "rig_microphone", "1" }); }
-    ~RigMicrophoneMute() { rigPactl({ "set-source-mute", "rig_microphone", "0" }); }
+    enum class How { mute, zeroVolume };
+    explicit RigMicrophoneMute(How how = How::mute) : how_(how)
+    {
+        muted_ = how_ == How::mute ? rigPactl({ "set-source-mute", "rig_microphone", "1" })
+                                   : rigPactl({ "set-source-volume", "rig_microphone", "0" });
+    }
+    ~RigMicrophoneMute() { unmute(); }
     RigMicrophoneMute(const RigMicrophoneMute&) = delete;
     RigMicrophoneMute& operator=(const RigMicrophoneMute&) = delete;
     bool muted() const { return muted_; }
 
+    bool unmute()
+    {
+        if (!muted_)
+            return true;
+        muted_ = false;
+        return how_ == How::mute ? rigPactl({ "set-source-mute", "rig_microphone", "0" })
+                                 : rigPactl({ "set-source-volume", "rig_microphone", "100%" });
+    }
+
 private:
+    How how_;
     bool muted_ = false;
 };
 

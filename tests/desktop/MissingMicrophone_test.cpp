@@ -8,6 +8,7 @@
 #include "pipeline/DictationStatus.h"
 #include "ui/common/TrayWindowTexts.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -16,6 +17,8 @@
 #include <QTemporaryDir>
 
 #include <X11/keysym.h>
+
+#include <algorithm>
 
 #include "desktop/ScreenWindows.h"
 
@@ -171,6 +174,70 @@ TEST_F(MissingMicrophoneTest, APulledMicrophoneIsShownAtTheKeyAndInTheTrayAndWor
         EXPECT_FALSE(showsText(QStringLiteral("sayloft"), DictationTexts::noMicrophoneAudio));
     }
     EXPECT_TRUE(pumpUntil([&] { return !showsText(QStringLiteral("sayloft"), DictationTexts::microphoneMuted); }, 10));
+}
+
+TEST_F(MissingMicrophoneTest, AMutedMicrophoneIsToldAtTheKeyAndInTheTrayWindowAndHeardOnceUnmuted)
+{
+    ASSERT_TRUE(QFile::exists(goForward));
+    testing::TextTarget target;
+    ASSERT_TRUE(target.started());
+    seedPastingSetup();
+    ASSERT_TRUE(launch());
+    ASSERT_TRUE(logSays("microphone present=true")) << log.toStdString();
+    ASSERT_TRUE(iconInTray());
+    ASSERT_TRUE(target.focus("text"));
+
+    // Muted in the sound server while Sayloft runs: its source event alone tells the app.
+    desktoptest::RigMicrophoneMute mute;
+    ASSERT_TRUE(mute.muted());
+    ASSERT_TRUE(logSays("microphone muted=true")) << log.toStdString();
+
+    // A 2 s hold: the notice shows while the key is still down, long before the no-audio
+    // watchdog's 5 s, and no run follows whose ending would blame the words.
+    QElapsedTimer held;
+    x.key(XK_Control_R, true);
+    held.start();
+    EXPECT_TRUE(indicatorSays(DictationTexts::microphoneMuted, 1.0)) << log.toStdString();
+    screenshot("indicator-muted-at-key-down");
+    pumpFor(std::max<qint64>(0, 2000 - held.elapsed()) / 1000.0);
+    x.key(XK_Control_R, false);
+    bool sawNoWords = false;
+    EXPECT_TRUE(pumpUntil([&] {
+        sawNoWords = sawNoWords || showsText(QStringLiteral("sayloft"), DictationTexts::noWords);
+        return !showsText(QStringLiteral("sayloft"), DictationTexts::microphoneMuted);
+    }, 10)) << "the notice clears by itself";
+    EXPECT_FALSE(sawNoWords);
+    EXPECT_FALSE(log.contains("raw transcript")) << log.toStdString();
+
+    // The tray window's status line says so while it lasts, and goes back to Ready on unmute.
+    EXPECT_TRUE(trayWindowSays(TrayWindowTexts::microphoneMuted, "tray-window-muted")) << log.toStdString();
+    ASSERT_TRUE(mute.unmute());
+    ASSERT_TRUE(logSays("microphone muted=false")) << log.toStdString();
+    EXPECT_TRUE(trayWindowSays(QStringLiteral("Ready \u2014 hold Right Ctrl to talk"), "tray-window-unmuted"))
+        << log.toStdString();
+
+    // A volume taken to zero is a mute too.
+    {
+        const int mutedBefore = logCount("microphone muted=true");
+        desktoptest::RigMicrophoneMute zero(desktoptest::RigMicrophoneMute::How::zeroVolume);
+        ASSERT_TRUE(zero.muted());
+        ASSERT_TRUE(nextLogSays("microphone muted=true", mutedBefore)) << log.toStdString();
+        x.key(XK_Control_R, true);
+        EXPECT_TRUE(indicatorSays(DictationTexts::microphoneMuted, 1.0)) << log.toStdString();
+        x.key(XK_Control_R, false);
+        const int unmutedBefore = logCount("microphone muted=false");
+        ASSERT_TRUE(zero.unmute());
+        ASSERT_TRUE(nextLogSays("microphone muted=false", unmutedBefore)) << log.toStdString();
+    }
+
+    // Unmuted, the next dictation is heard and pasted.
+    ASSERT_TRUE(target.focus("text"));
+    x.key(XK_Control_R, true);
+    ASSERT_TRUE(playIntoMicrophone(goForward));
+    pumpFor(0.3); // the last written audio may still sit in the fifo
+    x.key(XK_Control_R, false);
+    EXPECT_TRUE(pumpUntil([&] { return target.text("text").value_or("").contains("Go forward 10 meters"); }, 60))
+        << "field: " << target.text("text").value_or("").toStdString() << "\nlog:\n" << log.toStdString();
 }
 
 } // namespace

@@ -100,6 +100,7 @@ protected:
         services.captureCursorContext = contextReader ? contextReader : [this]() -> QCoro::Task<CursorContext> { co_return context; };
         services.mayReadCursorContext = [] { return true; };
         services.microphoneAuthorized = [] { return true; };
+        services.microphoneMuted = [this] { return serverSaysMuted; };
         services.recordEvent = [this](Event e, std::optional<int> run, std::optional<int64_t> ms, std::optional<int64_t> value) {
             events.push_back({ e, run, ms, value });
         };
@@ -172,6 +173,7 @@ protected:
     std::vector<Recorded> events;
     std::vector<std::string> log;
     bool keyDown = false;
+    bool serverSaysMuted = false; // what the sound server's events last said of the chosen microphone
     std::unique_ptr<DictationController> controller;
 };
 
@@ -476,14 +478,16 @@ TEST_F(DictationControllerTest, FailedStartFlashesByMicrophoneKind)
 
 TEST_F(DictationControllerTest, SilentMicrophoneEndsWithNoAudioFlashThatNamesAMute)
 {
-    // A source muted in the sound server delivers only silence: the flash says where to unmute
-    // it; any other silent source keeps the general text.
+    // A source muted in the sound server while the key is held delivers only silence: the flash
+    // says where to unmute it; any other silent source keeps the general text.
     for (const bool muted : { false, true }) {
         SCOPED_TRACE(muted ? "muted" : "not muted");
-        audio.list.sources[0].muted = muted;
+        serverSaysMuted = false;
         makeController();
         keyDown = true;
         controller->beginRecording();
+        ASSERT_EQ(controller->status(), DictationStatus::recording());
+        serverSaysMuted = muted;
         clock.advance(5.01);
         EXPECT_EQ(count(Event::microphoneNoAudio), 1);
         EXPECT_EQ(controller->status(),
@@ -491,6 +495,59 @@ TEST_F(DictationControllerTest, SilentMicrophoneEndsWithNoAudioFlashThatNamesAMu
         EXPECT_FALSE(controller->microphoneReadiness().active);
         EXPECT_FALSE(controller->sttHeld());
         clock.advance(6.01);
+        events.clear();
+    }
+}
+
+TEST_F(DictationControllerTest, MutedMicrophoneIsToldAtKeyDownAndNeverEndsInNoWords)
+{
+    // Muted (or at zero volume) before the key went down: the sound server said so before any
+    // buffer, so the notice shows at once and the hold that follows starts no run whose ending
+    // would blame the words. The recorder's own reading at the start catches a mute whose event
+    // has not reached us yet.
+    struct Case {
+        const char* name;
+        bool eventArrived;
+        int capturesStarted;
+    };
+    const Case cases[] = {
+        { "the server's event arrived", true, 0 },
+        { "muted just before the key, event still on its way", false, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        audio.list.sources[0].muted = true;
+        serverSaysMuted = c.eventArrived;
+        makeController();
+        keyDown = true;
+        controller->beginRecording();
+        EXPECT_EQ(controller->status(), DictationStatus::message(DictationTexts::microphoneMuted));
+        EXPECT_FALSE(controller->microphoneReadiness().active);
+        EXPECT_FALSE(controller->sttHeld());
+        EXPECT_EQ(device->startCount, c.capturesStarted);
+        EXPECT_FALSE(device->running);
+        EXPECT_EQ(count(Event::microphoneNoAudio), 1);
+
+        clock.advance(2.5);
+        keyDown = false;
+        controller->endRecording();
+        clock.advance(1);
+        EXPECT_EQ(controller->runID(), 0);
+        EXPECT_EQ(count(Event::pipelineBegin), 0);
+        EXPECT_EQ(controller->status(), DictationStatus::message(DictationTexts::microphoneMuted));
+        clock.advance(6);
+        EXPECT_EQ(controller->status(), DictationStatus::idle());
+        EXPECT_EQ(count(Event::microphoneNoAudio), 1) << "no watchdog ran behind the notice";
+
+        // Unmuted: the next hold is heard and pasted.
+        audio.list.sources[0].muted = false;
+        serverSaysMuted = false;
+        dictate();
+        settle();
+        ASSERT_EQ(inserted.size(), 1u);
+        EXPECT_EQ(inserted[0].text, "hello world ");
+        clock.advance(10);
+        inserted.clear();
         events.clear();
     }
 }

@@ -90,6 +90,7 @@ void TrayIcon::refresh()
     const DictationStatus& status = dictation_.status();
     const bool ready = dictation_.microphoneReadiness().isReady;
     const bool noMicrophone = microphones_ && microphones_->missing();
+    const bool muted = microphones_ && microphones_->muted();
     const UpdatePresentationState& update = updates_.presentation();
     const TrayIconPresentation::Look look = TrayIconPresentation::look(status, ready, noMicrophone);
     symbol_ = look.symbol;
@@ -102,7 +103,8 @@ void TrayIcon::refresh()
     // The tray hosts read the tooltip as the item's name: the spoken label.
     icon_->setToolTip(look.spokenLabel + TrayIconPresentation::updateSuffix(update));
     statusAction_->setText(
-        TrayWindowStatus::statusLine(status, ready, noMicrophone, settings_.recordingMode(), settings_.hotkey()));
+        TrayWindowStatus::statusLine(status, ready, TrayWindowStatus::microphone(noMicrophone, muted),
+            settings_.recordingMode(), settings_.hotkey()));
 }
 
 void TrayIcon::updateAttentionRing(const std::optional<QString>& readyVersion)

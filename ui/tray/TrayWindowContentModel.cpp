@@ -37,13 +37,16 @@ void TrayWindowContentModel::setDictationState(const DictationStatus& status, bo
 
 QString TrayWindowContentModel::statusLine() const
 {
-    return TrayWindowStatus::statusLine(
-        status_, microphoneReady_, microphoneMissing_, settings_.recordingMode(), settings_.hotkey());
+    return TrayWindowStatus::statusLine(status_, microphoneReady_,
+        TrayWindowStatus::microphone(microphoneMissing_, microphoneMuted_), settings_.recordingMode(), settings_.hotkey());
 }
 
 void TrayWindowContentModel::followMicrophonePresence(MicrophonePresence& presence)
 {
-    auto follow = [this, &presence] { setMicrophoneMissing(presence.missing()); };
+    auto follow = [this, &presence] {
+        setMicrophoneMissing(presence.missing());
+        setMicrophoneMuted(presence.muted());
+    };
     connect(&presence, &MicrophonePresence::changed, this, follow);
     follow();
 }
@@ -53,6 +56,14 @@ void TrayWindowContentModel::setMicrophoneMissing(bool missing)
     if (missing == microphoneMissing_)
         return;
     microphoneMissing_ = missing;
+    emit statusChanged();
+}
+
+void TrayWindowContentModel::setMicrophoneMuted(bool muted)
+{
+    if (muted == microphoneMuted_)
+        return;
+    microphoneMuted_ = muted;
     emit statusChanged();
 }
 

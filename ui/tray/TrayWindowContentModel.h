@@ -53,9 +53,11 @@ public:
     // Follows the controller's status and microphone readiness.
     void observe(DictationController& dictation);
     void setDictationState(const DictationStatus& status, bool microphoneReady);
-    // Follows whether the sound server offers any microphone (which outlives this model).
+    // Follows whether the sound server offers any microphone and whether the chosen one is
+    // muted (`presence` outlives this model).
     void followMicrophonePresence(MicrophonePresence& presence);
     void setMicrophoneMissing(bool missing);
+    void setMicrophoneMuted(bool muted);
 
     const DictationStatus& status() const { return status_; }
     QString statusLine() const;
@@ -97,6 +99,7 @@ private:
     DictationStatus status_;
     bool microphoneReady_ = false;
     bool microphoneMissing_ = false;
+    bool microphoneMuted_ = false;
     bool showingMyWords_ = false;
 };
 

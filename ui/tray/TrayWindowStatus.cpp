@@ -4,6 +4,13 @@
 
 namespace sayloft::TrayWindowStatus {
 
+Microphone microphone(bool missing, bool muted)
+{
+    if (missing)
+        return Microphone::missing;
+    return muted ? Microphone::muted : Microphone::available;
+}
+
 QString keyLabel(HotkeyChoice key)
 {
     switch (key) {
@@ -15,14 +22,16 @@ QString keyLabel(HotkeyChoice key)
     return {};
 }
 
-QString statusLine(const DictationStatus& status, bool microphoneReady, bool microphoneMissing, RecordingMode mode,
+QString statusLine(const DictationStatus& status, bool microphoneReady, Microphone microphone, RecordingMode mode,
     HotkeyChoice key)
 {
     using Kind = DictationStatus::Kind;
     switch (status.kind) {
     case Kind::idle: {
-        if (microphoneMissing)
+        if (microphone == Microphone::missing)
             return TrayWindowTexts::noMicrophone;
+        if (microphone == Microphone::muted)
+            return TrayWindowTexts::microphoneMuted;
         const QString verb = mode == RecordingMode::toggle ? QStringLiteral("tap") : QStringLiteral("hold");
         return QStringLiteral("Ready \u2014 ") + verb + QChar(' ') + keyLabel(key) + QStringLiteral(" to talk");
     }

@@ -18,11 +18,16 @@ struct Symbol {
     bool operator==(const Symbol&) const = default;
 };
 
+// What the sound server says of the microphone dictation records from.
+enum class Microphone { available, missing, muted };
+// Missing wins: a muted source that is not there is not there.
+Microphone microphone(bool missing, bool muted);
+
 // The talk key as its keycap reads on a PC keyboard.
 QString keyLabel(HotkeyChoice key);
-// "Ready — hold Right Alt to talk" (or that no microphone was found while none is there),
-// "Listening…", the flash text itself, …
-QString statusLine(const DictationStatus& status, bool microphoneReady, bool microphoneMissing, RecordingMode mode,
+// "Ready — hold Right Alt to talk" (or that no microphone was found, or that it is muted, while
+// that lasts), "Listening…", the flash text itself, …
+QString statusLine(const DictationStatus& status, bool microphoneReady, Microphone microphone, RecordingMode mode,
     HotkeyChoice key);
 Symbol symbol(const DictationStatus& status);
 

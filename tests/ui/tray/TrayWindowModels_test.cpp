@@ -179,6 +179,17 @@ TEST_F(TrayWindowModelsTest, StatusLineFollowsTheSettingsAndTheController)
     model.setMicrophoneMissing(false);
     EXPECT_TRUE(model.statusLine().startsWith(QStringLiteral("Ready \u2014 tap ")));
     EXPECT_EQ(changed.count(), 6);
+
+    // Muted: the idle line says so while it lasts; a microphone that is gone says that first.
+    model.setMicrophoneMuted(true);
+    EXPECT_EQ(model.statusLine(), TrayWindowTexts::microphoneMuted);
+    model.setMicrophoneMissing(true);
+    EXPECT_EQ(model.statusLine(), TrayWindowTexts::noMicrophone);
+    model.setMicrophoneMissing(false);
+    model.setMicrophoneMuted(true); // equal: no signal
+    model.setMicrophoneMuted(false);
+    EXPECT_TRUE(model.statusLine().startsWith(QStringLiteral("Ready \u2014 tap ")));
+    EXPECT_EQ(changed.count(), 10);
 }
 
 class MyWordsModelTest : public TrayWindowModelsTest {

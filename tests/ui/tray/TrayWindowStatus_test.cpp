@@ -7,6 +7,7 @@
 namespace sayloft {
 namespace {
 
+using TrayWindowStatus::Microphone;
 using TrayWindowStatus::Tint;
 
 TEST(TrayWindowStatusTest, StatusLineAndSymbolPerStatus)
@@ -19,7 +20,7 @@ TEST(TrayWindowStatusTest, StatusLineAndSymbolPerStatus)
         HotkeyChoice key;
         QString line;
         TrayWindowStatus::Symbol symbol;
-        bool microphoneMissing = false;
+        Microphone microphone = Microphone::available;
     };
     const QString copied = DictationTexts::copied;
     const Case cases[] = {
@@ -43,15 +44,24 @@ TEST(TrayWindowStatusTest, StatusLineAndSymbolPerStatus)
             QString(), { "mic", Tint::secondary } },
         // No microphone at all: the idle line says so, in step with the crossed-out tray icon.
         { "idle with no microphone", DictationStatus::idle(), false, RecordingMode::hold, HotkeyChoice::rightControl,
-            QStringLiteral("No microphone found \u2014 connect one to talk"), { "mic", Tint::secondary }, true },
+            QStringLiteral("No microphone found \u2014 connect one to talk"), { "mic", Tint::secondary }, Microphone::missing },
         { "recording with no microphone", DictationStatus::recording(), false, RecordingMode::hold,
-            HotkeyChoice::rightControl, QStringLiteral("Starting microphone\u2026"), { "mic.fill", Tint::red }, true },
+            HotkeyChoice::rightControl, QStringLiteral("Starting microphone\u2026"), { "mic.fill", Tint::red },
+            Microphone::missing },
         { "a flash with no microphone", DictationStatus::message(DictationTexts::microphoneUnreachable), false,
             RecordingMode::hold, HotkeyChoice::rightControl, DictationTexts::microphoneUnreachable,
-            { "mic", Tint::secondary }, true },
+            { "mic", Tint::secondary }, Microphone::missing },
+        // Muted in the sound server: the idle line says so until it is unmuted; the key-down's
+        // own notice still shows as it stands.
+        { "idle with the microphone muted", DictationStatus::idle(), false, RecordingMode::toggle,
+            HotkeyChoice::rightAlt, QStringLiteral("Microphone muted \u2014 unmute it to talk"), { "mic", Tint::secondary },
+            Microphone::muted },
+        { "the muted notice while muted", DictationStatus::message(DictationTexts::microphoneMuted), false,
+            RecordingMode::hold, HotkeyChoice::rightControl, DictationTexts::microphoneMuted, { "mic", Tint::secondary },
+            Microphone::muted },
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(TrayWindowStatus::statusLine(c.status, c.ready, c.microphoneMissing, c.mode, c.key), c.line) << c.name;
+        EXPECT_EQ(TrayWindowStatus::statusLine(c.status, c.ready, c.microphone, c.mode, c.key), c.line) << c.name;
         EXPECT_EQ(TrayWindowStatus::symbol(c.status), c.symbol) << c.name;
     }
 }
