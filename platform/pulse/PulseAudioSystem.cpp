@@ -405,6 +405,7 @@ private:
         // Never follow the server to another source: a vanished microphone ends the
         // capture instead of silently recording from a different one.
         const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
+        holes_ = 0;
         if (pa_stream_connect_record(stream_, sourceName_.c_str(), &attr, flags) < 0) {
             dropStreamLocked();
             return false;
@@ -420,7 +421,6 @@ private:
             return false;
         }
         running_ = true;
-        holes_ = 0;
         return true;
     }
 
@@ -468,8 +468,11 @@ private:
                 return;
             // Whole frames only. A hole (audio the server lost) becomes silence of its length, so
             // the pauses after it keep their place in time; it is logged and counted.
+            // Delivered from the stream's first fragment, not only once the starting thread has
+            // seen it ready: the server sends what the source holds at once, and dropping that until
+            // the thread woke (late on a busy machine) made where a recording starts depend on load.
             const size_t frames = bytes / sizeof(float);
-            if (frames > 0 && self->running_ && self->sink_) {
+            if (frames > 0 && self->sink_) {
                 if (data) {
                     // The fragment may not be aligned for float: copy before reading.
                     self->scratch_.resize(frames);

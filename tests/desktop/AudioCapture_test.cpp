@@ -1,6 +1,7 @@
 // The recorder against a real sound server: the rig's virtual microphone is fed a speech
 // recording, and what the recorder captured and exported must be that recording.
 #include "audio/AudioRecorder.h"
+#include "platform/pulse/PulseAudioSystem.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
 #include "platform/logind/SystemWakeMonitor.h"
@@ -15,12 +16,20 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <csignal>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <semaphore.h>
+#include <sstream>
 #include <string>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace sayloft;
@@ -192,6 +201,161 @@ TEST_P(AudioCaptureOnRig, CapturesAndExportsTheFedSpeech)
 
 INSTANTIATE_TEST_SUITE_P(Selections, AudioCaptureOnRig, ::testing::Values("system", "device:rig_microphone"),
                          [](const auto& info) { return std::string(info.index == 0 ? "System" : "Device"); });
+
+// Keeps every frame a capture delivers, from any thread.
+class KeepingSink final : public AudioCaptureSink {
+public:
+    void captureDelivered(const float* samples, std::size_t frames) override
+    {
+        std::lock_guard lock(mutex_);
+        for (std::size_t i = 0; i < frames; ++i)
+            kept_.push_back(static_cast<int16_t>(std::lround(samples[i] * 32768.0f)));
+    }
+    void captureFailed(const std::string&) override {}
+    void captureInterrupted(const std::string&) override {}
+    std::vector<int16_t> kept() const
+    {
+        std::lock_guard lock(mutex_);
+        return kept_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<int16_t> kept_;
+};
+
+// Threads parked in a signal handler until released, each on its own semaphore. Parked while it
+// polls or waits on a condition, a thread holds no lock: the sound server's thread that has not
+// read the server's answer yet, or a starting thread the scheduler has not woken.
+std::atomic<pid_t> gParkedIoTid{0};
+sem_t gIoRelease;
+sem_t gStarterRelease;
+void parkInHandler(int)
+{
+    sem_t* release = static_cast<pid_t>(::syscall(SYS_gettid)) == gParkedIoTid ? &gIoRelease : &gStarterRelease;
+    while (sem_wait(release) != 0) {}
+}
+
+std::string taskFile(pid_t tid, const char* name)
+{
+    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/" + name);
+    std::string text;
+    std::getline(in, text);
+    return text;
+}
+
+// The system call a thread of this process is blocked in, and its second argument (-1: none).
+std::pair<long, long> blockedIn(pid_t tid)
+{
+    std::istringstream line(taskFile(tid, "syscall"));
+    long number = -1;
+    std::string first, second;
+    if (!(line >> number >> first >> second))
+        return { number, -1 };
+    return { number, std::stol(second, nullptr, 16) };
+}
+
+// Threads of this process by name (the kernel keeps 15 characters of it).
+std::vector<pid_t> threadsNamed(std::string name)
+{
+    name.resize(std::min<std::size_t>(name.size(), 15));
+    std::vector<pid_t> tids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        const auto tid = static_cast<pid_t>(std::stol(entry.path().filename().string()));
+        if (taskFile(tid, "comm") == name)
+            tids.push_back(tid);
+    }
+    return tids;
+}
+
+// Polls `done` up to `seconds`.
+template <typename Done> bool within(double seconds, Done done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done())
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+    return true;
+}
+
+TEST(AudioCaptureDesktop, WhatTheServerSendsBeforeTheStarterWakesIsKept)
+{
+    if (!onRig())
+        GTEST_SKIP() << "needs scripts/desktop-rig.sh";
+    const std::vector<float> speech = readRawSpeech();
+    ASSERT_GT(speech.size(), 16000u) << "pocketsphinx-testdata is not installed";
+    std::vector<int16_t> head;
+    for (std::size_t i = 0; i < 400; ++i)
+        head.push_back(static_cast<int16_t>(std::lround(speech[i] * 32768.0f)));
+
+    const auto loopsBefore = threadsNamed("com.sayloft.pulse");
+    PulseAudioSystem system;
+    auto capture = system.makeCaptureDevice();
+    KeepingSink sink;
+    capture->setSink(&sink);
+    AudioSourceInfo source;
+    source.name = kRigSource;
+    ASSERT_EQ(capture->open(source, 16000).status, AudioCaptureDevice::OpenStatus::opened);
+    const auto loops = threadsNamed("com.sayloft.pulse");
+    const auto io = std::find_if(loops.begin(), loops.end(), [&](pid_t tid) {
+        return std::find(loopsBefore.begin(), loopsBefore.end(), tid) == loopsBefore.end();
+    });
+    ASSERT_NE(io, loops.end()) << "no thread of the sound server's client";
+    gParkedIoTid = *io;
+
+    ASSERT_EQ(sem_init(&gIoRelease, 0, 0), 0);
+    ASSERT_EQ(sem_init(&gStarterRelease, 0, 0), 0);
+    struct sigaction park {}, previous {};
+    park.sa_handler = parkInHandler;
+    ASSERT_EQ(sigaction(SIGUSR1, &park, &previous), 0);
+    const pid_t pid = ::getpid();
+    // The client's thread is parked while it polls, so the stream cannot become ready: the
+    // starter then waits for it, and is parked there in turn. The client's thread goes on, the
+    // stream delivers, and the whole recording plays before the starter wakes.
+    const bool ioPolling = within(10, [&] {
+        const long call = blockedIn(*io).first;
+        return call == SYS_poll || call == SYS_ppoll;
+    });
+    const bool ioParked = ioPolling && ::syscall(SYS_tgkill, pid, *io, SIGUSR1) == 0;
+    std::atomic<pid_t> starterTid{0};
+    std::atomic<bool> started{false};
+    std::thread starter([&] {
+        starterTid = static_cast<pid_t>(::syscall(SYS_gettid));
+        started = capture->startRunning();
+    });
+    // FUTEX_WAIT_BITSET, without the private flag: a condition wait (the lock is taken otherwise).
+    constexpr long conditionWait = 9;
+    const bool starterWaiting = ioParked && within(10, [&] {
+        if (starterTid == 0)
+            return false;
+        const auto [call, operation] = blockedIn(starterTid);
+        return call == SYS_futex && (operation & 0x7f) == conditionWait;
+    });
+    const bool starterParked = starterWaiting && ::syscall(SYS_tgkill, pid, starterTid.load(), SIGUSR1) == 0;
+    if (ioParked)
+        sem_post(&gIoRelease);
+    QProcess feed;
+    if (starterParked) {
+        feed.start(QString::fromLocal8Bit(std::getenv("SAYLOFT_RIG_FEED")), {"--wait", kSpeech});
+        EXPECT_TRUE(feed.waitForStarted(5000));
+        EXPECT_TRUE(feed.waitForFinished(30000));
+        sem_post(&gStarterRelease);
+    }
+    starter.join();
+    sigaction(SIGUSR1, &previous, nullptr);
+    sem_destroy(&gIoRelease);
+    sem_destroy(&gStarterRelease);
+    ASSERT_TRUE(ioParked) << "the client's thread was not seen polling";
+    ASSERT_TRUE(starterParked) << "the starter was not seen waiting for the stream";
+    EXPECT_TRUE(started);
+    capture->stopRunning();
+    capture->close();
+
+    // The recording from its first sample: nothing the server sent while the starter slept is lost.
+    const auto kept = sink.kept();
+    const bool fromItsStart = std::search(kept.begin(), kept.end(), head.begin(), head.end()) != kept.end();
+    EXPECT_TRUE(fromItsStart) << kept.size() << " frames kept";
+}
 
 TEST(AudioCaptureDesktop, TheNextRecordingStartsAfterASilentOne)
 {
