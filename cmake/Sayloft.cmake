@@ -15,6 +15,10 @@ if(SAYLOFT_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()
+# The sanitized programs are large (some 190 MB each); lld links them in about half the CPU of ld.bfd.
+if(SAYLOFT_SANITIZE OR SAYLOFT_TSAN)
+  add_link_options(-fuse-ld=lld)
+endif()
 
 # Precompiled headers for the sanitized builds, where the test sources spend about half their
 # compile parsing Qt, GoogleTest and the standard library. Third-party headers only: the layers'
