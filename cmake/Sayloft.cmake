@@ -15,6 +15,53 @@ if(SAYLOFT_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()
+# The sanitized programs are large (some 190 MB each); lld links them in about half the CPU of ld.bfd.
+if(SAYLOFT_SANITIZE OR SAYLOFT_TSAN)
+  add_link_options(-fuse-ld=lld)
+endif()
+
+# Precompiled headers for the sanitized builds, where the test sources spend about half their
+# compile parsing Qt, GoogleTest and the standard library. Third-party headers only: the layers'
+# own #include lines stay the whole truth for tools/check-layers. Off in the plain builds, so a
+# source that leans on a precompiled header for a missing #include still fails to build there.
+if(SAYLOFT_SANITIZE OR SAYLOFT_TSAN)
+  set(pch_default ON)
+else()
+  set(pch_default OFF)
+endif()
+option(SAYLOFT_PCH "Precompile the third-party headers (on by default in the sanitized builds)" ${pch_default})
+
+set(SAYLOFT_PCH_STD
+  <algorithm> <array> <atomic> <chrono> <cmath> <condition_variable> <cstddef> <cstdint>
+  <cstdlib> <cstring> <functional> <map> <memory> <mutex> <optional> <set> <string>
+  <string_view> <unordered_map> <utility> <vector>)
+set(SAYLOFT_PCH_ICU <unicode/regex.h> <unicode/uchar.h> <unicode/unistr.h>)
+set(SAYLOFT_PCH_QT_CORE
+  <QByteArray> <QCoreApplication> <QDateTime> <QDir> <QFile> <QFileInfo> <QJsonArray>
+  <QJsonDocument> <QJsonObject> <QMetaObject> <QObject> <QPointer> <QRegularExpression>
+  <QSaveFile> <QString> <QStringList> <QThread> <QTimer> <QUuid>
+  <QDBusConnection> <QDBusMessage> <QDBusPendingReply> <QGuiApplication> <QCoroTask>)
+set(SAYLOFT_PCH_QT_WIDGETS
+  <QApplication> <QCheckBox> <QColor> <QComboBox> <QEvent> <QFrame> <QHBoxLayout> <QIcon>
+  <QLabel> <QLineEdit> <QPainter> <QPainterPath> <QPushButton> <QScreen> <QScrollArea>
+  <QVBoxLayout> <QWidget>)
+set(SAYLOFT_PCH_TESTS
+  <gtest/gtest.h> <filesystem> <fstream> <sstream> <thread>
+  <QElapsedTimer> <QImage> <QProcess> <QSignalSpy> <QTemporaryDir> <QTest> <QWindow>)
+
+# sayloft_precompile(TARGET [FROM target] [HEADERS header...])
+# The target's precompiled headers, or those of FROM (same compile flags) reused.
+function(sayloft_precompile name)
+  cmake_parse_arguments(ARG "" "FROM" "HEADERS" ${ARGN})
+  if(NOT SAYLOFT_PCH)
+    return()
+  endif()
+  if(ARG_FROM)
+    target_precompile_headers(${name} REUSE_FROM ${ARG_FROM})
+  else()
+    target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
+  endif()
+endfunction()
 
 # sayloft_library(NAME DIRS dir... [EXCLUDE file...])
 # A static library of every .cpp below the given folders (each folder owns its files;
