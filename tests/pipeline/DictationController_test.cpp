@@ -660,21 +660,30 @@ protected:
     {
         const std::size_t before = inserted.size();
         const std::size_t filesBefore = recognizer->fileVisits().size();
+        const int writesBefore = count(Event::wavWrite);
+        const int transcriptionsBefore = count(Event::wavTranscribe);
         dictate();
         const double keyUp = clock.uptime();
-        // The time limits run on the fake clock; the decoding on real workers. The clock stands
-        // still while the recording's file is decoded, so its 7 s race is not decided by how
-        // fast the workers run.
+        // The time limits run on the fake clock; the writing and decoding of the recording on
+        // real workers. The clock stands still while those work, so neither the run watchdog nor
+        // the file's 7 s race is decided by how fast the workers run on a busy machine.
+        const auto writing = [&] {
+            return count(Event::wavWrite) > writesBefore && count(Event::wavTranscribe) == transcriptionsBefore;
+        };
+        const auto decodingTheFile = [&] {
+            return count(Event::wavTranscribe) > transcriptionsBefore && recognizer->fileVisits().size() == filesBefore;
+        };
+        const auto ended = [&] {
+            return inserted.size() > before || controller->status().isMessage(DictationTexts::noWords)
+                || count(Event::pipelineStalled) > 0;
+        };
         for (;;) {
             if (inserted.size() > before)
                 return clock.uptime() - keyUp;
-            if (clock.uptime() - keyUp > 30)
+            if (ended() || clock.uptime() - keyUp > 30)
                 return std::nullopt;
-            if (controller->status().isMessage(DictationTexts::noWords) || count(Event::pipelineStalled) > 0)
-                return std::nullopt;
-            if (static_cast<std::size_t>(count(Event::wavTranscribe)) > filesBefore
-                && recognizer->fileVisits().size() == filesBefore) {
-                if (!testing::processEventsUntil([&] { return recognizer->fileVisits().size() > filesBefore; }))
+            if (writing() || decodingTheFile()) {
+                if (!testing::processEventsUntil([&] { return ended() || (!writing() && !decodingTheFile()); }))
                     return std::nullopt;
                 continue;
             }
@@ -714,8 +723,9 @@ TEST_F(DictationOverAHangingRecognizerTest, ASessionQueuedBehindAHungDecodeEndsA
     makeController();
     const auto first = dictateUntilLanded();
     ASSERT_TRUE(first.has_value());
-    EXPECT_LT(*first, SpeechEngine::finalizeCeiling) << "no progress: the 3 s limit decides";
+    EXPECT_LT(*first, DictationController::runWatchdogSeconds);
     EXPECT_EQ(inserted.back().text, "words from the recording ");
+    ASSERT_TRUE(speech.finalization().hasQuarantine());
 
     // Once the quarantine may be abandoned, a new live session starts, behind the hung one.
     clock.advance(StreamingFinalizationCoordinator::minBackoff + 1);
