@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace sayloft {
 
@@ -156,7 +157,21 @@ void TrayWindow::resizeEvent(QResizeEvent* event)
 void TrayWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // Every press anywhere in the window passes its native window first.
+    if (QWindow* native = windowHandle())
+        native->installEventFilter(this);
     model_.shown();
+}
+
+bool TrayWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // A window manager that refused the activation asked for when the window opened (it came
+    // without a user's click, as a second launch's, or while another window held the focus)
+    // does not focus a frameless tool window on a click either: a click in it asks again, now
+    // with that click's time, so what the user types next goes to the field they chose.
+    if (event->type() == QEvent::MouseButtonPress && watched == windowHandle() && isVisible() && !isActiveWindow())
+        activateWindow();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TrayWindow::hideEvent(QHideEvent* event)
