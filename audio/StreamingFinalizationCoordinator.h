@@ -51,8 +51,6 @@ public:
     int64_t abandonedFinalizers() const { return abandonedFinalizers_; }
     int64_t lifetimeAbandonedFinalizers() const { return lifetimeAbandonedFinalizers_; }
     bool hasQuarantine() const { return quarantine_.has_value(); }
-    // A finalisation is waiting (its task still shows progress, or it would have timed out).
-    bool isFinalizing() const { return finalizing_.has_value(); }
 
     class OneShotGate;
 

@@ -47,12 +47,8 @@ std::vector<AudioBufferPtr> TrailingSilence::pass(const AudioBufferPtr& buffer)
     const std::size_t trailing = samples.size() - soundFrames;
     const std::size_t passedZeros = std::min(trailing, tailFrames_ > runFrames_ ? tailFrames_ - runFrames_ : 0);
     runFrames_ += trailing;
-    if (soundFrames > 0 || passedZeros == trailing) {
-        if (soundFrames + passedZeros > 0)
-            kept.push_back(head(buffer, soundFrames + passedZeros));
-    } else if (passedZeros > 0) {
-        kept.push_back(zeros(format_, passedZeros));
-    }
+    if (soundFrames + passedZeros > 0)
+        kept.push_back(head(buffer, soundFrames + passedZeros));
     return kept;
 }
 
