@@ -5,9 +5,13 @@
 
 #include "platform/base/Log.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QString>
+#include <QThread>
 
 #include <chrono>
+#include <optional>
 
 namespace sayloft {
 namespace {
@@ -114,8 +118,39 @@ private:
 struct AtspiReader::State {
     bool tried = false;
     bool available = false;
-    GMainContext* context = nullptr;
+    GMainContext* context = nullptr; // GLib's default, once this thread owns it
 };
+
+namespace {
+
+constexpr const char* qtGlibSwitch = "QT_NO_GLIB";
+std::optional<QByteArray> qtGlibSwitchBefore;
+
+// Whether the application's event loop runs GLib's default main context.
+bool qtLoopRunsGlib()
+{
+    const QCoreApplication* application = QCoreApplication::instance();
+    const QAbstractEventDispatcher* dispatcher = application ? application->thread()->eventDispatcher() : nullptr;
+    return dispatcher != nullptr && dispatcher->inherits("QEventDispatcherGlib");
+}
+
+} // namespace
+
+void AtspiReader::beforeApplication()
+{
+    if (qEnvironmentVariableIsSet(qtGlibSwitch))
+        qtGlibSwitchBefore = qgetenv(qtGlibSwitch);
+    qputenv(qtGlibSwitch, "1");
+}
+
+void AtspiReader::afterApplication()
+{
+    // Programs started later (a mail client, the relaunch) get the environment we were given.
+    if (qtGlibSwitchBefore)
+        qputenv(qtGlibSwitch, *qtGlibSwitchBefore);
+    else
+        qunsetenv(qtGlibSwitch);
+}
 
 AtspiReader& AtspiReader::shared()
 {
@@ -130,16 +165,19 @@ void AtspiReader::prepare()
 {
     if (!state_->tried) {
         state_->tried = true;
-        state_->context = g_main_context_new();
-        g_main_context_push_thread_default(state_->context);
-        const int status = atspi_init(); // 0: connected, 1: already, 2: no accessibility bus
-        if (status == 0 || status == 1) {
-            // Move the bus off the process-wide default context (the Qt main loop's) onto ours.
-            atspi_set_main_context(state_->context);
-            atspi_set_timeout(callTimeoutMs, callTimeoutMs);
-            state_->available = true;
+        // Owning the context keeps every other thread from dispatching it. A Qt loop on GLib
+        // may let go of it between two iterations, and then waits for it for ever: never try.
+        if (qtLoopRunsGlib() || !g_main_context_acquire(g_main_context_default())) {
+            applog::error("cursor context: GLib's default main context is run by another thread");
         } else {
-            applog::error("cursor context: the accessibility bus cannot be reached");
+            state_->context = g_main_context_default();
+            const int status = atspi_init(); // 0: connected, 1: already, 2: no accessibility bus
+            if (status == 0 || status == 1) {
+                atspi_set_timeout(callTimeoutMs, callTimeoutMs);
+                state_->available = true;
+            } else {
+                applog::error("cursor context: the accessibility bus cannot be reached");
+            }
         }
     }
     settle();

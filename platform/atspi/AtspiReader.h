@@ -1,7 +1,9 @@
 #pragma once
-// The focused text element, read through AT-SPI. libatspi is not thread-safe and wants a
-// GLib main context, so everything it does happens on one dedicated thread that owns its
-// own context; callers hand jobs to that thread and await their results.
+// The focused text element, read through AT-SPI. libatspi is not thread-safe and puts its
+// connections (the accessibility bus, and each application's own) on GLib's default main
+// context wherever it is called, so everything it does happens on one dedicated thread that
+// owns that context; callers hand jobs to that thread and await their results. Qt's event
+// loop must then keep off the context: see beforeApplication.
 #include "platform/base/Async.h"
 #include "platform/FocusedText.h"
 
@@ -18,6 +20,12 @@ public:
 
     // The process's reader, created on first use and kept until exit.
     static AtspiReader& shared();
+
+    // Called just before and just after the QApplication is built: Qt then runs its own event
+    // loop instead of GLib's default main context. A main thread that dispatched that context
+    // would handle libatspi's connections while this reader's thread uses them.
+    static void beforeApplication();
+    static void afterApplication();
 
     // Runs `job` on the AT-SPI thread with this reader as its source.
     template <typename T>

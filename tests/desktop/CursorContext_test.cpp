@@ -1,14 +1,24 @@
 // The cursor context read through AT-SPI from a Qt window of another process.
+// GLib first: Qt's keyword macros must not see its headers.
+#include <glib.h>
+
 #include "app/PipelineServices.h"
 #include "pipeline/CursorContext.h"
 #include "platform/atspi/AtspiReader.h"
 
+#include "DesktopRig.h"
 #include "TextTarget.h"
 
 #include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <mutex>
+#include <set>
+#include <thread>
 
 namespace sayloft {
 namespace {
@@ -124,6 +134,55 @@ TEST_F(CursorContextDesktopTest, TheRacedTaskDeliversAContext)
     ASSERT_TRUE(pumpUntil([&] { return result.has_value(); }, 5));
     EXPECT_TRUE(result->available);
     EXPECT_EQ(result->precedingChar, u"o");
+}
+
+// libatspi opens every application's own connection, and at first the accessibility bus's, on
+// GLib's default main context. Dispatched by the main loop while the reader's thread used them,
+// they crashed the application now and then ("arguments to dbus_watch_handle() were incorrect")
+// at a first dictation, and could at any dictation beside a GTK application, which offers such
+// a connection. A probe on that context shows who dispatches it while readings run beside one.
+TEST_F(CursorContextDesktopTest, BesideAGtkApplicationOnlyTheReadersThreadRunsLibatspisConnections)
+{
+    struct Probe {
+        std::mutex mutex;
+        std::set<std::thread::id> threads;
+        int dispatches = 0;
+    } probe;
+    GSource* source = g_timeout_source_new(5);
+    g_source_set_callback(
+        source,
+        [](gpointer data) -> gboolean {
+            auto* p = static_cast<Probe*>(data);
+            std::lock_guard lock(p->mutex);
+            p->threads.insert(std::this_thread::get_id());
+            ++p->dispatches;
+            return G_SOURCE_CONTINUE;
+        },
+        &probe, nullptr);
+    g_source_attach(source, g_main_context_default());
+
+    QTemporaryDir dir;
+    QProcess lxterminal;
+    ASSERT_TRUE(desktoptest::startTerminal(lxterminal, "lxterminal", "Lxterminal", dir.filePath("cat.txt")));
+    ASSERT_TRUE(target.set("line", "Hello"));
+    ASSERT_TRUE(target.focus("line"));
+    std::optional<CursorContext> context;
+    ASSERT_TRUE(pumpUntil([&] { return (context = readContext()) && context->precedingChar == u"o"; }, 10));
+    for (int reading = 0; reading < 20; ++reading) {
+        SCOPED_TRACE(reading);
+        context = readContext();
+        ASSERT_TRUE(context);
+        EXPECT_EQ(context->precedingChar, u"o");
+    }
+
+    g_source_destroy(source);
+    g_source_unref(source);
+    lxterminal.kill();
+    lxterminal.waitForFinished(3000);
+    std::lock_guard lock(probe.mutex);
+    EXPECT_GT(probe.dispatches, 0) << "the reader's thread runs the context between its readings";
+    EXPECT_EQ(probe.threads.count(std::this_thread::get_id()), 0u) << "the main loop dispatched it";
+    EXPECT_EQ(probe.threads.size(), 1u);
 }
 
 } // namespace
