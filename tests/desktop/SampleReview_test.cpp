@@ -413,15 +413,22 @@ TEST_F(SampleReviewAppTest, AfterASpokenDictationThisWasWrongOpensTheReviewAndIt
     std::optional<QRect> tray;
     ASSERT_TRUE(pumpUntil([&] { return (tray = findOnScreen("\"Sayloft\": (\"sayloft\"", 300, 2000)).has_value(); }, 5));
     pumpFor(1.0);
-    x.click(tray->topLeft() + *offset, 3);
-    pumpFor(0.6);
+    const QPoint row = tray->topLeft() + *offset;
+    x.click(row, 3);
+    // The keys are the menu's once it is on screen, opened where the click was: a loaded
+    // machine may take longer to show it than a user takes to look.
+    const QString atTheClick = QStringLiteral("  +%1+%2").arg(row.x()).arg(row.y());
+    ASSERT_TRUE(pumpUntil([&] { return desktoptest::shownOnScreen(atTheClick, 50, 400).has_value(); }, 10))
+        << "no menu at " << atTheClick.toStdString();
     x.tap(XK_Down);
     x.tap(XK_Down); // "Copy", then "This was wrong…"
     x.tap(XK_Return);
 
     std::optional<QRect> review;
-    ASSERT_TRUE(pumpUntil([&] { return (review = findOnScreen("\"Review a dictation sample\"", 300, 2000)).has_value(); }, 10))
-        << log.toStdString();
+    const bool reviewShown = pumpUntil([&] { return (review = findOnScreen("\"Review a dictation sample\"", 300, 2000)).has_value(); }, 10);
+    if (!reviewShown)
+        QGuiApplication::primaryScreen()->grabWindow(0).save(artifactsDir("feedback") + "/review-app-not-shown.png");
+    ASSERT_TRUE(reviewShown) << log.toStdString();
     pumpFor(1.0);
     EXPECT_EQ(review->width(), 590);
     EXPECT_EQ(review->height(), 730);
