@@ -62,13 +62,14 @@ protected:
     }
 
     // A real click on the element of Sayloft's windows named `name`.
-    bool clickOn(const QString& name, unsigned button = 1)
+    // Where it clicked, or nothing when no such element showed.
+    std::optional<QPoint> clickOn(const QString& name, unsigned button = 1)
     {
         std::optional<QRect> where;
         if (!pumpUntil([&] { return (where = screenRectOf(QStringLiteral("sayloft"), name)).has_value(); }, 10))
-            return false;
+            return std::nullopt;
         x.click(where->center(), button);
-        return true;
+        return where->center();
     }
 
     // Holds the talk key while the recording plays into the focused field; true once the field
@@ -116,8 +117,10 @@ TEST_F(CopyFromSayloftTest, ACopyFromTheTrayWindowOrTheReviewWindowIsOnTheClipbo
     const auto dictated = storedHistory();
     ASSERT_FALSE(dictated.empty());
     ASSERT_TRUE(openTrayWindowShowing(TrayWindowTexts::latestPrefix + dictated.front().text));
-    ASSERT_TRUE(clickOn(TrayWindowTexts::latestPrefix + dictated.front().text, 3));
-    pumpFor(0.5); // the context menu: "Copy", then "This was wrong…"
+    const auto dictatedRow = clickOn(TrayWindowTexts::latestPrefix + dictated.front().text, 3);
+    ASSERT_TRUE(dictatedRow);
+    ASSERT_TRUE(pumpUntil([&] { return desktoptest::shownAt(*dictatedRow); }, 10)) << "no menu at the row";
+    // The context menu: "Copy", then "This was wrong…"
     x.tap(XK_Down);
     x.tap(XK_Down);
     x.tap(XK_Return);

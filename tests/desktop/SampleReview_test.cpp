@@ -415,11 +415,8 @@ TEST_F(SampleReviewAppTest, AfterASpokenDictationThisWasWrongOpensTheReviewAndIt
     pumpFor(1.0);
     const QPoint row = tray->topLeft() + *offset;
     x.click(row, 3);
-    // The keys are the menu's once it is on screen, opened where the click was: a loaded
-    // machine may take longer to show it than a user takes to look.
-    const QString atTheClick = QStringLiteral("  +%1+%2").arg(row.x()).arg(row.y());
-    ASSERT_TRUE(pumpUntil([&] { return desktoptest::shownOnScreen(atTheClick, 50, 400).has_value(); }, 10))
-        << "no menu at " << atTheClick.toStdString();
+    // A loaded machine may take longer to show the menu than a user takes to look at it.
+    ASSERT_TRUE(pumpUntil([&] { return desktoptest::shownAt(row); }, 10)) << "no menu at the row";
     x.tap(XK_Down);
     x.tap(XK_Down); // "Copy", then "This was wrong…"
     x.tap(XK_Return);

@@ -104,6 +104,13 @@ inline std::optional<ShownWindow> shownOnScreen(const QString& pattern, int minS
     return std::nullopt;
 }
 
+// Whether a window opened at `corner` is on screen now: a context menu opens with its corner
+// where the click was, and takes the keys only once it is shown.
+inline bool shownAt(QPoint corner)
+{
+    return shownOnScreen(QStringLiteral("  +%1+%2").arg(corner.x()).arg(corner.y()), 1, 4000).has_value();
+}
+
 // The states a window carries (_NET_WM_STATE, as xprop prints it): "_NET_WM_STATE_SKIP_TASKBAR", …
 inline QString windowStates(const QString& id)
 {
