@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -56,8 +57,11 @@ void XInput::tap(KeySymbol sym, bool shift)
 void XInput::type(const QString& text)
 {
     for (QChar c : text) {
-        const bool upper = c.isUpper();
-        tap(XStringToKeysym(QString(c.toLower()).toLatin1().constData()), upper);
+        // A printable ASCII character is its own keysym; Shift when its key gives another one
+        // unshifted (a capital, "_" on the minus key).
+        const KeySym sym = c.unicode();
+        const KeyCode code = XKeysymToKeycode(display_, sym);
+        tap(sym, XkbKeycodeToKeysym(display_, code, 0, 0) != sym);
     }
 }
 

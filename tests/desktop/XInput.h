@@ -41,7 +41,7 @@ public:
     void key(KeySymbol sym, bool down);
     // Down and up, with left Shift held around it when `shift`.
     void tap(KeySymbol sym, bool shift = false);
-    // One tap a character (Latin letters and keysym names), Shift for capitals.
+    // One tap a character of printable ASCII (words, paths), with Shift where the keyboard needs it.
     void type(const QString& text);
 
 private:
