@@ -68,11 +68,15 @@ protected:
         seed.setString("cleanupLevel", "none");
     }
 
+    // Where the tray icon's window is. By its name too: where Qt loads its GTK theme, GTK keeps
+    // a small window of the same class near the screen's corner.
+    static std::optional<QRect> trayIcon() { return findOnScreen(QStringLiteral("\"Sayloft\": (\"sayloft\""), 2, 64); }
+
     // Waits until the tray (trayer) has taken the icon in: before that it sits at the screen's corner.
     bool iconInTray()
     {
         return testing::pumpUntil([] {
-            const auto icon = findOnScreen(QStringLiteral("(\"sayloft\""), 2, 64);
+            const auto icon = trayIcon();
             return icon && icon->left() > 0;
         }, 10);
     }
@@ -94,7 +98,7 @@ protected:
     // nothing when the icon or the window is not there.
     std::optional<QRect> openTrayWindow()
     {
-        const auto icon = findOnScreen(QStringLiteral("(\"sayloft\""), 2, 64);
+        const auto icon = trayIcon();
         if (!icon)
             return std::nullopt;
         x.click(icon->center());
