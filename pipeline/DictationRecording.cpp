@@ -64,11 +64,6 @@ void DictationController::startRecording()
     applog::info(std::string("beginRecording micAuthorized=") + applog::boolText(authorized)
         + " inflight=" + std::to_string(runs_.inflight().size()));
 
-    FeedbackAudioStore& feedback = *services_.feedback;
-    feedback.clear();
-    feedback.generation += 1; // wraps
-    feedbackCaptureGeneration_ = feedback.generation;
-
     AudioRecorder& rec = recorder();
     rec.microphoneSelection = services_.settings->microphoneSelection();
     setStatus(DictationStatus::recording());
@@ -109,6 +104,13 @@ void DictationController::startRecording()
         refuseMutedStart(generation);
         return;
     }
+
+    // Only a recording that starts replaces the last dictation's audio kept for "This was
+    // wrong…"; a refused key-down leaves it, and its run, if still on its way, still attaches it.
+    FeedbackAudioStore& feedback = *services_.feedback;
+    feedback.clear();
+    feedback.generation += 1; // wraps
+    feedbackCaptureGeneration_ = feedback.generation;
 
     recordingStartedAt_ = requestedAt;
     record(SupportDiagnostics::Event::microphoneFallback, std::nullopt, std::nullopt, rec.didSubstituteBuiltInMic() ? 1 : 0);

@@ -552,6 +552,71 @@ TEST_F(DictationControllerTest, MutedMicrophoneIsToldAtKeyDownAndNeverEndsInNoWo
     }
 }
 
+TEST_F(DictationControllerTest, AKeyDownThatRecordsNothingKeepsTheLastDictationsRecordingForFeedback)
+{
+    // Nothing was recorded, so "This was wrong…" on the last dictation still offers its audio,
+    // whether that dictation had landed or was still waiting for its cursor context.
+    enum class Refusal { muteTold, muteNotYetTold, microphoneGone };
+    struct Case {
+        const char* name;
+        Refusal refusal;
+        QString flash;
+        bool lastStillOnItsWay;
+    };
+    const Case cases[] = {
+        { "muted, the last dictation landed", Refusal::muteTold, DictationTexts::microphoneMuted, false },
+        { "muted, the last dictation on its way", Refusal::muteTold, DictationTexts::microphoneMuted, true },
+        { "muted, event still on its way, the last dictation landed", Refusal::muteNotYetTold,
+            DictationTexts::microphoneMuted, false },
+        { "muted, event still on its way, the last dictation on its way", Refusal::muteNotYetTold,
+            DictationTexts::microphoneMuted, true },
+        { "no microphone, the last dictation landed", Refusal::microphoneGone, DictationTexts::microphoneUnreachable, false },
+        { "no microphone, the last dictation on its way", Refusal::microphoneGone, DictationTexts::microphoneUnreachable,
+            true },
+    };
+    const auto sources = audio.list.sources;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<SharedValue<CursorContext>> slowContext;
+        slowContext.emplace();
+        contextReader = [&, wait = c.lastStillOnItsWay]() -> QCoro::Task<CursorContext> {
+            if (wait)
+                co_return co_await slowContext->wait();
+            co_return CursorContext {};
+        };
+        makeController();
+        dictate();
+        clock.advance(0.5);
+        if (!c.lastStillOnItsWay)
+            settle();
+        ASSERT_EQ(controller->processing(), c.lastStillOnItsWay);
+
+        if (c.refusal == Refusal::microphoneGone)
+            audio.list.sources.clear();
+        else
+            audio.list.sources[0].muted = true;
+        serverSaysMuted = c.refusal == Refusal::muteTold;
+        keyDown = true;
+        controller->beginRecording();
+        ASSERT_EQ(controller->status(), DictationStatus::message(c.flash));
+        clock.advance(1);
+        keyDown = false;
+        controller->endRecording();
+        slowContext->set(CursorContext {});
+        settle();
+
+        ASSERT_EQ(history.items().size(), 1u);
+        EXPECT_TRUE(feedback.audio(history.items()[0].id).has_value());
+
+        clock.advance(10);
+        audio.list.sources = sources;
+        serverSaysMuted = false;
+        history.clear();
+        inserted.clear();
+        events.clear();
+    }
+}
+
 TEST_F(DictationControllerTest, NewerFlashWinsOverOlderClear)
 {
     makeController();
