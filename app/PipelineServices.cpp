@@ -79,7 +79,7 @@ DictationController::Services dictationServices(DictationParts parts)
     services.mayReadCursorContext = [] { return permissions::cursorContextReadable(); };
     // Linux puts no permission in front of the microphone: a recording start is always authorised.
     services.microphoneAuthorized = [] { return true; };
-    services.microphoneMuted = [&microphones = parts.microphones] { return microphones.muted(); };
+    services.microphoneSilence = [&microphones = parts.microphones] { return microphones.silence(); };
     services.recordEvent = [](SupportDiagnostics::Event event, std::optional<int> run,
                                std::optional<int64_t> milliseconds, std::optional<int64_t> value) {
         SupportDiagnostics::shared().record(event, run, milliseconds, value);

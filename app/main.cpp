@@ -11,7 +11,6 @@
 #include "app/TaskbarPresence.h"
 #include "app/TrayWindowHost.h"
 #include "pipeline/DictationController.h"
-#include "platform/atspi/AtspiReader.h"
 #include "platform/base/HeapPolicy.h"
 #include "platform/base/Log.h"
 #include "platform/base/TerminationSignals.h"
@@ -35,9 +34,7 @@ using namespace sayloft;
 int main(int argc, char** argv)
 {
     heapPolicy::keepLargeBlocksOutOfTheHeap();
-    AtspiReader::beforeApplication();
     QApplication app(argc, argv);
-    AtspiReader::afterApplication();
     QApplication::setApplicationName(QStringLiteral("Sayloft"));
     QApplication::setDesktopFileName(QStringLiteral("sayloft"));
     QApplication::setQuitOnLastWindowClosed(false);

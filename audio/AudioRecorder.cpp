@@ -188,13 +188,13 @@ AudioRecorder::Resolution AudioRecorder::resolveDevice()
 std::optional<AudioRecorder::Error> AudioRecorder::configureIfNeeded(AudioFormat& format)
 {
     const Resolution resolution = resolveDevice();
-    sourceWasMuted_ = false;
+    sourceSilence_ = MicrophoneSilence::none;
     if (!resolution.device) {
         applog::error("no default audio capture device — mic not available");
         return Error::of(RecorderError::noMicrophone);
     }
     const AudioSourceInfo& device = *resolution.device;
-    sourceWasMuted_ = device.muted;
+    sourceSilence_ = silenceOf(device);
 
     if (resolution.bypassed) {
         didSubstituteBuiltInMic_ = true;

@@ -134,9 +134,9 @@ public:
     bool didSubstituteBuiltInMic() const { return didSubstituteBuiltInMic_; }
     const std::optional<QString>& bypassedDeviceName() const { return bypassedDeviceName_; }
     bool didRecordViaBluetooth() const { return didRecordViaBluetooth_; }
-    // The source of the last start was muted (or at zero volume) when it started: it delivers
+    // The mute or zero volume of the last start's source when it started: either way it delivers
     // only silence, which never counts as audio.
-    bool sourceWasMuted() const { return sourceWasMuted_; }
+    MicrophoneSilence sourceSilence() const { return sourceSilence_; }
     const QString& deviceName() const { return deviceName_; }
     // The device key of the start-up history: the source of the last configuration.
     const QString& deviceID() const { return deviceID_; }
@@ -217,7 +217,7 @@ private:
     bool didSubstituteBuiltInMic_ = false;
     std::optional<QString> bypassedDeviceName_;
     bool didRecordViaBluetooth_ = false;
-    bool sourceWasMuted_ = false;
+    MicrophoneSilence sourceSilence_ = MicrophoneSilence::none;
 
     // Last, so it is drained first when the recorder goes away.
     std::unique_ptr<StopQueue> stopQueue_;

@@ -36,13 +36,13 @@ QCoro::Task<void> MicrophonePresence::readLoop()
         again_ = false;
         struct Reading {
             bool none = true;
-            bool muted = false;
+            MicrophoneSilence silence = MicrophoneSilence::none;
         };
         AudioSystem* audio = &audio_;
         std::function<Reading()> read = [audio, selection = selection_ ? selection_() : MicrophoneSelection()] {
             const AudioSourceList list = audio->sources();
             const auto source = AudioRecorder::sourceFor(selection, list);
-            return Reading { list.sources.empty(), source && source->muted };
+            return Reading { list.sources.empty(), source ? silenceOf(*source) : MicrophoneSilence::none };
         };
         // Bounded by the server's own time limits, but still a wait: never on the main thread.
         // Named, not a temporary inside the co_await (GCC 12 destroys such temporaries twice).
@@ -51,15 +51,19 @@ QCoro::Task<void> MicrophonePresence::readLoop()
         if (alive.expired() || !*alive.lock())
             co_return;
         const bool presenceChanged = !known_ || reading.none != missing_;
-        const bool muteChanged = reading.muted != muted_;
+        const MicrophoneSilence before = silence_;
         known_ = true;
         missing_ = reading.none;
-        muted_ = reading.muted;
+        silence_ = reading.silence;
         if (presenceChanged)
             applog::info(std::string("microphone present=") + applog::boolText(!reading.none));
-        if (muteChanged)
-            applog::info(std::string("microphone muted=") + applog::boolText(reading.muted));
-        if (presenceChanged || muteChanged)
+        const auto logChange = [&](MicrophoneSilence kind, const char* line) {
+            if ((before == kind) != (reading.silence == kind))
+                applog::info(std::string(line) + applog::boolText(reading.silence == kind));
+        };
+        logChange(MicrophoneSilence::muted, "microphone muted=");
+        logChange(MicrophoneSilence::zeroVolume, "microphone volume at zero=");
+        if (presenceChanged || reading.silence != before)
             emit changed();
     } while (again_);
     reading_ = false;

@@ -1,9 +1,10 @@
 #pragma once
 // Whether the sound server offers any microphone at all, and whether the one dictation records
-// from is muted (or at zero volume), followed through the server's own source events (never
+// from is muted or at zero volume, followed through the server's own source events (never
 // polled), so the tray, the first-run setup and the talk key can say so while it lasts and clear
 // by themselves when it ends. The list is read on a worker queue ("com.sayloft.mic-presence");
 // the answers and `changed` live on the main thread. Main thread only.
+#include "platform/AudioCaptureDevice.h"
 #include "platform/base/Async.h"
 #include "services/common/MicrophoneSelection.h"
 
@@ -16,8 +17,6 @@
 
 namespace sayloft {
 
-class AudioSystem;
-
 class MicrophonePresence : public QObject {
     Q_OBJECT
 public:
@@ -29,9 +28,9 @@ public:
     // True once a reading found no microphone (or no sound server); false before the first
     // reading, so nothing claims a missing microphone that was never looked for.
     bool missing() const { return missing_; }
-    // The chosen microphone was muted or at zero volume at the last reading: it delivers only
-    // silence. False before the first reading and while the choice resolves to no source.
-    bool muted() const { return muted_; }
+    // The chosen microphone's mute or zero volume at the last reading (either way it delivers only
+    // silence); none before the first reading and while the choice resolves to no source.
+    MicrophoneSilence silence() const { return silence_; }
     // A reading has answered.
     bool known() const { return known_; }
 
@@ -47,7 +46,7 @@ private:
     AudioSystem& audio_;
     std::function<MicrophoneSelection()> selection_;
     bool missing_ = false;
-    bool muted_ = false;
+    MicrophoneSilence silence_ = MicrophoneSilence::none;
     bool known_ = false;
     bool reading_ = false;
     bool again_ = false;

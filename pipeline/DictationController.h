@@ -57,8 +57,9 @@ public:
         // Accessibility trust or post-event access: the context is only read with one of them.
         std::function<bool()> mayReadCursorContext;
         std::function<bool()> microphoneAuthorized;
-        // The sound server's last word on the chosen microphone: muted or at zero volume (never a wait).
-        std::function<bool()> microphoneMuted;
+        // The sound server's last word on the chosen microphone: muted, at zero volume or neither
+        // (never a wait).
+        std::function<MicrophoneSilence()> microphoneSilence;
         std::function<void(SupportDiagnostics::Event, std::optional<int> run, std::optional<int64_t> milliseconds,
             std::optional<int64_t> value)>
             recordEvent;
@@ -113,9 +114,10 @@ private:
     void onFirstAudio(uint64_t generation, double requestedAt);
     // The recording's microphone went away: what was heard goes on to the run at once.
     void onMicrophoneLost();
-    bool microphoneMuted() const;
-    // The start found the microphone muted: nothing is recorded, and the user hears why at once.
-    void refuseMutedStart(uint64_t generation);
+    MicrophoneSilence microphoneSilence() const;
+    // The start found the microphone muted or at zero volume: nothing is recorded, and the user
+    // hears why at once.
+    void refuseSilentStart(uint64_t generation, MicrophoneSilence silence);
     QCoro::Task<void> noAudioWatchdog(uint64_t generation);
     QCoro::Task<void> finishStreamingThenConsume();
     QCoro::Task<void> startStreaming(std::shared_ptr<LiveAudioStream> stream, AudioFormat format);

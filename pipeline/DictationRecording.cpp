@@ -19,6 +19,18 @@ int64_t nanoseconds(double seconds)
     return static_cast<int64_t>(std::llround(seconds * 1e9));
 }
 
+// What the user is told of a microphone that delivers only silence: the sound server's reason
+// and its way out, or, with no reason known, the general text.
+const QString& silenceNotice(MicrophoneSilence silence)
+{
+    switch (silence) {
+    case MicrophoneSilence::muted: return DictationTexts::microphoneMuted;
+    case MicrophoneSilence::zeroVolume: return DictationTexts::microphoneAtZeroVolume;
+    case MicrophoneSilence::none: break;
+    }
+    return DictationTexts::noMicrophoneAudio;
+}
+
 int64_t selectionKindValue(const MicrophoneSelection& selection)
 {
     switch (selection.kind()) {
@@ -64,18 +76,14 @@ void DictationController::startRecording()
     applog::info(std::string("beginRecording micAuthorized=") + applog::boolText(authorized)
         + " inflight=" + std::to_string(runs_.inflight().size()));
 
-    FeedbackAudioStore& feedback = *services_.feedback;
-    feedback.clear();
-    feedback.generation += 1; // wraps
-    feedbackCaptureGeneration_ = feedback.generation;
-
     AudioRecorder& rec = recorder();
     rec.microphoneSelection = services_.settings->microphoneSelection();
     setStatus(DictationStatus::recording());
 
-    // A muted source delivers only silence: listening to it would end in the no-words flash.
-    if (microphoneMuted()) {
-        refuseMutedStart(generation);
+    // A muted source, or one at zero volume, delivers only silence: listening to it would end in
+    // the no-words flash.
+    if (const MicrophoneSilence silence = microphoneSilence(); silence != MicrophoneSilence::none) {
+        refuseSilentStart(generation, silence);
         return;
     }
 
@@ -103,12 +111,20 @@ void DictationController::startRecording()
         return;
     }
 
-    // Muted after the sound server's last event reached us: the recorder's own reading says so.
-    if (rec.sourceWasMuted()) {
+    // Muted or turned down after the sound server's last event reached us: the recorder's own
+    // reading says so.
+    if (rec.sourceSilence() != MicrophoneSilence::none) {
         stopRecorderAndSettle();
-        refuseMutedStart(generation);
+        refuseSilentStart(generation, rec.sourceSilence());
         return;
     }
+
+    // Only a recording that starts replaces the last dictation's audio kept for "This was
+    // wrong…"; a refused key-down leaves it, and its run, if still on its way, still attaches it.
+    FeedbackAudioStore& feedback = *services_.feedback;
+    feedback.clear();
+    feedback.generation += 1; // wraps
+    feedbackCaptureGeneration_ = feedback.generation;
 
     recordingStartedAt_ = requestedAt;
     record(SupportDiagnostics::Event::microphoneFallback, std::nullopt, std::nullopt, rec.didSubstituteBuiltInMic() ? 1 : 0);
@@ -155,17 +171,18 @@ void DictationController::onMicrophoneLost()
         flash(DictationTexts::microphoneDisconnected, 6);
 }
 
-bool DictationController::microphoneMuted() const
+MicrophoneSilence DictationController::microphoneSilence() const
 {
-    return services_.microphoneMuted && services_.microphoneMuted();
+    return services_.microphoneSilence ? services_.microphoneSilence() : MicrophoneSilence::none;
 }
 
-void DictationController::refuseMutedStart(uint64_t generation)
+void DictationController::refuseSilentStart(uint64_t generation, MicrophoneSilence silence)
 {
     setReadiness({ generation, false, false });
-    applog::info("microphone muted in the sound server \u2014 not recording");
+    applog::info(silence == MicrophoneSilence::zeroVolume ? "microphone volume at zero in the sound server \u2014 not recording"
+                                                          : "microphone muted in the sound server \u2014 not recording");
     record(SupportDiagnostics::Event::microphoneNoAudio);
-    flash(DictationTexts::microphoneMuted, 6);
+    flash(silenceNotice(silence), 6);
 }
 
 void DictationController::stopRecorderAndSettle()
@@ -209,9 +226,9 @@ QCoro::Task<void> DictationController::noAudioWatchdog(uint64_t generation)
         endRecording();
         co_return;
     }
-    // Muted while the key was held: the source was live at the start, so only the server's
-    // current word can name the mute.
-    flash(microphoneMuted() ? DictationTexts::microphoneMuted : DictationTexts::noMicrophoneAudio, 6);
+    // Muted or turned down while the key was held: the source was live at the start, so only the
+    // server's current word can say which.
+    flash(silenceNotice(microphoneSilence()), 6);
     co_await finishStreamingThenConsume();
 }
 

@@ -28,10 +28,12 @@ inline const QString selectedMicrophoneUnavailable = QStringLiteral("Selected mi
 inline const QString noMicrophoneAudio = QStringLiteral("No microphone audio. Check Settings and try again.");
 // The microphone went away while the talk key was held: what came before it still lands.
 inline const QString microphoneDisconnected = QStringLiteral("Microphone disconnected \u2014 the rest wasn't heard");
-// The recording's source was muted (or at zero volume) in the sound server: Sayloft has no
-// mute of its own, so say where the switch is.
+// The recording's source was muted, or its volume at zero, in the sound server: Sayloft has no
+// mute or volume of its own, so say where to change it.
 inline const QString microphoneMuted
     = QStringLiteral("Your microphone is muted. Unmute it in your system's sound settings, then try again.");
+inline const QString microphoneAtZeroVolume
+    = QStringLiteral("Your microphone's volume is at zero. Turn it up in your system's sound settings, then try again.");
 inline const QString noWords = QStringLiteral("Didn't catch any words \u2014 try again");
 inline const QString stuck = QStringLiteral("That one got stuck \u2014 give it another go");
 inline const QString typing = QStringLiteral("Typing it out\u2026");
@@ -46,6 +48,7 @@ inline const QString noMicrophoneAudioStart = QStringLiteral("No microphone audi
 inline const QString microphoneUnreachableStart = QStringLiteral("Couldn't reach the microphone");
 inline const QString microphoneDisconnectedStart = QStringLiteral("Microphone disconnected");
 inline const QString microphoneMutedStart = QStringLiteral("Your microphone is muted");
+inline const QString microphoneAtZeroVolumeStart = QStringLiteral("Your microphone's volume is at zero");
 } // namespace DictationTexts
 
 } // namespace sayloft

@@ -19,8 +19,20 @@ struct AudioSourceInfo {
     bool isBuiltIn = false;  // the machine's own microphone
     bool isBluetooth = false;
     double sampleRate = 0;   // native rate; 0 when the server did not say
-    bool muted = false;      // muted, or its volume at zero: it delivers only silence
+    bool muted = false;        // muted: it delivers only silence
+    bool volumeAtZero = false; // its volume at zero, muted or not: only silence too
 };
+
+// Why a microphone delivers only silence, if it does. The user's way out differs (unmute it, or
+// turn it up), so the two are told apart; a mute is named first, as unmuting comes first.
+enum class MicrophoneSilence { none, muted, zeroVolume };
+
+inline MicrophoneSilence silenceOf(const AudioSourceInfo& source)
+{
+    if (source.muted)
+        return MicrophoneSilence::muted;
+    return source.volumeAtZero ? MicrophoneSilence::zeroVolume : MicrophoneSilence::none;
+}
 
 struct AudioSourceList {
     std::vector<AudioSourceInfo> sources;    // in the server's order

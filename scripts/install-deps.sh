@@ -11,6 +11,9 @@ packages=(
   lld
   # libraries
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev
+  # the GTK platform theme Qt loads on GNOME, Xfce, Cinnamon and MATE (a Recommends of libqt6gui6):
+  # the desktop tests run under it too, with the desktop's own file dialogs
+  qt6-gtk-platformtheme
   qcoro-qt6-dev
   libicu-dev
   libpulse-dev
@@ -19,7 +22,9 @@ packages=(
   wamerican
   libsamplerate0-dev
   libx11-dev libxcb1-dev libxi-dev libxtst-dev libxfixes-dev libx11-xcb-dev
-  libatspi2.0-dev libglib2.0-dev libdbus-1-dev
+  libdbus-1-dev
+  # the desktop tests read windows as a screen reader does (libatspi) and look at GLib's main context
+  libatspi2.0-dev libglib2.0-dev
   libsystemd-dev
   # runtime: the feedback e-mail opens the user's mail application through xdg-email
   xdg-utils

@@ -1,13 +1,15 @@
 #pragma once
-// The focused text element, read through AT-SPI. libatspi is not thread-safe and puts its
-// connections (the accessibility bus, and each application's own) on GLib's default main
-// context wherever it is called, so everything it does happens on one dedicated thread that
-// owns that context; callers hand jobs to that thread and await their results. Qt's event
-// loop must then keep off the context: see beforeApplication.
+// The focused text element, read through AT-SPI. Every reading happens on one dedicated thread,
+// over a connection to the accessibility bus that only that thread uses and that no event loop
+// watches (AtspiBus): callers hand jobs to the thread and await their results. So the main
+// thread's event loop, and the desktop's GTK dialogs under a GTK platform theme, run on GLib's
+// main context as usual without ever meeting the reader.
+#include "platform/atspi/AtspiBus.h"
 #include "platform/base/Async.h"
 #include "platform/FocusedText.h"
 
-struct _AtspiAccessible; // libatspi's element, kept out of this header
+#include <memory>
+#include <optional>
 
 namespace sayloft {
 
@@ -20,12 +22,6 @@ public:
 
     // The process's reader, created on first use and kept until exit.
     static AtspiReader& shared();
-
-    // Called just before and just after the QApplication is built: Qt then runs its own event
-    // loop instead of GLib's default main context. A main thread that dispatched that context
-    // would handle libatspi's connections while this reader's thread uses them.
-    static void beforeApplication();
-    static void afterApplication();
 
     // Runs `job` on the AT-SPI thread with this reader as its source.
     template <typename T>
@@ -54,15 +50,15 @@ public:
 
 private:
     AtspiReader();
-    ~AtspiReader() override = default;
-    void prepare(); // connects once; later calls only dispatch what arrived meanwhile
+    ~AtspiReader() override;
+    void prepare(); // connects when not connected (again after a lost bus)
     void settle();
-    // The element holding the keyboard focus (a new reference), or null. `activeWindowSeen`,
-    // when given, tells whether an accessible application has the active window. AT-SPI thread.
-    ::_AtspiAccessible* findFocusedElement(bool* activeWindowSeen = nullptr);
+    // The element holding the keyboard focus, or nothing. `activeWindowSeen`, when given, tells
+    // whether an accessible application has the active window. AT-SPI thread.
+    std::optional<AtspiObject> findFocusedElement(bool* activeWindowSeen = nullptr);
 
-    struct State;
-    std::shared_ptr<State> state_;
+    std::unique_ptr<AtspiBus> bus_; // AT-SPI thread only
+    bool unavailableLogged_ = false;
     SerialQueue queue_ { "com.sayloft.accessibility" };
 };
 

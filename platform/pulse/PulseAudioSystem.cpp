@@ -49,7 +49,8 @@ AudioSourceInfo sourceInfoFrom(const pa_source_info* info)
     source.isBuiltIn = traits.isBuiltIn;
     source.isBluetooth = traits.isBluetooth;
     source.sampleRate = info->sample_spec.rate;
-    source.muted = info->mute != 0 || pa_cvolume_max(&info->volume) == PA_VOLUME_MUTED;
+    source.muted = info->mute != 0;
+    source.volumeAtZero = pa_cvolume_max(&info->volume) == PA_VOLUME_MUTED;
     return source;
 }
 

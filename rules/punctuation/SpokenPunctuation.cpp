@@ -51,6 +51,13 @@ bool isCount(std::u16string_view key)
     return words.contains(key);
 }
 
+// The continuation words that name a sequence's items, so a count after them is the next item.
+bool countsItems(std::u16string_view key)
+{
+    static const std::unordered_set<std::u16string_view> words = {u"item", u"items", u"number", u"numbers"};
+    return words.contains(key);
+}
+
 } // namespace
 
 std::u16string tokenKey(std::u16string_view token)
@@ -87,7 +94,9 @@ const std::unordered_set<std::u16string>& breakContinuationWords()
 
 bool continuesBreakWordsAsNoun(std::u16string_view next, std::u16string_view afterNext)
 {
-    return breakContinuationWords().contains(std::u16string(next)) && !isCount(afterNext);
+    if (!breakContinuationWords().contains(std::u16string(next)))
+        return false;
+    return !(countsItems(next) && isCount(afterNext));
 }
 
 const std::unordered_set<std::u16string>& breakNounLeadWords()

@@ -23,8 +23,9 @@ const std::unordered_set<std::u16string>& nounLeadWords();
 // 10 words after which "new line" / "new paragraph" stay words ("new line of code").
 const std::unordered_set<std::u16string>& breakContinuationWords();
 // Whether the two keys after "new line" / "new paragraph" make the words a noun: the first is one
-// of breakContinuationWords, unless a count follows it ("item one new line item two" is the next
-// item of a sequence, "add a new line item" a noun).
+// of breakContinuationWords, unless it counts items ("item", "items", "number", "numbers") and a
+// count follows it ("item one new line item two" is the next item of a sequence, "add a new line
+// item" a noun, "add new line in 2 places" a noun too).
 bool continuesBreakWordsAsNoun(std::u16string_view next, std::u16string_view afterNext);
 // 10 articles, determiners and possessives before which "new line" / "new paragraph" stay words
 // ("we need a new paragraph about the budget", "each new line"); not when the word ends in a mark.

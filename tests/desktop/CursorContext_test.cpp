@@ -9,6 +9,8 @@
 #include "DesktopRig.h"
 #include "TextTarget.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -136,13 +138,19 @@ TEST_F(CursorContextDesktopTest, TheRacedTaskDeliversAContext)
     EXPECT_EQ(result->precedingChar, u"o");
 }
 
-// libatspi opens every application's own connection, and at first the accessibility bus's, on
-// GLib's default main context. Dispatched by the main loop while the reader's thread used them,
-// they crashed the application now and then ("arguments to dbus_watch_handle() were incorrect")
-// at a first dictation, and could at any dictation beside a GTK application, which offers such
-// a connection. A probe on that context shows who dispatches it while readings run beside one.
-TEST_F(CursorContextDesktopTest, BesideAGtkApplicationOnlyTheReadersThreadRunsLibatspisConnections)
+// The crash this guards against: libatspi put the accessibility bus's connection and every
+// application's own (a GTK application offers one) on GLib's default main context, and the main
+// thread's event loop dispatched their watches while the reader's thread used them ("arguments
+// to dbus_watch_handle() were incorrect"). Taking that context onto the reader's thread instead
+// starved GTK's file dialogs under a GTK platform theme. Now readings beside a GTK application add
+// nothing to the context, and only the main thread runs it.
+TEST_F(CursorContextDesktopTest, BesideAGtkApplicationReadingsLeaveTheMainLoopsContextAlone)
 {
+    const QAbstractEventDispatcher* dispatcher = QCoreApplication::instance()->thread()->eventDispatcher();
+    ASSERT_TRUE(dispatcher != nullptr && dispatcher->inherits("QEventDispatcherGlib"))
+        << "the event loop runs on GLib, as the application's does";
+    GMainContext* mainContext = g_main_context_default();
+
     struct Probe {
         std::mutex mutex;
         std::set<std::thread::id> threads;
@@ -159,7 +167,8 @@ TEST_F(CursorContextDesktopTest, BesideAGtkApplicationOnlyTheReadersThreadRunsLi
             return G_SOURCE_CONTINUE;
         },
         &probe, nullptr);
-    g_source_attach(source, g_main_context_default());
+    // Source ids count up per context: ids above the probe's were attached after it.
+    const guint probeId = g_source_attach(source, mainContext);
 
     QTemporaryDir dir;
     QProcess lxterminal;
@@ -175,14 +184,20 @@ TEST_F(CursorContextDesktopTest, BesideAGtkApplicationOnlyTheReadersThreadRunsLi
         EXPECT_EQ(context->precedingChar, u"o");
     }
 
+    GSource* last = g_idle_source_new();
+    const guint lastId = g_source_attach(last, mainContext);
+    for (guint id = probeId + 1; id < lastId; ++id)
+        EXPECT_EQ(g_main_context_find_source_by_id(mainContext, id), nullptr)
+            << "source " << id << " was put on the main loop's context during the readings";
+    g_source_destroy(last);
+    g_source_unref(last);
     g_source_destroy(source);
     g_source_unref(source);
     lxterminal.kill();
     lxterminal.waitForFinished(3000);
     std::lock_guard lock(probe.mutex);
-    EXPECT_GT(probe.dispatches, 0) << "the reader's thread runs the context between its readings";
-    EXPECT_EQ(probe.threads.count(std::this_thread::get_id()), 0u) << "the main loop dispatched it";
-    EXPECT_EQ(probe.threads.size(), 1u);
+    EXPECT_GT(probe.dispatches, 0) << "the main loop runs its context";
+    EXPECT_EQ(probe.threads, std::set { std::this_thread::get_id() }) << "only the main thread runs it";
 }
 
 } // namespace

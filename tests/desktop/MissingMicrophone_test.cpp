@@ -1,6 +1,6 @@
 // A microphone that is not there, is muted, hears nothing or goes away mid-dictation, on the real
 // application: the rig's pipe source is taken away from PulseAudio and put back, as a USB
-// microphone is pulled and plugged, and muted as a desktop's sound settings do. The tray icon and
+// microphone is pulled and plugged, and muted or turned down to zero as a desktop's sound settings do. The tray icon and
 // the tray window's status line follow the sound server's source events, the recording indicator
 // says what happened (read over AT-SPI), and the words heard before a loss still land.
 #include "desktop/AppUnderTest.h"
@@ -216,18 +216,25 @@ TEST_F(MissingMicrophoneTest, AMutedMicrophoneIsToldAtTheKeyAndInTheTrayWindowAn
     EXPECT_TRUE(trayWindowSays(QStringLiteral("Ready \u2014 hold Right Ctrl to talk"), "tray-window-unmuted"))
         << log.toStdString();
 
-    // A volume taken to zero is a mute too.
+    // A volume taken to zero, not muted, is told as what it is, at the key and in the tray
+    // window: turn it up.
     {
         const int mutedBefore = logCount("microphone muted=true");
+        const int zeroBefore = logCount("microphone volume at zero=true");
         desktoptest::RigMicrophoneMute zero(desktoptest::RigMicrophoneMute::How::zeroVolume);
         ASSERT_TRUE(zero.muted());
-        ASSERT_TRUE(nextLogSays("microphone muted=true", mutedBefore)) << log.toStdString();
+        ASSERT_TRUE(nextLogSays("microphone volume at zero=true", zeroBefore)) << log.toStdString();
         x.key(XK_Control_R, true);
-        EXPECT_TRUE(indicatorSays(DictationTexts::microphoneMuted, 1.0)) << log.toStdString();
+        EXPECT_TRUE(indicatorSays(DictationTexts::microphoneAtZeroVolume, 1.0)) << log.toStdString();
+        screenshot("indicator-zero-volume-at-key-down");
         x.key(XK_Control_R, false);
-        const int unmutedBefore = logCount("microphone muted=false");
+        EXPECT_TRUE(pumpUntil([&] { return !showsText(QStringLiteral("sayloft"), DictationTexts::microphoneAtZeroVolume); }, 10))
+            << "the notice clears by itself";
+        EXPECT_TRUE(trayWindowSays(TrayWindowTexts::microphoneAtZeroVolume, "tray-window-zero-volume")) << log.toStdString();
+        EXPECT_EQ(logCount("microphone muted=true"), mutedBefore) << "never called muted";
+        const int turnedUpBefore = logCount("microphone volume at zero=false");
         ASSERT_TRUE(zero.unmute());
-        ASSERT_TRUE(nextLogSays("microphone muted=false", unmutedBefore)) << log.toStdString();
+        ASSERT_TRUE(nextLogSays("microphone volume at zero=false", turnedUpBefore)) << log.toStdString();
     }
 
     // Unmuted, the next dictation is heard and pasted.

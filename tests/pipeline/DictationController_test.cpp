@@ -100,7 +100,7 @@ protected:
         services.captureCursorContext = contextReader ? contextReader : [this]() -> QCoro::Task<CursorContext> { co_return context; };
         services.mayReadCursorContext = [] { return true; };
         services.microphoneAuthorized = [] { return true; };
-        services.microphoneMuted = [this] { return serverSaysMuted; };
+        services.microphoneSilence = [this] { return serverSays; };
         services.recordEvent = [this](Event e, std::optional<int> run, std::optional<int64_t> ms, std::optional<int64_t> value) {
             events.push_back({ e, run, ms, value });
         };
@@ -173,7 +173,7 @@ protected:
     std::vector<Recorded> events;
     std::vector<std::string> log;
     bool keyDown = false;
-    bool serverSaysMuted = false; // what the sound server's events last said of the chosen microphone
+    MicrophoneSilence serverSays = MicrophoneSilence::none; // what the sound server's events last said of the chosen microphone
     std::unique_ptr<DictationController> controller;
 };
 
@@ -476,22 +476,32 @@ TEST_F(DictationControllerTest, FailedStartFlashesByMicrophoneKind)
     }
 }
 
-TEST_F(DictationControllerTest, SilentMicrophoneEndsWithNoAudioFlashThatNamesAMute)
+TEST_F(DictationControllerTest, SilentMicrophoneEndsWithNoAudioFlashThatNamesAMuteOrAZeroVolume)
 {
-    // A source muted in the sound server while the key is held delivers only silence: the flash
-    // says where to unmute it; any other silent source keeps the general text.
-    for (const bool muted : { false, true }) {
-        SCOPED_TRACE(muted ? "muted" : "not muted");
-        serverSaysMuted = false;
+    // A source muted or turned down to zero in the sound server while the key is held delivers
+    // only silence: the flash says which, and where to change it; any other silent source keeps
+    // the general text.
+    struct Case {
+        const char* name;
+        MicrophoneSilence silence;
+        QString flash;
+    };
+    const Case cases[] = {
+        { "neither", MicrophoneSilence::none, DictationTexts::noMicrophoneAudio },
+        { "muted", MicrophoneSilence::muted, DictationTexts::microphoneMuted },
+        { "volume at zero", MicrophoneSilence::zeroVolume, DictationTexts::microphoneAtZeroVolume },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        serverSays = MicrophoneSilence::none;
         makeController();
         keyDown = true;
         controller->beginRecording();
         ASSERT_EQ(controller->status(), DictationStatus::recording());
-        serverSaysMuted = muted;
+        serverSays = c.silence;
         clock.advance(5.01);
         EXPECT_EQ(count(Event::microphoneNoAudio), 1);
-        EXPECT_EQ(controller->status(),
-            DictationStatus::message(muted ? DictationTexts::microphoneMuted : DictationTexts::noMicrophoneAudio));
+        EXPECT_EQ(controller->status(), DictationStatus::message(c.flash));
         EXPECT_FALSE(controller->microphoneReadiness().active);
         EXPECT_FALSE(controller->sttHeld());
         clock.advance(6.01);
@@ -501,27 +511,37 @@ TEST_F(DictationControllerTest, SilentMicrophoneEndsWithNoAudioFlashThatNamesAMu
 
 TEST_F(DictationControllerTest, MutedMicrophoneIsToldAtKeyDownAndNeverEndsInNoWords)
 {
-    // Muted (or at zero volume) before the key went down: the sound server said so before any
+    // Muted or at zero volume before the key went down: the sound server said so before any
     // buffer, so the notice shows at once and the hold that follows starts no run whose ending
     // would blame the words. The recorder's own reading at the start catches a mute whose event
-    // has not reached us yet.
+    // has not reached us yet. Each notice names what the user has to change.
     struct Case {
         const char* name;
+        bool muted;
+        bool volumeAtZero;
         bool eventArrived;
         int capturesStarted;
+        QString notice;
     };
     const Case cases[] = {
-        { "the server's event arrived", true, 0 },
-        { "muted just before the key, event still on its way", false, 1 },
+        { "muted, the server's event arrived", true, false, true, 0, DictationTexts::microphoneMuted },
+        { "muted just before the key, event still on its way", true, false, false, 1, DictationTexts::microphoneMuted },
+        { "volume at zero, the server's event arrived", false, true, true, 0, DictationTexts::microphoneAtZeroVolume },
+        { "volume at zero just before the key, event still on its way", false, true, false, 1,
+            DictationTexts::microphoneAtZeroVolume },
+        // Unmuting comes first: the zero volume is told once the mute is off.
+        { "muted at zero volume, the server's event arrived", true, true, true, 0, DictationTexts::microphoneMuted },
+        { "muted at zero volume, event still on its way", true, true, false, 1, DictationTexts::microphoneMuted },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        audio.list.sources[0].muted = true;
-        serverSaysMuted = c.eventArrived;
+        audio.list.sources[0].muted = c.muted;
+        audio.list.sources[0].volumeAtZero = c.volumeAtZero;
+        serverSays = c.eventArrived ? silenceOf(audio.list.sources[0]) : MicrophoneSilence::none;
         makeController();
         keyDown = true;
         controller->beginRecording();
-        EXPECT_EQ(controller->status(), DictationStatus::message(DictationTexts::microphoneMuted));
+        EXPECT_EQ(controller->status(), DictationStatus::message(c.notice));
         EXPECT_FALSE(controller->microphoneReadiness().active);
         EXPECT_FALSE(controller->sttHeld());
         EXPECT_EQ(device->startCount, c.capturesStarted);
@@ -534,19 +554,85 @@ TEST_F(DictationControllerTest, MutedMicrophoneIsToldAtKeyDownAndNeverEndsInNoWo
         clock.advance(1);
         EXPECT_EQ(controller->runID(), 0);
         EXPECT_EQ(count(Event::pipelineBegin), 0);
-        EXPECT_EQ(controller->status(), DictationStatus::message(DictationTexts::microphoneMuted));
+        EXPECT_EQ(controller->status(), DictationStatus::message(c.notice));
         clock.advance(6);
         EXPECT_EQ(controller->status(), DictationStatus::idle());
         EXPECT_EQ(count(Event::microphoneNoAudio), 1) << "no watchdog ran behind the notice";
 
-        // Unmuted: the next hold is heard and pasted.
+        // Unmuted and turned up: the next hold is heard and pasted.
         audio.list.sources[0].muted = false;
-        serverSaysMuted = false;
+        audio.list.sources[0].volumeAtZero = false;
+        serverSays = MicrophoneSilence::none;
         dictate();
         settle();
         ASSERT_EQ(inserted.size(), 1u);
         EXPECT_EQ(inserted[0].text, "hello world ");
         clock.advance(10);
+        inserted.clear();
+        events.clear();
+    }
+}
+
+TEST_F(DictationControllerTest, AKeyDownThatRecordsNothingKeepsTheLastDictationsRecordingForFeedback)
+{
+    // Nothing was recorded, so "This was wrong…" on the last dictation still offers its audio,
+    // whether that dictation had landed or was still waiting for its cursor context.
+    enum class Refusal { muteTold, muteNotYetTold, microphoneGone };
+    struct Case {
+        const char* name;
+        Refusal refusal;
+        QString flash;
+        bool lastStillOnItsWay;
+    };
+    const Case cases[] = {
+        { "muted, the last dictation landed", Refusal::muteTold, DictationTexts::microphoneMuted, false },
+        { "muted, the last dictation on its way", Refusal::muteTold, DictationTexts::microphoneMuted, true },
+        { "muted, event still on its way, the last dictation landed", Refusal::muteNotYetTold,
+            DictationTexts::microphoneMuted, false },
+        { "muted, event still on its way, the last dictation on its way", Refusal::muteNotYetTold,
+            DictationTexts::microphoneMuted, true },
+        { "no microphone, the last dictation landed", Refusal::microphoneGone, DictationTexts::microphoneUnreachable, false },
+        { "no microphone, the last dictation on its way", Refusal::microphoneGone, DictationTexts::microphoneUnreachable,
+            true },
+    };
+    const auto sources = audio.list.sources;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<SharedValue<CursorContext>> slowContext;
+        slowContext.emplace();
+        contextReader = [&, wait = c.lastStillOnItsWay]() -> QCoro::Task<CursorContext> {
+            if (wait)
+                co_return co_await slowContext->wait();
+            co_return CursorContext {};
+        };
+        makeController();
+        dictate();
+        clock.advance(0.5);
+        if (!c.lastStillOnItsWay)
+            settle();
+        ASSERT_EQ(controller->processing(), c.lastStillOnItsWay);
+
+        if (c.refusal == Refusal::microphoneGone)
+            audio.list.sources.clear();
+        else
+            audio.list.sources[0].muted = true;
+        serverSays = c.refusal == Refusal::muteTold ? MicrophoneSilence::muted : MicrophoneSilence::none;
+        keyDown = true;
+        controller->beginRecording();
+        ASSERT_EQ(controller->status(), DictationStatus::message(c.flash));
+        clock.advance(1);
+        keyDown = false;
+        controller->endRecording();
+        slowContext->set(CursorContext {});
+        settle();
+
+        ASSERT_EQ(history.items().size(), 1u);
+        EXPECT_TRUE(feedback.audio(history.items()[0].id).has_value());
+
+        clock.advance(10);
+        audio.list.sources = sources;
+        serverSays = MicrophoneSilence::none;
+        history.clear();
         inserted.clear();
         events.clear();
     }

@@ -107,6 +107,12 @@ TEST(WrittenCuesTest, ASpokenNewParagraphEndsTheSentenceBeforeIt)
         // "that" and "one" end a clause as often as they lead a noun.
         { "i like that new paragraph thanks for the help", "I like that. New paragraph thanks for the help." },
         { "step one new paragraph step two", "Step one. New paragraph step two." },
+        // A count after "item" or "number" is the next item; after the other continuation words
+        // the words stay a noun.
+        { "item one new paragraph item two", "Item one. New paragraph item two." },
+        { "note three new paragraph numbers four and five", "Note three. New paragraph numbers four and five." },
+        { "we add it new paragraph in two places", "We add it new paragraph in two places." },
+        { "we want it new paragraph of three lines", "We want it new paragraph of three lines." },
     });
 }
 

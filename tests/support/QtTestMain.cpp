@@ -1,5 +1,4 @@
 // Test entry for executables whose code needs a Qt event loop.
-#include "platform/atspi/AtspiReader.h"
 #include "support/TempHome.h"
 
 #include <QApplication>
@@ -14,10 +13,7 @@ int main(int argc, char** argv)
     // Unit tests never need a display; the desktop rig sets DISPLAY itself.
     if (std::getenv("DISPLAY") == nullptr)
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The event loop the application runs: Qt's own, off GLib's default main context.
-    sayloft::AtspiReader::beforeApplication();
     QApplication app(argc, argv);
-    sayloft::AtspiReader::afterApplication();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

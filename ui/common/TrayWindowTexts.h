@@ -14,8 +14,9 @@ inline const QString settings = QStringLiteral("Settings");
 inline const QString quit = QStringLiteral("Quit");
 // The idle line while the sound server offers no microphone (the tray icon is crossed out).
 inline const QString noMicrophone = QString::fromUtf8("No microphone found \u2014 connect one to talk");
-// The idle line while the sound server has the chosen microphone muted (or at zero volume).
+// The idle lines while the sound server has the chosen microphone muted, or its volume at zero.
 inline const QString microphoneMuted = QString::fromUtf8("Microphone muted \u2014 unmute it to talk");
+inline const QString microphoneAtZeroVolume = QString::fromUtf8("Microphone volume at zero \u2014 turn it up to talk");
 inline const QString startingMicrophone = QStringLiteral("Starting microphone\u2026");
 inline const QString listening = QStringLiteral("Listening\u2026");
 inline const QString cleaningUp = QStringLiteral("Cleaning up\u2026");

@@ -37,7 +37,8 @@ std::optional<RecordingIndicatorPhase> hudPhase(const DictationStatus& status, b
         || text.startsWith(DictationTexts::noMicrophoneAudioStart)
         || text.startsWith(DictationTexts::microphoneUnreachableStart)
         || text.startsWith(DictationTexts::microphoneDisconnectedStart)
-        || text.startsWith(DictationTexts::microphoneMutedStart) || text == DictationTexts::noWords)
+        || text.startsWith(DictationTexts::microphoneMutedStart)
+        || text.startsWith(DictationTexts::microphoneAtZeroVolumeStart) || text == DictationTexts::noWords)
         return RecordingIndicatorPhase::notice(text);
     return std::nullopt;
 }

@@ -25,7 +25,7 @@ struct RecordingIndicatorPhase {
 
 // The phase for a dictation status and the current recording's microphone readiness, or
 // nothing when the indicator should hide. Only the paste hint, the typing flash, the
-// microphone notices (a missing, lost or muted microphone among them) and the no-words flash
+// microphone notices (a missing, lost, muted or zero-volume microphone among them) and the no-words flash
 // reach the indicator: nobody has the tray window open while dictating. Every other flash is
 // the tray window's alone.
 std::optional<RecordingIndicatorPhase> hudPhase(const DictationStatus& status, bool microphoneReady);

@@ -90,7 +90,7 @@ void TrayIcon::refresh()
     const DictationStatus& status = dictation_.status();
     const bool ready = dictation_.microphoneReadiness().isReady;
     const bool noMicrophone = microphones_ && microphones_->missing();
-    const bool muted = microphones_ && microphones_->muted();
+    const MicrophoneSilence silence = microphones_ ? microphones_->silence() : MicrophoneSilence::none;
     const UpdatePresentationState& update = updates_.presentation();
     const TrayIconPresentation::Look look = TrayIconPresentation::look(status, ready, noMicrophone);
     symbol_ = look.symbol;
@@ -103,7 +103,7 @@ void TrayIcon::refresh()
     // The tray hosts read the tooltip as the item's name: the spoken label.
     icon_->setToolTip(look.spokenLabel + TrayIconPresentation::updateSuffix(update));
     statusAction_->setText(
-        TrayWindowStatus::statusLine(status, ready, TrayWindowStatus::microphone(noMicrophone, muted),
+        TrayWindowStatus::statusLine(status, ready, TrayWindowStatus::microphone(noMicrophone, silence),
             settings_.recordingMode(), settings_.hotkey()));
 }
 

@@ -38,14 +38,14 @@ void TrayWindowContentModel::setDictationState(const DictationStatus& status, bo
 QString TrayWindowContentModel::statusLine() const
 {
     return TrayWindowStatus::statusLine(status_, microphoneReady_,
-        TrayWindowStatus::microphone(microphoneMissing_, microphoneMuted_), settings_.recordingMode(), settings_.hotkey());
+        TrayWindowStatus::microphone(microphoneMissing_, microphoneSilence_), settings_.recordingMode(), settings_.hotkey());
 }
 
 void TrayWindowContentModel::followMicrophonePresence(MicrophonePresence& presence)
 {
     auto follow = [this, &presence] {
         setMicrophoneMissing(presence.missing());
-        setMicrophoneMuted(presence.muted());
+        setMicrophoneSilence(presence.silence());
     };
     connect(&presence, &MicrophonePresence::changed, this, follow);
     follow();
@@ -59,11 +59,11 @@ void TrayWindowContentModel::setMicrophoneMissing(bool missing)
     emit statusChanged();
 }
 
-void TrayWindowContentModel::setMicrophoneMuted(bool muted)
+void TrayWindowContentModel::setMicrophoneSilence(MicrophoneSilence silence)
 {
-    if (muted == microphoneMuted_)
+    if (silence == microphoneSilence_)
         return;
-    microphoneMuted_ = muted;
+    microphoneSilence_ = silence;
     emit statusChanged();
 }
 

@@ -54,10 +54,10 @@ public:
     void observe(DictationController& dictation);
     void setDictationState(const DictationStatus& status, bool microphoneReady);
     // Follows whether the sound server offers any microphone and whether the chosen one is
-    // muted (`presence` outlives this model).
+    // muted or at zero volume (`presence` outlives this model).
     void followMicrophonePresence(MicrophonePresence& presence);
     void setMicrophoneMissing(bool missing);
-    void setMicrophoneMuted(bool muted);
+    void setMicrophoneSilence(MicrophoneSilence silence);
 
     const DictationStatus& status() const { return status_; }
     QString statusLine() const;
@@ -99,7 +99,7 @@ private:
     DictationStatus status_;
     bool microphoneReady_ = false;
     bool microphoneMissing_ = false;
-    bool microphoneMuted_ = false;
+    MicrophoneSilence microphoneSilence_ = MicrophoneSilence::none;
     bool showingMyWords_ = false;
 };
 

@@ -4,11 +4,16 @@
 
 namespace sayloft::TrayWindowStatus {
 
-Microphone microphone(bool missing, bool muted)
+Microphone microphone(bool missing, MicrophoneSilence silence)
 {
     if (missing)
         return Microphone::missing;
-    return muted ? Microphone::muted : Microphone::available;
+    switch (silence) {
+    case MicrophoneSilence::muted: return Microphone::muted;
+    case MicrophoneSilence::zeroVolume: return Microphone::zeroVolume;
+    case MicrophoneSilence::none: break;
+    }
+    return Microphone::available;
 }
 
 QString keyLabel(HotkeyChoice key)
@@ -32,6 +37,8 @@ QString statusLine(const DictationStatus& status, bool microphoneReady, Micropho
             return TrayWindowTexts::noMicrophone;
         if (microphone == Microphone::muted)
             return TrayWindowTexts::microphoneMuted;
+        if (microphone == Microphone::zeroVolume)
+            return TrayWindowTexts::microphoneAtZeroVolume;
         const QString verb = mode == RecordingMode::toggle ? QStringLiteral("tap") : QStringLiteral("hold");
         return QStringLiteral("Ready \u2014 ") + verb + QChar(' ') + keyLabel(key) + QStringLiteral(" to talk");
     }

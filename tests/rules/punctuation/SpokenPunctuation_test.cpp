@@ -105,6 +105,15 @@ TEST(SpokenPunctuationTest, BreakWordsAfterAWordThatEndsAClauseBreak)
         {"number one new line number two", "number one ¶ number two"},
         {"update new line items in the budget", "update new line items in the budget"},
         {"new line number of rows", "new line number of rows"},
+        {"item 3 new line items 4 and 5", "item 3 ¶ items 4 and 5"},
+        {"number 1 new paragraph numbers 2 to 4", "number 1 § numbers 2 to 4"},
+        // Only words that count items: after the other continuation words a count keeps the noun.
+        {"add new line in 2 places", "add new line in 2 places"},
+        {"start new paragraph of 3 sentences", "start new paragraph of 3 sentences"},
+        {"use new line for 2 entries", "use new line for 2 entries"},
+        {"put new paragraph on 2 pages", "put new paragraph on 2 pages"},
+        {"set new line spacing 2", "set new line spacing 2"},
+        {"choose new paragraph style one", "choose new paragraph style one"},
     };
     for (const TextCase& c : cases)
         EXPECT_EQ(through(SpokenPunctuation::apply, c.in), c.out) << c.in;

@@ -51,6 +51,8 @@ TEST(RecordingIndicatorPhaseTest, StatusAndReadinessGiveThePhaseOrHide)
             RecordingIndicatorPhase::notice(DictationTexts::microphoneDisconnected) },
         { "microphone muted", DictationStatus::message(DictationTexts::microphoneMuted), false,
             RecordingIndicatorPhase::notice(DictationTexts::microphoneMuted) },
+        { "microphone at zero volume", DictationStatus::message(DictationTexts::microphoneAtZeroVolume), false,
+            RecordingIndicatorPhase::notice(DictationTexts::microphoneAtZeroVolume) },
         // A dictation that heard nothing says so where the user was looking.
         { "no words", DictationStatus::message(DictationTexts::noWords), false,
             RecordingIndicatorPhase::notice(DictationTexts::noWords) },
@@ -77,6 +79,7 @@ TEST(RecordingIndicatorPhaseTest, TheFlashesTheIndicatorLooksForCarryTheirMarks)
     EXPECT_TRUE(DictationTexts::microphoneUnreachable.startsWith(DictationTexts::microphoneUnreachableStart));
     EXPECT_TRUE(DictationTexts::microphoneDisconnected.startsWith(DictationTexts::microphoneDisconnectedStart));
     EXPECT_TRUE(DictationTexts::microphoneMuted.startsWith(DictationTexts::microphoneMutedStart));
+    EXPECT_TRUE(DictationTexts::microphoneAtZeroVolume.startsWith(DictationTexts::microphoneAtZeroVolumeStart));
 }
 
 TEST(RecordingIndicatorPhaseTest, EqualityIsTheCaseAndForANoticeItsText)

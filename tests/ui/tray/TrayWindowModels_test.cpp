@@ -181,15 +181,18 @@ TEST_F(TrayWindowModelsTest, StatusLineFollowsTheSettingsAndTheController)
     EXPECT_EQ(changed.count(), 6);
 
     // Muted: the idle line says so while it lasts; a microphone that is gone says that first.
-    model.setMicrophoneMuted(true);
+    model.setMicrophoneSilence(MicrophoneSilence::muted);
     EXPECT_EQ(model.statusLine(), TrayWindowTexts::microphoneMuted);
     model.setMicrophoneMissing(true);
     EXPECT_EQ(model.statusLine(), TrayWindowTexts::noMicrophone);
     model.setMicrophoneMissing(false);
-    model.setMicrophoneMuted(true); // equal: no signal
-    model.setMicrophoneMuted(false);
+    model.setMicrophoneSilence(MicrophoneSilence::muted); // equal: no signal
+    // Unmuted with its volume at zero: the line changes to what is left to do.
+    model.setMicrophoneSilence(MicrophoneSilence::zeroVolume);
+    EXPECT_EQ(model.statusLine(), TrayWindowTexts::microphoneAtZeroVolume);
+    model.setMicrophoneSilence(MicrophoneSilence::none);
     EXPECT_TRUE(model.statusLine().startsWith(QStringLiteral("Ready \u2014 tap ")));
-    EXPECT_EQ(changed.count(), 10);
+    EXPECT_EQ(changed.count(), 11);
 }
 
 class MyWordsModelTest : public TrayWindowModelsTest {

@@ -59,11 +59,41 @@ TEST(TrayWindowStatusTest, StatusLineAndSymbolPerStatus)
         { "the muted notice while muted", DictationStatus::message(DictationTexts::microphoneMuted), false,
             RecordingMode::hold, HotkeyChoice::rightControl, DictationTexts::microphoneMuted, { "mic", Tint::secondary },
             Microphone::muted },
+        // At zero volume, not muted: the idle line says to turn it up, not to unmute it.
+        { "idle with the microphone at zero volume", DictationStatus::idle(), false, RecordingMode::hold,
+            HotkeyChoice::rightControl, QStringLiteral("Microphone volume at zero \u2014 turn it up to talk"),
+            { "mic", Tint::secondary }, Microphone::zeroVolume },
+        { "recording at zero volume", DictationStatus::recording(), false, RecordingMode::hold,
+            HotkeyChoice::rightControl, QStringLiteral("Starting microphone\u2026"), { "mic.fill", Tint::red },
+            Microphone::zeroVolume },
+        { "the zero-volume notice at zero volume", DictationStatus::message(DictationTexts::microphoneAtZeroVolume),
+            false, RecordingMode::hold, HotkeyChoice::rightControl, DictationTexts::microphoneAtZeroVolume,
+            { "mic", Tint::secondary }, Microphone::zeroVolume },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TrayWindowStatus::statusLine(c.status, c.ready, c.microphone, c.mode, c.key), c.line) << c.name;
         EXPECT_EQ(TrayWindowStatus::symbol(c.status), c.symbol) << c.name;
     }
+}
+
+TEST(TrayWindowStatusTest, MicrophoneFromWhatTheSoundServerSays)
+{
+    struct Case {
+        bool missing;
+        MicrophoneSilence silence;
+        Microphone expected;
+    };
+    const Case cases[] = {
+        { false, MicrophoneSilence::none, Microphone::available },
+        { false, MicrophoneSilence::muted, Microphone::muted },
+        { false, MicrophoneSilence::zeroVolume, Microphone::zeroVolume },
+        { true, MicrophoneSilence::none, Microphone::missing },
+        { true, MicrophoneSilence::muted, Microphone::missing },
+        { true, MicrophoneSilence::zeroVolume, Microphone::missing },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TrayWindowStatus::microphone(c.missing, c.silence), c.expected)
+            << "missing " << c.missing << ", silence " << static_cast<int>(c.silence);
 }
 
 TEST(TrayIconPresentationTest, SymbolAndSpokenLabelPerStatus)

@@ -1,0 +1,297 @@
+#include "platform/atspi/AtspiBus.h"
+
+#include <dbus/dbus.h>
+
+#include <cstdlib>
+
+namespace sayloft {
+namespace {
+
+constexpr const char* accessibleInterface = "org.a11y.atspi.Accessible";
+constexpr const char* textInterface = "org.a11y.atspi.Text";
+constexpr const char* nullPath = "/org/a11y/atspi/null";
+
+struct MessageUnref {
+    void operator()(DBusMessage* message) const { dbus_message_unref(message); }
+};
+using Message = std::unique_ptr<DBusMessage, MessageUnref>;
+
+// Sends `call` and waits for its answer; null on an error answer, a timeout or a lost bus.
+Message callBlocking(DBusConnection* connection, Message call, int timeoutMs)
+{
+    if (!call)
+        return nullptr;
+    DBusError error;
+    dbus_error_init(&error);
+    DBusMessage* reply = dbus_connection_send_with_reply_and_block(connection, call.get(), timeoutMs, &error);
+    dbus_error_free(&error);
+    return Message(reply);
+}
+
+Message methodCall(const AtspiObject& object, const char* interface, const char* method)
+{
+    // libdbus aborts on an invalid name or path: an application's answer must not reach it so.
+    if (!dbus_validate_bus_name(object.bus.c_str(), nullptr) || !dbus_validate_path(object.path.c_str(), nullptr))
+        return nullptr;
+    return Message(dbus_message_new_method_call(object.bus.c_str(), object.path.c_str(), interface, method));
+}
+
+// The reply's first argument, entered when it is a variant (a property's value).
+bool firstArgument(DBusMessage* reply, DBusMessageIter& iter)
+{
+    if (reply == nullptr || !dbus_message_iter_init(reply, &iter))
+        return false;
+    if (dbus_message_iter_get_arg_type(&iter) == DBUS_TYPE_VARIANT) {
+        DBusMessageIter inner;
+        dbus_message_iter_recurse(&iter, &inner);
+        iter = inner;
+    }
+    return true;
+}
+
+std::optional<int32_t> readInt(DBusMessageIter& iter)
+{
+    if (dbus_message_iter_get_arg_type(&iter) != DBUS_TYPE_INT32)
+        return std::nullopt;
+    dbus_int32_t value = 0;
+    dbus_message_iter_get_basic(&iter, &value);
+    return value;
+}
+
+std::optional<uint32_t> readUint(DBusMessageIter& iter)
+{
+    if (dbus_message_iter_get_arg_type(&iter) != DBUS_TYPE_UINT32)
+        return std::nullopt;
+    dbus_uint32_t value = 0;
+    dbus_message_iter_get_basic(&iter, &value);
+    return value;
+}
+
+std::optional<std::string> readString(DBusMessageIter& iter, int type = DBUS_TYPE_STRING)
+{
+    if (dbus_message_iter_get_arg_type(&iter) != type)
+        return std::nullopt;
+    const char* value = nullptr;
+    dbus_message_iter_get_basic(&iter, &value);
+    return std::string(value != nullptr ? value : "");
+}
+
+// An element reference: a (bus name, object path) structure.
+std::optional<AtspiObject> readObject(DBusMessageIter& iter)
+{
+    if (dbus_message_iter_get_arg_type(&iter) != DBUS_TYPE_STRUCT)
+        return std::nullopt;
+    DBusMessageIter fields;
+    dbus_message_iter_recurse(&iter, &fields);
+    auto bus = readString(fields);
+    if (!bus || !dbus_message_iter_next(&fields))
+        return std::nullopt;
+    auto path = readString(fields, DBUS_TYPE_OBJECT_PATH);
+    if (!path)
+        return std::nullopt;
+    return AtspiObject { std::move(*bus), std::move(*path) };
+}
+
+template <typename T, typename Read>
+std::optional<std::vector<T>> readArray(DBusMessageIter& iter, int elementType, Read read)
+{
+    if (dbus_message_iter_get_arg_type(&iter) != DBUS_TYPE_ARRAY || dbus_message_iter_get_element_type(&iter) != elementType)
+        return std::nullopt;
+    DBusMessageIter elements;
+    dbus_message_iter_recurse(&iter, &elements);
+    std::vector<T> values;
+    while (dbus_message_iter_get_arg_type(&elements) != DBUS_TYPE_INVALID) {
+        auto value = read(elements);
+        if (!value)
+            return std::nullopt;
+        values.push_back(std::move(*value));
+        dbus_message_iter_next(&elements);
+    }
+    return values;
+}
+
+} // namespace
+
+bool atspiProtocol::hasState(const std::vector<uint32_t>& words, uint32_t state)
+{
+    const size_t word = state / 32;
+    return word < words.size() && (words[word] & (1u << (state % 32))) != 0;
+}
+
+std::optional<std::string> AtspiBus::address(int timeoutMs)
+{
+    if (const char* given = std::getenv("AT_SPI_BUS_ADDRESS"); given != nullptr && *given != '\0')
+        return std::string(given);
+    DBusError error;
+    dbus_error_init(&error);
+    // Private too: the session connection Qt or GLib may share is not ours to block on.
+    DBusConnection* session = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
+    dbus_error_free(&error);
+    if (session == nullptr)
+        return std::nullopt;
+    dbus_connection_set_exit_on_disconnect(session, FALSE);
+    Message reply = callBlocking(session,
+        Message(dbus_message_new_method_call("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress")),
+        timeoutMs);
+    std::optional<std::string> address;
+    DBusMessageIter iter;
+    if (firstArgument(reply.get(), iter))
+        address = readString(iter);
+    reply.reset();
+    dbus_connection_close(session);
+    dbus_connection_unref(session);
+    if (address && address->empty())
+        return std::nullopt;
+    return address;
+}
+
+std::unique_ptr<AtspiBus> AtspiBus::open(const std::string& address, int timeoutMs)
+{
+    DBusError error;
+    dbus_error_init(&error);
+    DBusConnection* connection = dbus_connection_open_private(address.c_str(), &error);
+    if (connection == nullptr) {
+        dbus_error_free(&error);
+        return nullptr;
+    }
+    dbus_connection_set_exit_on_disconnect(connection, FALSE);
+    if (!dbus_bus_register(connection, &error)) {
+        dbus_error_free(&error);
+        dbus_connection_close(connection);
+        dbus_connection_unref(connection);
+        return nullptr;
+    }
+    return std::unique_ptr<AtspiBus>(new AtspiBus(connection, timeoutMs));
+}
+
+AtspiBus::AtspiBus(DBusConnection* connection, int timeoutMs) : connection_(connection), timeoutMs_(timeoutMs) {}
+
+AtspiBus::~AtspiBus()
+{
+    dbus_connection_close(connection_);
+    dbus_connection_unref(connection_);
+}
+
+bool AtspiBus::connected() const { return dbus_connection_get_is_connected(connection_); }
+
+AtspiObject AtspiBus::desktop() { return { "org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root" }; }
+
+namespace {
+
+// Properties.Get(interface, name) on `object`.
+Message propertyCall(const AtspiObject& object, const char* interface, const char* name)
+{
+    Message call = methodCall(object, DBUS_INTERFACE_PROPERTIES, "Get");
+    if (call && !dbus_message_append_args(call.get(), DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID))
+        return nullptr;
+    return call;
+}
+
+Message withInt(Message call, int32_t value)
+{
+    const dbus_int32_t argument = value;
+    if (call && !dbus_message_append_args(call.get(), DBUS_TYPE_INT32, &argument, DBUS_TYPE_INVALID))
+        return nullptr;
+    return call;
+}
+
+} // namespace
+
+std::optional<int32_t> AtspiBus::childCount(const AtspiObject& object)
+{
+    Message reply = callBlocking(connection_, propertyCall(object, accessibleInterface, "ChildCount"), timeoutMs_);
+    DBusMessageIter iter;
+    return firstArgument(reply.get(), iter) ? readInt(iter) : std::nullopt;
+}
+
+std::optional<AtspiObject> AtspiBus::childAt(const AtspiObject& object, int32_t index)
+{
+    Message reply = callBlocking(
+        connection_, withInt(methodCall(object, accessibleInterface, "GetChildAtIndex"), index), timeoutMs_);
+    DBusMessageIter iter;
+    auto child = firstArgument(reply.get(), iter) ? readObject(iter) : std::nullopt;
+    if (child && child->path == nullPath)
+        return std::nullopt;
+    return child;
+}
+
+std::optional<std::vector<uint32_t>> AtspiBus::states(const AtspiObject& object)
+{
+    Message reply = callBlocking(connection_, methodCall(object, accessibleInterface, "GetState"), timeoutMs_);
+    DBusMessageIter iter;
+    if (!firstArgument(reply.get(), iter))
+        return std::nullopt;
+    return readArray<uint32_t>(iter, DBUS_TYPE_UINT32, readUint);
+}
+
+std::optional<uint32_t> AtspiBus::role(const AtspiObject& object)
+{
+    Message reply = callBlocking(connection_, methodCall(object, accessibleInterface, "GetRole"), timeoutMs_);
+    DBusMessageIter iter;
+    return firstArgument(reply.get(), iter) ? readUint(iter) : std::nullopt;
+}
+
+std::optional<std::vector<std::string>> AtspiBus::interfaces(const AtspiObject& object)
+{
+    Message reply = callBlocking(connection_, methodCall(object, accessibleInterface, "GetInterfaces"), timeoutMs_);
+    DBusMessageIter iter;
+    if (!firstArgument(reply.get(), iter))
+        return std::nullopt;
+    return readArray<std::string>(iter, DBUS_TYPE_STRING, [](DBusMessageIter& i) { return readString(i); });
+}
+
+std::optional<int32_t> AtspiBus::caretOffset(const AtspiObject& object)
+{
+    Message reply = callBlocking(connection_, propertyCall(object, textInterface, "CaretOffset"), timeoutMs_);
+    DBusMessageIter iter;
+    return firstArgument(reply.get(), iter) ? readInt(iter) : std::nullopt;
+}
+
+std::optional<int32_t> AtspiBus::selectionCount(const AtspiObject& object)
+{
+    Message reply = callBlocking(connection_, methodCall(object, textInterface, "GetNSelections"), timeoutMs_);
+    DBusMessageIter iter;
+    return firstArgument(reply.get(), iter) ? readInt(iter) : std::nullopt;
+}
+
+std::optional<std::pair<int32_t, int32_t>> AtspiBus::selection(const AtspiObject& object, int32_t index)
+{
+    Message reply
+        = callBlocking(connection_, withInt(methodCall(object, textInterface, "GetSelection"), index), timeoutMs_);
+    DBusMessageIter iter;
+    if (!firstArgument(reply.get(), iter))
+        return std::nullopt;
+    const auto start = readInt(iter);
+    if (!start || !dbus_message_iter_next(&iter))
+        return std::nullopt;
+    const auto end = readInt(iter);
+    if (!end)
+        return std::nullopt;
+    return std::pair { *start, *end };
+}
+
+std::optional<std::string> AtspiBus::text(const AtspiObject& object, int32_t start, int32_t end)
+{
+    Message call = methodCall(object, textInterface, "GetText");
+    const dbus_int32_t from = start;
+    const dbus_int32_t to = end;
+    if (call && !dbus_message_append_args(call.get(), DBUS_TYPE_INT32, &from, DBUS_TYPE_INT32, &to, DBUS_TYPE_INVALID))
+        call.reset();
+    Message reply = callBlocking(connection_, std::move(call), timeoutMs_);
+    DBusMessageIter iter;
+    return firstArgument(reply.get(), iter) ? readString(iter) : std::nullopt;
+}
+
+void AtspiBus::discardIncoming()
+{
+    // Bounded: a flood of signals must not keep the reader's thread here.
+    dbus_connection_read_write(connection_, 0);
+    for (int i = 0; i < 1024; ++i) {
+        DBusMessage* message = dbus_connection_pop_message(connection_);
+        if (message == nullptr)
+            break;
+        dbus_message_unref(message);
+    }
+}
+
+} // namespace sayloft
