@@ -110,6 +110,29 @@ std::optional<std::vector<T>> readArray(DBusMessageIter& iter, int elementType, 
     return values;
 }
 
+// Connects to the bus at `address` and says hello, both within `timeoutMs` (libdbus's own
+// registration would wait 25 s on a bus that does not answer); null when that fails.
+DBusConnection* openRegistered(const char* address, int timeoutMs)
+{
+    DBusError error;
+    dbus_error_init(&error);
+    DBusConnection* connection = dbus_connection_open_private(address, &error);
+    dbus_error_free(&error);
+    if (connection == nullptr)
+        return nullptr;
+    dbus_connection_set_exit_on_disconnect(connection, FALSE);
+    Message reply = callBlocking(connection,
+        Message(dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello")), timeoutMs);
+    DBusMessageIter iter;
+    const auto name = firstArgument(reply.get(), iter) ? readString(iter) : std::nullopt;
+    if (!name || !dbus_bus_set_unique_name(connection, name->c_str())) {
+        dbus_connection_close(connection);
+        dbus_connection_unref(connection);
+        return nullptr;
+    }
+    return connection;
+}
+
 } // namespace
 
 bool atspiProtocol::hasState(const std::vector<uint32_t>& words, uint32_t state)
@@ -122,15 +145,14 @@ std::optional<std::string> AtspiBus::address(int timeoutMs)
 {
     if (const char* given = std::getenv("AT_SPI_BUS_ADDRESS"); given != nullptr && *given != '\0')
         return std::string(given);
-    DBusError error;
-    dbus_error_init(&error);
-    // Private too: the session connection Qt or GLib may share is not ours to block on.
-    DBusConnection* session = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
-    dbus_error_free(&error);
-    if (session == nullptr)
+    const char* session = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (session == nullptr || *session == '\0')
         return std::nullopt;
-    dbus_connection_set_exit_on_disconnect(session, FALSE);
-    Message reply = callBlocking(session,
+    // A private connection: the session connection Qt or GLib may share is not ours to block on.
+    DBusConnection* connection = openRegistered(session, timeoutMs);
+    if (connection == nullptr)
+        return std::nullopt;
+    Message reply = callBlocking(connection,
         Message(dbus_message_new_method_call("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress")),
         timeoutMs);
     std::optional<std::string> address;
@@ -138,8 +160,8 @@ std::optional<std::string> AtspiBus::address(int timeoutMs)
     if (firstArgument(reply.get(), iter))
         address = readString(iter);
     reply.reset();
-    dbus_connection_close(session);
-    dbus_connection_unref(session);
+    dbus_connection_close(connection);
+    dbus_connection_unref(connection);
     if (address && address->empty())
         return std::nullopt;
     return address;
@@ -147,20 +169,9 @@ std::optional<std::string> AtspiBus::address(int timeoutMs)
 
 std::unique_ptr<AtspiBus> AtspiBus::open(const std::string& address, int timeoutMs)
 {
-    DBusError error;
-    dbus_error_init(&error);
-    DBusConnection* connection = dbus_connection_open_private(address.c_str(), &error);
-    if (connection == nullptr) {
-        dbus_error_free(&error);
+    DBusConnection* connection = openRegistered(address.c_str(), timeoutMs);
+    if (connection == nullptr)
         return nullptr;
-    }
-    dbus_connection_set_exit_on_disconnect(connection, FALSE);
-    if (!dbus_bus_register(connection, &error)) {
-        dbus_error_free(&error);
-        dbus_connection_close(connection);
-        dbus_connection_unref(connection);
-        return nullptr;
-    }
     return std::unique_ptr<AtspiBus>(new AtspiBus(connection, timeoutMs));
 }
 

@@ -36,9 +36,9 @@ bool hasState(const std::vector<uint32_t>& words, uint32_t state);
 class AtspiBus {
 public:
     // The bus's address: AT_SPI_BUS_ADDRESS, or what the session bus's org.a11y.Bus tells.
-    // Nothing when there is no such bus. Blocks for at most `timeoutMs` (twice: connect, ask).
+    // Nothing when there is no such bus. Waits at most `timeoutMs` twice (hello, ask).
     static std::optional<std::string> address(int timeoutMs);
-    // Connects and registers on the bus at `address`; nothing when that fails.
+    // Connects and says hello to the bus at `address` within `timeoutMs`; nothing when that fails.
     static std::unique_ptr<AtspiBus> open(const std::string& address, int timeoutMs);
     ~AtspiBus();
     AtspiBus(const AtspiBus&) = delete;

@@ -24,10 +24,11 @@ HandoffResult DesktopHandoff::resultOf(int exitCode, const QByteArray& errorOutp
     if (exitCode == 3)
         return HandoffResult::noApplication;
     // What xdg-utils and the desktops' openers (gio, kde-open, exo-open) say when nothing
-    // handles the link or file.
+    // handles the link or file. GNOME's gio says "Operation not supported" of a link whose
+    // scheme no application takes (xdg-email's road on GNOME, Xfce, Cinnamon and MATE).
     const QString said = QString::fromUtf8(errorOutput).toLower();
     for (const char* mark : { "no method available", "no application is registered", "no application found",
-             "no handler", "no default application", "no mail client" }) {
+             "no handler", "no default application", "no mail client", "operation not supported" }) {
         if (said.contains(QLatin1String(mark)))
             return HandoffResult::noApplication;
     }

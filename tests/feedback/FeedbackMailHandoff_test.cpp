@@ -43,7 +43,7 @@ TEST(FeedbackMailHandoff, ArgumentsCarrySubjectBodyAttachmentAndRecipientLast)
 TEST(FeedbackMailHandoff, TheCompletionTellsTheCauseFromTheExitStatusAndWhatWasSaid)
 {
     // Measured on Debian 12: with no mail application xdg-email exits 3 ("no method available
-    // for opening 'mailto:…'"); GNOME's opener exits 4 and names the missing handler.
+    // for opening 'mailto:…'"); on GNOME it runs gio, and exits 4 with gio's words.
     using R = HandoffResult;
     struct Case {
         const char* name;
@@ -58,6 +58,8 @@ TEST(FeedbackMailHandoff, TheCompletionTellsTheCauseFromTheExitStatusAndWhatWasS
         { "status 3 with nothing said", 3, {}, R::noApplication },
         { "the desktop's opener has no mailto handler", 4,
             "gio: mailto:help@example.org: No application is registered as handling this file", R::noApplication },
+        { "GNOME's gio on Debian 12: no application takes mailto", 4,
+            "gio: mailto:help@example.org?subject=Sayloft: Operation not supported", R::noApplication },
         { "the action failed for another reason", 4, "xdg-email: the mail client crashed", R::failed },
         { "a syntax error", 1, "xdg-email: unexpected option '--utf8'", R::failed },
         { "an attachment that is not there", 2, "xdg-email: file '/c/Recording.wav' does not exist", R::failed },
