@@ -105,6 +105,7 @@ void AtspiReader::prepare()
         return;
     // First use, or the bus went away (the desktop restarted it): connect again.
     bus_.reset();
+    lastFocus_.reset();
     const auto address = AtspiBus::address(callTimeoutMs);
     if (address)
         bus_ = AtspiBus::open(*address, callTimeoutMs);
@@ -130,6 +131,17 @@ std::optional<AtspiObject> AtspiReader::findFocusedElement(bool* activeWindowSee
     if (!bus_)
         return std::nullopt;
     AtspiBus& bus = *bus_;
+    // Only one window is active at a time, and a toolkit marks an element focused only while
+    // its window is: both still so, the focus is where it was.
+    if (lastFocus_) {
+        if (hasState(bus, lastFocus_->window, atspiProtocol::stateActive)
+            && hasState(bus, lastFocus_->element, atspiProtocol::stateFocused)) {
+            if (activeWindowSeen)
+                *activeWindowSeen = true;
+            return lastFocus_->element;
+        }
+        lastFocus_.reset();
+    }
     Search search { SteadyClock::now()
             + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(searchSeconds)) };
     const AtspiObject desktop = AtspiBus::desktop();
@@ -146,8 +158,10 @@ std::optional<AtspiObject> AtspiReader::findFocusedElement(bool* activeWindowSee
                 continue;
             if (activeWindowSeen)
                 *activeWindowSeen = true;
-            if (auto focused = findFocused(bus, *window, search))
+            if (auto focused = findFocused(bus, *window, search)) {
+                lastFocus_ = Focus { *window, *focused };
                 return focused;
+            }
         }
     }
     return std::nullopt;

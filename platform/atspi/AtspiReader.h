@@ -57,7 +57,15 @@ private:
     // whether an accessible application has the active window. AT-SPI thread.
     std::optional<AtspiObject> findFocusedElement(bool* activeWindowSeen = nullptr);
 
-    std::unique_ptr<AtspiBus> bus_; // AT-SPI thread only
+    // Where the last search found the focus. Dictations mostly go into the field dictated into
+    // before: asking whether it still has the focus costs two calls instead of a search.
+    struct Focus {
+        AtspiObject window;
+        AtspiObject element;
+    };
+
+    std::unique_ptr<AtspiBus> bus_; // AT-SPI thread only, as is lastFocus_
+    std::optional<Focus> lastFocus_;
     bool unavailableLogged_ = false;
     SerialQueue queue_ { "com.sayloft.accessibility" };
 };

@@ -138,6 +138,28 @@ TEST_F(CursorContextDesktopTest, TheRacedTaskDeliversAContext)
     EXPECT_EQ(result->precedingChar, u"o");
 }
 
+// The reader remembers where it last found the focus; a window of another application taking
+// the focus, and the field getting it back, are both seen at the next reading.
+TEST_F(CursorContextDesktopTest, AFocusThatMovesToAnotherApplicationAndBackIsFollowed)
+{
+    ASSERT_TRUE(target.set("line", "Hello"));
+    ASSERT_TRUE(target.focus("line"));
+    std::optional<CursorContext> context;
+    ASSERT_TRUE(pumpUntil([&] { return (context = readContext()) && context->precedingChar == u"o"; }, 10));
+
+    QTemporaryDir dir;
+    QProcess lxterminal;
+    ASSERT_TRUE(desktoptest::startTerminal(lxterminal, "lxterminal", "Lxterminal", dir.filePath("cat.txt")));
+    // The field's window learns of its lost focus a moment after X moved it.
+    EXPECT_TRUE(pumpUntil([&] { return (context = readContext()) && !(context->available && context->precedingChar == u"o"); }, 5))
+        << "the field before is not read once the terminal has the focus";
+
+    ASSERT_TRUE(target.focus("line"));
+    EXPECT_TRUE(pumpUntil([&] { return (context = readContext()) && context->precedingChar == u"o"; }, 10));
+    lxterminal.kill();
+    lxterminal.waitForFinished(3000);
+}
+
 // The crash this guards against: libatspi put the accessibility bus's connection and every
 // application's own (a GTK application offers one) on GLib's default main context, and the main
 // thread's event loop dispatched their watches while the reader's thread used them ("arguments
