@@ -11,10 +11,7 @@ constexpr const char* accessibleInterface = "org.a11y.atspi.Accessible";
 constexpr const char* textInterface = "org.a11y.atspi.Text";
 constexpr const char* nullPath = "/org/a11y/atspi/null";
 
-struct MessageUnref {
-    void operator()(DBusMessage* message) const { dbus_message_unref(message); }
-};
-using Message = std::unique_ptr<DBusMessage, MessageUnref>;
+using Message = AtspiBus::Message;
 
 // Sends `call` and waits for its answer; null on an error answer, a timeout or a lost bus.
 Message callBlocking(DBusConnection* connection, Message call, int timeoutMs)
@@ -135,6 +132,8 @@ DBusConnection* openRegistered(const char* address, int timeoutMs)
 
 } // namespace
 
+void AtspiBus::MessageUnref::operator()(DBusMessage* message) const { dbus_message_unref(message); }
+
 bool atspiProtocol::hasState(const std::vector<uint32_t>& words, uint32_t state)
 {
     const size_t word = state / 32;
@@ -183,6 +182,12 @@ AtspiBus::~AtspiBus()
     dbus_connection_unref(connection_);
 }
 
+Message AtspiBus::call(Message request)
+{
+    ++calls_;
+    return callBlocking(connection_, std::move(request), timeoutMs_);
+}
+
 bool AtspiBus::connected() const { return dbus_connection_get_is_connected(connection_); }
 
 AtspiObject AtspiBus::desktop() { return { "org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root" }; }
@@ -210,15 +215,14 @@ Message withInt(Message call, int32_t value)
 
 std::optional<int32_t> AtspiBus::childCount(const AtspiObject& object)
 {
-    Message reply = callBlocking(connection_, propertyCall(object, accessibleInterface, "ChildCount"), timeoutMs_);
+    Message reply = call(propertyCall(object, accessibleInterface, "ChildCount"));
     DBusMessageIter iter;
     return firstArgument(reply.get(), iter) ? readInt(iter) : std::nullopt;
 }
 
 std::optional<AtspiObject> AtspiBus::childAt(const AtspiObject& object, int32_t index)
 {
-    Message reply = callBlocking(
-        connection_, withInt(methodCall(object, accessibleInterface, "GetChildAtIndex"), index), timeoutMs_);
+    Message reply = call(withInt(methodCall(object, accessibleInterface, "GetChildAtIndex"), index));
     DBusMessageIter iter;
     auto child = firstArgument(reply.get(), iter) ? readObject(iter) : std::nullopt;
     if (child && child->path == nullPath)
@@ -228,7 +232,7 @@ std::optional<AtspiObject> AtspiBus::childAt(const AtspiObject& object, int32_t 
 
 std::optional<std::vector<uint32_t>> AtspiBus::states(const AtspiObject& object)
 {
-    Message reply = callBlocking(connection_, methodCall(object, accessibleInterface, "GetState"), timeoutMs_);
+    Message reply = call(methodCall(object, accessibleInterface, "GetState"));
     DBusMessageIter iter;
     if (!firstArgument(reply.get(), iter))
         return std::nullopt;
@@ -237,14 +241,14 @@ std::optional<std::vector<uint32_t>> AtspiBus::states(const AtspiObject& object)
 
 std::optional<uint32_t> AtspiBus::role(const AtspiObject& object)
 {
-    Message reply = callBlocking(connection_, methodCall(object, accessibleInterface, "GetRole"), timeoutMs_);
+    Message reply = call(methodCall(object, accessibleInterface, "GetRole"));
     DBusMessageIter iter;
     return firstArgument(reply.get(), iter) ? readUint(iter) : std::nullopt;
 }
 
 std::optional<std::vector<std::string>> AtspiBus::interfaces(const AtspiObject& object)
 {
-    Message reply = callBlocking(connection_, methodCall(object, accessibleInterface, "GetInterfaces"), timeoutMs_);
+    Message reply = call(methodCall(object, accessibleInterface, "GetInterfaces"));
     DBusMessageIter iter;
     if (!firstArgument(reply.get(), iter))
         return std::nullopt;
@@ -253,14 +257,14 @@ std::optional<std::vector<std::string>> AtspiBus::interfaces(const AtspiObject& 
 
 std::optional<int32_t> AtspiBus::caretOffset(const AtspiObject& object)
 {
-    Message reply = callBlocking(connection_, propertyCall(object, textInterface, "CaretOffset"), timeoutMs_);
+    Message reply = call(propertyCall(object, textInterface, "CaretOffset"));
     DBusMessageIter iter;
     return firstArgument(reply.get(), iter) ? readInt(iter) : std::nullopt;
 }
 
 std::optional<int32_t> AtspiBus::selectionCount(const AtspiObject& object)
 {
-    Message reply = callBlocking(connection_, methodCall(object, textInterface, "GetNSelections"), timeoutMs_);
+    Message reply = call(methodCall(object, textInterface, "GetNSelections"));
     DBusMessageIter iter;
     return firstArgument(reply.get(), iter) ? readInt(iter) : std::nullopt;
 }
@@ -268,7 +272,7 @@ std::optional<int32_t> AtspiBus::selectionCount(const AtspiObject& object)
 std::optional<std::pair<int32_t, int32_t>> AtspiBus::selection(const AtspiObject& object, int32_t index)
 {
     Message reply
-        = callBlocking(connection_, withInt(methodCall(object, textInterface, "GetSelection"), index), timeoutMs_);
+        = call(withInt(methodCall(object, textInterface, "GetSelection"), index));
     DBusMessageIter iter;
     if (!firstArgument(reply.get(), iter))
         return std::nullopt;
@@ -283,12 +287,12 @@ std::optional<std::pair<int32_t, int32_t>> AtspiBus::selection(const AtspiObject
 
 std::optional<std::string> AtspiBus::text(const AtspiObject& object, int32_t start, int32_t end)
 {
-    Message call = methodCall(object, textInterface, "GetText");
+    Message request = methodCall(object, textInterface, "GetText");
     const dbus_int32_t from = start;
     const dbus_int32_t to = end;
-    if (call && !dbus_message_append_args(call.get(), DBUS_TYPE_INT32, &from, DBUS_TYPE_INT32, &to, DBUS_TYPE_INVALID))
-        call.reset();
-    Message reply = callBlocking(connection_, std::move(call), timeoutMs_);
+    if (request && !dbus_message_append_args(request.get(), DBUS_TYPE_INT32, &from, DBUS_TYPE_INT32, &to, DBUS_TYPE_INVALID))
+        request.reset();
+    Message reply = call(std::move(request));
     DBusMessageIter iter;
     return firstArgument(reply.get(), iter) ? readString(iter) : std::nullopt;
 }

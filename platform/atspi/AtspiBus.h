@@ -13,6 +13,7 @@
 #include <vector>
 
 struct DBusConnection; // libdbus, kept out of this header
+struct DBusMessage;
 
 namespace sayloft {
 
@@ -35,6 +36,11 @@ bool hasState(const std::vector<uint32_t>& words, uint32_t state);
 
 class AtspiBus {
 public:
+    struct MessageUnref {
+        void operator()(DBusMessage* message) const;
+    };
+    using Message = std::unique_ptr<DBusMessage, MessageUnref>;
+
     // The bus's address: AT_SPI_BUS_ADDRESS, or what the session bus's org.a11y.Bus tells.
     // Nothing when there is no such bus. Waits at most `timeoutMs` twice (hello, ask).
     static std::optional<std::string> address(int timeoutMs);
@@ -63,11 +69,15 @@ public:
     // Drops the signals and stray messages that reached the connection meanwhile (nothing asks
     // for any, but the bus may still send a few: they would pile up unread).
     void discardIncoming();
+    // The calls made since the last time this was asked.
+    uint64_t takeCallCount() { return std::exchange(calls_, 0); }
 
 private:
     AtspiBus(DBusConnection* connection, int timeoutMs);
+    Message call(Message request); // counted
     DBusConnection* connection_;
     int timeoutMs_;
+    uint64_t calls_ = 0;
 };
 
 } // namespace sayloft

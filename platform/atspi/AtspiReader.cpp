@@ -92,11 +92,11 @@ private:
 AtspiReader& AtspiReader::shared()
 {
     // Never destroyed: a job may still be inside an AT-SPI call at exit.
-    static AtspiReader* reader = new AtspiReader();
+    static AtspiReader* reader = new AtspiReader(AtspiBus::address);
     return *reader;
 }
 
-AtspiReader::AtspiReader() = default;
+AtspiReader::AtspiReader(AddressLookup lookup) : lookup_(std::move(lookup)) {}
 AtspiReader::~AtspiReader() = default;
 
 void AtspiReader::prepare()
@@ -106,7 +106,7 @@ void AtspiReader::prepare()
     // First use, or the bus went away (the desktop restarted it): connect again.
     bus_.reset();
     lastFocus_.reset();
-    const auto address = AtspiBus::address(callTimeoutMs);
+    const auto address = lookup_(callTimeoutMs);
     if (address)
         bus_ = AtspiBus::open(*address, callTimeoutMs);
     if (!bus_) {
@@ -120,8 +120,10 @@ void AtspiReader::prepare()
 
 void AtspiReader::settle()
 {
-    if (bus_)
-        bus_->discardIncoming();
+    if (!bus_)
+        return;
+    callsMade_.fetch_add(bus_->takeCallCount(), std::memory_order_relaxed);
+    bus_->discardIncoming();
 }
 
 std::optional<AtspiObject> AtspiReader::findFocusedElement(bool* activeWindowSeen)

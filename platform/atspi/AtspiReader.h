@@ -8,8 +8,12 @@
 #include "platform/base/Async.h"
 #include "platform/FocusedText.h"
 
+#include <atomic>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace sayloft {
 
@@ -20,8 +24,19 @@ public:
     // A search for the focused element stops after this long (the reading's race is 0.4 s).
     static constexpr double searchSeconds = 0.35;
 
+    // Where a reader finds the accessibility bus, waiting at most the given milliseconds for
+    // each step; tests hand a bus of their own.
+    using AddressLookup = std::function<std::optional<std::string>(int timeoutMs)>;
+
     // The process's reader, created on first use and kept until exit.
     static AtspiReader& shared();
+    // A reader of its own on the bus `lookup` finds (tests). Its destruction waits for the
+    // jobs already handed to it.
+    explicit AtspiReader(AddressLookup lookup);
+    ~AtspiReader() override;
+
+    // AT-SPI calls made so far by every reading of this reader; any thread.
+    uint64_t callsMade() const { return callsMade_.load(std::memory_order_relaxed); }
 
     // Runs `job` on the AT-SPI thread with this reader as its source.
     template <typename T>
@@ -49,8 +64,6 @@ public:
     FocusedEditability focusedEditability() override;
 
 private:
-    AtspiReader();
-    ~AtspiReader() override;
     void prepare(); // connects when not connected (again after a lost bus)
     void settle();
     // The element holding the keyboard focus, or nothing. `activeWindowSeen`, when given, tells
@@ -64,6 +77,8 @@ private:
         AtspiObject element;
     };
 
+    AddressLookup lookup_;
+    std::atomic<uint64_t> callsMade_ { 0 };
     std::unique_ptr<AtspiBus> bus_; // AT-SPI thread only, as is lastFocus_
     std::optional<Focus> lastFocus_;
     bool unavailableLogged_ = false;
