@@ -97,6 +97,7 @@ AppEnvironment::AppEnvironment(SettingsFile& defaults, Devices devices)
         .microphones = *microphones_,
     }));
     dictation_->prewarmCorrections();
+    PipelineServices::connectCursorContextReader();
 
     std::weak_ptr<bool> alive = alive_;
     dictation_->isTalkKeyDown = [this, alive] { return !alive.expired() && hotkey_->keyDown(); };

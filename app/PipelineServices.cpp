@@ -42,6 +42,8 @@ TextInserter::Services& inserterServices()
     return services;
 }
 
+void connectCursorContextReader() { AtspiReader::shared().connectInBackground(); }
+
 QCoro::Task<CursorContext> captureCursorContext()
 {
     // A terminal's accessible text is its whole screen, not a field around a caret: the text

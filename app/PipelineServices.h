@@ -29,6 +29,9 @@ EventRecorder supportEventRecorder();
 ClipboardRestorer& clipboardRestorer();
 // Insertion through the X11 clipboard and XTest, with the desktop's permissions.
 TextInserter::Services& inserterServices();
+// Connects the cursor context's reader to the accessibility bus on its own thread, with time for
+// the bus's launcher to start, so the first dictation does not wait for it. Returns at once.
+void connectCursorContextReader();
 // The run's context task: reads through AT-SPI on its own thread, raced against 0.4 s; the
 // empty context when the focused window is a terminal.
 QCoro::Task<CursorContext> captureCursorContext();

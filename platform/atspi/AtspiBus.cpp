@@ -2,7 +2,8 @@
 
 #include <dbus/dbus.h>
 
-#include <cstdlib>
+#include <algorithm>
+#include <cstring>
 
 namespace sayloft {
 namespace {
@@ -10,6 +11,9 @@ namespace {
 constexpr const char* accessibleInterface = "org.a11y.atspi.Accessible";
 constexpr const char* textInterface = "org.a11y.atspi.Text";
 constexpr const char* nullPath = "/org/a11y/atspi/null";
+constexpr const char* objectEventInterface = "org.a11y.atspi.Event.Object";
+// One look at the connection reads at most this many messages.
+constexpr int maxMessagesPerLook = 4096;
 
 using Message = AtspiBus::Message;
 
@@ -140,15 +144,10 @@ bool atspiProtocol::hasState(const std::vector<uint32_t>& words, uint32_t state)
     return word < words.size() && (words[word] & (1u << (state % 32))) != 0;
 }
 
-std::optional<std::string> AtspiBus::address(int timeoutMs)
+std::optional<std::string> AtspiBus::askSessionBus(const std::string& sessionAddress, int timeoutMs)
 {
-    if (const char* given = std::getenv("AT_SPI_BUS_ADDRESS"); given != nullptr && *given != '\0')
-        return std::string(given);
-    const char* session = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (session == nullptr || *session == '\0')
-        return std::nullopt;
     // A private connection: the session connection Qt or GLib may share is not ours to block on.
-    DBusConnection* connection = openRegistered(session, timeoutMs);
+    DBusConnection* connection = openRegistered(sessionAddress.c_str(), timeoutMs);
     if (connection == nullptr)
         return std::nullopt;
     Message reply = callBlocking(connection,
@@ -171,7 +170,26 @@ std::unique_ptr<AtspiBus> AtspiBus::open(const std::string& address, int timeout
     DBusConnection* connection = openRegistered(address.c_str(), timeoutMs);
     if (connection == nullptr)
         return nullptr;
-    return std::unique_ptr<AtspiBus>(new AtspiBus(connection, timeoutMs));
+    std::unique_ptr<AtspiBus> bus(new AtspiBus(connection, timeoutMs));
+    bus->listenForFocus();
+    return bus;
+}
+
+void AtspiBus::listenForFocus()
+{
+    // The bus routes the focus announcements to us; the registry tells the applications that
+    // someone listens (a toolkit's bridge sends only the events some listener asked for). A
+    // refusal costs only speed: the reader then searches for the focus.
+    const char* rule = "type='signal',interface='org.a11y.atspi.Event.Object',member='StateChanged',arg0='focused'";
+    Message match(dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "AddMatch"));
+    if (match && dbus_message_append_args(match.get(), DBUS_TYPE_STRING, &rule, DBUS_TYPE_INVALID))
+        callBlocking(connection_, std::move(match), timeoutMs_);
+    for (const char* event : { "object:state-changed:focused", "focus:" }) {
+        Message registration(dbus_message_new_method_call(
+            "org.a11y.atspi.Registry", "/org/a11y/atspi/registry", "org.a11y.atspi.Registry", "RegisterEvent"));
+        if (registration && dbus_message_append_args(registration.get(), DBUS_TYPE_STRING, &event, DBUS_TYPE_INVALID))
+            callBlocking(connection_, std::move(registration), timeoutMs_);
+    }
 }
 
 AtspiBus::AtspiBus(DBusConnection* connection, int timeoutMs) : connection_(connection), timeoutMs_(timeoutMs) {}
@@ -184,11 +202,17 @@ AtspiBus::~AtspiBus()
 
 Message AtspiBus::call(Message request)
 {
+    int timeoutMs = timeoutMs_;
+    if (deadline_) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline_ - Clock::now()).count();
+        if (left <= 0)
+            return nullptr;
+        timeoutMs = static_cast<int>(std::min<int64_t>(left, timeoutMs));
+    }
     ++calls_;
-    return callBlocking(connection_, std::move(request), timeoutMs_);
+    return callBlocking(connection_, std::move(request), timeoutMs);
 }
 
-bool AtspiBus::connected() const { return dbus_connection_get_is_connected(connection_); }
 
 AtspiObject AtspiBus::desktop() { return { "org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root" }; }
 
@@ -297,16 +321,53 @@ std::optional<std::string> AtspiBus::text(const AtspiObject& object, int32_t sta
     return firstArgument(reply.get(), iter) ? readString(iter) : std::nullopt;
 }
 
-void AtspiBus::discardIncoming()
+namespace {
+
+// A StateChanged "focused" signal: (s kind, i gained, i detail2, v data, …).
+std::optional<AtspiFocusEvent> focusEvent(DBusMessage* message)
 {
-    // Bounded: a flood of signals must not keep the reader's thread here.
-    dbus_connection_read_write(connection_, 0);
-    for (int i = 0; i < 1024; ++i) {
-        DBusMessage* message = dbus_connection_pop_message(connection_);
-        if (message == nullptr)
-            break;
-        dbus_message_unref(message);
+    if (!dbus_message_is_signal(message, objectEventInterface, "StateChanged"))
+        return std::nullopt;
+    const char* sender = dbus_message_get_sender(message);
+    const char* path = dbus_message_get_path(message);
+    DBusMessageIter iter;
+    if (sender == nullptr || path == nullptr || !dbus_message_iter_init(message, &iter))
+        return std::nullopt;
+    const auto kind = readString(iter);
+    if (!kind || *kind != "focused" || !dbus_message_iter_next(&iter))
+        return std::nullopt;
+    const auto gained = readInt(iter);
+    if (!gained)
+        return std::nullopt;
+    return AtspiFocusEvent { AtspiObject { sender, path }, *gained != 0 };
+}
+
+} // namespace
+
+AtspiFocusEvents AtspiBus::takeFocusEvents()
+{
+    AtspiFocusEvents taken;
+    // Each round reads what the socket holds now; messages read during earlier calls wait in
+    // the connection's queue already.
+    int messages = 0;
+    bool more = true;
+    while (more) {
+        dbus_connection_read_write(connection_, 0);
+        more = false;
+        while (DBusMessage* raw = dbus_connection_pop_message(connection_)) {
+            Message message(raw);
+            more = true;
+            if (auto event = focusEvent(message.get()))
+                taken.events.push_back(std::move(*event));
+            if (++messages >= maxMessagesPerLook) {
+                taken.overflowed = true;
+                more = false;
+                break;
+            }
+        }
     }
+    taken.disconnected = !dbus_connection_get_is_connected(connection_);
+    return taken;
 }
 
 } // namespace sayloft

@@ -4,7 +4,9 @@
 // watches it: only the thread that opened it reads or writes it, inside its own calls. So the
 // GLib main context the application's event loop runs (and GTK's, under a GTK platform theme)
 // never sees it, and the reader's thread never runs anything of GLib's.
-// Every call gives up after the timeout given at opening; a failed call answers nothing.
+// Every call gives up after the timeout given at opening, or sooner at the deadline the caller
+// set; a failed call answers nothing. Not thread-safe: one thread uses a bus.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -32,27 +34,48 @@ constexpr uint32_t stateFocused = 12;
 constexpr uint32_t rolePasswordText = 40;
 // A state set is an array of 32-bit words, bit n of the set in word n / 32.
 bool hasState(const std::vector<uint32_t>& words, uint32_t state);
+// Where every application keeps its root element (its windows are the root's children).
+constexpr const char* rootPath = "/org/a11y/atspi/accessible/root";
 } // namespace atspiProtocol
+
+// An element announcing that it gained or lost the keyboard focus.
+struct AtspiFocusEvent {
+    AtspiObject element;
+    bool gained = false;
+};
+
+// What the applications announced since the last time it was asked.
+struct AtspiFocusEvents {
+    std::vector<AtspiFocusEvent> events; // oldest first
+    bool overflowed = false;             // more waited than one look takes: some were not read
+    bool disconnected = false;           // the bus went away
+};
 
 class AtspiBus {
 public:
+    using Clock = std::chrono::steady_clock;
     struct MessageUnref {
         void operator()(DBusMessage* message) const;
     };
     using Message = std::unique_ptr<DBusMessage, MessageUnref>;
 
-    // The bus's address: AT_SPI_BUS_ADDRESS, or what the session bus's org.a11y.Bus tells.
-    // Nothing when there is no such bus. Waits at most `timeoutMs` twice (hello, ask).
-    static std::optional<std::string> address(int timeoutMs);
-    // Connects and says hello to the bus at `address` within `timeoutMs`; nothing when that fails.
+    // What org.a11y.Bus on the session bus at `sessionAddress` tells of the accessibility bus's
+    // address (asking may start the bus's launcher); hello and question each within `timeoutMs`.
+    static std::optional<std::string> askSessionBus(const std::string& sessionAddress, int timeoutMs);
+    // Connects and says hello to the bus at `address` within `timeoutMs`, then asks the bus for
+    // the applications' focus announcements; nothing when the connection or hello fails.
     static std::unique_ptr<AtspiBus> open(const std::string& address, int timeoutMs);
     ~AtspiBus();
     AtspiBus(const AtspiBus&) = delete;
     AtspiBus& operator=(const AtspiBus&) = delete;
 
-    bool connected() const;
     // The desktop: the registry's root, whose children are the applications.
     static AtspiObject desktop();
+
+    // Calls made after `deadline` fail at once; a call that starts before it waits at most until
+    // it. Nothing: no deadline beyond each call's own timeout.
+    void setDeadline(std::optional<Clock::time_point> deadline) { deadline_ = deadline; }
+    bool pastDeadline() const { return deadline_ && Clock::now() >= *deadline_; }
 
     // org.a11y.atspi.Accessible
     std::optional<int32_t> childCount(const AtspiObject& object);
@@ -66,17 +89,22 @@ public:
     std::optional<std::pair<int32_t, int32_t>> selection(const AtspiObject& object, int32_t index);
     std::optional<std::string> text(const AtspiObject& object, int32_t start, int32_t end); // UTF-8
 
-    // Drops the signals and stray messages that reached the connection meanwhile (nothing asks
-    // for any, but the bus may still send a few: they would pile up unread).
-    void discardIncoming();
+    // Reads, without waiting, what reached the connection: the focus announcements in order,
+    // everything else dropped (bounded: a flood must not keep the reader's thread here).
+    // Tells too whether the bus is gone, which a socket shows only once it is read.
+    AtspiFocusEvents takeFocusEvents();
+
     // The calls made since the last time this was asked.
     uint64_t takeCallCount() { return std::exchange(calls_, 0); }
 
 private:
     AtspiBus(DBusConnection* connection, int timeoutMs);
-    Message call(Message request); // counted
+    Message call(Message request); // counted, within the deadline
+    void listenForFocus();
+
     DBusConnection* connection_;
     int timeoutMs_;
+    std::optional<Clock::time_point> deadline_;
     uint64_t calls_ = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/atspi/AtspiReader.h"
 
+#include "platform/atspi/AtspiBusAddress.h"
+#include "platform/atspi/AtspiFocusSearch.h"
 #include "platform/base/Log.h"
 
 #include <QString>
@@ -11,40 +13,19 @@
 namespace sayloft {
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
+using Clock = AtspiBus::Clock;
 
 constexpr const char* textInterface = "org.a11y.atspi.Text";
+
+Clock::time_point after(double seconds)
+{
+    return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
 
 bool hasState(AtspiBus& bus, const AtspiObject& object, uint32_t state)
 {
     const auto words = bus.states(object);
     return words && atspiProtocol::hasState(*words, state);
-}
-
-// The search for the focused element: it stops at the deadline or after this many elements.
-struct Search {
-    SteadyClock::time_point deadline;
-    int visitsLeft = 600;
-    bool goOn() { return --visitsLeft >= 0 && SteadyClock::now() < deadline; }
-};
-
-// The focused element under `node`, or nothing.
-std::optional<AtspiObject> findFocused(AtspiBus& bus, const AtspiObject& node, Search& search)
-{
-    if (!search.goOn())
-        return std::nullopt;
-    if (hasState(bus, node, atspiProtocol::stateFocused))
-        return node;
-    const int32_t count = bus.childCount(node).value_or(0);
-    for (int32_t i = 0; i < count; ++i) {
-        const auto child = bus.childAt(node, i);
-        if (!child)
-            continue;
-        auto found = findFocused(bus, *child, search);
-        if (found || search.visitsLeft < 0)
-            return found;
-    }
-    return std::nullopt;
 }
 
 class AtspiFocusedText final : public FocusedText {
@@ -79,7 +60,13 @@ public:
         if (!utf8)
             return std::nullopt;
         // AT-SPI counts characters (code points); the text comes as UTF-8 and is kept as UTF-16.
-        return QString::fromStdString(*utf8).toStdU16String();
+        // An application that answers more than was asked is cut to the range: what follows
+        // the range would pass for the character before the caret.
+        const QString text = QString::fromStdString(*utf8);
+        qsizetype units = 0;
+        for (int64_t points = 0; points < length && units < text.size(); ++points)
+            units += (text.at(units).isHighSurrogate() && units + 1 < text.size()) ? 2 : 1;
+        return text.first(units).toStdU16String();
     }
 
 private:
@@ -92,23 +79,28 @@ private:
 AtspiReader& AtspiReader::shared()
 {
     // Never destroyed: a job may still be inside an AT-SPI call at exit.
-    static AtspiReader* reader = new AtspiReader(AtspiBus::address);
+    static AtspiReader* reader = new AtspiReader(atspiBusAddress::find);
     return *reader;
 }
 
 AtspiReader::AtspiReader(AddressLookup lookup) : lookup_(std::move(lookup)) {}
 AtspiReader::~AtspiReader() = default;
 
-void AtspiReader::prepare()
+void AtspiReader::connectInBackground()
 {
-    if (bus_ && bus_->connected())
-        return;
-    // First use, or the bus went away (the desktop restarted it): connect again.
+    queue_.post([this] {
+        if (!bus_)
+            connect(startupTimeoutMs);
+    });
+}
+
+void AtspiReader::connect(int timeoutMs)
+{
     bus_.reset();
-    lastFocus_.reset();
-    const auto address = lookup_(callTimeoutMs);
+    focus_.reset();
+    const auto address = lookup_(timeoutMs);
     if (address)
-        bus_ = AtspiBus::open(*address, callTimeoutMs);
+        bus_ = AtspiBus::open(*address, timeoutMs);
     if (!bus_) {
         if (!unavailableLogged_)
             applog::error("cursor context: the accessibility bus cannot be reached");
@@ -118,12 +110,56 @@ void AtspiReader::prepare()
     unavailableLogged_ = false;
 }
 
-void AtspiReader::settle()
+void AtspiReader::beginReading()
+{
+    if (bus_) {
+        const AtspiFocusEvents taken = bus_->takeFocusEvents();
+        if (taken.disconnected) {
+            // The desktop restarted the bus: connect again now, not after a lost reading.
+            bus_.reset();
+        } else {
+            for (const AtspiFocusEvent& event : taken.events) {
+                if (event.gained)
+                    focus_ = Focus { event.element, std::nullopt };
+                else if (focus_ && focus_->element == event.element)
+                    focus_.reset();
+            }
+            // Announcements went unread: the last one read may not be the last one sent.
+            if (taken.overflowed)
+                focus_.reset();
+        }
+    }
+    if (!bus_)
+        connect(callTimeoutMs);
+    if (bus_)
+        bus_->setDeadline(after(readingSeconds));
+}
+
+void AtspiReader::endReading()
 {
     if (!bus_)
         return;
+    bus_->setDeadline(std::nullopt);
     callsMade_.fetch_add(bus_->takeCallCount(), std::memory_order_relaxed);
-    bus_->discardIncoming();
+}
+
+std::optional<AtspiObject> AtspiReader::confirmedFocus()
+{
+    if (!focus_)
+        return std::nullopt;
+    AtspiBus& bus = *bus_;
+    // A toolkit marks an element focused only while its window is active, and only one window
+    // is active at a time: both still so, the focus is where the application last said.
+    if (focus_->window && !hasState(bus, *focus_->window, atspiProtocol::stateActive))
+        focus_->window.reset();
+    if (!focus_->window) {
+        AtspiFocusSearch search(bus, after(searchSeconds), searchCalls);
+        focus_->window = search.activeWindowOf(AtspiObject { focus_->element.bus, atspiProtocol::rootPath });
+    }
+    if (focus_->window && hasState(bus, focus_->element, atspiProtocol::stateFocused))
+        return focus_->element;
+    focus_.reset();
+    return std::nullopt;
 }
 
 std::optional<AtspiObject> AtspiReader::findFocusedElement(bool* activeWindowSeen)
@@ -132,41 +168,19 @@ std::optional<AtspiObject> AtspiReader::findFocusedElement(bool* activeWindowSee
         *activeWindowSeen = false;
     if (!bus_)
         return std::nullopt;
-    AtspiBus& bus = *bus_;
-    // Only one window is active at a time, and a toolkit marks an element focused only while
-    // its window is: both still so, the focus is where it was.
-    if (lastFocus_) {
-        if (hasState(bus, lastFocus_->window, atspiProtocol::stateActive)
-            && hasState(bus, lastFocus_->element, atspiProtocol::stateFocused)) {
-            if (activeWindowSeen)
-                *activeWindowSeen = true;
-            return lastFocus_->element;
-        }
-        lastFocus_.reset();
+    if (auto focused = confirmedFocus()) {
+        if (activeWindowSeen)
+            *activeWindowSeen = true;
+        return focused;
     }
-    Search search { SteadyClock::now()
-            + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(searchSeconds)) };
-    const AtspiObject desktop = AtspiBus::desktop();
-    const int32_t applications = bus.childCount(desktop).value_or(0);
-    // Only the active window of each application can hold the keyboard focus.
-    for (int32_t a = 0; a < applications && search.goOn(); ++a) {
-        const auto application = bus.childAt(desktop, a);
-        if (!application)
-            continue;
-        const int32_t windows = bus.childCount(*application).value_or(0);
-        for (int32_t w = 0; w < windows && search.goOn(); ++w) {
-            const auto window = bus.childAt(*application, w);
-            if (!window || !hasState(bus, *window, atspiProtocol::stateActive))
-                continue;
-            if (activeWindowSeen)
-                *activeWindowSeen = true;
-            if (auto focused = findFocused(bus, *window, search)) {
-                lastFocus_ = Focus { *window, *focused };
-                return focused;
-            }
-        }
-    }
-    return std::nullopt;
+    AtspiFocusSearch search(*bus_, after(searchSeconds), searchCalls);
+    AtspiFocusSearchResult found = search.run();
+    if (activeWindowSeen)
+        *activeWindowSeen = found.window.has_value();
+    if (!found.element)
+        return std::nullopt;
+    focus_ = Focus { *found.element, std::move(found.window) };
+    return found.element;
 }
 
 FocusedEditability AtspiReader::focusedEditability()

@@ -4,6 +4,11 @@
 // watches (AtspiBus): callers hand jobs to the thread and await their results. So the main
 // thread's event loop, and the desktop's GTK dialogs under a GTK platform theme, run on GLib's
 // main context as usual without ever meeting the reader.
+//
+// The focus is followed the way the desktop's own tools follow it: the applications announce
+// the element that gains the keyboard focus, and a reading checks that element and its window
+// (a few calls) instead of walking the active window. Only where no announcement tells (the
+// first reading, an application that announces nothing) does a reading search.
 #include "platform/atspi/AtspiBus.h"
 #include "platform/base/Async.h"
 #include "platform/FocusedText.h"
@@ -21,8 +26,15 @@ class AtspiReader final : public FocusedTextSource {
 public:
     // Each AT-SPI call gives up after this long.
     static constexpr int callTimeoutMs = 100;
-    // A search for the focused element stops after this long (the reading's race is 0.4 s).
+    // A search for the focused element starts no call after this long (the reading's race is
+    // 0.4 s), nor more than `searchCalls` calls.
     static constexpr double searchSeconds = 0.35;
+    static constexpr int searchCalls = 1500;
+    // Every call of a reading has ended by then: the search's limit plus one call.
+    static constexpr double readingSeconds = searchSeconds + callTimeoutMs / 1000.0;
+    // The connection made at start-up may wait this long for each step: asking the session
+    // bus for the accessibility bus may start the bus's launcher.
+    static constexpr int startupTimeoutMs = 5000;
 
     // Where a reader finds the accessibility bus, waiting at most the given milliseconds for
     // each step; tests hand a bus of their own.
@@ -35,10 +47,15 @@ public:
     explicit AtspiReader(AddressLookup lookup);
     ~AtspiReader() override;
 
+    // Connects on the reader's thread, with time for the bus's launcher to start, so that the
+    // first dictation does not wait for it. Returns at once.
+    void connectInBackground();
+
     // AT-SPI calls made so far by every reading of this reader; any thread.
     uint64_t callsMade() const { return callsMade_.load(std::memory_order_relaxed); }
 
-    // Runs `job` on the AT-SPI thread with this reader as its source.
+    // Runs `job` on the AT-SPI thread with this reader as its source. Every call the job makes
+    // counts against one reading's limits.
     template <typename T>
     QCoro::Task<T> run(std::function<T(FocusedTextSource&)> job)
     {
@@ -52,9 +69,9 @@ public:
         auto* call = new Call { this, std::move(job) };
         return queue_.run<T>([call]() -> T {
             std::unique_ptr<Call> owned(call);
-            owned->reader->prepare();
+            owned->reader->beginReading();
             T result = owned->job(*owned->reader);
-            owned->reader->settle();
+            owned->reader->endReading();
             return result;
         });
     }
@@ -64,23 +81,25 @@ public:
     FocusedEditability focusedEditability() override;
 
 private:
-    void prepare(); // connects when not connected (again after a lost bus)
-    void settle();
+    void connect(int timeoutMs);
+    void beginReading(); // reads the announcements; connects again after a lost bus
+    void endReading();
     // The element holding the keyboard focus, or nothing. `activeWindowSeen`, when given, tells
     // whether an accessible application has the active window. AT-SPI thread.
     std::optional<AtspiObject> findFocusedElement(bool* activeWindowSeen = nullptr);
+    std::optional<AtspiObject> confirmedFocus();
 
-    // Where the last search found the focus. Dictations mostly go into the field dictated into
-    // before: asking whether it still has the focus costs two calls instead of a search.
+    // The element that has the focus as far as the announcements and the last search tell,
+    // and its window where a reading found it.
     struct Focus {
-        AtspiObject window;
         AtspiObject element;
+        std::optional<AtspiObject> window;
     };
 
     AddressLookup lookup_;
     std::atomic<uint64_t> callsMade_ { 0 };
-    std::unique_ptr<AtspiBus> bus_; // AT-SPI thread only, as is lastFocus_
-    std::optional<Focus> lastFocus_;
+    std::unique_ptr<AtspiBus> bus_; // AT-SPI thread only, as is focus_
+    std::optional<Focus> focus_;
     bool unavailableLogged_ = false;
     SerialQueue queue_ { "com.sayloft.accessibility" };
 };

@@ -1,5 +1,6 @@
 #include "platform/x11/X11Connection.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <map>
@@ -115,6 +116,28 @@ int X11Connection::fileDescriptor() const
 XAtomId X11Connection::atom(const char* name)
 {
     return XInternAtom(display_, name, False);
+}
+
+std::optional<std::string> X11Connection::rootText(const char* name)
+{
+    if (lost())
+        return std::nullopt;
+    const Atom property = XInternAtom(display_, name, True);
+    if (property == None)
+        return std::nullopt;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(
+        display_, DefaultRootWindow(display_), property, 0, 1024, False, XA_STRING, &type, &format, &items, &after, &data);
+    std::optional<std::string> text;
+    if (status == Success && !lost() && type == XA_STRING && format == 8 && after == 0 && data != nullptr)
+        text = std::string(reinterpret_cast<const char*>(data), items);
+    if (data != nullptr)
+        XFree(data);
+    return text;
 }
 
 } // namespace sayloft

@@ -4,6 +4,8 @@
 // collected instead of printed. Every X11 layer of the application opens its own.
 #include <atomic>
 #include <memory>
+#include <optional>
+#include <string>
 
 // Xlib's own declarations, without its macros (None, Bool, Status, KeyPress...) that clash
 // with Qt: include <X11/Xlib.h> only in .cpp files, after the Qt headers.
@@ -37,6 +39,8 @@ public:
 
     // Reads the atom for `name`, creating it.
     XAtomId atom(const char* name);
+    // The root window's STRING property `name` (at most 4 KiB); nothing when unset or another type.
+    std::optional<std::string> rootText(const char* name);
 
 private:
     explicit X11Connection(Display* display);

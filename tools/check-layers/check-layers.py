@@ -39,7 +39,7 @@ LAYERS = {
     "platform/x11": ["platform"],
     "platform/pulse": ["platform"],
     "platform/sphinx": ["platform"],
-    "platform/atspi": ["platform"],
+    "platform/atspi": ["platform", "platform/x11"],
     "platform/logind": ["platform"],
     "platform/packagekit": ["platform"],
     "platform/desktop": ["platform/x11", "platform/atspi"],
