@@ -1,5 +1,6 @@
 // The AT-SPI reader against fake applications on an accessibility bus of the test's own: what
-// it reads of a focused field, and how it follows the focus.
+// it reads of a focused field, and the bounds a reading keeps when applications are slow,
+// failing, hung or lying, or the bus restarts.
 #include "platform/atspi/AtspiReader.h"
 
 #include "pipeline/CursorContext.h"
@@ -15,13 +16,19 @@
 namespace sayloft {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::FakeAccessibleDesktop;
+using testing::FakeAnswer;
 using testing::FakeApplication;
 using testing::FakeElement;
 namespace role = testing::atspiRole;
 using atspiProtocol::stateActive;
 using atspiProtocol::stateEditable;
 using atspiProtocol::stateFocused;
+
+// A reading's ceiling: the search limit and a call past it, with room for a loaded machine;
+// a search that asks every element of these desktops takes 3 s and more.
+constexpr double ceilingSeconds = 1.5;
 
 FakeElement element(std::string name, uint32_t elementRole, std::vector<uint32_t> states)
 {
@@ -62,6 +69,20 @@ FakeApplication application(FakeElement w)
     FakeApplication a;
     a.windows.push_back(std::move(w));
     return a;
+}
+
+FakeAnswer answeringAfter(std::chrono::milliseconds delay)
+{
+    FakeAnswer answer;
+    answer.delay = delay;
+    return answer;
+}
+
+FakeAnswer neverAnswering()
+{
+    FakeAnswer answer;
+    answer.never = true;
+    return answer;
 }
 
 AtspiReader::AddressLookup busOf(const FakeAccessibleDesktop& desktop)
@@ -111,6 +132,8 @@ TEST(AtspiReader, ReadsTheFocusedFieldAndNothingElse)
         std::optional<std::u16string> precedingChar; // nothing: the empty context
         std::optional<std::u16string> followingChar;
     };
+    FakeApplication overlong = application(window({ field("Hello world", 5) }));
+    overlong.overlongText = true;
     const Case cases[] = {
         { "a focused field", application(window({ panels(3)[0], field("Hello world", 5) })),
             FocusedEditability::editable, u"o", u" " },
@@ -122,6 +145,9 @@ TEST(AtspiReader, ReadsTheFocusedFieldAndNothingElse)
             FocusedEditability::notEditable, std::nullopt, std::nullopt },
         { "no active window", application(window({ field("Hello", 5) }, false)),
             FocusedEditability::unknown, std::nullopt, std::nullopt },
+        // An application answering more than the range asked must not move the caret's neighbours.
+        { "a text answer longer than asked is cut to the range", overlong,
+            FocusedEditability::editable, u"o", u" " },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,6 +163,62 @@ TEST(AtspiReader, ReadsTheFocusedFieldAndNothingElse)
     }
 }
 
+// Whatever the applications do, a reading ends within its limit, asks them a bounded number of
+// times, and leaves nothing behind that holds up the next one (late answers still arriving).
+TEST(AtspiReader, AReadingEndsInTimeWhateverTheApplicationsDo)
+{
+    struct Case {
+        const char* name;
+        std::vector<FakeApplication> applications;
+        const char* method; // the one that misbehaves
+        int maxCalls;       // of it, in one reading
+    };
+    FakeElement slow = window(panels(40));
+    slow.answers["GetChildAtIndex"] = answeringAfter(150ms);
+    FakeElement hung = window(panels(40));
+    hung.answers["GetChildAtIndex"] = neverAnswering();
+    FakeElement huge = window({});
+    huge.childCount = 100'000; // every GetChildAtIndex answers an error
+    FakeApplication frozen;
+    frozen.answers["*"] = neverAnswering();
+    const Case cases[] = {
+        { "children answering after 150 ms", { application(slow) }, "GetChildAtIndex", 8 },
+        { "children that never answer", { application(hung) }, "GetChildAtIndex", 8 },
+        { "100,000 children whose calls fail", { application(huge) }, "GetChildAtIndex", 1000 },
+        { "thirty applications that never answer", std::vector<FakeApplication>(30, frozen), "ChildCount", 8 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeAccessibleDesktop desktop(c.applications);
+        ASSERT_TRUE(desktop.started());
+        AtspiReader reader(busOf(desktop));
+        for (const char* reading : { "first reading", "the reading right after" }) {
+            SCOPED_TRACE(reading);
+            const int callsBefore = desktop.calls(c.method);
+            const auto result = readEditability(reader);
+            EXPECT_TRUE(result.value);
+            EXPECT_LT(result.seconds, ceilingSeconds);
+            EXPECT_LE(desktop.calls(c.method) - callsBefore, c.maxCalls);
+        }
+    }
+}
+
+// The desktop restarted its accessibility bus between two dictations: the reader notices the
+// lost connection before it reads, not by losing a reading to it.
+TEST(AtspiReader, ABusRestartedBetweenReadingsIsReadAtOnce)
+{
+    FakeAccessibleDesktop desktop({ application(window({ field("Hello", 5) })) });
+    ASSERT_TRUE(desktop.started());
+    AtspiReader reader(busOf(desktop));
+    ASSERT_EQ(readContext(reader).value->precedingChar, u"o");
+
+    ASSERT_TRUE(desktop.restartBus());
+    const auto context = readContext(reader);
+    ASSERT_TRUE(context.value);
+    EXPECT_EQ(context.value->precedingChar, u"o");
+    EXPECT_LT(context.seconds, ceilingSeconds);
+}
+
 // The focus moves by the events toolkits send; each step's event has reached the bus before the
 // next reading starts.
 TEST(AtspiReader, FollowsTheFocusByTheApplicationsEvents)
@@ -149,8 +231,14 @@ TEST(AtspiReader, FollowsTheFocusByTheApplicationsEvents)
         std::optional<std::u16string> after;
         FocusedEditability editabilityAfter;
     };
+    // A field behind more elements than any bounded search visits, as in a big document.
+    std::vector<FakeElement> crowd = panels(3000);
+    crowd.push_back(field("Hello", 5, role::entry, false));
     FakeApplication second = application(window({ field("Bye.", 4, role::text, false) }, false));
     const Case cases[] = {
+        { "a field beyond the search gains the focus", { application(window(crowd)) },
+            [](FakeAccessibleDesktop& d) { return d.setFocused(0, "field", true); }, std::nullopt, u"o",
+            FocusedEditability::editable },
         { "the focus moves to another application's window",
             { application(window({ field("Hello", 5) })), second },
             [](FakeAccessibleDesktop& d) {
