@@ -1,0 +1,679 @@
+#include "platform/atspi/FakeAccessibleDesktop.h"
+
+#include "platform/atspi/AtspiBus.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QString>
+
+#include <dbus/dbus.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <future>
+
+namespace sayloft::testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* accessibleInterface = "org.a11y.atspi.Accessible";
+constexpr const char* textInterface = "org.a11y.atspi.Text";
+constexpr const char* registryName = "org.a11y.atspi.Registry";
+constexpr const char* rootPath = "/org/a11y/atspi/accessible/root";
+constexpr const char* registryPath = "/org/a11y/atspi/registry";
+constexpr const char* elementPathPrefix = "/org/a11y/atspi/accessible/";
+constexpr uint32_t roleApplication = 75;
+constexpr uint32_t roleDesktopFrame = 14;
+
+// A bus of ours alone: anyone may own any name and talk to anyone.
+constexpr const char* busConfig = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=%1</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)";
+
+DBusConnection* connect(const std::string& address)
+{
+    DBusError error;
+    dbus_error_init(&error);
+    DBusConnection* connection = dbus_connection_open_private(address.c_str(), &error);
+    if (connection == nullptr) {
+        dbus_error_free(&error);
+        return nullptr;
+    }
+    dbus_connection_set_exit_on_disconnect(connection, FALSE);
+    if (!dbus_bus_register(connection, &error)) {
+        dbus_error_free(&error);
+        dbus_connection_close(connection);
+        dbus_connection_unref(connection);
+        return nullptr;
+    }
+    return connection;
+}
+
+void disconnect(DBusConnection*& connection)
+{
+    if (connection == nullptr)
+        return;
+    dbus_connection_close(connection);
+    dbus_connection_unref(connection);
+    connection = nullptr;
+}
+
+std::u32string codePoints(const std::string& utf8)
+{
+    const auto units = QString::fromStdString(utf8).toUcs4();
+    return std::u32string(units.begin(), units.end());
+}
+
+std::string utf8(const std::u32string& text)
+{
+    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size())).toStdString();
+}
+
+std::vector<uint32_t> stateWords(const std::vector<uint32_t>& states)
+{
+    std::vector<uint32_t> words(2, 0);
+    for (const uint32_t state : states)
+        if (state / 32 < words.size())
+            words[state / 32] |= 1u << (state % 32);
+    return words;
+}
+
+void setState(std::vector<uint32_t>& states, uint32_t state, bool on)
+{
+    std::erase(states, state);
+    if (on)
+        states.push_back(state);
+}
+
+void appendInt(DBusMessageIter& iter, int32_t value)
+{
+    const dbus_int32_t v = value;
+    dbus_message_iter_append_basic(&iter, DBUS_TYPE_INT32, &v);
+}
+
+void appendString(DBusMessageIter& iter, const std::string& value, int type = DBUS_TYPE_STRING)
+{
+    const char* v = value.c_str();
+    dbus_message_iter_append_basic(&iter, type, &v);
+}
+
+void appendVariantInt(DBusMessageIter& iter, int32_t value)
+{
+    DBusMessageIter variant;
+    dbus_message_iter_open_container(&iter, DBUS_TYPE_VARIANT, "i", &variant);
+    appendInt(variant, value);
+    dbus_message_iter_close_container(&iter, &variant);
+}
+
+DBusMessage* objectReply(DBusMessage* request, const std::string& bus, const std::string& path)
+{
+    DBusMessage* reply = dbus_message_new_method_return(request);
+    DBusMessageIter iter;
+    DBusMessageIter object;
+    dbus_message_iter_init_append(reply, &iter);
+    dbus_message_iter_open_container(&iter, DBUS_TYPE_STRUCT, nullptr, &object);
+    appendString(object, bus);
+    appendString(object, path, DBUS_TYPE_OBJECT_PATH);
+    dbus_message_iter_close_container(&iter, &object);
+    return reply;
+}
+
+template <typename T>
+DBusMessage* arrayReply(DBusMessage* request, const char* signature, const std::vector<T>& values,
+    void (*append)(DBusMessageIter&, const T&))
+{
+    DBusMessage* reply = dbus_message_new_method_return(request);
+    DBusMessageIter iter;
+    DBusMessageIter array;
+    dbus_message_iter_init_append(reply, &iter);
+    dbus_message_iter_open_container(&iter, DBUS_TYPE_ARRAY, signature, &array);
+    for (const T& value : values)
+        append(array, value);
+    dbus_message_iter_close_container(&iter, &array);
+    return reply;
+}
+
+DBusMessage* statesReply(DBusMessage* request, const std::vector<uint32_t>& states)
+{
+    return arrayReply<uint32_t>(request, "u", stateWords(states), [](DBusMessageIter& i, const uint32_t& word) {
+        const dbus_uint32_t v = word;
+        dbus_message_iter_append_basic(&i, DBUS_TYPE_UINT32, &v);
+    });
+}
+
+DBusMessage* stringsReply(DBusMessage* request, const std::vector<std::string>& strings)
+{
+    return arrayReply<std::string>(
+        request, "s", strings, [](DBusMessageIter& i, const std::string& s) { appendString(i, s); });
+}
+
+DBusMessage* uintReply(DBusMessage* request, uint32_t value)
+{
+    DBusMessage* reply = dbus_message_new_method_return(request);
+    const dbus_uint32_t v = value;
+    dbus_message_append_args(reply, DBUS_TYPE_UINT32, &v, DBUS_TYPE_INVALID);
+    return reply;
+}
+
+DBusMessage* intsReply(DBusMessage* request, std::initializer_list<int32_t> values)
+{
+    DBusMessage* reply = dbus_message_new_method_return(request);
+    DBusMessageIter iter;
+    dbus_message_iter_init_append(reply, &iter);
+    for (const int32_t value : values)
+        appendInt(iter, value);
+    return reply;
+}
+
+DBusMessage* variantIntReply(DBusMessage* request, int32_t value)
+{
+    DBusMessage* reply = dbus_message_new_method_return(request);
+    DBusMessageIter iter;
+    dbus_message_iter_init_append(reply, &iter);
+    appendVariantInt(iter, value);
+    return reply;
+}
+
+DBusMessage* stringReply(DBusMessage* request, const std::string& value)
+{
+    DBusMessage* reply = dbus_message_new_method_return(request);
+    DBusMessageIter iter;
+    dbus_message_iter_init_append(reply, &iter);
+    appendString(iter, value);
+    return reply;
+}
+
+DBusMessage* errorReply(DBusMessage* request, const char* name)
+{
+    return dbus_message_new_error(request, name, "the fake desktop says no");
+}
+
+std::optional<int32_t> intArgument(DBusMessage* request, int index)
+{
+    DBusMessageIter iter;
+    if (!dbus_message_iter_init(request, &iter))
+        return std::nullopt;
+    for (int i = 0; i < index; ++i)
+        if (!dbus_message_iter_next(&iter))
+            return std::nullopt;
+    if (dbus_message_iter_get_arg_type(&iter) != DBUS_TYPE_INT32)
+        return std::nullopt;
+    dbus_int32_t value = 0;
+    dbus_message_iter_get_basic(&iter, &value);
+    return value;
+}
+
+// Properties.Get's property name, or nothing for another method.
+std::optional<std::pair<std::string, std::string>> propertyAsked(DBusMessage* request)
+{
+    if (!dbus_message_is_method_call(request, DBUS_INTERFACE_PROPERTIES, "Get"))
+        return std::nullopt;
+    const char* interface = nullptr;
+    const char* name = nullptr;
+    DBusError error;
+    dbus_error_init(&error);
+    if (!dbus_message_get_args(request, &error, DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID)) {
+        dbus_error_free(&error);
+        return std::pair<std::string, std::string> {};
+    }
+    return std::pair<std::string, std::string> { interface, name };
+}
+
+// What the calls are counted and knobbed by: the method, or the property asked for.
+std::string methodKey(DBusMessage* request)
+{
+    if (const auto property = propertyAsked(request))
+        return property->second;
+    const char* member = dbus_message_get_member(request);
+    return member != nullptr ? member : "";
+}
+
+// The element's own answer to `method`, or else its application's; "*" stands for every method.
+std::optional<FakeAnswer> chosenAnswer(const FakeAnswers& element, const FakeAnswers& application, const std::string& method)
+{
+    for (const FakeAnswers* answers : { &element, &application })
+        for (const std::string& key : { method, std::string("*") })
+            if (const auto found = answers->find(key); found != answers->end())
+                return found->second;
+    return std::nullopt;
+}
+
+} // namespace
+
+struct FakeAccessibleDesktop::Application {
+    FakeApplication spec;
+    FakeElement root; // the windows are its children
+    std::map<std::string, FakeElement*> byPath;
+    DBusConnection* connection = nullptr;
+    std::string uniqueName;
+};
+
+struct FakeAccessibleDesktop::Pending {
+    Clock::time_point due;
+    DBusConnection* connection;
+    DBusMessage* reply;
+};
+
+namespace {
+
+void indexPaths(std::map<std::string, FakeElement*>& byPath, FakeElement& element, int& made)
+{
+    if (element.name.empty())
+        element.name = "element" + std::to_string(++made);
+    byPath[elementPathPrefix + element.name] = &element;
+    for (auto& child : element.children)
+        indexPaths(byPath, child, made);
+}
+
+} // namespace
+
+FakeAccessibleDesktop::FakeAccessibleDesktop(std::vector<FakeApplication> applications)
+{
+    for (auto& spec : applications) {
+        auto application = std::make_unique<Application>();
+        application->root.name = "root";
+        application->root.role = roleApplication;
+        application->root.children = std::move(spec.windows);
+        application->spec = std::move(spec);
+        int made = 0;
+        indexPaths(application->byPath, application->root, made);
+        applications_.push_back(std::move(application));
+    }
+    wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    QFile config(dir_.filePath("bus.conf"));
+    if (config.open(QIODevice::WriteOnly))
+        config.write(QString::fromLatin1(busConfig).arg(dir_.path()).toUtf8());
+    config.close();
+    startBus();
+}
+
+FakeAccessibleDesktop::~FakeAccessibleDesktop()
+{
+    stopBus();
+    if (wakeFd_ >= 0)
+        ::close(wakeFd_);
+}
+
+bool FakeAccessibleDesktop::started() const
+{
+    std::lock_guard lock(mutex_);
+    return address_.has_value();
+}
+
+std::optional<std::string> FakeAccessibleDesktop::address() const
+{
+    std::lock_guard lock(mutex_);
+    return address_;
+}
+
+bool FakeAccessibleDesktop::restartBus()
+{
+    stopBus();
+    return startBus();
+}
+
+int FakeAccessibleDesktop::calls(const std::string& method) const
+{
+    std::lock_guard lock(mutex_);
+    const auto found = calls_.find(method);
+    return found == calls_.end() ? 0 : found->second;
+}
+
+int FakeAccessibleDesktop::totalCalls() const
+{
+    std::lock_guard lock(mutex_);
+    int total = 0;
+    for (const auto& [method, count] : calls_)
+        total += count;
+    return total;
+}
+
+bool FakeAccessibleDesktop::startBus()
+{
+    daemon_ = std::make_unique<QProcess>();
+    daemon_->start("dbus-daemon",
+        { "--nofork", "--print-address=1", QStringLiteral("--config-file=%1").arg(dir_.filePath("bus.conf")) });
+    if (!daemon_->waitForStarted(5000))
+        return false;
+    while (!daemon_->canReadLine())
+        if (!daemon_->waitForReadyRead(5000))
+            return false;
+    const std::string address = daemon_->readLine().trimmed().toStdString();
+
+    registry_ = connect(address);
+    if (registry_ == nullptr)
+        return false;
+    DBusError error;
+    dbus_error_init(&error);
+    const int owned = dbus_bus_request_name(registry_, registryName, DBUS_NAME_FLAG_DO_NOT_QUEUE, &error);
+    dbus_error_free(&error);
+    if (owned != DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER)
+        return false;
+    for (auto& application : applications_) {
+        application->connection = connect(address);
+        if (application->connection == nullptr)
+            return false;
+        application->uniqueName = dbus_bus_get_unique_name(application->connection);
+    }
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = false;
+        address_ = address;
+    }
+    thread_ = std::thread([this] { serve(); });
+    return true;
+}
+
+void FakeAccessibleDesktop::stopBus()
+{
+    if (thread_.joinable()) {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake();
+        thread_.join();
+    }
+    for (auto& pending : pending_)
+        dbus_message_unref(pending.reply);
+    pending_.clear();
+    for (auto& application : applications_)
+        disconnect(application->connection);
+    disconnect(registry_);
+    if (daemon_) {
+        daemon_->kill();
+        daemon_->waitForFinished(5000);
+        daemon_.reset();
+    }
+    std::lock_guard lock(mutex_);
+    address_.reset();
+}
+
+void FakeAccessibleDesktop::wake()
+{
+    const uint64_t one = 1;
+    [[maybe_unused]] const auto written = ::write(wakeFd_, &one, sizeof one);
+}
+
+bool FakeAccessibleDesktop::onServingThread(std::function<bool()> command)
+{
+    auto promise = std::make_shared<std::promise<bool>>();
+    auto result = promise->get_future();
+    {
+        std::lock_guard lock(mutex_);
+        if (!thread_.joinable() || stopping_)
+            return false;
+        commands_.push_back([promise, command = std::move(command)] { promise->set_value(command()); });
+    }
+    wake();
+    return result.wait_for(std::chrono::seconds(5)) == std::future_status::ready && result.get();
+}
+
+void FakeAccessibleDesktop::serve()
+{
+    std::vector<DBusConnection*> connections { registry_ };
+    std::vector<Application*> owners { nullptr };
+    for (auto& application : applications_) {
+        connections.push_back(application->connection);
+        owners.push_back(application.get());
+    }
+    for (;;) {
+        // Messages libdbus already read (while flushing, or during a blocking call) wait in
+        // its queue, not in the socket: look again at once.
+        bool queued = false;
+        for (auto* connection : connections)
+            queued = queued || dbus_connection_get_dispatch_status(connection) == DBUS_DISPATCH_DATA_REMAINS;
+        int timeoutMs = queued ? 0 : -1;
+        if (!queued && !pending_.empty()) {
+            const auto next = std::min_element(pending_.begin(), pending_.end(),
+                [](const Pending& a, const Pending& b) { return a.due < b.due; });
+            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next->due - Clock::now());
+            timeoutMs = static_cast<int>(std::max<int64_t>(wait.count(), 0));
+        }
+        std::vector<pollfd> fds { { wakeFd_, POLLIN, 0 } };
+        for (auto* connection : connections) {
+            int fd = -1;
+            dbus_connection_get_unix_fd(connection, &fd);
+            fds.push_back({ fd, POLLIN, 0 });
+        }
+        ::poll(fds.data(), fds.size(), timeoutMs);
+        uint64_t count = 0;
+        [[maybe_unused]] const auto read = ::read(wakeFd_, &count, sizeof count);
+
+        std::vector<std::function<void()>> commands;
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_)
+                return;
+            commands.swap(commands_);
+        }
+        for (auto& command : commands)
+            command();
+
+        for (size_t i = 0; i < connections.size(); ++i) {
+            dbus_connection_read_write(connections[i], 0);
+            while (DBusMessage* message = dbus_connection_pop_message(connections[i])) {
+                if (dbus_message_get_type(message) == DBUS_MESSAGE_TYPE_METHOD_CALL)
+                    answer(connections[i], owners[i], message);
+                dbus_message_unref(message);
+            }
+        }
+        const auto now = Clock::now();
+        std::erase_if(pending_, [&](const Pending& pending) {
+            if (pending.due > now)
+                return false;
+            dbus_connection_send(pending.connection, pending.reply, nullptr);
+            dbus_message_unref(pending.reply);
+            return true;
+        });
+        for (auto* connection : connections)
+            dbus_connection_flush(connection);
+    }
+}
+
+void FakeAccessibleDesktop::answer(DBusConnection* connection, Application* application, DBusMessage* request)
+{
+    const std::string method = methodKey(request);
+    {
+        std::lock_guard lock(mutex_);
+        ++calls_[method];
+    }
+    FakeAnswer how;
+    if (application != nullptr) {
+        const char* path = dbus_message_get_path(request);
+        const auto element = application->byPath.find(path != nullptr ? path : "");
+        const FakeAnswers none;
+        const auto found = chosenAnswer(element != application->byPath.end() ? element->second->answers : none,
+            application->spec.answers, method);
+        if (found)
+            how = *found;
+    }
+    if (how.never)
+        return;
+    DBusMessage* reply = how.fails ? errorReply(request, DBUS_ERROR_FAILED)
+        : application != nullptr   ? applicationReply(*application, request)
+                                   : registryReply(request);
+    if (reply == nullptr)
+        reply = errorReply(request, DBUS_ERROR_UNKNOWN_METHOD);
+    if (how.delay.count() > 0) {
+        pending_.push_back({ Clock::now() + how.delay, connection, reply });
+        return;
+    }
+    dbus_connection_send(connection, reply, nullptr);
+    dbus_message_unref(reply);
+}
+
+DBusMessage* FakeAccessibleDesktop::registryReply(DBusMessage* request)
+{
+    const std::string path = dbus_message_get_path(request) != nullptr ? dbus_message_get_path(request) : "";
+    if (path == registryPath) {
+        // The events the reader asks for: any registration succeeds, none is remembered.
+        if (dbus_message_is_method_call(request, registryName, "RegisterEvent")
+            || dbus_message_is_method_call(request, registryName, "DeregisterEvent"))
+            return dbus_message_new_method_return(request);
+        if (dbus_message_is_method_call(request, registryName, "GetRegisteredEvents")) {
+            DBusMessage* reply = dbus_message_new_method_return(request);
+            DBusMessageIter iter;
+            DBusMessageIter array;
+            dbus_message_iter_init_append(reply, &iter);
+            dbus_message_iter_open_container(&iter, DBUS_TYPE_ARRAY, "(ss)", &array);
+            dbus_message_iter_close_container(&iter, &array);
+            return reply;
+        }
+        return nullptr;
+    }
+    if (path != rootPath)
+        return errorReply(request, DBUS_ERROR_UNKNOWN_OBJECT);
+    // The desktop, whose children are the applications.
+    if (const auto property = propertyAsked(request))
+        return *property == std::pair<std::string, std::string> { accessibleInterface, "ChildCount" }
+            ? variantIntReply(request, static_cast<int32_t>(applications_.size()))
+            : errorReply(request, DBUS_ERROR_UNKNOWN_PROPERTY);
+    if (dbus_message_is_method_call(request, accessibleInterface, "GetChildAtIndex")) {
+        const auto i = intArgument(request, 0);
+        if (!i || *i < 0 || static_cast<size_t>(*i) >= applications_.size())
+            return errorReply(request, DBUS_ERROR_INVALID_ARGS);
+        return objectReply(request, applications_[static_cast<size_t>(*i)]->uniqueName, rootPath);
+    }
+    if (dbus_message_is_method_call(request, accessibleInterface, "GetState"))
+        return statesReply(request, {});
+    if (dbus_message_is_method_call(request, accessibleInterface, "GetRole"))
+        return uintReply(request, roleDesktopFrame);
+    if (dbus_message_is_method_call(request, accessibleInterface, "GetInterfaces"))
+        return stringsReply(request, { accessibleInterface });
+    return nullptr;
+}
+
+DBusMessage* FakeAccessibleDesktop::applicationReply(Application& application, DBusMessage* request)
+{
+    const char* path = dbus_message_get_path(request);
+    const auto found = application.byPath.find(path != nullptr ? path : "");
+    if (found == application.byPath.end())
+        return errorReply(request, DBUS_ERROR_UNKNOWN_OBJECT);
+    const FakeElement& element = *found->second;
+    std::lock_guard lock(mutex_); // the states and the caret change under the test's hand
+
+    if (const auto property = propertyAsked(request)) {
+        if (*property == std::pair<std::string, std::string> { accessibleInterface, "ChildCount" })
+            return variantIntReply(request, element.childCount.value_or(static_cast<int32_t>(element.children.size())));
+        if (element.text && *property == std::pair<std::string, std::string> { textInterface, "CaretOffset" })
+            return variantIntReply(request, element.caret);
+        return errorReply(request, DBUS_ERROR_UNKNOWN_PROPERTY);
+    }
+    if (dbus_message_is_method_call(request, accessibleInterface, "GetChildAtIndex")) {
+        const auto i = intArgument(request, 0);
+        if (!i || *i < 0 || static_cast<size_t>(*i) >= element.children.size())
+            return errorReply(request, DBUS_ERROR_INVALID_ARGS);
+        return objectReply(request, application.uniqueName, elementPathPrefix + element.children[static_cast<size_t>(*i)].name);
+    }
+    if (dbus_message_is_method_call(request, accessibleInterface, "GetState"))
+        return statesReply(request, element.states);
+    if (dbus_message_is_method_call(request, accessibleInterface, "GetRole"))
+        return uintReply(request, element.role);
+    if (dbus_message_is_method_call(request, accessibleInterface, "GetInterfaces")) {
+        std::vector<std::string> interfaces { accessibleInterface };
+        if (element.text)
+            interfaces.push_back(textInterface);
+        return stringsReply(request, interfaces);
+    }
+    if (!element.text)
+        return nullptr;
+    if (dbus_message_is_method_call(request, textInterface, "GetNSelections"))
+        return intsReply(request, { element.selection ? 1 : 0 });
+    if (dbus_message_is_method_call(request, textInterface, "GetSelection")) {
+        if (!element.selection || intArgument(request, 0) != 0)
+            return errorReply(request, DBUS_ERROR_INVALID_ARGS);
+        return intsReply(request, { element.selection->first, element.selection->second });
+    }
+    if (dbus_message_is_method_call(request, textInterface, "GetText")) {
+        const auto start = intArgument(request, 0);
+        const auto end = intArgument(request, 1);
+        if (!start || !end)
+            return errorReply(request, DBUS_ERROR_INVALID_ARGS);
+        const std::u32string text = codePoints(*element.text);
+        const auto size = static_cast<int32_t>(text.size());
+        // As toolkits do: an end of -1 means the end of the text, and the range is clamped.
+        const int32_t from = std::clamp(*start, 0, size);
+        const int32_t to = *end < 0 ? size : std::clamp(*end, from, size);
+        if (application.spec.overlongText)
+            return stringReply(request, utf8(text.substr(static_cast<size_t>(from))) + " and more");
+        return stringReply(request, utf8(text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from))));
+    }
+    return nullptr;
+}
+
+bool FakeAccessibleDesktop::sendEvent(Application& application, const std::string& path, const char* interface,
+    const char* member, const char* kind, int32_t detail)
+{
+    DBusMessage* signal = dbus_message_new_signal(path.c_str(), interface, member);
+    DBusMessageIter iter;
+    DBusMessageIter properties;
+    dbus_message_iter_init_append(signal, &iter);
+    appendString(iter, kind);
+    appendInt(iter, detail);
+    appendInt(iter, 0);
+    appendVariantInt(iter, 0);
+    dbus_message_iter_open_container(&iter, DBUS_TYPE_ARRAY, "{sv}", &properties);
+    dbus_message_iter_close_container(&iter, &properties);
+    const bool sent = dbus_connection_send(application.connection, signal, nullptr);
+    dbus_message_unref(signal);
+    if (!sent)
+        return false;
+    // The bus handles one connection's messages in order: once it answers a call made after
+    // the event, it has passed the event on to everyone listening.
+    DBusError error;
+    dbus_error_init(&error);
+    char* id = dbus_bus_get_id(application.connection, &error);
+    dbus_error_free(&error);
+    dbus_free(id);
+    return id != nullptr;
+}
+
+bool FakeAccessibleDesktop::setFocused(size_t application, const std::string& element, bool focused)
+{
+    return onServingThread([=, this] {
+        if (application >= applications_.size())
+            return false;
+        Application& app = *applications_[application];
+        const auto found = app.byPath.find(elementPathPrefix + element);
+        if (found == app.byPath.end())
+            return false;
+        {
+            std::lock_guard lock(mutex_);
+            setState(found->second->states, atspiProtocol::stateFocused, focused);
+        }
+        return sendEvent(app, found->first, "org.a11y.atspi.Event.Object", "StateChanged", "focused", focused ? 1 : 0);
+    });
+}
+
+bool FakeAccessibleDesktop::setActive(size_t application, const std::string& window, bool active)
+{
+    return onServingThread([=, this] {
+        if (application >= applications_.size())
+            return false;
+        Application& app = *applications_[application];
+        const auto found = app.byPath.find(elementPathPrefix + window);
+        if (found == app.byPath.end())
+            return false;
+        {
+            std::lock_guard lock(mutex_);
+            setState(found->second->states, atspiProtocol::stateActive, active);
+        }
+        return sendEvent(app, found->first, "org.a11y.atspi.Event.Window", active ? "Activate" : "Deactivate", "", 0);
+    });
+}
+
+} // namespace sayloft::testing

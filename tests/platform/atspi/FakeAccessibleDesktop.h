@@ -1,0 +1,134 @@
+#pragma once
+// A desktop of fake accessible applications on an accessibility bus of its own, for tests of
+// the AT-SPI reader against applications that are slow, failing, hung or lying. The fake starts
+// a private dbus-daemon, then serves the registry and each application, each on a libdbus
+// connection of its own (so each has its own unique name, as real applications do), from one
+// thread of its own. Delays never hold that thread up: a late answer waits in a queue, so the
+// other applications keep answering meanwhile.
+// Thread-safe: a test calls it from its own thread while the serving thread answers.
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+class QProcess;
+struct DBusConnection;
+struct DBusMessage;
+
+namespace sayloft::testing {
+
+// The AT-SPI roles the fake trees use (AtspiRole of the protocol); the states are the reader's
+// own atspiProtocol numbers.
+namespace atspiRole {
+constexpr uint32_t frame = 23;
+constexpr uint32_t panel = 39;
+constexpr uint32_t passwordText = 40;
+constexpr uint32_t pushButton = 43;
+constexpr uint32_t text = 61;
+constexpr uint32_t entry = 79;
+} // namespace atspiRole
+
+// How an application answers a method.
+struct FakeAnswer {
+    std::chrono::milliseconds delay { 0 };
+    bool fails = false;  // an error instead of the result
+    bool never = false;  // no answer at all: a hung application
+};
+
+// Answers that are not prompt, by method name (a property's name for Properties.Get:
+// "ChildCount", "CaretOffset"), or "*" for every method.
+using FakeAnswers = std::map<std::string, FakeAnswer>;
+
+// One element of an application's tree.
+struct FakeElement {
+    std::string name; // its path is /org/a11y/atspi/accessible/<name>; a name is made up when empty
+    uint32_t role = 0;
+    std::vector<uint32_t> states; // state numbers, sent as a set of two 32-bit words
+    // A text element (org.a11y.atspi.Text) when set: UTF-8, offsets count code points.
+    std::optional<std::string> text;
+    int32_t caret = 0;
+    std::optional<std::pair<int32_t, int32_t>> selection;
+    std::vector<FakeElement> children;
+    // Told as ChildCount instead of the number of children; an index past the children answers
+    // an error (a huge table whose cells all fail).
+    std::optional<int32_t> childCount;
+    FakeAnswers answers; // to calls on this element, before its application's
+};
+
+struct FakeApplication {
+    std::vector<FakeElement> windows; // the children of its root
+    FakeAnswers answers; // to calls on any of its elements
+    // GetText answers from the start asked to the end of the text and beyond, whatever end was asked.
+    bool overlongText = false;
+};
+
+class FakeAccessibleDesktop {
+public:
+    explicit FakeAccessibleDesktop(std::vector<FakeApplication> applications);
+    ~FakeAccessibleDesktop();
+    FakeAccessibleDesktop(const FakeAccessibleDesktop&) = delete;
+    FakeAccessibleDesktop& operator=(const FakeAccessibleDesktop&) = delete;
+
+    // The bus runs and every application is on it.
+    bool started() const;
+    // The bus's current address (the reader's address lookup); any thread.
+    std::optional<std::string> address() const;
+    // Kills the bus and starts a new one at a new address, serving the same desktop there (as
+    // a desktop restarting its accessibility bus). False when the new bus did not come up.
+    bool restartBus();
+
+    // The calls received so far of a method (named as in FakeAnswers), by the
+    // registry and every application together.
+    int calls(const std::string& method) const;
+    int totalCalls() const;
+
+    // The element gains or loses the keyboard focus: its FOCUSED state changes and its
+    // application sends object:state-changed:focused, as toolkits do. Returns once the bus has
+    // taken the event in (a call the application made after it was answered).
+    bool setFocused(size_t application, const std::string& element, bool focused);
+    // The window becomes active or inactive: its ACTIVE state changes and its application sends
+    // window:activate or window:deactivate.
+    bool setActive(size_t application, const std::string& window, bool active);
+
+private:
+    struct Application;
+    struct Pending;
+
+    bool startBus();
+    void stopBus();
+    void serve();
+    // Runs `command` on the serving thread and waits for its result.
+    bool onServingThread(std::function<bool()> command);
+    void wake();
+    void answer(DBusConnection* connection, Application* application, DBusMessage* request);
+    DBusMessage* registryReply(DBusMessage* request);
+    DBusMessage* applicationReply(Application& application, DBusMessage* request);
+    bool sendEvent(Application& application, const std::string& path, const char* interface, const char* member,
+        const char* kind, int32_t detail);
+
+    QTemporaryDir dir_;
+    std::unique_ptr<QProcess> daemon_;
+    std::vector<std::unique_ptr<Application>> applications_;
+    DBusConnection* registry_ = nullptr;
+    int wakeFd_ = -1;
+
+    mutable std::mutex mutex_; // guards what follows, and the elements' states
+    std::optional<std::string> address_;
+    std::map<std::string, int> calls_;
+    std::vector<std::function<void()>> commands_;
+    bool stopping_ = false;
+
+    std::vector<Pending> pending_; // serving thread only
+    std::thread thread_;
+};
+
+} // namespace sayloft::testing
