@@ -184,7 +184,8 @@ TEST(AtspiReader, AReadingEndsInTimeWhateverTheApplicationsDo)
     const Case cases[] = {
         { "children answering after 150 ms", { application(slow) }, "GetChildAtIndex", 8 },
         { "children that never answer", { application(hung) }, "GetChildAtIndex", 8 },
-        { "100,000 children whose calls fail", { application(huge) }, "GetChildAtIndex", 1000 },
+        // Failing calls count against the search's calls too.
+        { "100,000 children whose calls fail", { application(huge) }, "GetChildAtIndex", AtspiReader::searchCalls },
         { "thirty applications that never answer", std::vector<FakeApplication>(30, frozen), "ChildCount", 8 },
     };
     for (const auto& c : cases) {
