@@ -39,6 +39,8 @@ packages=(
   stress-ng
   # terminal emulators the paste into a terminal is tested with (Ctrl+Shift+V; xterm: Shift+Insert)
   lxterminal xterm
+  # applications the cursor context is read from after a switch of tab or application
+  chromium mousepad gedit
   # the recordings in tests/data and bench/data are made with festival's US voice
   festival festvox-us-slt-hts
   # software updates: the desktop test runs a real packagekitd (dummy backend) under polkit

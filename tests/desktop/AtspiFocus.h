@@ -57,13 +57,14 @@ inline std::optional<FocusedElement> findFocused(AtspiAccessible* node, int dept
     return std::nullopt;
 }
 
-// An element under `node` named `text` and showing on the screen (a reference the caller
-// releases), or null.
-inline AtspiAccessible* findShowing(AtspiAccessible* node, const QString& text, int depth, int& visitsLeft)
+// An element under `node` named `text`, of the role named `role` when one is given, and showing
+// on the screen (a reference the caller releases), or null.
+inline AtspiAccessible* findShowing(AtspiAccessible* node, const QString& text, const QString& role, int depth, int& visitsLeft)
 {
     if (--visitsLeft < 0)
         return nullptr;
-    if (taken(atspi_accessible_get_name(node, nullptr)) == text && hasState(node, ATSPI_STATE_SHOWING))
+    if (taken(atspi_accessible_get_name(node, nullptr)) == text && hasState(node, ATSPI_STATE_SHOWING)
+        && (role.isEmpty() || taken(atspi_accessible_get_role_name(node, nullptr)) == role))
         return static_cast<AtspiAccessible*>(g_object_ref(node));
     if (depth > 14)
         return nullptr;
@@ -72,7 +73,7 @@ inline AtspiAccessible* findShowing(AtspiAccessible* node, const QString& text, 
         AtspiAccessible* child = atspi_accessible_get_child_at_index(node, i, nullptr);
         if (child == nullptr)
             continue;
-        AtspiAccessible* found = findShowing(child, text, depth + 1, visitsLeft);
+        AtspiAccessible* found = findShowing(child, text, role, depth + 1, visitsLeft);
         g_object_unref(child);
         if (found != nullptr)
             return found;
@@ -80,9 +81,9 @@ inline AtspiAccessible* findShowing(AtspiAccessible* node, const QString& text, 
     return nullptr;
 }
 
-// The showing element named `text` of the application whose AT-SPI name contains
-// `application` (a reference the caller releases), or null.
-inline AtspiAccessible* showingElement(const QString& application, const QString& text)
+// The showing element named `text` (of the role named `role`, when given) of the application
+// whose AT-SPI name contains `application` (a reference the caller releases), or null.
+inline AtspiAccessible* showingElement(const QString& application, const QString& text, const QString& role = {})
 {
     static const bool connected = atspi_init() != 2;
     if (!connected)
@@ -98,7 +99,7 @@ inline AtspiAccessible* showingElement(const QString& application, const QString
             continue;
         int visitsLeft = 4000;
         if (taken(atspi_accessible_get_name(app, nullptr)).contains(application, Qt::CaseInsensitive))
-            found = findShowing(app, text, 0, visitsLeft);
+            found = findShowing(app, text, role, 0, visitsLeft);
         g_object_unref(app);
     }
     g_object_unref(desktop);
@@ -132,10 +133,11 @@ inline std::optional<FocusedElement> focusedElementOf(const QString& application
 }
 
 // Whether the application whose AT-SPI name contains `application` shows an element named
-// `text` (a label's text, the recording indicator's window named by what it says).
-inline bool showsText(const QString& application, const QString& text)
+// `text` (a label's text, the recording indicator's window named by what it says), of the role
+// named `role` when one is given ("document web": a browser's page, named by its title).
+inline bool showsText(const QString& application, const QString& text, const QString& role = {})
 {
-    AtspiAccessible* element = atspidetail::showingElement(application, text);
+    AtspiAccessible* element = atspidetail::showingElement(application, text, role);
     if (element == nullptr)
         return false;
     g_object_unref(element);
