@@ -2,7 +2,7 @@
 // another application: the field read is the one that has the focus now, and finding it does not
 // walk the application's window.
 #include "pipeline/CursorContext.h"
-#include "platform/atspi/AtspiBus.h"
+#include "platform/atspi/AtspiBusAddress.h"
 #include "platform/atspi/AtspiReader.h"
 
 #include "AtspiFocus.h"
@@ -83,7 +83,7 @@ protected:
 
     QTemporaryDir dir;
     desktoptest::XInput keys;
-    AtspiReader reader { AtspiBus::address }; // the one under test
+    AtspiReader reader { atspiBusAddress::find }; // the one under test
 };
 
 // Chromium keeps the textarea of a tab left behind focused while its window stays active: the
