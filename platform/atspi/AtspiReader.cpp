@@ -98,6 +98,7 @@ void AtspiReader::connect(int timeoutMs)
 {
     bus_.reset();
     focus_.reset();
+    activeWindows_.clear();
     const auto address = lookup_(timeoutMs);
     if (address)
         bus_ = AtspiBus::open(*address, timeoutMs);
@@ -150,16 +151,31 @@ std::optional<AtspiObject> AtspiReader::confirmedFocus()
     AtspiBus& bus = *bus_;
     // A toolkit marks an element focused only while its window is active, and only one window
     // is active at a time: both still so, the focus is where the application last said.
+    const std::string& application = focus_->element.bus;
+    if (!focus_->window) {
+        if (const auto known = activeWindows_.find(application); known != activeWindows_.end())
+            focus_->window = known->second;
+    }
     if (focus_->window && !hasState(bus, *focus_->window, atspiProtocol::stateActive))
         focus_->window.reset();
     if (!focus_->window) {
         AtspiFocusSearch search(bus, after(searchSeconds), searchCalls);
-        focus_->window = search.activeWindowOf(AtspiObject { focus_->element.bus, atspiProtocol::rootPath });
+        focus_->window = search.activeWindowOf(AtspiObject { application, atspiProtocol::rootPath });
     }
+    if (focus_->window)
+        rememberActiveWindow(*focus_->window);
     if (focus_->window && hasState(bus, focus_->element, atspiProtocol::stateFocused))
         return focus_->element;
     focus_.reset();
     return std::nullopt;
+}
+
+void AtspiReader::rememberActiveWindow(const AtspiObject& window)
+{
+    // Applications come and go under new names: a long session must not grow this without end.
+    if (activeWindows_.size() >= 64 && !activeWindows_.contains(window.bus))
+        activeWindows_.clear();
+    activeWindows_[window.bus] = window;
 }
 
 std::optional<AtspiObject> AtspiReader::findFocusedElement(bool* activeWindowSeen)
@@ -179,6 +195,8 @@ std::optional<AtspiObject> AtspiReader::findFocusedElement(bool* activeWindowSee
         *activeWindowSeen = found.window.has_value();
     if (!found.element)
         return std::nullopt;
+    if (found.window)
+        rememberActiveWindow(*found.window);
     focus_ = Focus { *found.element, std::move(found.window) };
     return found.element;
 }

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,8 +31,9 @@ public:
     // 0.4 s), nor more than `searchCalls` calls.
     static constexpr double searchSeconds = 0.35;
     static constexpr int searchCalls = 1500;
-    // Every call of a reading has ended by then: the search's limit plus one call.
-    static constexpr double readingSeconds = searchSeconds + callTimeoutMs / 1000.0;
+    // A reading starts no call after this long, and every call it made has ended by then: past
+    // the race nothing it reads is used, and the next reading waits for this one.
+    static constexpr double readingSeconds = 0.6;
     // The connection made at start-up may wait this long for each step: asking the session
     // bus for the accessibility bus may start the bus's launcher.
     static constexpr int startupTimeoutMs = 5000;
@@ -88,6 +90,7 @@ private:
     // whether an accessible application has the active window. AT-SPI thread.
     std::optional<AtspiObject> findFocusedElement(bool* activeWindowSeen = nullptr);
     std::optional<AtspiObject> confirmedFocus();
+    void rememberActiveWindow(const AtspiObject& window);
 
     // The element that has the focus as far as the announcements and the last search tell,
     // and its window where a reading found it.
@@ -100,6 +103,9 @@ private:
     std::atomic<uint64_t> callsMade_ { 0 };
     std::unique_ptr<AtspiBus> bus_; // AT-SPI thread only, as is focus_
     std::optional<Focus> focus_;
+    // The window each application last had active: after a switch back to it, one call tells
+    // whether it still is.
+    std::map<std::string, AtspiObject> activeWindows_;
     bool unavailableLogged_ = false;
     SerialQueue queue_ { "com.sayloft.accessibility" };
 };
