@@ -6,7 +6,9 @@
 # runs as four processes, not one per test: under the sanitizers starting a program costs more
 # than most tests (about 1.5 s of CPU each, for some 860 tests).
 # One sanitized build instead of a plain one beside it: every test then runs with the checks on,
-# and the suite fits a two-core machine. scripts/run.sh and bench/ use the plain build.
+# and the suite fits a two-core machine. scripts/run.sh and bench/ use the plain build; its targets
+# are all built here too (bench/ compiled, not run), with the same precompiled headers, so what
+# the plain build compiles, this one has compiled.
 # Installs the Debian packages first (scripts/install-deps.sh).
 set -euo pipefail
 
@@ -27,7 +29,7 @@ phase() { echo "== [$((SECONDS - started)) s] $*"; }
 phase "$asan: configure and build"
 # Line tables only (-g1): the sanitizers' reports keep files and lines, the build is much lighter.
 cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DSAYLOFT_SANITIZE=ON \
-  -DSAYLOFT_BENCHMARKS=OFF -DSAYLOFT_TEST_SHARDS=4
+  -DSAYLOFT_BENCHMARKS=ON -DSAYLOFT_TEST_SHARDS=4
 cmake --build "$asan" -j "$jobs"
 phase "$asan: unit tests"
 ctest --test-dir "$asan" --output-on-failure -j "$jobs" -LE desktop

@@ -18,6 +18,7 @@
 
 #include "desktop/DarkPalette.h"
 #include "desktop/DesktopRig.h"
+#include "desktop/HandlerlessDesktop.h"
 #include "desktop/XInput.h"
 #include "support/TempHome.h"
 #include "TextTarget.h"
@@ -115,6 +116,7 @@ protected:
         return recorded;
     }
 
+    desktoptest::HandlerlessDesktop desktop;
     testing::TempHome home;
 };
 
@@ -300,7 +302,7 @@ TEST_F(AccuracyLabDesktopTest, NumbersPhraseScoredAndCoreCheckpointOffered)
     EXPECT_EQ(model.index(), AccuracyPhrase::coreCount() - 1);
     EXPECT_EQ(window.findChild<QLabel*>("completionLine")->text(), "12 of 18 phrases completed");
 
-    // "Email Results" through the real xdg-email, with no mail application on the rig: the card
+    // "Email Results" through the real xdg-email, with no mail application on this desktop: the card
     // says so and offers the results to copy; copied, they are on the clipboard.
     ASSERT_TRUE(clickOn("emailResults"));
     const QString address = QStringLiteral("support@sayloft.app");

@@ -1,9 +1,11 @@
 #pragma once
 // The real application (the built `sayloft`) on the desktop rig, started by a test in a home of
-// its own and driven through the X server: a fixture to derive from. SetUp skips the test
+// its own, on a desktop with no application for links or mail whatever the machine has
+// installed (HandlerlessDesktop.h), and driven through the X server: a fixture to derive from. SetUp skips the test
 // outside the rig (and without its microphone feed); TearDown ends the application. Test
 // thread; launch runs the event loop while it waits.
 #include "desktop/DesktopRig.h"
+#include "desktop/HandlerlessDesktop.h"
 #include "desktop/ScreenWindows.h"
 #include "desktop/XInput.h"
 #include "platform/SettingsFile.h"
@@ -116,6 +118,8 @@ protected:
         return raw ? HistoryStore::decode(*raw).value_or(std::vector<HistoryStore::Item> {}) : std::vector<HistoryStore::Item> {};
     }
 
+    // First: gone last, once the application and whatever it opened have ended.
+    HandlerlessDesktop desktop;
     testing::TempHome home;
     XInput x;
     QProcess app;

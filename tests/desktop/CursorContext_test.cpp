@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -189,6 +190,12 @@ TEST_F(CursorContextDesktopTest, BesideAGtkApplicationReadingsLeaveTheMainLoopsC
             return G_SOURCE_CONTINUE;
         },
         &probe, nullptr);
+    // Removed however the test ends: the source points at `probe` on this stack frame.
+    const auto removeSource = [](GSource* s) {
+        g_source_destroy(s);
+        g_source_unref(s);
+    };
+    std::unique_ptr<GSource, decltype(removeSource)> attached(source, removeSource);
     // Source ids count up per context: ids above the probe's were attached after it.
     const guint probeId = g_source_attach(source, mainContext);
 
@@ -206,15 +213,12 @@ TEST_F(CursorContextDesktopTest, BesideAGtkApplicationReadingsLeaveTheMainLoopsC
         EXPECT_EQ(context->precedingChar, u"o");
     }
 
-    GSource* last = g_idle_source_new();
-    const guint lastId = g_source_attach(last, mainContext);
+    const std::unique_ptr<GSource, decltype(removeSource)> last(g_idle_source_new(), removeSource);
+    const guint lastId = g_source_attach(last.get(), mainContext);
     for (guint id = probeId + 1; id < lastId; ++id)
         EXPECT_EQ(g_main_context_find_source_by_id(mainContext, id), nullptr)
             << "source " << id << " was put on the main loop's context during the readings";
-    g_source_destroy(last);
-    g_source_unref(last);
-    g_source_destroy(source);
-    g_source_unref(source);
+    attached.reset();
     lxterminal.kill();
     lxterminal.waitForFinished(3000);
     std::lock_guard lock(probe.mutex);

@@ -6,7 +6,8 @@
 // opened with a real click and cancelled, then opened again and given a typed path and Return.
 // Each time it is GTK's window of this process, on screen within 3 s of the click and gone within
 // 1 s of Escape or of the file's saving, and the application's main thread answers a ping within
-// 1 s while it is open. Cancel writes and changes nothing; Save writes the file; the window that
+// 1 s while it is open. Cancel writes and changes nothing (the dialogs open in the home folder,
+// here the test's own); Save writes the file; the window that
 // owned the dialog answers a click again, and the next dictation lands in the user's text field.
 // One launch and one LXTerminal serve the three.
 #include "feedback/FeedbackContact.h"
@@ -32,11 +33,13 @@
 #include "TextTarget.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPixmap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScreen>
@@ -87,6 +90,17 @@ qint64 processOf(const ShownWindow& window)
     return QString::fromUtf8(xprop.readAllStandardOutput()).section('=', 1).trimmed().toLongLong();
 }
 
+// Every file below `folder`, hidden ones too, a line each.
+std::string filesBelow(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    return files.join('\n').toStdString();
+}
+
 QByteArray contents(const QString& path)
 {
     QFile file(path);
@@ -124,6 +138,8 @@ protected:
         gnome.insert("XDG_CURRENT_DESKTOP", "GNOME");
         // Left to Qt to choose from the desktop's name, as in a GNOME session.
         gnome.remove("QT_QPA_PLATFORMTHEME");
+        // The dialogs open in the home folder: the test's own, never its runner's.
+        ASSERT_EQ(gnome.value("HOME"), desktop.home());
         app.setProcessEnvironment(gnome);
     }
 
@@ -315,11 +331,14 @@ protected:
         const QString folder = home.root() + "/saved-" + QString::fromStdString(dialog.name);
         ASSERT_TRUE(QDir().mkpath(folder));
 
-        // Cancel: nothing written, nothing changed.
+        // Cancel: nothing written, nothing changed; not in the home folder either, where the
+        // dialog opens with its suggested name.
+        const std::string inHome = filesBelow(desktop.home());
         round(dialog, *owner, ping, "cancel", {}, XK_Escape, [] { return true; });
         if (HasFatalFailure())
             return;
         EXPECT_TRUE(QDir(folder).isEmpty());
+        EXPECT_EQ(filesBelow(desktop.home()), inHome) << "Cancel wrote into the home folder";
         EXPECT_TRUE(dialog.asBefore());
 
         // Save: a path typed over the suggested name, then Return.

@@ -25,6 +25,7 @@
 #include "desktop/AppUnderTest.h"
 #include "desktop/DarkPalette.h"
 #include "desktop/DesktopRig.h"
+#include "desktop/HandlerlessDesktop.h"
 #include "desktop/ScreenWindows.h"
 #include "support/TempHome.h"
 #include "TextTarget.h"
@@ -175,6 +176,7 @@ protected:
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
     }
 
+    desktoptest::HandlerlessDesktop desktop;
     testing::TempHome home;
     SettingsFile defaults { home.configHome() + "/sayloft/defaults.json" };
     FlaggedSampleStore samples { defaults };
@@ -270,7 +272,7 @@ TEST_F(SampleReviewDesktopTest, LightAndDarkThenListenAndPrepareEmailReachTheReg
     EXPECT_TRUE(QFile::exists(attached)); // the mail application still reads the lease
 }
 
-// The real xdg-email with no mail application on the rig: it exits 3, and the review says that
+// The real xdg-email with no mail application on this desktop: it exits 3, and the review says that
 // no mail application is set up (preparing again would fail the same way) and keeps the two
 // ways that work: copying the text and saving the recording.
 TEST_F(SampleReviewDesktopTest, WithoutAMailApplicationTheReviewSaysSoAndSaveWritesTheRecording)

@@ -262,7 +262,7 @@ TEST_F(TrayAppTest, TheTrayIconOpensTheWindowNextToItAndFormatChosenThereReaches
 
 }
 
-// "Beta Notes…" on a desktop with no browser (the rig has none) says so in the window, with where
+// "Beta Notes…" on a desktop with no browser (AppUnderTest's) says so in the window, with where
 // the notes are, and "Copy path" copies that path as it is. A dictation started while the tray
 // window has the focus closes it, so the words land in the window the user was in before.
 TEST_F(TrayAppTest, BetaNotesWithoutABrowserSayWhereTheyAreAndADictationFromTheOpenWindowLandsInTheWindowBefore)
