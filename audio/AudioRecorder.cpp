@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <utility>
 
 namespace sayloft {
 
@@ -111,7 +112,8 @@ AudioRecorder::Inputs AudioRecorder::availableInputs(AudioSystem& audioSystem)
     return Inputs{inputsOf(list), defaultIDOf(list)};
 }
 
-AudioRecorder::StartResult AudioRecorder::start(double requestedAt, std::function<void()> onFirstAudio)
+AudioRecorder::StartResult AudioRecorder::start(double requestedAt, std::function<void()> onFirstAudio,
+                                                SilentSource silentSource)
 {
     startedAt_ = requestedAt;
     captureStartedAt_ = clock().uptime();
@@ -127,13 +129,18 @@ AudioRecorder::StartResult AudioRecorder::start(double requestedAt, std::functio
     AudioFormat format;
     if (auto error = configureIfNeeded(format))
         return {nullptr, error};
+    if (silentSource == SilentSource::refuse && sourceSilence_ != MicrophoneSilence::none)
+        return {nullptr, Error::of(RecorderError::silentSource)};
 
-    ++captureGeneration_;
+    // The last recording is set aside, not dropped, until this one runs: its run may still be
+    // waiting to take it.
+    std::vector<AudioBufferPtr> lastCaptured;
+    std::optional<AudioFormat> lastFormat;
     auto stream = std::make_shared<LiveAudioStream>(format);
     {
         std::lock_guard guard(lock_);
-        captured_.clear();
-        inputFormat_ = format;
+        lastCaptured = std::exchange(captured_, {});
+        lastFormat = std::exchange(inputFormat_, format);
         recentRMS_ = 0;
         peakRMS_ = 0;
         liveStream_ = stream;
@@ -158,10 +165,13 @@ AudioRecorder::StartResult AudioRecorder::start(double requestedAt, std::functio
             std::lock_guard guard(lock_);
             onFirstAudio_ = nullptr;
             liveStream_.reset();
+            captured_ = std::move(lastCaptured);
+            inputFormat_ = lastFormat;
         }
         stream->finish();
         return {nullptr, Error::of(RecorderError::noMicrophone)};
     }
+    ++captureGeneration_;
     return {stream, std::nullopt};
 }
 

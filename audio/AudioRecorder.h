@@ -44,7 +44,10 @@ class AudioRecorder : public QObject, private AudioCaptureSink {
     Q_OBJECT
 public:
     // The error code callers log is the case's position.
-    enum class RecorderError { couldNotBuildBuffer = 0, conversionFailed = 1, noMicrophone = 2 };
+    enum class RecorderError { couldNotBuildBuffer = 0, conversionFailed = 1, noMicrophone = 2, silentSource = 3 };
+
+    // What a start does with a source muted or at zero volume, which delivers only silence.
+    enum class SilentSource { record, refuse };
 
     // What a failed start or export reports: one of ours, or the platform's own error.
     struct Error {
@@ -103,8 +106,11 @@ public:
     // buffer of real sound was kept and yielded: it must only post work elsewhere (the
     // sound server waits for it). The returned stream carries every kept buffer and its
     // format. Blocks for a bounded time: up to 2 s while a previous stop is still in
-    // flight, and the sound server's answers, each limited to a few seconds.
-    StartResult start(double requestedAt, std::function<void()> onFirstAudio = {});
+    // flight, and the sound server's answers, each limited to a few seconds. A start that
+    // records nothing (refused, or its capture did not run) leaves the last recording's buffers
+    // and the capture generation as they were.
+    StartResult start(double requestedAt, std::function<void()> onFirstAudio = {},
+                      SilentSource silentSource = SilentSource::record);
     // Begins a stop and returns at once. The live stream ends now, or 0.3 s later with
     // false (buffers of those 0.3 s still reach it).
     void stop(bool finishStreamNow);

@@ -87,6 +87,8 @@ void DictationController::startRecording()
         return;
     }
 
+    // Muted or turned down after the sound server's last event reached us: the recorder's own
+    // reading refuses the start, before it sets the last recording aside.
     std::weak_ptr<bool> alive = alive_;
     auto started = rec.start(requestedAt, [this, alive, generation, requestedAt] {
         // Capture thread: hop to the main thread.
@@ -94,8 +96,12 @@ void DictationController::startRecording()
             if (!alive.expired())
                 onFirstAudio(generation, requestedAt);
         }, Qt::QueuedConnection);
-    });
+    }, AudioRecorder::SilentSource::refuse);
 
+    if (!started && started.error && started.error->recorderError == AudioRecorder::RecorderError::silentSource) {
+        refuseSilentStart(generation, rec.sourceSilence());
+        return;
+    }
     if (!started) {
         setReadiness({ generation, false, false });
         sttHeld_ = false;
@@ -108,14 +114,6 @@ void DictationController::startRecording()
             flash(DictationTexts::selectedMicrophoneUnavailable, 6);
         else
             flash(DictationTexts::microphoneUnreachable, 2.2);
-        return;
-    }
-
-    // Muted or turned down after the sound server's last event reached us: the recorder's own
-    // reading says so.
-    if (rec.sourceSilence() != MicrophoneSilence::none) {
-        stopRecorderAndSettle();
-        refuseSilentStart(generation, rec.sourceSilence());
         return;
     }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -79,6 +80,7 @@ struct PulseAudioSystem::Impl {
     pa_context* context = nullptr;
     QPointer<PulseAudioSystem> owner;
     std::vector<PulseCapture*> captures; // guarded by the main-loop lock
+    std::function<void()> startHold;     // guarded by the main-loop lock; tests only
     // A connection broke: the next one that comes up announces the sources anew, since the
     // server may have come back with other microphones (a PipeWire restart).
     bool contextLost = false;
@@ -421,8 +423,24 @@ private:
             dropStreamLocked();
             return false;
         }
+        if (system_->startHold && !holdStartLocked())
+            return false;
         running_ = true;
         return true;
+    }
+
+    // A test's hold, with the lock released as it is for a starter not yet woken. False when the
+    // stream did not stay ready meanwhile.
+    bool holdStartLocked()
+    {
+        const std::function<void()> hold = system_->startHold;
+        system_->unlock();
+        hold();
+        system_->lock();
+        if (stream_ && pa_stream_get_state(stream_) == PA_STREAM_READY)
+            return true;
+        dropStreamLocked();
+        return false;
     }
 
     void dropStreamLocked()
@@ -589,6 +607,15 @@ AudioSourceList PulseAudioSystem::sources()
 std::unique_ptr<AudioCaptureDevice> PulseAudioSystem::makeCaptureDevice()
 {
     return std::make_unique<PulseCapture>(impl_);
+}
+
+void PulseAudioSystem::holdStartsOnceReady(std::function<void()> hold)
+{
+    if (!impl_->loop)
+        return;
+    impl_->lock();
+    impl_->startHold = std::move(hold);
+    impl_->unlock();
 }
 
 AudioSystem& AudioSystem::shared()

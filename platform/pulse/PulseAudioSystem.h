@@ -4,6 +4,7 @@
 // list is empty.
 #include "platform/AudioCaptureDevice.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,12 @@ public:
 
     AudioSourceList sources() override;
     std::unique_ptr<AudioCaptureDevice> makeCaptureDevice() override;
+
+    // For tests: every capture start of this system then calls `hold` on its own thread once its
+    // stream is ready and before the capture counts as running, with the sound server's thread
+    // free to deliver meanwhile; a start woken late on a busy machine is at that point. Empty
+    // (the default): no start is held.
+    void holdStartsOnceReady(std::function<void()> hold);
 
     struct Impl;
 

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace sayloft {
@@ -17,6 +18,24 @@ DesktopHandoff::~DesktopHandoff()
         process->disconnect();
 }
 
+namespace {
+
+// GNOME's gio, asked to open a link whose scheme no application takes (xdg-email's and
+// xdg-open's road on GNOME, Xfce, Cinnamon and MATE), says so in a line of its own:
+// "gio: mailto:help@example.org: Operation not supported". The same words anywhere else are
+// the system's text for an operation a file system or device refuses: another failure.
+bool giosLineSaysNoApplicationTakesTheLink(const QString& said)
+{
+    // The link is a scheme and its colon, with no ": " of a message of gio's own after it
+    // ("gio: file:///x: Error when getting information for file …: Operation not supported").
+    static const QRegularExpression line(
+        QStringLiteral("^gio: [A-Za-z][A-Za-z0-9+.-]*:(?:(?!: ).)*: Operation not supported$"),
+        QRegularExpression::MultilineOption);
+    return line.match(said).hasMatch();
+}
+
+} // namespace
+
 HandoffResult DesktopHandoff::resultOf(int exitCode, const QByteArray& errorOutput)
 {
     if (exitCode == 0)
@@ -24,15 +43,15 @@ HandoffResult DesktopHandoff::resultOf(int exitCode, const QByteArray& errorOutp
     if (exitCode == 3)
         return HandoffResult::noApplication;
     // What xdg-utils and the desktops' openers (gio, kde-open, exo-open) say when nothing
-    // handles the link or file. GNOME's gio says "Operation not supported" of a link whose
-    // scheme no application takes (xdg-email's road on GNOME, Xfce, Cinnamon and MATE).
-    const QString said = QString::fromUtf8(errorOutput).toLower();
+    // handles the link or file.
+    const QString said = QString::fromUtf8(errorOutput);
+    const QString lower = said.toLower();
     for (const char* mark : { "no method available", "no application is registered", "no application found",
-             "no handler", "no default application", "no mail client", "operation not supported" }) {
-        if (said.contains(QLatin1String(mark)))
+             "no handler", "no default application", "no mail client" }) {
+        if (lower.contains(QLatin1String(mark)))
             return HandoffResult::noApplication;
     }
-    return HandoffResult::failed;
+    return giosLineSaysNoApplicationTakesTheLink(said) ? HandoffResult::noApplication : HandoffResult::failed;
 }
 
 bool DesktopHandoff::start(const QStringList& arguments, std::function<void(HandoffResult)> completion)

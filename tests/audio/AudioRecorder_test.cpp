@@ -211,6 +211,75 @@ TEST_F(AudioRecorderTest, ACaptureThatDoesNotRunFailsTheStartButStaysConfigured)
     EXPECT_EQ(device->openCount, 1);
 }
 
+TEST_F(AudioRecorderTest, AStartThatRecordsNothingLeavesTheLastRecordingAndItsGeneration)
+{
+    // The last recording's stop is still in flight when the next start comes: the start settles
+    // it, and until the new capture runs, that recording is what a run still settling it takes.
+    enum class Refusal { silentSourceRefused, captureDoesNotRun, noMicrophone, lastStopStillInFlight };
+    struct Case {
+        const char* name;
+        Refusal refusal;
+        std::optional<AudioRecorder::RecorderError> error;
+    };
+    const Case cases[] = {
+        {"a muted source, refused", Refusal::silentSourceRefused, AudioRecorder::RecorderError::silentSource},
+        {"the capture does not run", Refusal::captureDoesNotRun, AudioRecorder::RecorderError::noMicrophone},
+        {"no microphone", Refusal::noMicrophone, AudioRecorder::RecorderError::noMicrophone},
+        {"the last stop is still in flight", Refusal::lastStopStillInFlight, AudioRecorder::RecorderError::noMicrophone},
+    };
+    const auto sources = audio.list.sources;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOrFail();
+        device->deliverTone(480);
+        recorder->stop(false);
+        const int generation = recorder->captureGeneration();
+        const CapturedAudio last = recorder->capturedAudio();
+        ASSERT_EQ(last.buffers.size(), 1u);
+
+        auto silent = AudioRecorder::SilentSource::record;
+        switch (c.refusal) {
+        case Refusal::silentSourceRefused:
+            for (auto& source : audio.list.sources)
+                source.muted = true;
+            silent = AudioRecorder::SilentSource::refuse;
+            break;
+        case Refusal::captureDoesNotRun: device->startSucceeds = false; break;
+        case Refusal::noMicrophone: audio.list.sources.clear(); break;
+        case Refusal::lastStopStillInFlight:
+            stopQueue->onDrain = [](ManualStopQueue&, double) { return false; };
+            break;
+        }
+        const int startsBefore = device->startCount;
+        const auto refused = recorder->start(clock.uptime(), {}, silent);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error->recorderError, c.error);
+        EXPECT_EQ(recorder->captureGeneration(), generation);
+        const CapturedAudio kept = recorder->capturedAudio();
+        ASSERT_EQ(kept.buffers.size(), 1u);
+        EXPECT_EQ(kept.buffers[0], last.buffers[0]);
+        EXPECT_EQ(kept.inputFormat, last.inputFormat);
+        if (c.refusal == Refusal::silentSourceRefused) {
+            EXPECT_EQ(device->startCount, startsBefore) << "refused before the capture starts";
+        }
+
+        stopQueue->onDrain = nullptr;
+        stopQueue->runAll();
+        recorder->settleStop();
+        audio.list.sources = sources;
+        device->startSucceeds = true;
+    }
+
+    // Asked to record a muted source (the Accuracy Lab), the start goes on and reports it.
+    for (auto& source : audio.list.sources)
+        source.muted = true;
+    const int generation = recorder->captureGeneration();
+    startOrFail();
+    EXPECT_EQ(recorder->sourceSilence(), MicrophoneSilence::muted);
+    EXPECT_EQ(recorder->captureGeneration(), generation + 1);
+    EXPECT_EQ(recorder->capturedBufferCount(), 0u) << "the new recording starts empty";
+}
+
 TEST_F(AudioRecorderTest, ANativeRateOfZeroIsCapturedAt48kHz)
 {
     audio.list.sources = {FakeAudioSystem::builtInMic(0)};

@@ -18,18 +18,14 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <csignal>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
-#include <semaphore.h>
-#include <sstream>
+#include <semaphore>
 #include <string>
-#include <sys/syscall.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 using namespace sayloft;
@@ -224,57 +220,15 @@ private:
     std::vector<int16_t> kept_;
 };
 
-// Threads parked in a signal handler until released, each on its own semaphore. Parked while it
-// polls or waits on a condition, a thread holds no lock: the sound server's thread that has not
-// read the server's answer yet, or a starting thread the scheduler has not woken.
-std::atomic<pid_t> gParkedIoTid{0};
-sem_t gIoRelease;
-sem_t gStarterRelease;
-void parkInHandler(int)
-{
-    sem_t* release = static_cast<pid_t>(::syscall(SYS_gettid)) == gParkedIoTid ? &gIoRelease : &gStarterRelease;
-    while (sem_wait(release) != 0) {}
-}
-
-std::string taskFile(pid_t tid, const char* name)
-{
-    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/" + name);
-    std::string text;
-    std::getline(in, text);
-    return text;
-}
-
-// The system call a thread of this process is blocked in, and its second argument (-1: none).
-std::pair<long, long> blockedIn(pid_t tid)
-{
-    std::istringstream line(taskFile(tid, "syscall"));
-    long number = -1;
-    std::string first, second;
-    if (!(line >> number >> first >> second))
-        return { number, -1 };
-    return { number, std::stol(second, nullptr, 16) };
-}
-
-// Threads of this process by name (the kernel keeps 15 characters of it).
-std::vector<pid_t> threadsNamed(std::string name)
-{
-    name.resize(std::min<std::size_t>(name.size(), 15));
-    std::vector<pid_t> tids;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
-        const auto tid = static_cast<pid_t>(std::stol(entry.path().filename().string()));
-        if (taskFile(tid, "comm") == name)
-            tids.push_back(tid);
-    }
-    return tids;
-}
-
 // Polls `done` up to `seconds`.
 template <typename Done> bool within(double seconds, Done done)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done())
+    while (!done()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     return true;
 }
 
@@ -288,73 +242,47 @@ TEST(AudioCaptureDesktop, WhatTheServerSendsBeforeTheStarterWakesIsKept)
     for (std::size_t i = 0; i < 400; ++i)
         head.push_back(static_cast<int16_t>(std::lround(speech[i] * 32768.0f)));
 
-    const auto loopsBefore = threadsNamed("com.sayloft.pulse");
+    // The start is held once its stream is ready, as a starter the scheduler has not woken yet:
+    // the sound server's thread goes on, and the recording plays before the start goes on.
     PulseAudioSystem system;
-    auto capture = system.makeCaptureDevice();
+    std::binary_semaphore held{0};
+    std::binary_semaphore release{0};
+    system.holdStartsOnceReady([&] {
+        held.release();
+        release.try_acquire_for(std::chrono::seconds(60)); // a ceiling, should the test fail on its way
+    });
     KeepingSink sink;
+    auto capture = system.makeCaptureDevice();
     capture->setSink(&sink);
     AudioSourceInfo source;
     source.name = kRigSource;
     ASSERT_EQ(capture->open(source, 16000).status, AudioCaptureDevice::OpenStatus::opened);
-    const auto loops = threadsNamed("com.sayloft.pulse");
-    const auto io = std::find_if(loops.begin(), loops.end(), [&](pid_t tid) {
-        return std::find(loopsBefore.begin(), loopsBefore.end(), tid) == loopsBefore.end();
-    });
-    ASSERT_NE(io, loops.end()) << "no thread of the sound server's client";
-    gParkedIoTid = *io;
-
-    ASSERT_EQ(sem_init(&gIoRelease, 0, 0), 0);
-    ASSERT_EQ(sem_init(&gStarterRelease, 0, 0), 0);
-    struct sigaction park {}, previous {};
-    park.sa_handler = parkInHandler;
-    ASSERT_EQ(sigaction(SIGUSR1, &park, &previous), 0);
-    const pid_t pid = ::getpid();
-    // The client's thread is parked while it polls, so the stream cannot become ready: the
-    // starter then waits for it, and is parked there in turn. The client's thread goes on, the
-    // stream delivers, and the whole recording plays before the starter wakes.
-    const bool ioPolling = within(10, [&] {
-        const long call = blockedIn(*io).first;
-        return call == SYS_poll || call == SYS_ppoll;
-    });
-    const bool ioParked = ioPolling && ::syscall(SYS_tgkill, pid, *io, SIGUSR1) == 0;
-    std::atomic<pid_t> starterTid{0};
     std::atomic<bool> started{false};
-    std::thread starter([&] {
-        starterTid = static_cast<pid_t>(::syscall(SYS_gettid));
-        started = capture->startRunning();
-    });
-    // FUTEX_WAIT_BITSET, without the private flag: a condition wait (the lock is taken otherwise).
-    constexpr long conditionWait = 9;
-    const bool starterWaiting = ioParked && within(10, [&] {
-        if (starterTid == 0)
-            return false;
-        const auto [call, operation] = blockedIn(starterTid);
-        return call == SYS_futex && (operation & 0x7f) == conditionWait;
-    });
-    const bool starterParked = starterWaiting && ::syscall(SYS_tgkill, pid, starterTid.load(), SIGUSR1) == 0;
-    if (ioParked)
-        sem_post(&gIoRelease);
-    QProcess feed;
-    if (starterParked) {
+    std::thread starter([&] { started = capture->startRunning(); });
+
+    const bool startHeld = held.try_acquire_for(std::chrono::seconds(10));
+    const auto keptHead = [&] {
+        const auto kept = sink.kept();
+        return std::search(kept.begin(), kept.end(), head.begin(), head.end()) != kept.end();
+    };
+    if (startHeld) {
+        QProcess feed;
         feed.start(QString::fromLocal8Bit(std::getenv("SAYLOFT_RIG_FEED")), {"--wait", kSpeech});
         EXPECT_TRUE(feed.waitForStarted(5000));
         EXPECT_TRUE(feed.waitForFinished(30000));
-        sem_post(&gStarterRelease);
+        // Played: its head reaches the sink while the start is held, or never; 10 s is only a
+        // ceiling for a busy machine's sound server thread.
+        within(10, keptHead);
     }
+    release.release();
     starter.join();
-    sigaction(SIGUSR1, &previous, nullptr);
-    sem_destroy(&gIoRelease);
-    sem_destroy(&gStarterRelease);
-    ASSERT_TRUE(ioParked) << "the client's thread was not seen polling";
-    ASSERT_TRUE(starterParked) << "the starter was not seen waiting for the stream";
+    ASSERT_TRUE(startHeld) << "the start's stream did not become ready";
     EXPECT_TRUE(started);
     capture->stopRunning();
     capture->close();
 
     // The recording from its first sample: nothing the server sent while the starter slept is lost.
-    const auto kept = sink.kept();
-    const bool fromItsStart = std::search(kept.begin(), kept.end(), head.begin(), head.end()) != kept.end();
-    EXPECT_TRUE(fromItsStart) << kept.size() << " frames kept";
+    EXPECT_TRUE(keptHead()) << sink.kept().size() << " frames kept";
 }
 
 TEST(AudioCaptureDesktop, TheNextRecordingStartsAfterASilentOne)

@@ -60,6 +60,18 @@ TEST(FeedbackMailHandoff, TheCompletionTellsTheCauseFromTheExitStatusAndWhatWasS
             "gio: mailto:help@example.org: No application is registered as handling this file", R::noApplication },
         { "GNOME's gio on Debian 12: no application takes mailto", 4,
             "gio: mailto:help@example.org?subject=Sayloft: Operation not supported", R::noApplication },
+        { "gio's line after xdg-email's own noise, as on a fresh Debian 12 GNOME session", 4,
+            "grep: /usr/share/applications//: Is a directory\n"
+            "gio: mailto:help@example.org?subject=Sayloft%20feedback&body=b: Operation not supported",
+            R::noApplication },
+        // The same words are the system's text (EOPNOTSUPP) for anything refused elsewhere.
+        { "the system's text from another failure", 4, "xdg-email: cannot write /tmp/draft: Operation not supported",
+            R::failed },
+        { "the system's text alone", 1, "Operation not supported", R::failed },
+        { "gio's words of a file it could not read", 4,
+            "gio: file:///c/Recording.wav: Error when getting information for file \u201c/c/Recording.wav\u201d: "
+            "Operation not supported",
+            R::failed },
         { "the action failed for another reason", 4, "xdg-email: the mail client crashed", R::failed },
         { "a syntax error", 1, "xdg-email: unexpected option '--utf8'", R::failed },
         { "an attachment that is not there", 2, "xdg-email: file '/c/Recording.wav' does not exist", R::failed },

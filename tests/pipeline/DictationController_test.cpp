@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace sayloft {
 namespace {
@@ -32,6 +33,42 @@ class ImmediateStopQueue final : public AudioRecorder::StopQueue {
 public:
     void post(std::function<void()> job) override { job(); }
     bool drain(double) override { return true; }
+};
+
+// The blocking part of a stop ends `seconds` after it began, as with a microphone slow to let
+// go; a start's bounded wait for it returns once the stop ends within the wait's limit.
+class SlowStopQueue final : public AudioRecorder::StopQueue {
+public:
+    explicit SlowStopQueue(double seconds) : seconds_(seconds) {}
+    ~SlowStopQueue() override { end(); }
+    void post(std::function<void()> job) override
+    {
+        job_ = std::move(job);
+        endsAt_ = clock().uptime() + seconds_;
+        timer_ = clock().schedule(seconds_, [this] { end(); });
+    }
+    bool drain(double seconds) override
+    {
+        if (job_ && endsAt_ > clock().uptime() + seconds)
+            return false;
+        end();
+        return true;
+    }
+    double endsAt() const { return endsAt_; }
+
+private:
+    void end()
+    {
+        if (timer_)
+            timer_->cancel();
+        if (auto job = std::exchange(job_, nullptr))
+            job();
+    }
+
+    double seconds_;
+    double endsAt_ = 0;
+    std::function<void()> job_;
+    std::shared_ptr<TimerHandle> timer_;
 };
 
 std::vector<std::string>* gLog = nullptr;
@@ -85,7 +122,14 @@ protected:
     void makeController()
     {
         DictationController::Services services;
-        services.recorder = std::make_unique<AudioRecorder>(audio, std::make_unique<ImmediateStopQueue>());
+        std::unique_ptr<AudioRecorder::StopQueue> stops = std::make_unique<ImmediateStopQueue>();
+        slowStops = nullptr;
+        if (stopSeconds > 0) {
+            auto slow = std::make_unique<SlowStopQueue>(stopSeconds);
+            slowStops = slow.get();
+            stops = std::move(slow);
+        }
+        services.recorder = std::make_unique<AudioRecorder>(audio, std::move(stops));
         device = audio.lastCapture;
         services.stt = stt;
         services.settings = &settings;
@@ -173,6 +217,8 @@ protected:
     std::vector<Recorded> events;
     std::vector<std::string> log;
     bool keyDown = false;
+    double stopSeconds = 0; // how long the blocking part of a stop takes; 0: at once
+    SlowStopQueue* slowStops = nullptr; // the controller's, when its stops are slow
     MicrophoneSilence serverSays = MicrophoneSilence::none; // what the sound server's events last said of the chosen microphone
     std::unique_ptr<DictationController> controller;
 };
@@ -514,24 +560,23 @@ TEST_F(DictationControllerTest, MutedMicrophoneIsToldAtKeyDownAndNeverEndsInNoWo
     // Muted or at zero volume before the key went down: the sound server said so before any
     // buffer, so the notice shows at once and the hold that follows starts no run whose ending
     // would blame the words. The recorder's own reading at the start catches a mute whose event
-    // has not reached us yet. Each notice names what the user has to change.
+    // has not reached us yet, before the capture starts. Each notice names what the user has to change.
     struct Case {
         const char* name;
         bool muted;
         bool volumeAtZero;
         bool eventArrived;
-        int capturesStarted;
         QString notice;
     };
     const Case cases[] = {
-        { "muted, the server's event arrived", true, false, true, 0, DictationTexts::microphoneMuted },
-        { "muted just before the key, event still on its way", true, false, false, 1, DictationTexts::microphoneMuted },
-        { "volume at zero, the server's event arrived", false, true, true, 0, DictationTexts::microphoneAtZeroVolume },
-        { "volume at zero just before the key, event still on its way", false, true, false, 1,
+        { "muted, the server's event arrived", true, false, true, DictationTexts::microphoneMuted },
+        { "muted just before the key, event still on its way", true, false, false, DictationTexts::microphoneMuted },
+        { "volume at zero, the server's event arrived", false, true, true, DictationTexts::microphoneAtZeroVolume },
+        { "volume at zero just before the key, event still on its way", false, true, false,
             DictationTexts::microphoneAtZeroVolume },
         // Unmuting comes first: the zero volume is told once the mute is off.
-        { "muted at zero volume, the server's event arrived", true, true, true, 0, DictationTexts::microphoneMuted },
-        { "muted at zero volume, event still on its way", true, true, false, 1, DictationTexts::microphoneMuted },
+        { "muted at zero volume, the server's event arrived", true, true, true, DictationTexts::microphoneMuted },
+        { "muted at zero volume, event still on its way", true, true, false, DictationTexts::microphoneMuted },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -544,7 +589,7 @@ TEST_F(DictationControllerTest, MutedMicrophoneIsToldAtKeyDownAndNeverEndsInNoWo
         EXPECT_EQ(controller->status(), DictationStatus::message(c.notice));
         EXPECT_FALSE(controller->microphoneReadiness().active);
         EXPECT_FALSE(controller->sttHeld());
-        EXPECT_EQ(device->startCount, c.capturesStarted);
+        EXPECT_EQ(device->startCount, 0) << "refused before the capture starts";
         EXPECT_FALSE(device->running);
         EXPECT_EQ(count(Event::microphoneNoAudio), 1);
 
@@ -576,24 +621,37 @@ TEST_F(DictationControllerTest, MutedMicrophoneIsToldAtKeyDownAndNeverEndsInNoWo
 TEST_F(DictationControllerTest, AKeyDownThatRecordsNothingKeepsTheLastDictationsRecordingForFeedback)
 {
     // Nothing was recorded, so "This was wrong…" on the last dictation still offers its audio,
-    // whether that dictation had landed or was still waiting for its cursor context.
-    enum class Refusal { muteTold, muteNotYetTold, microphoneGone };
+    // whether that dictation had landed or was still waiting for its cursor context, and also
+    // when its stop took longer than the 3 s the next key-down waits for it: the key-down then
+    // settles that stop itself, before the last dictation's run has taken its recording.
+    enum class Refusal { muteTold, muteNotYetTold, microphoneGone, captureDoesNotRun };
     struct Case {
         const char* name;
         Refusal refusal;
         QString flash;
         bool lastStillOnItsWay;
+        double stopSeconds;
     };
     const Case cases[] = {
-        { "muted, the last dictation landed", Refusal::muteTold, DictationTexts::microphoneMuted, false },
-        { "muted, the last dictation on its way", Refusal::muteTold, DictationTexts::microphoneMuted, true },
+        { "muted, the last dictation landed", Refusal::muteTold, DictationTexts::microphoneMuted, false, 0 },
+        { "muted, the last dictation on its way", Refusal::muteTold, DictationTexts::microphoneMuted, true, 0 },
         { "muted, event still on its way, the last dictation landed", Refusal::muteNotYetTold,
-            DictationTexts::microphoneMuted, false },
+            DictationTexts::microphoneMuted, false, 0 },
         { "muted, event still on its way, the last dictation on its way", Refusal::muteNotYetTold,
-            DictationTexts::microphoneMuted, true },
-        { "no microphone, the last dictation landed", Refusal::microphoneGone, DictationTexts::microphoneUnreachable, false },
+            DictationTexts::microphoneMuted, true, 0 },
+        { "no microphone, the last dictation landed", Refusal::microphoneGone, DictationTexts::microphoneUnreachable, false, 0 },
         { "no microphone, the last dictation on its way", Refusal::microphoneGone, DictationTexts::microphoneUnreachable,
-            true },
+            true, 0 },
+        { "the capture does not run, the last dictation landed", Refusal::captureDoesNotRun,
+            DictationTexts::microphoneUnreachable, false, 0 },
+        { "muted, after a stop of 3.5 s", Refusal::muteTold, DictationTexts::microphoneMuted, false, 3.5 },
+        { "muted, event still on its way, after a stop of 3.5 s", Refusal::muteNotYetTold, DictationTexts::microphoneMuted,
+            false, 3.5 },
+        { "muted, event still on its way, after a stop of 3.5 s, the last dictation on its way", Refusal::muteNotYetTold,
+            DictationTexts::microphoneMuted, true, 3.5 },
+        { "no microphone, after a stop of 3.5 s", Refusal::microphoneGone, DictationTexts::microphoneUnreachable, false, 3.5 },
+        { "the capture does not run, after a stop of 3.5 s", Refusal::captureDoesNotRun,
+            DictationTexts::microphoneUnreachable, false, 3.5 },
     };
     const auto sources = audio.list.sources;
     for (const Case& c : cases) {
@@ -605,15 +663,24 @@ TEST_F(DictationControllerTest, AKeyDownThatRecordsNothingKeepsTheLastDictations
                 co_return co_await slowContext->wait();
             co_return CursorContext {};
         };
+        stopSeconds = c.stopSeconds;
         makeController();
         dictate();
         clock.advance(0.5);
         if (!c.lastStillOnItsWay)
             settle();
         ASSERT_EQ(controller->processing(), c.lastStillOnItsWay);
+        if (slowStops) {
+            // The next recording may start 3 s after the stop began; the stop is still running.
+            clock.advance(slowStops->endsAt() - c.stopSeconds + 3.2 - clock.uptime());
+            ASSERT_FALSE(controller->sttHeld());
+            ASSERT_TRUE(controller->recorder().stopInFlight());
+        }
 
         if (c.refusal == Refusal::microphoneGone)
             audio.list.sources.clear();
+        else if (c.refusal == Refusal::captureDoesNotRun)
+            device->startSucceeds = false;
         else
             audio.list.sources[0].muted = true;
         serverSays = c.refusal == Refusal::muteTold ? MicrophoneSilence::muted : MicrophoneSilence::none;
