@@ -47,7 +47,9 @@ HandoffResult DesktopHandoff::resultOf(int exitCode, const QByteArray& errorOutp
     const QString said = QString::fromUtf8(errorOutput);
     const QString lower = said.toLower();
     for (const char* mark : { "no method available", "no application is registered", "no application found",
-             "no handler", "no default application", "no mail client" }) {
+             "no handler", "no default application", "no mail client",
+             // GLib's, where gio has no application for a link's scheme or a file's type.
+             "failed to find default application" }) {
         if (lower.contains(QLatin1String(mark)))
             return HandoffResult::noApplication;
     }

@@ -64,6 +64,10 @@ TEST(FeedbackMailHandoff, TheCompletionTellsTheCauseFromTheExitStatusAndWhatWasS
             "grep: /usr/share/applications//: Is a directory\n"
             "gio: mailto:help@example.org?subject=Sayloft%20feedback&body=b: Operation not supported",
             R::noApplication },
+        { "GNOME's gio with no application for the link's scheme", 4,
+            "gio: https://example.org/notes: Failed to find default application for content type "
+            "\u2018x-scheme-handler/https\u2019",
+            R::noApplication },
         // The same words are the system's text (EOPNOTSUPP) for anything refused elsewhere.
         { "the system's text from another failure", 4, "xdg-email: cannot write /tmp/draft: Operation not supported",
             R::failed },
