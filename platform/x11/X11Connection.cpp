@@ -1,7 +1,7 @@
 #include "platform/x11/X11Connection.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <map>
 #include <mutex>
@@ -118,6 +118,21 @@ XAtomId X11Connection::atom(const char* name)
     return XInternAtom(display_, name, False);
 }
 
+std::optional<std::string> X11Connection::text(XWindowId window, XAtomId property)
+{
+    if (lost())
+        return std::nullopt;
+    XTextProperty text {};
+    if (XGetTextProperty(display_, window, &text, property) == 0)
+        return std::nullopt;
+    std::optional<std::string> value;
+    if (text.value != nullptr && text.format == 8 && !lost())
+        value = std::string(reinterpret_cast<const char*>(text.value), text.nitems);
+    if (text.value != nullptr)
+        XFree(text.value);
+    return value;
+}
+
 std::optional<std::string> X11Connection::rootText(const char* name)
 {
     if (lost())
@@ -125,19 +140,7 @@ std::optional<std::string> X11Connection::rootText(const char* name)
     const Atom property = XInternAtom(display_, name, True);
     if (property == None)
         return std::nullopt;
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(
-        display_, DefaultRootWindow(display_), property, 0, 1024, False, XA_STRING, &type, &format, &items, &after, &data);
-    std::optional<std::string> text;
-    if (status == Success && !lost() && type == XA_STRING && format == 8 && after == 0 && data != nullptr)
-        text = std::string(reinterpret_cast<const char*>(data), items);
-    if (data != nullptr)
-        XFree(data);
-    return text;
+    return text(root(), property);
 }
 
 } // namespace sayloft

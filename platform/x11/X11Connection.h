@@ -39,7 +39,9 @@ public:
 
     // Reads the atom for `name`, creating it.
     XAtomId atom(const char* name);
-    // The root window's STRING property `name` (at most 4 KiB); nothing when unset or another type.
+    // A text property of `window` in 8-bit characters; nothing when unset or of wider ones.
+    std::optional<std::string> text(XWindowId window, XAtomId property);
+    // The root window's text property `name`; nothing when unset (the atom is not made).
     std::optional<std::string> rootText(const char* name);
 
 private:

@@ -73,24 +73,11 @@ std::optional<Window> activeWindow(X11Connection& connection)
     return window;
 }
 
-std::optional<std::string> textProperty(Display* display, Window window, Atom property)
-{
-    XTextProperty text {};
-    if (XGetTextProperty(display, window, &text, property) == 0)
-        return std::nullopt;
-    std::optional<std::string> value;
-    if (text.value != nullptr && text.format == 8)
-        value = std::string(reinterpret_cast<const char*>(text.value), text.nitems);
-    if (text.value != nullptr)
-        XFree(text.value);
-    return value;
-}
-
 std::optional<long> processId(X11Connection& connection, Window window)
 {
     Display* display = connection.display();
     // A process id names a process on the window's machine only.
-    if (auto machine = textProperty(display, window, XA_WM_CLIENT_MACHINE)) {
+    if (auto machine = connection.text(window, XA_WM_CLIENT_MACHINE)) {
         char host[HOST_NAME_MAX + 1] = {};
         if (gethostname(host, sizeof host - 1) != 0 || *machine != host)
             return std::nullopt;
