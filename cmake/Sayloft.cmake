@@ -20,12 +20,16 @@ if(SAYLOFT_SANITIZE OR SAYLOFT_TSAN)
   add_link_options(-fuse-ld=lld)
 endif()
 
-# Precompiled headers in every build, where the sources spend about half their compile parsing
-# Qt, GoogleTest and the standard library. Third-party headers only: the layers' own #include
-# lines stay the whole truth for tools/check-layers. Alike in every build type, so a source that
-# leans on a precompiled header for a missing #include builds the same in the plain builds
-# (scripts/run.sh, bench/, the package) as in the sanitized ones CI compiles.
-option(SAYLOFT_PCH "Precompile the third-party headers" ON)
+# Precompiled headers for the sanitized builds, where the test sources spend about half their
+# compile parsing Qt, GoogleTest and the standard library. Third-party headers only: the layers'
+# own #include lines stay the whole truth for tools/check-layers. Off in the plain builds, so a
+# source that leans on a precompiled header for a missing #include still fails to build there.
+if(SAYLOFT_SANITIZE OR SAYLOFT_TSAN)
+  set(pch_default ON)
+else()
+  set(pch_default OFF)
+endif()
+option(SAYLOFT_PCH "Precompile the third-party headers (on by default in the sanitized builds)" ${pch_default})
 
 set(SAYLOFT_PCH_STD
   <algorithm> <array> <atomic> <chrono> <cmath> <condition_variable> <cstddef> <cstdint>

@@ -7,8 +7,7 @@
 # than most tests (about 1.5 s of CPU each, for some 860 tests).
 # One sanitized build instead of a plain one beside it: every test then runs with the checks on,
 # and the suite fits a two-core machine. scripts/run.sh and bench/ use the plain build; its targets
-# are all built here too (bench/ compiled, not run), with the same precompiled headers, so what
-# the plain build compiles, this one has compiled.
+# are all built here too (bench/ compiled, not run), so every target the plain build has is compiled here.
 # Installs the Debian packages first (scripts/install-deps.sh).
 set -euo pipefail
 
