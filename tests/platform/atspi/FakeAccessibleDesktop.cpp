@@ -254,7 +254,7 @@ std::optional<FakeAnswer> chosenAnswer(const FakeAnswers& element, const FakeAns
 } // namespace
 
 struct FakeAccessibleDesktop::Application {
-    FakeApplication spec;
+    FakeApplication described; // as the test gave it
     FakeElement root; // the windows are its children
     std::map<std::string, FakeElement*> byPath;
     DBusConnection* connection = nullptr;
@@ -282,12 +282,12 @@ void indexPaths(std::map<std::string, FakeElement*>& byPath, FakeElement& elemen
 
 FakeAccessibleDesktop::FakeAccessibleDesktop(std::vector<FakeApplication> applications)
 {
-    for (auto& spec : applications) {
+    for (auto& described : applications) {
         auto application = std::make_unique<Application>();
         application->root.name = "root";
         application->root.role = roleApplication;
-        application->root.children = std::move(spec.windows);
-        application->spec = std::move(spec);
+        application->root.children = std::move(described.windows);
+        application->described = std::move(described);
         int made = 0;
         indexPaths(application->byPath, application->root, made);
         applications_.push_back(std::move(application));
@@ -497,7 +497,7 @@ void FakeAccessibleDesktop::answer(DBusConnection* connection, Application* appl
         const auto element = application->byPath.find(path != nullptr ? path : "");
         const FakeAnswers none;
         const auto found = chosenAnswer(element != application->byPath.end() ? element->second->answers : none,
-            application->spec.answers, method);
+            application->described.answers, method);
         if (found)
             how = *found;
     }
@@ -608,7 +608,7 @@ DBusMessage* FakeAccessibleDesktop::applicationReply(Application& application, D
         // As toolkits do: an end of -1 means the end of the text, and the range is clamped.
         const int32_t from = std::clamp(*start, 0, size);
         const int32_t to = *end < 0 ? size : std::clamp(*end, from, size);
-        if (application.spec.overlongText)
+        if (application.described.overlongText)
             return stringReply(request, utf8(text.substr(static_cast<size_t>(from))) + " and more");
         return stringReply(request, utf8(text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from))));
     }
