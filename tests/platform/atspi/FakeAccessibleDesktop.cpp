@@ -642,7 +642,8 @@ bool FakeAccessibleDesktop::sendEvent(Application& application, const std::strin
     return id != nullptr;
 }
 
-bool FakeAccessibleDesktop::setFocused(size_t application, const std::string& element, bool focused)
+bool FakeAccessibleDesktop::changeState(size_t application, const std::string& element, uint32_t state, bool on,
+    const char* interface, const char* member, const char* kind, int32_t detail)
 {
     return onServingThread([=, this] {
         if (application >= applications_.size())
@@ -653,27 +654,22 @@ bool FakeAccessibleDesktop::setFocused(size_t application, const std::string& el
             return false;
         {
             std::lock_guard lock(mutex_);
-            setState(found->second->states, atspiProtocol::stateFocused, focused);
+            setState(found->second->states, state, on);
         }
-        return sendEvent(app, found->first, "org.a11y.atspi.Event.Object", "StateChanged", "focused", focused ? 1 : 0);
+        return sendEvent(app, found->first, interface, member, kind, detail);
     });
+}
+
+bool FakeAccessibleDesktop::setFocused(size_t application, const std::string& element, bool focused)
+{
+    return changeState(application, element, atspiProtocol::stateFocused, focused, "org.a11y.atspi.Event.Object",
+        "StateChanged", "focused", focused ? 1 : 0);
 }
 
 bool FakeAccessibleDesktop::setActive(size_t application, const std::string& window, bool active)
 {
-    return onServingThread([=, this] {
-        if (application >= applications_.size())
-            return false;
-        Application& app = *applications_[application];
-        const auto found = app.byPath.find(elementPathPrefix + window);
-        if (found == app.byPath.end())
-            return false;
-        {
-            std::lock_guard lock(mutex_);
-            setState(found->second->states, atspiProtocol::stateActive, active);
-        }
-        return sendEvent(app, found->first, "org.a11y.atspi.Event.Window", active ? "Activate" : "Deactivate", "", 0);
-    });
+    return changeState(application, window, atspiProtocol::stateActive, active, "org.a11y.atspi.Event.Window",
+        active ? "Activate" : "Deactivate", "", 0);
 }
 
 } // namespace sayloft::testing

@@ -108,6 +108,9 @@ private:
     void serve();
     // Runs `command` on the serving thread and waits for its result.
     bool onServingThread(std::function<bool()> command);
+    // Sets or clears `state` of `element` and sends the signal a toolkit sends for it.
+    bool changeState(size_t application, const std::string& element, uint32_t state, bool on, const char* interface,
+        const char* member, const char* kind, int32_t detail);
     void wake();
     void answer(DBusConnection* connection, Application* application, DBusMessage* request);
     DBusMessage* registryReply(DBusMessage* request);
