@@ -2,9 +2,16 @@
 
 #include <QCoreApplication>
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -117,13 +124,41 @@ void resumeOn(QObject* context, std::coroutine_handle<> handle)
 // ---- SerialQueue ----
 
 struct SerialQueue::Impl {
-    std::mutex mutex;
+    mutable std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable idle;
     std::deque<std::function<void()>> jobs;
     bool busy = false;
     bool stopping = false;
+    std::optional<SerialQueueIdle> idleWork;
+    int wakeFd = -1; // with idle work: the worker polls it beside the work's descriptors
     std::thread worker;
+
+    // Waits for a job, a descriptor or the timeout, and runs the idle work unless a job came.
+    // Returns false once the queue stops with no job left.
+    bool idleUntilJob(std::unique_lock<std::mutex>& lock)
+    {
+        while (jobs.empty() && !stopping) {
+            lock.unlock();
+            std::vector<pollfd> fds { { wakeFd, POLLIN, 0 } };
+            for (const int fd : idleWork->descriptors())
+                if (fd >= 0)
+                    fds.push_back({ fd, POLLIN, 0 });
+            const auto timeout = idleWork->timeout();
+            const int timeoutMs
+                = timeout ? static_cast<int>(std::clamp<int64_t>(timeout->count(), 0, std::numeric_limits<int>::max())) : -1;
+            ::poll(fds.data(), fds.size(), timeoutMs);
+            uint64_t count = 0;
+            [[maybe_unused]] const auto read = ::read(wakeFd, &count, sizeof count);
+            lock.lock();
+            if (!jobs.empty() || stopping)
+                break;
+            lock.unlock();
+            idleWork->work();
+            lock.lock();
+        }
+        return !jobs.empty();
+    }
 
     void loop()
     {
@@ -131,7 +166,10 @@ struct SerialQueue::Impl {
             std::function<void()> job;
             {
                 std::unique_lock lock(mutex);
-                wake.wait(lock, [this] { return stopping || !jobs.empty(); });
+                if (idleWork)
+                    idleUntilJob(lock);
+                else
+                    wake.wait(lock, [this] { return stopping || !jobs.empty(); });
                 if (jobs.empty())
                     return;
                 job = std::move(jobs.front());
@@ -146,10 +184,24 @@ struct SerialQueue::Impl {
             idle.notify_all();
         }
     }
+
+    void notify()
+    {
+        wake.notify_one();
+        if (wakeFd >= 0) {
+            const uint64_t one = 1;
+            [[maybe_unused]] const auto written = ::write(wakeFd, &one, sizeof one);
+        }
+    }
 };
 
-SerialQueue::SerialQueue(std::string label) : label_(std::move(label)), impl_(std::make_unique<Impl>())
+SerialQueue::SerialQueue(std::string label, std::optional<SerialQueueIdle> idle)
+    : label_(std::move(label)), impl_(std::make_unique<Impl>())
 {
+    if (idle) {
+        impl_->idleWork = std::move(idle);
+        impl_->wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    }
     impl_->worker = std::thread([impl = impl_.get()] { impl->loop(); });
 }
 
@@ -159,8 +211,10 @@ SerialQueue::~SerialQueue()
         std::lock_guard lock(impl_->mutex);
         impl_->stopping = true;
     }
-    impl_->wake.notify_all();
+    impl_->notify();
     impl_->worker.join();
+    if (impl_->wakeFd >= 0)
+        ::close(impl_->wakeFd);
 }
 
 void SerialQueue::post(std::function<void()> job)
@@ -169,7 +223,7 @@ void SerialQueue::post(std::function<void()> job)
         std::lock_guard lock(impl_->mutex);
         impl_->jobs.push_back(std::move(job));
     }
-    impl_->wake.notify_one();
+    impl_->notify();
 }
 
 bool SerialQueue::drain(double seconds)
@@ -177,6 +231,12 @@ bool SerialQueue::drain(double seconds)
     std::unique_lock lock(impl_->mutex);
     return impl_->idle.wait_for(lock, std::chrono::duration<double>(seconds),
         [this] { return impl_->jobs.empty() && !impl_->busy; });
+}
+
+bool SerialQueue::jobWaiting() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return !impl_->jobs.empty();
 }
 
 } // namespace sayloft

@@ -6,11 +6,13 @@
 #include <QPointer>
 #include <QThread>
 
+#include <chrono>
 #include <coroutine>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/base/Clock.h"
 
@@ -41,10 +43,20 @@ QCoro::Task<bool> sleepFor(double seconds, CancelToken token = {});
 template <typename T>
 QCoro::Task<std::optional<T>> raceWithTimeout(double seconds, std::function<QCoro::Task<T>(CancelToken)> work);
 
-// One worker thread running posted jobs one at a time, in order.
+// What a queue's worker does between jobs: it waits until a job comes, one of `descriptors`
+// becomes readable or `timeout` passes, then runs `work`. Each is asked afresh before every wait,
+// on the worker. `work` should yield to waiting jobs (SerialQueue::jobWaiting).
+struct SerialQueueIdle {
+    std::function<std::vector<int>()> descriptors;
+    std::function<std::optional<std::chrono::milliseconds>()> timeout; // nothing: no timeout
+    std::function<void()> work;
+};
+
+// One worker thread running posted jobs one at a time, in order; with idle work, that work
+// runs on the same thread whenever no job waits.
 class SerialQueue {
 public:
-    explicit SerialQueue(std::string label);
+    explicit SerialQueue(std::string label, std::optional<SerialQueueIdle> idle = std::nullopt);
     ~SerialQueue(); // finishes the jobs already posted, then joins
     SerialQueue(const SerialQueue&) = delete;
     SerialQueue& operator=(const SerialQueue&) = delete;
@@ -56,6 +68,8 @@ public:
     QCoro::Task<T> run(std::function<T()> job);
     // Blocks until every job posted so far has run, or `seconds` passed. True when drained.
     bool drain(double seconds);
+    // A job has been posted and has not started yet; any thread.
+    bool jobWaiting() const;
 
 private:
     struct Impl;
