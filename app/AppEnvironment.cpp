@@ -3,6 +3,7 @@
 #include "app/DictationVocabulary.h"
 #include "app/InstalledPackage.h"
 #include "app/PipelineServices.h"
+#include "platform/atspi/AtspiReader.h"
 #include "app/SelfRelaunch.h"
 #include "audio/AudioRecorder.h"
 #include "audio/MicrophonePresence.h"
@@ -41,7 +42,8 @@
 namespace sayloft {
 
 AppEnvironment::AppEnvironment(SettingsFile& defaults)
-    : AppEnvironment(defaults, { PipelineServices::makeHotkeyListener(), AudioSystem::shared() })
+    : AppEnvironment(defaults,
+          { PipelineServices::makeHotkeyListener(), AudioSystem::shared(), PipelineServices::accessibilityReader() })
 {
 }
 
@@ -49,6 +51,7 @@ AppEnvironment::AppEnvironment(SettingsFile& defaults, Devices devices)
     : defaults_(defaults)
     // Made now, not at the first paste: it takes in what our own windows copy from the start.
     , clipboard_(PipelineServices::clipboardRestorer().clipboard())
+    , accessibility_(devices.accessibility)
 {
     settings_ = std::make_unique<AppSettings>(defaults_, [](bool wantOn) { LoginItem::applyLoginItem(wantOn); });
     dictionary_ = std::make_unique<CorrectionsDictionary>(defaults_);
@@ -95,9 +98,11 @@ AppEnvironment::AppEnvironment(SettingsFile& defaults, Devices devices)
         .feedback = *feedback_,
         .defaults = defaults_,
         .microphones = *microphones_,
+        .accessibility = accessibility_,
     }));
     dictation_->prewarmCorrections();
-    PipelineServices::connectCursorContextReader();
+    // Connected now, on its own thread, so that the first dictation finds the bus and the focus.
+    accessibility_.connectInBackground();
 
     std::weak_ptr<bool> alive = alive_;
     dictation_->isTalkKeyDown = [this, alive] { return !alive.expired() && hotkey_->keyDown(); };

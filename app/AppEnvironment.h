@@ -12,6 +12,7 @@
 namespace sayloft {
 
 class AppSettings;
+class AtspiReader;
 class AudioSystem;
 class Clipboard;
 class SpeechEngine;
@@ -36,14 +37,16 @@ class SupportReport;
 class AppEnvironment : public QObject {
     Q_OBJECT
 public:
-    // What the services read the user's devices through: the talk key and the sound server.
+    // What the services read the user's devices through: the talk key, the sound server and
+    // the accessibility bus (the focused field's text; it outlives the environment).
     struct Devices {
         std::unique_ptr<HotkeyListener> hotkey;
         AudioSystem& audio;
+        AtspiReader& accessibility;
     };
 
-    // Every service over the given settings file, the talk key read from X11 and the sound
-    // server through PulseAudio.
+    // Every service over the given settings file, the talk key read from X11, the sound
+    // server through PulseAudio and the desktop's accessibility bus.
     explicit AppEnvironment(SettingsFile& defaults);
     AppEnvironment(SettingsFile& defaults, Devices devices);
     ~AppEnvironment() override;
@@ -69,6 +72,7 @@ public:
     DesktopNotifications& notifications() { return *notifications_; }
     // The one clipboard every copy goes through, the paste and its restore included.
     Clipboard& clipboard() { return clipboard_; }
+    AtspiReader& accessibility() { return accessibility_; }
     bool listening() const { return listening_; }
 
     // Windows live in the UI layer; it installs how to open the first-run setup.
@@ -104,6 +108,7 @@ private:
 
     SettingsFile& defaults_;
     Clipboard& clipboard_;
+    AtspiReader& accessibility_;
     std::unique_ptr<AppSettings> settings_;
     std::unique_ptr<CorrectionsDictionary> dictionary_;
     std::unique_ptr<HistoryStore> history_;

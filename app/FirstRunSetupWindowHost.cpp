@@ -28,6 +28,16 @@ FocusedEditability ownFocusEditability(const QWidget* focused)
     return FocusedEditability::notEditable;
 }
 
+QCoro::Task<FocusedEditability> focusedEditability(AtspiReader* reader)
+{
+    // Our own window (the setup itself, most often) is told by Qt: it may not be on the
+    // accessibility bus at all.
+    if (QGuiApplication::focusWindow())
+        co_return ownFocusEditability(QApplication::focusWidget());
+    co_return co_await reader->run<FocusedEditability>(
+        [](FocusedTextSource& source) { return source.focusedEditability(); });
+}
+
 } // namespace
 
 FirstRunSetupWindowHost::FirstRunSetupWindowHost(AppEnvironment& environment) : environment_(environment) {}
@@ -50,14 +60,7 @@ void FirstRunSetupWindowHost::show()
         };
         hooks.relaunchSelf = [&environment] { return SelfRelaunch::relaunchSelf(environment); };
         hooks.microphoneFound = [&environment] { return !environment.microphones().missing(); };
-        hooks.focusedEditability = []() -> QCoro::Task<FocusedEditability> {
-            // Our own window (the setup itself, most often) is told by Qt: it may not be on the
-            // accessibility bus at all.
-            if (QGuiApplication::focusWindow())
-                co_return ownFocusEditability(QApplication::focusWidget());
-            co_return co_await AtspiReader::shared().run<FocusedEditability>(
-                [](FocusedTextSource& source) { return source.focusedEditability(); });
-        };
+        hooks.focusedEditability = [reader = &environment.accessibility()] { return focusedEditability(reader); };
         auto system = std::make_unique<AppFirstRunSetupSystem>(environment.settings(), environment.defaults(),
             environment.history(), environment.dictation(), std::move(hooks));
         window_ = std::make_unique<FirstRunSetupWindow>(std::move(system), environment.settings(),

@@ -2,14 +2,18 @@
 
 #include "audio/MicrophonePresence.h"
 #include "feedback/FeedbackAudioStore.h"
+#include "platform/atspi/AtspiBusAddress.h"
 #include "platform/atspi/AtspiReader.h"
 #include "platform/base/Utf16.h"
 #include "platform/Permissions.h"
 #include "platform/SettingsFile.h"
+#include "platform/x11/X11ActiveWindowWatch.h"
 #include "platform/x11/X11Clipboard.h"
 #include "platform/x11/X11KeyPoster.h"
 #include "platform/x11/X11KeySource.h"
 #include "services/support/SupportDiagnostics.h"
+
+#include <unistd.h>
 
 namespace sayloft::PipelineServices {
 
@@ -42,9 +46,14 @@ TextInserter::Services& inserterServices()
     return services;
 }
 
-void connectCursorContextReader() { AtspiReader::shared().connectInBackground(); }
+AtspiReader& accessibilityReader()
+{
+    static AtspiReader* reader
+        = new AtspiReader(atspiBusAddress::find, X11ActiveWindowWatch::open(), static_cast<uint32_t>(::getpid()));
+    return *reader;
+}
 
-QCoro::Task<CursorContext> captureCursorContext()
+QCoro::Task<CursorContext> captureCursorContext(AtspiReader& reader)
 {
     // A terminal's accessible text is its whole screen, not a field around a caret: the text
     // goes in with the empty context, as into any field that has none.
@@ -52,8 +61,8 @@ QCoro::Task<CursorContext> captureCursorContext()
         return sayloft::captureCursorContext([]() -> QCoro::Task<CursorContext> { co_return CursorContext::empty(); },
             CursorContext::raceSeconds);
     return sayloft::captureCursorContext(
-        [] {
-            return AtspiReader::shared().run<CursorContext>(
+        [&reader] {
+            return reader.run<CursorContext>(
                 [](FocusedTextSource& source) { return CursorContext::capture(source); });
         },
         CursorContext::raceSeconds);
@@ -77,7 +86,7 @@ DictationController::Services dictationServices(DictationParts parts)
     services.insertText = [](const QString& text, bool allowPaste, std::optional<int> run) {
         return TextInserter::insert(utf16View(text), allowPaste, run, inserterServices());
     };
-    services.captureCursorContext = [] { return captureCursorContext(); };
+    services.captureCursorContext = [&reader = parts.accessibility] { return captureCursorContext(reader); };
     services.mayReadCursorContext = [] { return permissions::cursorContextReadable(); };
     // Linux puts no permission in front of the microphone: a recording start is always authorised.
     services.microphoneAuthorized = [] { return true; };

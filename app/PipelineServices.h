@@ -16,6 +16,7 @@
 #include <memory>
 
 namespace sayloft {
+class AtspiReader;
 class FeedbackAudioStore;
 class MicrophonePresence;
 class SettingsFile;
@@ -29,12 +30,13 @@ EventRecorder supportEventRecorder();
 ClipboardRestorer& clipboardRestorer();
 // Insertion through the X11 clipboard and XTest, with the desktop's permissions.
 TextInserter::Services& inserterServices();
-// Connects the cursor context's reader to the accessibility bus on its own thread, with time for
-// the bus's launcher to start, so the first dictation does not wait for it. Returns at once.
-void connectCursorContextReader();
-// The run's context task: reads through AT-SPI on its own thread, raced against 0.4 s; the
+// The process's reader of the accessibility bus, on the bus the desktop announces and told of
+// active-window changes through X11; created on first use, kept until exit (a reading may still
+// be inside a call then).
+AtspiReader& accessibilityReader();
+// The run's context task: reads through `reader` on its thread, raced against 0.4 s; the
 // empty context when the focused window is a terminal.
-QCoro::Task<CursorContext> captureCursorContext();
+QCoro::Task<CursorContext> captureCursorContext(AtspiReader& reader);
 // A talk-key listener reading XInput2 raw key events.
 std::unique_ptr<HotkeyListener> makeHotkeyListener();
 // The dictation controller's services around the given recorder, engine and stores.
@@ -48,6 +50,7 @@ struct DictationParts {
     SettingsFile& defaults;
     // The sound server's state of the chosen microphone (outlives the controller).
     MicrophonePresence& microphones;
+    AtspiReader& accessibility; // the cursor context's reader
 };
 DictationController::Services dictationServices(DictationParts parts);
 

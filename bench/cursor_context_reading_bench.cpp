@@ -9,6 +9,7 @@
 #include "pipeline/CursorContext.h"
 #include "platform/atspi/AtspiBusAddress.h"
 #include "platform/atspi/AtspiReader.h"
+#include "platform/x11/X11ActiveWindowWatch.h"
 
 #include <QApplication>
 #include <QDir>
@@ -142,7 +143,9 @@ void BM_FirstReading(benchmark::State& state)
     uint64_t calls = 0;
     int readable = 0;
     for (auto _ : state) {
-        AtspiReader reader(atspiBusAddress::find);
+        // As the application starts it: connected at start-up, a dictation right after.
+        AtspiReader reader(atspiBusAddress::find, X11ActiveWindowWatch::open());
+        reader.connectInBackground();
         timedReading(state, reader, calls, readable);
     }
     report(state, calls, readable);
@@ -153,7 +156,7 @@ void BM_ReadingFocusUnchanged(benchmark::State& state)
 {
     Desktop& d = desktop();
     d.activate(d.mousepadWindow);
-    AtspiReader reader(atspiBusAddress::find);
+    AtspiReader reader(atspiBusAddress::find, X11ActiveWindowWatch::open());
     readContext(reader);
     uint64_t calls = 0;
     int readable = 0;
@@ -166,7 +169,7 @@ BENCHMARK(BM_ReadingFocusUnchanged)->UseManualTime()->Iterations(50)->Unit(bench
 void BM_ReadingAfterSwitch(benchmark::State& state)
 {
     Desktop& d = desktop();
-    AtspiReader reader(atspiBusAddress::find);
+    AtspiReader reader(atspiBusAddress::find, X11ActiveWindowWatch::open());
     readContext(reader);
     uint64_t calls = 0;
     int readable = 0;

@@ -1,6 +1,7 @@
 #include "platform/atspi/AtspiBus.h"
 
 #include <dbus/dbus.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cstring>
@@ -10,10 +11,7 @@ namespace {
 
 constexpr const char* accessibleInterface = "org.a11y.atspi.Accessible";
 constexpr const char* textInterface = "org.a11y.atspi.Text";
-constexpr const char* nullPath = "/org/a11y/atspi/null";
 constexpr const char* objectEventInterface = "org.a11y.atspi.Event.Object";
-// One look at the connection reads at most this many messages.
-constexpr int maxMessagesPerLook = 4096;
 
 using Message = AtspiBus::Message;
 
@@ -165,34 +163,33 @@ std::optional<std::string> AtspiBus::askSessionBus(const std::string& sessionAdd
     return address;
 }
 
-std::unique_ptr<AtspiBus> AtspiBus::open(const std::string& address, int timeoutMs)
+std::unique_ptr<AtspiBus> AtspiBus::open(const std::string& address, int setupTimeoutMs, int callTimeoutMs)
 {
-    DBusConnection* connection = openRegistered(address.c_str(), timeoutMs);
+    DBusConnection* connection = openRegistered(address.c_str(), setupTimeoutMs);
     if (connection == nullptr)
         return nullptr;
-    std::unique_ptr<AtspiBus> bus(new AtspiBus(connection, timeoutMs));
-    bus->listenForFocus();
+    std::unique_ptr<AtspiBus> bus(new AtspiBus(connection, callTimeoutMs));
+    bus->listenForFocus(setupTimeoutMs);
     return bus;
 }
 
-void AtspiBus::listenForFocus()
+void AtspiBus::listenForFocus(int timeoutMs)
 {
-    // The bus routes the focus announcements to us; the registry tells the applications that
-    // someone listens (a toolkit's bridge sends only the events some listener asked for). A
-    // refusal costs only speed: the reader then searches for the focus.
+    // The bus routes to us the focus announcements a toolkit sends with no listener registered
+    // (GTK 4 does; GTK 3, Qt and Chromium send them only once one is). Nothing is registered with
+    // the registry: a registered listener turns on Qt's relay of every key press to the registry,
+    // which then holds up typing in every Qt application. A refused rule costs only speed: the
+    // reader then searches for the focus.
     const char* rule = "type='signal',interface='org.a11y.atspi.Event.Object',member='StateChanged',arg0='focused'";
     Message match(dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "AddMatch"));
     if (match && dbus_message_append_args(match.get(), DBUS_TYPE_STRING, &rule, DBUS_TYPE_INVALID))
-        callBlocking(connection_, std::move(match), timeoutMs_);
-    for (const char* event : { "object:state-changed:focused", "focus:" }) {
-        Message registration(dbus_message_new_method_call(
-            "org.a11y.atspi.Registry", "/org/a11y/atspi/registry", "org.a11y.atspi.Registry", "RegisterEvent"));
-        if (registration && dbus_message_append_args(registration.get(), DBUS_TYPE_STRING, &event, DBUS_TYPE_INVALID))
-            callBlocking(connection_, std::move(registration), timeoutMs_);
-    }
+        callBlocking(connection_, std::move(match), timeoutMs);
 }
 
-AtspiBus::AtspiBus(DBusConnection* connection, int timeoutMs) : connection_(connection), timeoutMs_(timeoutMs) {}
+AtspiBus::AtspiBus(DBusConnection* connection, int callTimeoutMs)
+    : connection_(connection), callTimeoutMs_(callTimeoutMs)
+{
+}
 
 AtspiBus::~AtspiBus()
 {
@@ -202,7 +199,7 @@ AtspiBus::~AtspiBus()
 
 Message AtspiBus::call(Message request)
 {
-    int timeoutMs = timeoutMs_;
+    int timeoutMs = callTimeoutMs_;
     if (deadline_) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline_ - Clock::now()).count();
         if (left <= 0)
@@ -249,9 +246,30 @@ std::optional<AtspiObject> AtspiBus::childAt(const AtspiObject& object, int32_t 
     Message reply = call(withInt(methodCall(object, accessibleInterface, "GetChildAtIndex"), index));
     DBusMessageIter iter;
     auto child = firstArgument(reply.get(), iter) ? readObject(iter) : std::nullopt;
-    if (child && child->path == nullPath)
+    if (child && child->path == atspiProtocol::nullPath)
         return std::nullopt;
     return child;
+}
+
+std::optional<uint32_t> AtspiBus::processOf(const std::string& busName)
+{
+    if (!dbus_validate_bus_name(busName.c_str(), nullptr))
+        return std::nullopt;
+    Message request(
+        dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "GetConnectionUnixProcessID"));
+    const char* name = busName.c_str();
+    if (request && !dbus_message_append_args(request.get(), DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID))
+        request.reset();
+    Message reply = call(std::move(request));
+    DBusMessageIter iter;
+    return firstArgument(reply.get(), iter) ? readUint(iter) : std::nullopt;
+}
+
+std::optional<AtspiObject> AtspiBus::parent(const AtspiObject& object)
+{
+    Message reply = call(propertyCall(object, accessibleInterface, "Parent"));
+    DBusMessageIter iter;
+    return firstArgument(reply.get(), iter) ? readObject(iter) : std::nullopt;
 }
 
 std::optional<std::vector<uint32_t>> AtspiBus::states(const AtspiObject& object)
@@ -344,26 +362,37 @@ std::optional<AtspiFocusEvent> focusEvent(DBusMessage* message)
 
 } // namespace
 
-AtspiFocusEvents AtspiBus::takeFocusEvents()
+bool AtspiBus::hasWaitingMessages() const
+{
+    if (dbus_connection_get_dispatch_status(connection_) == DBUS_DISPATCH_DATA_REMAINS)
+        return true;
+    pollfd socket { fileDescriptor(), POLLIN, 0 };
+    return socket.fd >= 0 && ::poll(&socket, 1, 0) > 0 && (socket.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+}
+
+int AtspiBus::fileDescriptor() const
+{
+    int fd = -1;
+    return dbus_connection_get_unix_fd(connection_, &fd) ? fd : -1;
+}
+
+AtspiFocusEvents AtspiBus::takeFocusEvents(int maxMessages)
 {
     AtspiFocusEvents taken;
-    // Each round reads what the socket holds now; messages read during earlier calls wait in
-    // the connection's queue already.
+    // One read may bring no whole message while the socket holds many more: go on until the
+    // socket is empty, not until a read brings nothing.
     int messages = 0;
-    bool more = true;
-    while (more) {
+    while (hasWaitingMessages() && dbus_connection_get_is_connected(connection_)) {
+        if (messages >= maxMessages)
+            break; // the rest waits for the next look
         dbus_connection_read_write(connection_, 0);
-        more = false;
-        while (DBusMessage* raw = dbus_connection_pop_message(connection_)) {
-            Message message(raw);
-            more = true;
+        while (messages < maxMessages) {
+            Message message(dbus_connection_pop_message(connection_));
+            if (!message)
+                break;
+            ++messages;
             if (auto event = focusEvent(message.get()))
                 taken.events.push_back(std::move(*event));
-            if (++messages >= maxMessagesPerLook) {
-                taken.overflowed = true;
-                more = false;
-                break;
-            }
         }
     }
     taken.disconnected = !dbus_connection_get_is_connected(connection_);

@@ -4,8 +4,8 @@
 // watches it: only the thread that opened it reads or writes it, inside its own calls. So the
 // GLib main context the application's event loop runs (and GTK's, under a GTK platform theme)
 // never sees it, and the reader's thread never runs anything of GLib's.
-// Every call gives up after the timeout given at opening, or sooner at the deadline the caller
-// set; a failed call answers nothing. Not thread-safe: one thread uses a bus.
+// Every call gives up after the call timeout given at opening, or sooner at the deadline the
+// caller set; a failed call answers nothing. Not thread-safe: one thread uses a bus.
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -30,6 +30,7 @@ struct AtspiObject {
 namespace atspiProtocol {
 constexpr uint32_t stateActive = 1;
 constexpr uint32_t stateEditable = 7;
+constexpr const char* nullPath = "/org/a11y/atspi/null"; // no element
 constexpr uint32_t stateFocused = 12;
 constexpr uint32_t rolePasswordText = 40;
 // A state set is an array of 32-bit words, bit n of the set in word n / 32.
@@ -47,7 +48,6 @@ struct AtspiFocusEvent {
 // What the applications announced since the last time it was asked.
 struct AtspiFocusEvents {
     std::vector<AtspiFocusEvent> events; // oldest first
-    bool overflowed = false;             // more waited than one look takes: some were not read
     bool disconnected = false;           // the bus went away
 };
 
@@ -62,9 +62,10 @@ public:
     // What org.a11y.Bus on the session bus at `sessionAddress` tells of the accessibility bus's
     // address (asking may start the bus's launcher); hello and question each within `timeoutMs`.
     static std::optional<std::string> askSessionBus(const std::string& sessionAddress, int timeoutMs);
-    // Connects and says hello to the bus at `address` within `timeoutMs`, then asks the bus for
-    // the applications' focus announcements; nothing when the connection or hello fails.
-    static std::unique_ptr<AtspiBus> open(const std::string& address, int timeoutMs);
+    // Connects and says hello to the bus at `address`, then asks the bus for the applications'
+    // focus announcements, each step within `setupTimeoutMs`; nothing when the connection or
+    // hello fails. Every later call waits at most `callTimeoutMs`.
+    static std::unique_ptr<AtspiBus> open(const std::string& address, int setupTimeoutMs, int callTimeoutMs);
     ~AtspiBus();
     AtspiBus(const AtspiBus&) = delete;
     AtspiBus& operator=(const AtspiBus&) = delete;
@@ -77,9 +78,14 @@ public:
     void setDeadline(std::optional<Clock::time_point> deadline) { deadline_ = deadline; }
     bool pastDeadline() const { return deadline_ && Clock::now() >= *deadline_; }
 
+    // The process behind a connection on the bus (org.freedesktop.DBus), or nothing.
+    std::optional<uint32_t> processOf(const std::string& busName);
+
     // org.a11y.atspi.Accessible
     std::optional<int32_t> childCount(const AtspiObject& object);
     std::optional<AtspiObject> childAt(const AtspiObject& object, int32_t index);
+    // Nothing when the call fails; an element without a parent answers the protocol's null path.
+    std::optional<AtspiObject> parent(const AtspiObject& object);
     std::optional<std::vector<uint32_t>> states(const AtspiObject& object);
     std::optional<uint32_t> role(const AtspiObject& object);
     std::optional<std::vector<std::string>> interfaces(const AtspiObject& object);
@@ -90,20 +96,24 @@ public:
     std::optional<std::string> text(const AtspiObject& object, int32_t start, int32_t end); // UTF-8
 
     // Reads, without waiting, what reached the connection: the focus announcements in order,
-    // everything else dropped (bounded: a flood must not keep the reader's thread here).
-    // Tells too whether the bus is gone, which a socket shows only once it is read.
-    AtspiFocusEvents takeFocusEvents();
+    // everything else dropped; at most `maxMessages` messages, so that a flood cannot keep the
+    // caller here. Tells too whether the bus is gone, which a socket shows only once it is read.
+    AtspiFocusEvents takeFocusEvents(int maxMessages);
+    // Messages wait to be taken, read already or still in the socket.
+    bool hasWaitingMessages() const;
+    // The connection's socket, to wait on for announcements; -1 when it has none.
+    int fileDescriptor() const;
 
     // The calls made since the last time this was asked.
     uint64_t takeCallCount() { return std::exchange(calls_, 0); }
 
 private:
-    AtspiBus(DBusConnection* connection, int timeoutMs);
+    AtspiBus(DBusConnection* connection, int callTimeoutMs);
     Message call(Message request); // counted, within the deadline
-    void listenForFocus();
+    void listenForFocus(int timeoutMs);
 
     DBusConnection* connection_;
-    int timeoutMs_;
+    int callTimeoutMs_;
     std::optional<Clock::time_point> deadline_;
     uint64_t calls_ = 0;
 };

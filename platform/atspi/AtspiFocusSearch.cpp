@@ -2,78 +2,138 @@
 
 namespace sayloft {
 
-bool AtspiFocusSearch::exhausted() const { return callsLeft_ <= 0 || AtspiBus::Clock::now() >= deadline_; }
+bool AtspiSearchBudget::exhausted() const
+{
+    return calls <= 0 || AtspiBus::Clock::now() >= deadline || (interrupted && interrupted());
+}
 
-bool AtspiFocusSearch::spend()
+bool AtspiSearchBudget::spend()
 {
     if (exhausted())
         return false;
-    --callsLeft_;
+    --calls;
     return true;
 }
 
-std::optional<int32_t> AtspiFocusSearch::childCount(const AtspiObject& object)
+std::optional<AtspiObject> AtspiFocusSearch::activeWindowOf(
+    AtspiBus& bus, AtspiSearchBudget& budget, const AtspiObject& application)
 {
-    return spend() ? bus_.childCount(object) : std::nullopt;
-}
-
-std::optional<AtspiObject> AtspiFocusSearch::childAt(const AtspiObject& object, int32_t index)
-{
-    return spend() ? bus_.childAt(object, index) : std::nullopt;
-}
-
-bool AtspiFocusSearch::hasState(const AtspiObject& object, uint32_t state)
-{
-    if (!spend())
-        return false;
-    const auto words = bus_.states(object);
-    return words && atspiProtocol::hasState(*words, state);
-}
-
-std::optional<AtspiObject> AtspiFocusSearch::focusedUnder(const AtspiObject& node)
-{
-    if (hasState(node, atspiProtocol::stateFocused))
-        return node;
-    const int32_t count = childCount(node).value_or(0);
-    for (int32_t i = 0; i < count && !exhausted(); ++i) {
-        if (const auto child = childAt(node, i)) {
-            if (auto found = focusedUnder(*child))
-                return found;
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<AtspiObject> AtspiFocusSearch::activeWindowOf(const AtspiObject& application)
-{
-    const int32_t windows = childCount(application).value_or(0);
-    for (int32_t w = 0; w < windows && !exhausted(); ++w) {
-        const auto window = childAt(application, w);
-        if (window && hasState(*window, atspiProtocol::stateActive))
+    const int32_t windows = (budget.spend() ? bus.childCount(application) : std::nullopt).value_or(0);
+    for (int32_t w = 0; w < windows && budget.spend(); ++w) {
+        const auto window = bus.childAt(application, w);
+        if (!window || !budget.spend())
+            continue;
+        const auto states = bus.states(*window);
+        if (states && atspiProtocol::hasState(*states, atspiProtocol::stateActive))
             return window;
     }
     return std::nullopt;
 }
 
-AtspiFocusSearchResult AtspiFocusSearch::run()
+AtspiFocusSearch::Step AtspiFocusSearch::step(AtspiObject node)
 {
-    const AtspiObject desktop = AtspiBus::desktop();
-    const int32_t applications = childCount(desktop).value_or(0);
-    AtspiFocusSearchResult result;
-    // Only the active window of an application can hold the keyboard focus.
-    for (int32_t a = 0; a < applications && !exhausted(); ++a) {
-        const auto application = childAt(desktop, a);
-        if (!application)
-            continue;
-        auto window = activeWindowOf(*application);
-        if (!window)
-            continue;
-        if (auto element = focusedUnder(*window))
-            return { std::move(window), std::move(element) };
-        if (!result.window)
-            result.window = std::move(window);
+    Step step;
+    step.node = std::move(node);
+    return step;
+}
+
+void AtspiFocusSearch::found(AtspiObject element)
+{
+    result_.element = std::move(element);
+    result_.window = window_;
+    path_.clear();
+    finished_ = true;
+}
+
+AtspiFocusSearchResult AtspiFocusSearch::run(AtspiBus& bus, AtspiSearchBudget& budget)
+{
+    while (!finished_ && advance(bus, budget)) {
     }
-    return result;
+    result_.complete = finished_;
+    return result_;
+}
+
+bool AtspiFocusSearch::advance(AtspiBus& bus, AtspiSearchBudget& budget)
+{
+    if (!budget.spend())
+        return false;
+    // Each branch makes one call.
+    const AtspiObject desktop = AtspiBus::desktop();
+    if (!applications_) {
+        applications_ = bus.childCount(desktop).value_or(0);
+        return true;
+    }
+    // Inside the active window: the next element, depth first.
+    if (!path_.empty()) {
+        Step& step = path_.back();
+        if (!step.statesAsked) {
+            step.statesAsked = true;
+            const auto states = bus.states(step.node);
+            if (states && atspiProtocol::hasState(*states, atspiProtocol::stateFocused)) {
+                if (atspiProtocol::hasState(*states, atspiProtocol::stateEditable))
+                    found(step.node);
+                else if (!candidate_)
+                    candidate_ = { step.node, path_.size() };
+            }
+            return true;
+        }
+        if (!step.children) {
+            step.children = bus.childCount(step.node).value_or(0);
+            return true;
+        }
+        if (step.next < *step.children) {
+            if (const auto child = bus.childAt(step.node, step.next++))
+                path_.push_back(AtspiFocusSearch::step(*child));
+            return true;
+        }
+        // A step with every child seen costs no call: the next one is taken at once.
+        ++budget.calls;
+        path_.pop_back();
+        // Nothing beneath the focused element takes text: it is the focus itself.
+        if (candidate_ && path_.size() < candidate_->second)
+            found(candidate_->first);
+        else if (path_.empty())
+            application_.reset(); // only one window of an application is active: on to the next
+        return true;
+    }
+    if (!application_) {
+        if (nextApplication_ >= *applications_) {
+            ++budget.calls;
+            finished_ = true;
+            return true;
+        }
+        auto application = bus.childAt(desktop, nextApplication_++);
+        if (application && skip_ && skip_(bus, *application))
+            application.reset();
+        if (application) {
+            application_.emplace();
+            application_->application = std::move(*application);
+        }
+        return true;
+    }
+    Walk& walk = *application_;
+    if (!walk.windows) {
+        walk.windows = bus.childCount(walk.application).value_or(0);
+        return true;
+    }
+    if (walk.checking) {
+        const auto states = bus.states(*walk.checking);
+        if (states && atspiProtocol::hasState(*states, atspiProtocol::stateActive)) {
+            window_ = *walk.checking;
+            if (!result_.window)
+                result_.window = window_;
+            path_.push_back(step(*window_));
+        }
+        walk.checking.reset();
+        return true;
+    }
+    if (walk.nextWindow < *walk.windows) {
+        walk.checking = bus.childAt(walk.application, walk.nextWindow++);
+        return true;
+    }
+    ++budget.calls;
+    application_.reset();
+    return true;
 }
 
 } // namespace sayloft

@@ -1,41 +1,83 @@
 #pragma once
 // The search for the element holding the keyboard focus: the active window of every application
-// on the desktop, walked depth first. Every call it makes counts against its limits (a call that
-// fails or times out too): it starts no call past its deadline nor beyond its number of calls,
-// so a slow, hung or huge application ends it within the deadline plus one call. AT-SPI thread.
+// on the desktop, walked depth first. Every call it makes counts against the budget it is given
+// (a call that fails or times out too): it starts no call past the budget's deadline nor beyond
+// its calls, so a slow, hung or huge application ends it within the deadline plus one call.
+// A search that ran out of budget goes on from where it stopped when given more, so that the
+// reader's thread and a reading share one walk. AT-SPI thread.
 #include "platform/atspi/AtspiBus.h"
 
+#include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace sayloft {
+
+// What searches may spend, shared by every search it is given to.
+struct AtspiSearchBudget {
+    AtspiBus::Clock::time_point deadline;
+    int calls = 0;
+    // Asked between calls: true stops the search at once (the reader's thread has a job waiting).
+    std::function<bool()> interrupted;
+
+    bool exhausted() const;
+    bool spend(); // false, spending nothing, once exhausted
+};
 
 struct AtspiFocusSearchResult {
     std::optional<AtspiObject> window;  // an active window of an accessible application
     std::optional<AtspiObject> element; // the focused element in it
+    bool complete = false;              // every application was looked at
 };
 
 class AtspiFocusSearch {
 public:
-    AtspiFocusSearch(AtspiBus& bus, AtspiBus::Clock::time_point deadline, int calls)
-        : bus_(bus), deadline_(deadline), callsLeft_(calls)
-    {
-    }
+    // Applications for which `skip` answers true are not walked.
+    using Skip = std::function<bool(AtspiBus&, const AtspiObject& application)>;
+    explicit AtspiFocusSearch(Skip skip = {}) : skip_(std::move(skip)) {}
 
-    AtspiFocusSearchResult run();
+    // Goes on with the walk, spending from `budget`, until it finds the focus, has looked
+    // everywhere, or the budget runs out.
+    AtspiFocusSearchResult run(AtspiBus& bus, AtspiSearchBudget& budget);
+    // It found the focus or looked everywhere: running it again starts nothing.
+    bool finished() const { return finished_; }
+
     // The active window among `application`'s windows, or nothing.
-    std::optional<AtspiObject> activeWindowOf(const AtspiObject& application);
+    static std::optional<AtspiObject> activeWindowOf(
+        AtspiBus& bus, AtspiSearchBudget& budget, const AtspiObject& application);
 
 private:
-    bool exhausted() const;
-    bool spend();
-    std::optional<AtspiObject> focusedUnder(const AtspiObject& node);
-    std::optional<int32_t> childCount(const AtspiObject& object);
-    std::optional<AtspiObject> childAt(const AtspiObject& object, int32_t index);
-    bool hasState(const AtspiObject& object, uint32_t state);
+    // One element on the way down: its children, asked once, and the next to visit.
+    struct Step {
+        AtspiObject node;
+        bool statesAsked = false;
+        std::optional<int32_t> children;
+        int32_t next = 0;
+    };
+    // The application being looked at: its windows, and the one whose state is asked next.
+    struct Walk {
+        AtspiObject application;
+        std::optional<int32_t> windows;
+        int32_t nextWindow = 0;
+        std::optional<AtspiObject> checking;
+    };
+    // One step of the walk, one call; false when the budget ran out before it.
+    bool advance(AtspiBus& bus, AtspiSearchBudget& budget);
+    void found(AtspiObject element);
+    static Step step(AtspiObject node);
 
-    AtspiBus& bus_;
-    AtspiBus::Clock::time_point deadline_;
-    int callsLeft_;
+    std::optional<int32_t> applications_;
+    int32_t nextApplication_ = 0;
+    std::optional<Walk> application_;
+    std::optional<AtspiObject> window_; // the active window being walked
+    std::vector<Step> path_;            // from that window down
+    // A focused element that takes no text, and its depth: Qt marks a widget and its focus proxy
+    // focused, and a focused text element beneath is the one that has the keyboard.
+    std::optional<std::pair<AtspiObject, size_t>> candidate_;
+    AtspiFocusSearchResult result_;
+    bool finished_ = false;
+    Skip skip_;
 };
 
 } // namespace sayloft

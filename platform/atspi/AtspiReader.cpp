@@ -1,6 +1,5 @@
 #include "platform/atspi/AtspiReader.h"
 
-#include "platform/atspi/AtspiBusAddress.h"
 #include "platform/atspi/AtspiFocusSearch.h"
 #include "platform/base/Log.h"
 
@@ -76,64 +75,162 @@ private:
 
 } // namespace
 
-AtspiReader& AtspiReader::shared()
+AtspiReader::AtspiReader(
+    AddressLookup lookup, std::unique_ptr<ActiveWindowWatch> windows, std::optional<uint32_t> ownProcess)
+    : lookup_(std::move(lookup))
+    , ownProcess_(ownProcess)
+    , windows_(std::move(windows))
+    , queue_("com.sayloft.accessibility",
+          SerialQueueIdle {
+              .descriptors = [this] { return idleDescriptors(); },
+              .timeout = [this] { return idleTimeout(); },
+              .work = [this] { idle(); },
+          })
 {
-    // Never destroyed: a job may still be inside an AT-SPI call at exit.
-    static AtspiReader* reader = new AtspiReader(atspiBusAddress::find);
-    return *reader;
 }
 
-AtspiReader::AtspiReader(AddressLookup lookup) : lookup_(std::move(lookup)) {}
 AtspiReader::~AtspiReader() = default;
 
 void AtspiReader::connectInBackground()
 {
     queue_.post([this] {
         if (!bus_)
-            connect(startupTimeoutMs);
+            connect(startupTimeoutMs, Clock::now() + std::chrono::milliseconds(3 * startupTimeoutMs));
     });
 }
 
-void AtspiReader::connect(int timeoutMs)
+void AtspiReader::connect(int stepTimeoutMs, Clock::time_point deadline)
 {
     bus_.reset();
     focus_.reset();
     activeWindows_.clear();
-    const auto address = lookup_(timeoutMs);
-    if (address)
-        bus_ = AtspiBus::open(*address, timeoutMs);
+    lastFocused_.clear();
+    checkFocusAt_.reset();
+    search_.reset();
+    ownApplications_.clear();
+    const auto stepMs = [&] {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        return static_cast<int>(std::clamp<int64_t>(left, 0, stepTimeoutMs));
+    };
+    std::optional<std::string> address;
+    if (stepMs() > 0)
+        address = lookup_(stepMs());
+    if (address && stepMs() > 0)
+        bus_ = AtspiBus::open(*address, stepMs(), callTimeoutMs);
     if (!bus_) {
         if (!unavailableLogged_)
             applog::error("cursor context: the accessibility bus cannot be reached");
         unavailableLogged_ = true;
+        // Looked for again, less often each time: a desktop without the bus costs next to nothing.
+        reconnectAt_ = Clock::now() + reconnectDelay_;
+        reconnectDelay_ = std::min<Clock::duration>(reconnectDelay_ * 2, maxReconnectInterval);
         return;
     }
     unavailableLogged_ = false;
+    reconnectAt_.reset();
+    reconnectDelay_ = reconnectInterval;
+    // Whatever had the focus before we came was announced to nobody.
+    focusUnknown_ = true;
+}
+
+void AtspiReader::takeAnnouncements()
+{
+    if (!bus_)
+        return;
+    const AtspiFocusEvents taken = bus_->takeFocusEvents(announcementsPerTake);
+    for (const AtspiFocusEvent& event : taken.events) {
+        if (event.gained) {
+            focus_ = Focus { event.element, std::nullopt };
+            focusUnknown_ = false;
+        } else if (focus_ && focus_->element == event.element) {
+            focus_.reset();
+        }
+    }
+    // The rest of a flood waits for the next turn; a known focus is checked before it is used.
+    if (taken.disconnected) {
+        // The desktop restarted the bus: look for the new one now, not after a lost reading.
+        bus_.reset();
+        focus_.reset();
+        reconnectAt_ = Clock::now();
+    }
+}
+
+std::vector<int> AtspiReader::idleDescriptors() const
+{
+    std::vector<int> descriptors;
+    if (bus_)
+        descriptors.push_back(bus_->fileDescriptor());
+    if (windows_)
+        descriptors.push_back(windows_->fileDescriptor());
+    return descriptors;
+}
+
+std::optional<std::chrono::milliseconds> AtspiReader::idleTimeout() const
+{
+    using std::chrono::milliseconds;
+    const auto until = [](Clock::time_point when) {
+        return std::max(milliseconds(0), std::chrono::ceil<milliseconds>(when - Clock::now()));
+    };
+    if (!bus_)
+        return reconnectAt_ ? std::optional(until(*reconnectAt_)) : std::nullopt;
+    // Messages read during a reading's calls wait in the connection, not in the socket.
+    if (bus_->hasWaitingMessages() || focusUnknown_)
+        return milliseconds(0);
+    return checkFocusAt_ ? std::optional(until(*checkFocusAt_)) : std::nullopt;
+}
+
+void AtspiReader::idle()
+{
+    // Read whether or not a bus is there: unread, the events would keep waking the thread.
+    if (windows_ && windows_->takeChanged() && bus_) {
+        checkFocusAt_ = Clock::now() + lookAgainAfter[0];
+        looksAfterChange_ = 1;
+        search_.reset(); // a walk begun before the change may have passed the new window by
+    }
+    if (!bus_) {
+        if (reconnectAt_ && Clock::now() >= *reconnectAt_)
+            connect(callTimeoutMs * 10, Clock::now() + std::chrono::milliseconds(callTimeoutMs * 30));
+        return;
+    }
+    takeAnnouncements();
+    if (!bus_ || bus_->hasWaitingMessages())
+        return; // the rest of a flood first: the focus may be in it
+    const auto interrupted = [this] { return queue_.jobWaiting(); };
+    bool lookedUp = false;
+    if (checkFocusAt_ && Clock::now() >= *checkFocusAt_) {
+        checkFocusAt_.reset();
+        AtspiSearchBudget budget { after(idleSearchSeconds), idleSearchCalls, interrupted };
+        focusUnknown_ = focusUnknown_ || !(confirmedFocus(budget) || recalledFocus(budget));
+        lookedUp = !focusUnknown_;
+    }
+    if (focusUnknown_) {
+        AtspiSearchBudget budget { after(idleSearchSeconds), idleSearchCalls, interrupted };
+        const AtspiFocusSearchResult found = search(budget, true);
+        // A walk a reading cut short goes on once the reading is done (the reading itself goes
+        // on with it first); one that ran out of budget waits for the next change.
+        if (!search_ || !queue_.jobWaiting()) {
+            search_.reset();
+            focusUnknown_ = false;
+            lookedUp = true;
+            // A window just shown may not have built its tree, nor given a field the focus, yet.
+            if (!found.element && looksAfterChange_ > 0 && looksAfterChange_ < std::size(lookAgainAfter))
+                checkFocusAt_ = Clock::now() + lookAgainAfter[looksAfterChange_++];
+        }
+    }
+    callsMade_.fetch_add(bus_->takeCallCount(), std::memory_order_relaxed);
+    if (lookedUp)
+        backgroundLookups_.fetch_add(1, std::memory_order_relaxed);
 }
 
 void AtspiReader::beginReading()
 {
-    if (bus_) {
-        const AtspiFocusEvents taken = bus_->takeFocusEvents();
-        if (taken.disconnected) {
-            // The desktop restarted the bus: connect again now, not after a lost reading.
-            bus_.reset();
-        } else {
-            for (const AtspiFocusEvent& event : taken.events) {
-                if (event.gained)
-                    focus_ = Focus { event.element, std::nullopt };
-                else if (focus_ && focus_->element == event.element)
-                    focus_.reset();
-            }
-            // Announcements went unread: the last one read may not be the last one sent.
-            if (taken.overflowed)
-                focus_.reset();
-        }
-    }
+    const auto deadline = after(readingSeconds);
+    readingBudget_ = AtspiSearchBudget { after(searchSeconds), searchCalls, {} };
+    takeAnnouncements();
     if (!bus_)
-        connect(callTimeoutMs);
+        connect(callTimeoutMs, deadline);
     if (bus_)
-        bus_->setDeadline(after(readingSeconds));
+        bus_->setDeadline(deadline);
 }
 
 void AtspiReader::endReading()
@@ -144,30 +241,108 @@ void AtspiReader::endReading()
     callsMade_.fetch_add(bus_->takeCallCount(), std::memory_order_relaxed);
 }
 
-std::optional<AtspiObject> AtspiReader::confirmedFocus()
+std::optional<AtspiObject> AtspiReader::confirmedFocus(AtspiSearchBudget& budget)
 {
     if (!focus_)
         return std::nullopt;
     AtspiBus& bus = *bus_;
     // A toolkit marks an element focused only while its window is active, and only one window
-    // is active at a time: both still so, the focus is where the application last said.
+    // of an application is active at a time.
     const std::string& application = focus_->element.bus;
     if (!focus_->window) {
         if (const auto known = activeWindows_.find(application); known != activeWindows_.end())
             focus_->window = known->second;
     }
-    if (focus_->window && !hasState(bus, *focus_->window, atspiProtocol::stateActive))
+    if (focus_->window && !(budget.spend() && hasState(bus, *focus_->window, atspiProtocol::stateActive)))
         focus_->window.reset();
-    if (!focus_->window) {
-        AtspiFocusSearch search(bus, after(searchSeconds), searchCalls);
-        focus_->window = search.activeWindowOf(AtspiObject { application, atspiProtocol::rootPath });
-    }
+    if (!focus_->window)
+        focus_->window = AtspiFocusSearch::activeWindowOf(bus, budget, AtspiObject { application, atspiProtocol::rootPath });
     if (focus_->window)
         rememberActiveWindow(*focus_->window);
-    if (focus_->window && hasState(bus, focus_->element, atspiProtocol::stateFocused))
+    if (focus_->window && budget.spend() && hasState(bus, focus_->element, atspiProtocol::stateFocused)
+        && withinWindow(focus_->element, *focus_->window, budget)) {
+        rememberFocus(focus_->element);
         return focus_->element;
+    }
     focus_.reset();
     return std::nullopt;
+}
+
+std::optional<AtspiObject> AtspiReader::recalledFocus(AtspiSearchBudget& budget)
+{
+    // After a switch back to an application, the element it last had focused most often has the
+    // focus again: a call for each application's window, and a check, instead of a walk.
+    for (const auto& [application, element] : lastFocused_) {
+        const auto window = activeWindows_.find(application);
+        if (window == activeWindows_.end() || (focus_ && focus_->element == element))
+            continue;
+        if (!budget.spend())
+            return std::nullopt;
+        if (hasState(*bus_, window->second, atspiProtocol::stateActive)) {
+            focus_ = Focus { element, window->second };
+            return confirmedFocus(budget);
+        }
+    }
+    return std::nullopt;
+}
+
+void AtspiReader::rememberFocus(const AtspiObject& element)
+{
+    if (lastFocused_.size() >= 64 && !lastFocused_.contains(element.bus))
+        lastFocused_.clear();
+    lastFocused_[element.bus] = element;
+}
+
+bool AtspiReader::withinWindow(const AtspiObject& element, const AtspiObject& window, AtspiSearchBudget& budget)
+{
+    // As a search would find it: a browser's hidden tab keeps its focused field, shown and all,
+    // in a document cut off from the window.
+    AtspiObject node = element;
+    for (int depth = 0; depth < maxDepth && budget.spend(); ++depth) {
+        if (node == window)
+            return true;
+        const auto parent = bus_->parent(node);
+        if (!parent || parent->path == atspiProtocol::nullPath || parent->path == atspiProtocol::rootPath)
+            return false;
+        node = *parent;
+    }
+    return false;
+}
+
+AtspiFocusSearchResult AtspiReader::search(AtspiSearchBudget& budget, bool skipOwnProcess)
+{
+    // A walk the budget cut short goes on; one that found nothing after it was started may have
+    // passed the focus by, so a fresh one follows while the budget lasts.
+    const bool resumed = search_.has_value();
+    if (!search_ && skipOwnProcess && ownProcess_) {
+        search_.emplace([this](AtspiBus& bus, const AtspiObject& application) {
+            auto known = ownApplications_.find(application.bus);
+            if (known == ownApplications_.end()) {
+                if (ownApplications_.size() >= 256)
+                    ownApplications_.clear(); // names of applications long gone
+                known = ownApplications_.emplace(application.bus, bus.processOf(application.bus) == ownProcess_).first;
+            }
+            return known->second;
+        });
+    }
+    if (!search_)
+        search_.emplace();
+    AtspiFocusSearchResult found = search_->run(*bus_, budget);
+    if (resumed && found.complete && !found.element) {
+        search_.emplace();
+        found = search_->run(*bus_, budget);
+    }
+    if (search_->finished()) {
+        search_.reset();
+        focusUnknown_ = false;
+    }
+    if (found.window)
+        rememberActiveWindow(*found.window);
+    if (found.element) {
+        focus_ = Focus { *found.element, found.window };
+        rememberFocus(*found.element);
+    }
+    return found;
 }
 
 void AtspiReader::rememberActiveWindow(const AtspiObject& window)
@@ -184,20 +359,20 @@ std::optional<AtspiObject> AtspiReader::findFocusedElement(bool* activeWindowSee
         *activeWindowSeen = false;
     if (!bus_)
         return std::nullopt;
-    if (auto focused = confirmedFocus()) {
+    auto focused = confirmedFocus(readingBudget_);
+    if (!focused)
+        focused = recalledFocus(readingBudget_);
+    if (focused) {
         if (activeWindowSeen)
             *activeWindowSeen = true;
         return focused;
     }
-    AtspiFocusSearch search(*bus_, after(searchSeconds), searchCalls);
-    AtspiFocusSearchResult found = search.run();
+    const AtspiFocusSearchResult found = search(readingBudget_);
     if (activeWindowSeen)
         *activeWindowSeen = found.window.has_value();
-    if (!found.element)
-        return std::nullopt;
-    if (found.window)
-        rememberActiveWindow(*found.window);
-    focus_ = Focus { *found.element, std::move(found.window) };
+    // A search cut short is taken up again between readings, with more room.
+    if (!found.element && !found.complete)
+        focusUnknown_ = true;
     return found.element;
 }
 

@@ -1,19 +1,25 @@
 #pragma once
 // The focused text element, read through AT-SPI. Every reading happens on one dedicated thread,
 // over a connection to the accessibility bus that only that thread uses and that no event loop
-// watches (AtspiBus): callers hand jobs to the thread and await their results. So the main
-// thread's event loop, and the desktop's GTK dialogs under a GTK platform theme, run on GLib's
-// main context as usual without ever meeting the reader.
+// but the thread's own watches (AtspiBus): callers hand jobs to the thread and await their
+// results. So the main thread's event loop, and the desktop's GTK dialogs under a GTK platform
+// theme, run on GLib's main context as usual without ever meeting the reader.
 //
 // The focus is followed the way the desktop's own tools follow it: the applications announce
 // the element that gains the keyboard focus, and a reading checks that element and its window
-// (a few calls) instead of walking the active window. Only where no announcement tells (the
-// first reading, an application that announces nothing) does a reading search.
+// (a few calls) instead of walking the active window. Between readings the thread takes the
+// announcements as they come, so none pile up on the bus, and where nothing was announced (the
+// first connection, a window activated without a word, an application that announces nothing)
+// it searches for the focus itself, with room for deep trees and off any dictation's path. A
+// reading searches only when that found nothing either.
+#include "platform/ActiveWindowWatch.h"
 #include "platform/atspi/AtspiBus.h"
+#include "platform/atspi/AtspiFocusSearch.h"
 #include "platform/base/Async.h"
 #include "platform/FocusedText.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -25,36 +31,59 @@ namespace sayloft {
 
 class AtspiReader final : public FocusedTextSource {
 public:
-    // Each AT-SPI call gives up after this long.
+    // Each AT-SPI call gives up after this long, however the reader connected.
     static constexpr int callTimeoutMs = 100;
-    // A search for the focused element starts no call after this long (the reading's race is
-    // 0.4 s), nor more than `searchCalls` calls.
+    // A reading's search for the focused element starts no call after this long (the reading's
+    // race is 0.4 s), nor more than `searchCalls` calls, all its searches together.
     static constexpr double searchSeconds = 0.35;
     static constexpr int searchCalls = 1500;
-    // A reading starts no call after this long, and every call it made has ended by then: past
-    // the race nothing it reads is used, and the next reading waits for this one.
+    // A reading starts no call after this long, and every call it made has ended by then (its
+    // reconnection too): past the race nothing it reads is used, and the next reading waits.
     static constexpr double readingSeconds = 0.6;
     // The connection made at start-up may wait this long for each step: asking the session
     // bus for the accessibility bus may start the bus's launcher.
     static constexpr int startupTimeoutMs = 5000;
+    // Between readings: a search where nothing was announced may take this long and this many
+    // calls (a GTK 4 document lies some 16 levels down); it gives way to any reading.
+    static constexpr double idleSearchSeconds = 20.0;
+    static constexpr int idleSearchCalls = 20000;
+    // After the active window changes, the applications have this long to announce the new focus
+    // before the reader looks for it itself; where it finds none (a window just shown builds its
+    // accessible tree, and focuses its field, a moment later), it looks again after the next times.
+    static constexpr std::chrono::milliseconds lookAgainAfter[] { std::chrono::milliseconds(250),
+        std::chrono::milliseconds(1000), std::chrono::milliseconds(3000) };
+    // A bus that cannot be reached is looked for again between readings after this long, then
+    // twice as long each time, up to `maxReconnectInterval` (a reading always looks at once).
+    static constexpr std::chrono::seconds reconnectInterval { 5 };
+    static constexpr std::chrono::seconds maxReconnectInterval { 300 };
+    // Announcements taken in one go, between readings and at a reading's start: a flood is taken
+    // in turns, and a reading waits behind no more than this.
+    static constexpr int announcementsPerTake = 4096;
+    // How far up from an element its window is looked for.
+    static constexpr int maxDepth = 64;
 
     // Where a reader finds the accessibility bus, waiting at most the given milliseconds for
     // each step; tests hand a bus of their own.
     using AddressLookup = std::function<std::optional<std::string>(int timeoutMs)>;
 
-    // The process's reader, created on first use and kept until exit.
-    static AtspiReader& shared();
-    // A reader of its own on the bus `lookup` finds (tests). Its destruction waits for the
-    // jobs already handed to it.
-    explicit AtspiReader(AddressLookup lookup);
+    // A reader on the bus `lookup` finds, told of active-window changes by `windows` (none: the
+    // reader learns of a new window from the applications alone). Between readings it does not
+    // walk the windows of the process `ownProcess`: that process answers on its main thread, which
+    // a walk of its windows would keep busy whenever one of them is activated (its own windows
+    // know their focus without the bus). Its destruction waits for the jobs already handed to it.
+    AtspiReader(AddressLookup lookup, std::unique_ptr<ActiveWindowWatch> windows,
+        std::optional<uint32_t> ownProcess = std::nullopt);
     ~AtspiReader() override;
 
     // Connects on the reader's thread, with time for the bus's launcher to start, so that the
-    // first dictation does not wait for it. Returns at once.
+    // first dictation does not wait for it, and looks for the focus there. Returns at once.
     void connectInBackground();
 
-    // AT-SPI calls made so far by every reading of this reader; any thread.
+    // AT-SPI calls made so far by every reading of this reader, and between readings; any thread.
     uint64_t callsMade() const { return callsMade_.load(std::memory_order_relaxed); }
+    // Looks for the focus finished between readings (a check after a change of window, a
+    // search where nothing was announced); any thread.
+    uint64_t backgroundLookups() const { return backgroundLookups_.load(std::memory_order_relaxed); }
 
     // Runs `job` on the AT-SPI thread with this reader as its source. Every call the job makes
     // counts against one reading's limits.
@@ -83,13 +112,30 @@ public:
     FocusedEditability focusedEditability() override;
 
 private:
-    void connect(int timeoutMs);
-    void beginReading(); // reads the announcements; connects again after a lost bus
+    using Clock = AtspiBus::Clock;
+
+    // Each step within `stepTimeoutMs` and before `deadline`.
+    void connect(int stepTimeoutMs, Clock::time_point deadline);
+    void beginReading(); // takes the announcements; connects again after a lost bus
     void endReading();
+    void takeAnnouncements();
+    // Between readings, on the AT-SPI thread.
+    std::vector<int> idleDescriptors() const;
+    std::optional<std::chrono::milliseconds> idleTimeout() const;
+    void idle();
     // The element holding the keyboard focus, or nothing. `activeWindowSeen`, when given, tells
     // whether an accessible application has the active window. AT-SPI thread.
     std::optional<AtspiObject> findFocusedElement(bool* activeWindowSeen = nullptr);
-    std::optional<AtspiObject> confirmedFocus();
+    std::optional<AtspiObject> confirmedFocus(AtspiSearchBudget& budget);
+    // The element an application last had focused, where that application's window is active
+    // again and the element still focused in it.
+    std::optional<AtspiObject> recalledFocus(AtspiSearchBudget& budget);
+    void rememberFocus(const AtspiObject& element);
+    // Goes on with the search under way, or starts one, under `budget`; what it finds becomes
+    // the known focus.
+    AtspiFocusSearchResult search(AtspiSearchBudget& budget, bool skipOwnProcess = false);
+    // `element` lies in `window`'s tree, its parents followed up to it.
+    bool withinWindow(const AtspiObject& element, const AtspiObject& window, AtspiSearchBudget& budget);
     void rememberActiveWindow(const AtspiObject& window);
 
     // The element that has the focus as far as the announcements and the last search tell,
@@ -100,14 +146,32 @@ private:
     };
 
     AddressLookup lookup_;
+    std::optional<uint32_t> ownProcess_;
+    std::map<std::string, bool> ownApplications_; // by bus name: whether it is ownProcess_
+    std::unique_ptr<ActiveWindowWatch> windows_; // AT-SPI thread only, as is all that follows
     std::atomic<uint64_t> callsMade_ { 0 };
-    std::unique_ptr<AtspiBus> bus_; // AT-SPI thread only, as is focus_
+    std::atomic<uint64_t> backgroundLookups_ { 0 };
+    std::unique_ptr<AtspiBus> bus_;
     std::optional<Focus> focus_;
+    // Nothing was announced since the connection or the last change of window, and no search
+    // found the focus since: the thread searches while idle.
+    bool focusUnknown_ = false;
+    // After a change of window: when to check the known focus, the announcements taken first.
+    std::optional<Clock::time_point> checkFocusAt_;
+    size_t looksAfterChange_ = 0; // of lookAgainAfter, since the last change of window
+    std::optional<Clock::time_point> reconnectAt_; // nothing: no connection to look for
+    Clock::duration reconnectDelay_ = reconnectInterval;
     // The window each application last had active: after a switch back to it, one call tells
     // whether it still is.
     std::map<std::string, AtspiObject> activeWindows_;
+    std::map<std::string, AtspiObject> lastFocused_; // the element each application last had focused
+    // The searches of the reading under way.
+    AtspiSearchBudget readingBudget_;
+    // A walk for the focus that ran out of budget: the next reading, or the thread when idle,
+    // goes on with it.
+    std::optional<AtspiFocusSearch> search_;
     bool unavailableLogged_ = false;
-    SerialQueue queue_ { "com.sayloft.accessibility" };
+    SerialQueue queue_; // last: its thread ends before what it uses goes
 };
 
 } // namespace sayloft

@@ -4,6 +4,7 @@
 #include "audio/MicrophonePresence.h"
 #include "pipeline/HotkeyListener.h"
 #include "platform/SettingsFile.h"
+#include "platform/atspi/AtspiReader.h"
 #include "services/settings/LaunchKeys.h"
 
 #include "support/FakeAudioSystem.h"
@@ -13,6 +14,8 @@
 
 #include <QCoroTask>
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace sayloft {
 namespace {
@@ -27,10 +30,18 @@ TEST(AppEnvironmentSettings, TheTalkKeySeenLiveIsConfirmedInTheGivenSettingsFile
     testing::FakeClock clock;
     auto keys = std::make_shared<testing::FakeKeySource::State>();
     static testing::FakeAudioSystem* const audio = new testing::FakeAudioSystem();
+    // The accessibility bus it is given, found nowhere: the machine's own is never asked.
+    static std::atomic<int> busLookups { 0 };
+    static AtspiReader* const accessibility = new AtspiReader(
+        [](int) -> std::optional<std::string> {
+            ++busLookups;
+            return std::nullopt;
+        },
+        nullptr);
     static AppEnvironment* const environment = new AppEnvironment(*given,
         { std::make_unique<HotkeyListener>(std::make_unique<testing::FakeKeySource>(keys),
               [](SupportDiagnostics::Event, std::optional<int>, std::optional<int64_t>) {}),
-            *audio });
+            *audio, *accessibility });
 
     bool live = false;
     auto check = [&]() -> QCoro::Task<void> { live = co_await environment->verifyTalkKeyListenerLive(); };
@@ -42,6 +53,8 @@ TEST(AppEnvironmentSettings, TheTalkKeySeenLiveIsConfirmedInTheGivenSettingsFile
     EXPECT_FALSE(users.contains(LaunchKeys::talkKeyListeningConfirmed)) << users.filePath().toStdString();
     // The microphone check it started at construction ends before the test does.
     EXPECT_TRUE(testing::processEventsUntil([] { return environment->microphones().known(); }, 10));
+    // It connected the reader it was given, at construction.
+    EXPECT_TRUE(testing::processEventsUntil([] { return busLookups.load() > 0; }, 10));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <atspi/atspi.h>
 
+#include <functional>
 #include <optional>
 
 namespace sayloft::desktoptest {
@@ -36,25 +37,36 @@ inline QString taken(gchar* text)
     return result;
 }
 
-inline std::optional<FocusedElement> findFocused(AtspiAccessible* node, int depth)
+// The element under `node` that holds the FOCUSED state (a reference the caller releases), or
+// null. `maxDepth` bounds the walk: a GTK 4 window nests its text view 16 levels deep.
+inline AtspiAccessible* findFocusedNode(AtspiAccessible* node, int depth, int maxDepth)
 {
-    if (hasState(node, ATSPI_STATE_FOCUSED)) {
-        return FocusedElement { taken(atspi_accessible_get_name(node, nullptr)),
-            taken(atspi_accessible_get_role_name(node, nullptr)) };
-    }
-    if (depth > 12)
-        return std::nullopt;
+    if (hasState(node, ATSPI_STATE_FOCUSED))
+        return static_cast<AtspiAccessible*>(g_object_ref(node));
+    if (depth > maxDepth)
+        return nullptr;
     const gint count = atspi_accessible_get_child_count(node, nullptr);
     for (gint i = 0; i < count; ++i) {
         AtspiAccessible* child = atspi_accessible_get_child_at_index(node, i, nullptr);
         if (child == nullptr)
             continue;
-        auto found = findFocused(child, depth + 1);
+        AtspiAccessible* found = findFocusedNode(child, depth + 1, maxDepth);
         g_object_unref(child);
-        if (found)
+        if (found != nullptr)
             return found;
     }
-    return std::nullopt;
+    return nullptr;
+}
+
+inline std::optional<FocusedElement> findFocused(AtspiAccessible* node, int depth)
+{
+    AtspiAccessible* focused = findFocusedNode(node, depth, 12);
+    if (focused == nullptr)
+        return std::nullopt;
+    FocusedElement element { taken(atspi_accessible_get_name(focused, nullptr)),
+        taken(atspi_accessible_get_role_name(focused, nullptr)) };
+    g_object_unref(focused);
+    return element;
 }
 
 // An element under `node` named `text`, of the role named `role` when one is given, and showing
@@ -108,9 +120,12 @@ inline AtspiAccessible* showingElement(const QString& application, const QString
 
 } // namespace atspidetail
 
-// The focused element of the application whose AT-SPI name contains `application`
-// (case-insensitive), or nothing when there is none or the accessibility bus is missing.
-inline std::optional<FocusedElement> focusedElementOf(const QString& application)
+namespace atspidetail {
+
+// `read` of the first application whose AT-SPI name contains `application` (case-insensitive) that
+// gives something, or nothing when none does or the accessibility bus is missing.
+template <typename T>
+std::optional<T> readApplication(const QString& application, const std::function<std::optional<T>(AtspiAccessible*)>& read)
 {
     static const bool connected = atspi_init() != 2;
     if (!connected)
@@ -118,18 +133,46 @@ inline std::optional<FocusedElement> focusedElementOf(const QString& application
     AtspiAccessible* desktop = atspi_get_desktop(0);
     if (desktop == nullptr)
         return std::nullopt;
-    std::optional<FocusedElement> result;
+    std::optional<T> result;
     const gint count = atspi_accessible_get_child_count(desktop, nullptr);
     for (gint a = 0; a < count && !result; ++a) {
         AtspiAccessible* app = atspi_accessible_get_child_at_index(desktop, a, nullptr);
         if (app == nullptr)
             continue;
-        if (atspidetail::taken(atspi_accessible_get_name(app, nullptr)).contains(application, Qt::CaseInsensitive))
-            result = atspidetail::findFocused(app, 0);
+        if (taken(atspi_accessible_get_name(app, nullptr)).contains(application, Qt::CaseInsensitive))
+            result = read(app);
         g_object_unref(app);
     }
     g_object_unref(desktop);
     return result;
+}
+
+} // namespace atspidetail
+
+// The focused element of the application whose AT-SPI name contains `application`
+// (case-insensitive), or nothing when there is none or the accessibility bus is missing.
+inline std::optional<FocusedElement> focusedElementOf(const QString& application)
+{
+    return atspidetail::readApplication<FocusedElement>(
+        application, [](AtspiAccessible* app) { return atspidetail::findFocused(app, 0); });
+}
+
+// The whole text of the focused element of the application whose AT-SPI name contains
+// `application` (what an editor's document holds), or nothing when no focused element has a text.
+inline std::optional<QString> focusedTextOf(const QString& application)
+{
+    return atspidetail::readApplication<QString>(application, [](AtspiAccessible* app) -> std::optional<QString> {
+        std::optional<QString> result;
+        if (AtspiAccessible* focused = atspidetail::findFocusedNode(app, 0, 24)) {
+            if (AtspiText* text = atspi_accessible_get_text_iface(focused)) {
+                if (gchar* all = atspi_text_get_text(text, 0, -1, nullptr))
+                    result = atspidetail::taken(all);
+                g_object_unref(text);
+            }
+            g_object_unref(focused);
+        }
+        return result;
+    });
 }
 
 // Whether the application whose AT-SPI name contains `application` shows an element named

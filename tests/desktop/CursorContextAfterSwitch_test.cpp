@@ -4,6 +4,7 @@
 #include "pipeline/CursorContext.h"
 #include "platform/atspi/AtspiBusAddress.h"
 #include "platform/atspi/AtspiReader.h"
+#include "platform/x11/X11ActiveWindowWatch.h"
 
 #include "AtspiFocus.h"
 #include "DesktopRig.h"
@@ -83,7 +84,7 @@ protected:
 
     QTemporaryDir dir;
     desktoptest::XInput keys;
-    AtspiReader reader { atspiBusAddress::find }; // the one under test
+    AtspiReader reader { atspiBusAddress::find, X11ActiveWindowWatch::open() }; // the one under test
 };
 
 // Chromium keeps the textarea of a tab left behind focused while its window stays active: the

@@ -33,7 +33,7 @@ std::optional<CursorContext> readContext()
 {
     std::optional<CursorContext> result;
     auto read = [&]() -> QCoro::Task<void> {
-        result = co_await AtspiReader::shared().run<CursorContext>(
+        result = co_await PipelineServices::accessibilityReader().run<CursorContext>(
             [](FocusedTextSource& source) { return CursorContext::capture(source); });
     };
     read();
@@ -132,7 +132,7 @@ TEST_F(CursorContextDesktopTest, TheRacedTaskDeliversAContext)
     ASSERT_TRUE(target.focus("line"));
     readContext(); // the first reading connects to the accessibility bus
     std::optional<CursorContext> result;
-    auto run = [&]() -> QCoro::Task<void> { result = co_await PipelineServices::captureCursorContext(); };
+    auto run = [&]() -> QCoro::Task<void> { result = co_await PipelineServices::captureCursorContext(PipelineServices::accessibilityReader()); };
     run();
     ASSERT_TRUE(pumpUntil([&] { return result.has_value(); }, 5));
     EXPECT_TRUE(result->available);

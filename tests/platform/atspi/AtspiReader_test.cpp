@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -39,18 +42,19 @@ FakeElement element(std::string name, uint32_t elementRole, std::vector<uint32_t
     return e;
 }
 
-FakeElement window(std::vector<FakeElement> children, bool active = true)
+FakeElement window(std::vector<FakeElement> children, bool active = true, std::string name = "window")
 {
-    FakeElement w = element("window", role::frame, {});
+    FakeElement w = element(std::move(name), role::frame, {});
     if (active)
-        w.states = { stateActive };
+        w.states.push_back(stateActive);
     w.children = std::move(children);
     return w;
 }
 
-FakeElement field(std::string text, int32_t caret, uint32_t fieldRole = role::entry, bool focused = true)
+FakeElement field(std::string text, int32_t caret, uint32_t fieldRole = role::entry, bool focused = true,
+    std::string name = "field")
 {
-    FakeElement f = element("field", fieldRole, { stateEditable });
+    FakeElement f = element(std::move(name), fieldRole, { stateEditable });
     if (focused)
         f.states.push_back(stateFocused);
     f.text = std::move(text);
@@ -90,6 +94,30 @@ AtspiReader::AddressLookup busOf(const FakeAccessibleDesktop& desktop)
     return [&desktop](int) { return desktop.address(); };
 }
 
+// The window manager's word that the active window changed, given by the test.
+class FakeWindowWatch final : public ActiveWindowWatch {
+public:
+    struct Signal {
+        int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        ~Signal() { ::close(fd); }
+        void changed() const
+        {
+            const uint64_t one = 1;
+            [[maybe_unused]] const auto written = ::write(fd, &one, sizeof one);
+        }
+    };
+    explicit FakeWindowWatch(std::shared_ptr<Signal> signal) : signal_(std::move(signal)) {}
+    int fileDescriptor() const override { return signal_->fd; }
+    bool takeChanged() override
+    {
+        uint64_t count = 0;
+        return ::read(signal_->fd, &count, sizeof count) == sizeof count && count > 0;
+    }
+
+private:
+    std::shared_ptr<Signal> signal_;
+};
+
 template <typename T>
 QCoro::Task<void> keep(QCoro::Task<T> reading, std::shared_ptr<std::optional<T>> into)
 {
@@ -123,6 +151,22 @@ Timed<CursorContext> readContext(AtspiReader& reader)
     return read<CursorContext>(reader, [](FocusedTextSource& source) { return CursorContext::capture(source); });
 }
 
+struct CountedContext {
+    CursorContext context;
+    int calls = 0; // the desktop received during the reading
+};
+
+// One reading, its calls counted on the reader's thread: not those of the thread's own search
+// between readings.
+Timed<CountedContext> readCountedContext(AtspiReader& reader, const FakeAccessibleDesktop& desktop)
+{
+    return read<CountedContext>(reader, [&desktop](FocusedTextSource& source) {
+        const int before = desktop.totalCalls();
+        CursorContext context = CursorContext::capture(source);
+        return CountedContext { std::move(context), desktop.totalCalls() - before };
+    });
+}
+
 TEST(AtspiReader, ReadsTheFocusedFieldAndNothingElse)
 {
     struct Case {
@@ -153,7 +197,7 @@ TEST(AtspiReader, ReadsTheFocusedFieldAndNothingElse)
         SCOPED_TRACE(c.name);
         FakeAccessibleDesktop desktop({ c.application });
         ASSERT_TRUE(desktop.started());
-        AtspiReader reader(busOf(desktop));
+        AtspiReader reader(busOf(desktop), nullptr);
         EXPECT_EQ(readEditability(reader).value, c.editability);
         const auto context = readContext(reader).value;
         ASSERT_TRUE(context);
@@ -172,6 +216,7 @@ TEST(AtspiReader, AReadingEndsInTimeWhateverTheApplicationsDo)
         std::vector<FakeApplication> applications;
         const char* method; // the one that misbehaves
         int maxCalls;       // of it, in one reading
+        FocusedEditability editability;
     };
     FakeElement slow = window(panels(40));
     slow.answers["GetChildAtIndex"] = answeringAfter(150ms);
@@ -182,24 +227,38 @@ TEST(AtspiReader, AReadingEndsInTimeWhateverTheApplicationsDo)
     FakeApplication frozen;
     frozen.answers["*"] = neverAnswering();
     const Case cases[] = {
-        { "children answering after 150 ms", { application(slow) }, "GetChildAtIndex", 8 },
-        { "children that never answer", { application(hung) }, "GetChildAtIndex", 8 },
+        { "children answering after 150 ms", { application(slow) }, "GetChildAtIndex", 8,
+            FocusedEditability::notEditable },
+        { "children that never answer", { application(hung) }, "GetChildAtIndex", 8, FocusedEditability::notEditable },
         // Failing calls count against the search's calls too.
-        { "100,000 children whose calls fail", { application(huge) }, "GetChildAtIndex", AtspiReader::searchCalls },
-        { "thirty applications that never answer", std::vector<FakeApplication>(30, frozen), "ChildCount", 8 },
+        { "100,000 children whose calls fail", { application(huge) }, "GetChildAtIndex", AtspiReader::searchCalls,
+            FocusedEditability::notEditable },
+        { "thirty applications that never answer", std::vector<FakeApplication>(30, frozen), "ChildCount", 8,
+            FocusedEditability::unknown },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FakeAccessibleDesktop desktop(c.applications);
         ASSERT_TRUE(desktop.started());
-        AtspiReader reader(busOf(desktop));
+        AtspiReader reader(busOf(desktop), nullptr);
         for (const char* reading : { "first reading", "the reading right after" }) {
             SCOPED_TRACE(reading);
-            const int callsBefore = desktop.calls(c.method);
-            const auto result = readEditability(reader);
-            EXPECT_TRUE(result.value);
+            // Counted inside the reading, on the reader's thread: the thread's own search goes
+            // on between readings, right after this one too.
+            struct Counted {
+                FocusedEditability editability;
+                int calls;
+            };
+            const std::string method = c.method;
+            const auto result = read<Counted>(reader, [&desktop, method](FocusedTextSource& source) {
+                const int before = desktop.calls(method);
+                const FocusedEditability editability = source.focusedEditability();
+                return Counted { editability, desktop.calls(method) - before };
+            });
+            ASSERT_TRUE(result.value);
+            EXPECT_EQ(result.value->editability, c.editability);
             EXPECT_LT(result.seconds, ceilingSeconds);
-            EXPECT_LE(desktop.calls(c.method) - callsBefore, c.maxCalls);
+            EXPECT_LE(result.value->calls, c.maxCalls);
         }
     }
 }
@@ -210,7 +269,7 @@ TEST(AtspiReader, ABusRestartedBetweenReadingsIsReadAtOnce)
 {
     FakeAccessibleDesktop desktop({ application(window({ field("Hello", 5) })) });
     ASSERT_TRUE(desktop.started());
-    AtspiReader reader(busOf(desktop));
+    AtspiReader reader(busOf(desktop), nullptr);
     ASSERT_EQ(readContext(reader).value->precedingChar, u"o");
 
     ASSERT_TRUE(desktop.restartBus());
@@ -232,8 +291,8 @@ TEST(AtspiReader, FollowsTheFocusByTheApplicationsEvents)
         std::optional<std::u16string> after;
         FocusedEditability editabilityAfter;
     };
-    // A field behind more elements than any bounded search visits, as in a big document.
-    std::vector<FakeElement> crowd = panels(3000);
+    // A field behind more elements than a reading's search visits, as in a big document.
+    std::vector<FakeElement> crowd = panels(1000);
     crowd.push_back(field("Hello", 5, role::entry, false));
     FakeApplication second = application(window({ field("Bye.", 4, role::text, false) }, false));
     const Case cases[] = {
@@ -257,7 +316,10 @@ TEST(AtspiReader, FollowsTheFocusByTheApplicationsEvents)
         SCOPED_TRACE(c.name);
         FakeAccessibleDesktop desktop(c.applications);
         ASSERT_TRUE(desktop.started());
-        AtspiReader reader(busOf(desktop));
+        AtspiReader reader(busOf(desktop), nullptr);
+        // As the application connects it, and a while later the first dictation.
+        reader.connectInBackground();
+        ASSERT_TRUE(testing::processEventsUntil([&] { return reader.backgroundLookups() > 0; }, 60));
         const auto before = readContext(reader).value;
         ASSERT_TRUE(before);
         EXPECT_EQ(before->precedingChar, c.before);
@@ -268,6 +330,206 @@ TEST(AtspiReader, FollowsTheFocusByTheApplicationsEvents)
         EXPECT_EQ(after->precedingChar, c.after);
         EXPECT_EQ(readEditability(reader).value, c.editabilityAfter);
     }
+}
+
+// The reader as the application connects it, at start-up with time for the bus's launcher: a
+// frozen application costs each reading one call's timeout, not the start-up's.
+TEST(AtspiReader, AsTheApplicationConnectsItAFrozenApplicationCostsOneCallTimeout)
+{
+    FakeApplication frozen;
+    frozen.answers["*"] = neverAnswering();
+    FakeAccessibleDesktop desktop({ frozen, application(window({ field("Hello there", 11) })) });
+    ASSERT_TRUE(desktop.started());
+    AtspiReader reader(busOf(desktop), nullptr);
+    reader.connectInBackground();
+    for (const char* reading : { "first", "second", "third" }) {
+        SCOPED_TRACE(reading);
+        const auto context = readContext(reader);
+        ASSERT_TRUE(context.value);
+        EXPECT_EQ(context.value->precedingChar, u"e");
+        EXPECT_LT(context.seconds, AtspiReader::readingSeconds);
+    }
+}
+
+// A reading ends at its own deadline whatever the calls it still has to make: here every call
+// answers just inside its timeout, and a reading of the known field needs more of them than fit.
+TEST(AtspiReader, AReadingStartsNoCallPastItsDeadline)
+{
+    FakeApplication slow = application(window({ field("Hello there", 11) }));
+    slow.answers["*"] = answeringAfter(std::chrono::milliseconds(AtspiReader::callTimeoutMs - 5));
+    FakeAccessibleDesktop desktop({ slow });
+    ASSERT_TRUE(desktop.started());
+    AtspiReader reader(busOf(desktop), nullptr);
+    reader.connectInBackground();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return reader.backgroundLookups() > 0; }, 30));
+
+    const auto context = readCountedContext(reader, desktop);
+    ASSERT_TRUE(context.value);
+    const int fitting = static_cast<int>(AtspiReader::readingSeconds * 1000 / (AtspiReader::callTimeoutMs - 5)) + 1;
+    EXPECT_LE(context.value->calls, fitting);
+    EXPECT_LT(context.seconds, AtspiReader::readingSeconds + 0.15);
+}
+
+// The announcements are taken as they come, whether anyone dictates or not: the bus holds
+// nothing for the reader, and a reading after any amount of them costs what any reading of a
+// known focus costs. No listener is registered with the registry, which would make Qt's bridge
+// relay every key press of every Qt application through it.
+TEST(AtspiReader, AnnouncementsAreTakenAsTheyComeAndNoListenerIsRegistered)
+{
+    FakeAccessibleDesktop desktop({ application(window({ field("Hello there", 11) })) });
+    ASSERT_TRUE(desktop.started());
+    AtspiReader reader(busOf(desktop), nullptr);
+    reader.connectInBackground();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return reader.backgroundLookups() > 0; }, 30));
+    const auto first = readCountedContext(reader, desktop).value;
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->context.precedingChar, u"e");
+    const int usual = first->calls;
+
+    ASSERT_TRUE(desktop.announceFocus(0, "field", 100'000, true));
+    EXPECT_TRUE(testing::processEventsUntil(
+        [&] {
+            const auto queued = desktop.bytesQueuedForOthers();
+            return queued && *queued < 64 * 1024;
+        },
+        60))
+        << "the bus holds " << desktop.bytesQueuedForOthers().value_or(-1) << " bytes for the reader";
+    for (const char* reading : { "first", "second", "third" }) {
+        SCOPED_TRACE(reading);
+        const auto context = readCountedContext(reader, desktop);
+        ASSERT_TRUE(context.value);
+        EXPECT_EQ(context.value->context.precedingChar, u"e");
+        EXPECT_LE(context.value->calls, usual);
+        EXPECT_LT(context.seconds, AtspiReader::readingSeconds);
+    }
+    EXPECT_EQ(desktop.calls("RegisterEvent"), 0);
+}
+
+// Where nothing was announced, the reader's thread finds the focus between readings, with more
+// room than a reading has: the first dictation finds it known. The fields here lie beyond a
+// reading's own search.
+TEST(AtspiReader, AFocusNobodyAnnouncedIsFoundBeforeTheReadingThatNeedsIt)
+{
+    // A thousand elements take some 3,000 calls to pass: twice what a reading may make.
+    std::vector<FakeElement> crowd = panels(1000);
+    crowd.push_back(field("Hello there", 11));
+    std::vector<FakeElement> otherCrowd = panels(1000);
+    otherCrowd.push_back(field("Bye.", 4, role::text, false, "other"));
+
+    SCOPED_TRACE("focused before the reader connected");
+    {
+        FakeAccessibleDesktop desktop({ application(window(crowd)) });
+        ASSERT_TRUE(desktop.started());
+        AtspiReader reader(busOf(desktop), nullptr);
+        reader.connectInBackground();
+        ASSERT_TRUE(testing::processEventsUntil([&] { return reader.backgroundLookups() > 0; }, 60));
+        const auto context = readCountedContext(reader, desktop);
+        ASSERT_TRUE(context.value);
+        EXPECT_EQ(context.value->context.precedingChar, u"e");
+        EXPECT_LE(context.value->calls, 10);
+    }
+    SCOPED_TRACE("a window activated without a word from its application");
+    {
+        FakeApplication second = application(window(otherCrowd, false, "second"));
+        FakeAccessibleDesktop desktop({ application(window({ field("Hello there", 11) })), second });
+        ASSERT_TRUE(desktop.started());
+        auto signal = std::make_shared<FakeWindowWatch::Signal>();
+        AtspiReader reader(busOf(desktop), std::make_unique<FakeWindowWatch>(signal));
+        reader.connectInBackground();
+        ASSERT_TRUE(testing::processEventsUntil([&] { return reader.backgroundLookups() > 0; }, 60));
+        ASSERT_EQ(readContext(reader).value->precedingChar, u"e");
+
+        ASSERT_TRUE(desktop.setStateSilently(0, "window", stateActive, false));
+        ASSERT_TRUE(desktop.setStateSilently(1, "second", stateActive, true));
+        ASSERT_TRUE(desktop.setStateSilently(1, "other", stateFocused, true));
+        const uint64_t lookups = reader.backgroundLookups();
+        signal->changed();
+        ASSERT_TRUE(testing::processEventsUntil([&] { return reader.backgroundLookups() > lookups; }, 60));
+        const auto context = readContext(reader);
+        ASSERT_TRUE(context.value);
+        EXPECT_EQ(context.value->precedingChar, u".");
+    }
+}
+
+// Switching back to an application finds the field it last had focused with a few calls: no
+// walk of its window, which would keep its main thread answering right as the user comes back.
+TEST(AtspiReader, ASwitchBackToAnApplicationFindsItsLastFocusWithoutAWalk)
+{
+    std::vector<FakeElement> first = panels(1000);
+    first.push_back(field("Hello there", 11));
+    std::vector<FakeElement> second = panels(1000);
+    second.push_back(field("Bye.", 4, role::text, false, "other"));
+    FakeAccessibleDesktop desktop({ application(window(first)), application(window(second, false, "second")) });
+    ASSERT_TRUE(desktop.started());
+    auto signal = std::make_shared<FakeWindowWatch::Signal>();
+    AtspiReader reader(busOf(desktop), std::make_unique<FakeWindowWatch>(signal));
+    reader.connectInBackground();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return reader.backgroundLookups() > 0; }, 60));
+
+    // Each switch as a window manager makes it, told by nobody but the window watch.
+    const auto switchTo = [&](size_t shown) {
+        return desktop.setStateSilently(1 - shown, shown == 0 ? "second" : "window", stateActive, false)
+            && desktop.setStateSilently(1 - shown, shown == 0 ? "other" : "field", stateFocused, false)
+            && desktop.setStateSilently(shown, shown == 0 ? "window" : "second", stateActive, true)
+            && desktop.setStateSilently(shown, shown == 0 ? "field" : "other", stateFocused, true);
+    };
+    struct Step {
+        size_t shown;
+        std::u16string precedingChar;
+        bool firstVisit; // the application's window is walked once
+    };
+    const Step steps[] = { { 1, u".", true }, { 0, u"e", false }, { 1, u".", false } };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.shown);
+        ASSERT_TRUE(switchTo(step.shown));
+        const uint64_t lookups = reader.backgroundLookups();
+        const uint64_t calls = reader.callsMade();
+        signal->changed();
+        ASSERT_TRUE(testing::processEventsUntil([&] { return reader.backgroundLookups() > lookups; }, 60));
+        const uint64_t lookupCalls = reader.callsMade() - calls;
+        const auto context = readCountedContext(reader, desktop);
+        ASSERT_TRUE(context.value);
+        EXPECT_EQ(context.value->context.precedingChar, step.precedingChar);
+        if (!step.firstVisit) {
+            EXPECT_LE(lookupCalls, 20u);
+        }
+    }
+}
+
+// A browser's hidden tab keeps its field focused, in a window that stays active, but its document
+// is cut off from the window: the known focus is taken only as a search would find it, in the
+// active window's tree, even when no announcement tells of the switch.
+TEST(AtspiReader, AHiddenTabsFocusedFieldIsNeverRead)
+{
+    FakeElement tabA = element("tabA", role::panel, {});
+    tabA.children = { field("Tab A", 5, role::entry, true, "fieldA") };
+    FakeElement tabB = element("tabB", role::panel, {});
+    tabB.children = { field("Tab B.", 6, role::entry, false, "fieldB") };
+    tabB.detached = true;
+    FakeAccessibleDesktop desktop({ application(window({ tabA, tabB })) });
+    ASSERT_TRUE(desktop.started());
+    AtspiReader reader(busOf(desktop), nullptr);
+    ASSERT_EQ(readContext(reader).value->precedingChar, u"A");
+
+    // The switch, silently: tab A's field keeps FOCUSED.
+    ASSERT_TRUE(desktop.setDetached(0, "tabA", true));
+    ASSERT_TRUE(desktop.setDetached(0, "tabB", false));
+    ASSERT_TRUE(desktop.setStateSilently(0, "fieldB", stateFocused, true));
+    const auto context = readContext(reader);
+    ASSERT_TRUE(context.value);
+    EXPECT_EQ(context.value->precedingChar, u".");
+}
+
+// Qt marks a widget and its focus proxy focused: the text element beneath is the focus.
+TEST(AtspiReader, AFocusedContainerAboveAFocusedFieldIsPassedForTheField)
+{
+    FakeElement proxy = element("proxy", role::panel, { stateFocused });
+    proxy.children = { element("", role::panel, {}), field("Hello there", 11) };
+    FakeAccessibleDesktop desktop({ application(window({ proxy })) });
+    ASSERT_TRUE(desktop.started());
+    AtspiReader reader(busOf(desktop), nullptr);
+    EXPECT_EQ(readEditability(reader).value, FocusedEditability::editable);
+    EXPECT_EQ(readContext(reader).value->precedingChar, u"e");
 }
 
 } // namespace

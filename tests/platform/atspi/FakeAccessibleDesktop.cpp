@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <future>
+#include <set>
 
 namespace sayloft::testing {
 namespace {
@@ -128,6 +129,23 @@ DBusMessage* objectReply(DBusMessage* request, const std::string& bus, const std
     appendString(object, bus);
     appendString(object, path, DBUS_TYPE_OBJECT_PATH);
     dbus_message_iter_close_container(&iter, &object);
+    return reply;
+}
+
+// A property's value: an element reference in a variant.
+DBusMessage* variantObjectReply(DBusMessage* request, const std::string& bus, const std::string& path)
+{
+    DBusMessage* reply = dbus_message_new_method_return(request);
+    DBusMessageIter iter;
+    DBusMessageIter variant;
+    DBusMessageIter object;
+    dbus_message_iter_init_append(reply, &iter);
+    dbus_message_iter_open_container(&iter, DBUS_TYPE_VARIANT, "(so)", &variant);
+    dbus_message_iter_open_container(&variant, DBUS_TYPE_STRUCT, nullptr, &object);
+    appendString(object, bus);
+    appendString(object, path, DBUS_TYPE_OBJECT_PATH);
+    dbus_message_iter_close_container(&variant, &object);
+    dbus_message_iter_close_container(&iter, &variant);
     return reply;
 }
 
@@ -257,6 +275,7 @@ struct FakeAccessibleDesktop::Application {
     FakeApplication described; // as the test gave it
     FakeElement root; // the windows are its children
     std::map<std::string, FakeElement*> byPath;
+    std::map<std::string, std::string> parentOf; // by path
     DBusConnection* connection = nullptr;
     std::string uniqueName;
 };
@@ -269,13 +288,26 @@ struct FakeAccessibleDesktop::Pending {
 
 namespace {
 
-void indexPaths(std::map<std::string, FakeElement*>& byPath, FakeElement& element, int& made)
+void indexPaths(std::map<std::string, FakeElement*>& byPath, std::map<std::string, std::string>& parentOf,
+    FakeElement& element, int& made)
 {
     if (element.name.empty())
         element.name = "element" + std::to_string(++made);
     byPath[elementPathPrefix + element.name] = &element;
-    for (auto& child : element.children)
-        indexPaths(byPath, child, made);
+    for (auto& child : element.children) {
+        indexPaths(byPath, parentOf, child, made);
+        parentOf[elementPathPrefix + child.name] = elementPathPrefix + element.name;
+    }
+}
+
+// The children still in the tree.
+std::vector<const FakeElement*> attached(const FakeElement& element)
+{
+    std::vector<const FakeElement*> children;
+    for (const auto& child : element.children)
+        if (!child.detached)
+            children.push_back(&child);
+    return children;
 }
 
 } // namespace
@@ -289,7 +321,7 @@ FakeAccessibleDesktop::FakeAccessibleDesktop(std::vector<FakeApplication> applic
         application->root.children = std::move(described.windows);
         application->described = std::move(described);
         int made = 0;
-        indexPaths(application->byPath, application->root, made);
+        indexPaths(application->byPath, application->parentOf, application->root, made);
         applications_.push_back(std::move(application));
     }
     wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -362,6 +394,7 @@ bool FakeAccessibleDesktop::startBus()
     dbus_error_free(&error);
     if (owned != DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER)
         return false;
+    registryUniqueName_ = dbus_bus_get_unique_name(registry_);
     for (auto& application : applications_) {
         application->connection = connect(address);
         if (application->connection == nullptr)
@@ -408,7 +441,7 @@ void FakeAccessibleDesktop::wake()
     [[maybe_unused]] const auto written = ::write(wakeFd_, &one, sizeof one);
 }
 
-bool FakeAccessibleDesktop::onServingThread(std::function<bool()> command)
+bool FakeAccessibleDesktop::onServingThread(std::function<bool()> command, std::chrono::seconds limit)
 {
     auto promise = std::make_shared<std::promise<bool>>();
     auto result = promise->get_future();
@@ -419,7 +452,7 @@ bool FakeAccessibleDesktop::onServingThread(std::function<bool()> command)
         commands_.push_back([promise, command = std::move(command)] { promise->set_value(command()); });
     }
     wake();
-    return result.wait_for(std::chrono::seconds(5)) == std::future_status::ready && result.get();
+    return result.wait_for(limit) == std::future_status::ready && result.get();
 }
 
 void FakeAccessibleDesktop::serve()
@@ -568,16 +601,24 @@ DBusMessage* FakeAccessibleDesktop::applicationReply(Application& application, D
 
     if (const auto property = propertyAsked(request)) {
         if (*property == std::pair<std::string, std::string> { accessibleInterface, "ChildCount" })
-            return variantIntReply(request, element.childCount.value_or(static_cast<int32_t>(element.children.size())));
+            return variantIntReply(request, element.childCount.value_or(static_cast<int32_t>(attached(element).size())));
+        if (*property == std::pair<std::string, std::string> { accessibleInterface, "Parent" }) {
+            const auto parent = application.parentOf.find(found->first);
+            if (element.detached || parent == application.parentOf.end())
+                return variantObjectReply(request, element.detached ? application.uniqueName : registryName,
+                    element.detached ? atspiProtocol::nullPath : rootPath);
+            return variantObjectReply(request, application.uniqueName, parent->second);
+        }
         if (element.text && *property == std::pair<std::string, std::string> { textInterface, "CaretOffset" })
             return variantIntReply(request, element.caret);
         return errorReply(request, DBUS_ERROR_UNKNOWN_PROPERTY);
     }
     if (dbus_message_is_method_call(request, accessibleInterface, "GetChildAtIndex")) {
         const auto i = intArgument(request, 0);
-        if (!i || *i < 0 || static_cast<size_t>(*i) >= element.children.size())
+        const auto children = attached(element);
+        if (!i || *i < 0 || static_cast<size_t>(*i) >= children.size())
             return errorReply(request, DBUS_ERROR_INVALID_ARGS);
-        return objectReply(request, application.uniqueName, elementPathPrefix + element.children[static_cast<size_t>(*i)].name);
+        return objectReply(request, application.uniqueName, elementPathPrefix + children[static_cast<size_t>(*i)]->name);
     }
     if (dbus_message_is_method_call(request, accessibleInterface, "GetState"))
         return statesReply(request, element.states);
@@ -616,7 +657,7 @@ DBusMessage* FakeAccessibleDesktop::applicationReply(Application& application, D
 }
 
 bool FakeAccessibleDesktop::sendEvent(Application& application, const std::string& path, const char* interface,
-    const char* member, const char* kind, int32_t detail)
+    const char* member, const char* kind, int32_t detail, bool waitForBus)
 {
     DBusMessage* signal = dbus_message_new_signal(path.c_str(), interface, member);
     DBusMessageIter iter;
@@ -632,6 +673,8 @@ bool FakeAccessibleDesktop::sendEvent(Application& application, const std::strin
     dbus_message_unref(signal);
     if (!sent)
         return false;
+    if (!waitForBus)
+        return true;
     // The bus handles one connection's messages in order: once it answers a call made after
     // the event, it has passed the event on to everyone listening.
     DBusError error;
@@ -670,6 +713,125 @@ bool FakeAccessibleDesktop::setActive(size_t application, const std::string& win
 {
     return changeState(application, window, atspiProtocol::stateActive, active, "org.a11y.atspi.Event.Window",
         active ? "Activate" : "Deactivate", "", 0);
+}
+
+bool FakeAccessibleDesktop::changeSilently(
+    size_t application, const std::string& element, std::function<void(FakeElement&)> change)
+{
+    return onServingThread([=, this] {
+        if (application >= applications_.size())
+            return false;
+        const auto found = applications_[application]->byPath.find(elementPathPrefix + element);
+        if (found == applications_[application]->byPath.end())
+            return false;
+        std::lock_guard lock(mutex_);
+        change(*found->second);
+        return true;
+    });
+}
+
+bool FakeAccessibleDesktop::setDetached(size_t application, const std::string& element, bool detached)
+{
+    return changeSilently(application, element, [detached](FakeElement& e) { e.detached = detached; });
+}
+
+bool FakeAccessibleDesktop::setStateSilently(size_t application, const std::string& element, uint32_t state, bool on)
+{
+    return changeSilently(application, element, [state, on](FakeElement& e) { setState(e.states, state, on); });
+}
+
+bool FakeAccessibleDesktop::announceFocus(size_t application, const std::string& element, int count, bool lastGained)
+{
+    return onServingThread([=, this] {
+        if (application >= applications_.size() || count < 1)
+            return false;
+        Application& app = *applications_[application];
+        const std::string path = elementPathPrefix + element;
+        if (!app.byPath.contains(path))
+            return false;
+        for (int i = count - 1; i >= 0; --i) {
+            const bool gained = (i % 2 == 0) == lastGained;
+            if (!sendEvent(app, path, "org.a11y.atspi.Event.Object", "StateChanged", "focused", gained ? 1 : 0, i == 0))
+                return false;
+            // Written out as they go, as a busy application's are: libdbus would otherwise hold
+            // the whole flood in its own queue.
+            if (i % 256 == 0)
+                dbus_connection_flush(app.connection);
+        }
+        return true;
+    }, std::chrono::seconds(120));
+}
+
+std::optional<int64_t> FakeAccessibleDesktop::bytesQueuedForOthers() const
+{
+    const auto address = this->address();
+    if (!address)
+        return std::nullopt;
+    // A connection of its own: the serving thread's are busy answering.
+    DBusConnection* connection = connect(*address);
+    if (connection == nullptr)
+        return std::nullopt;
+    std::set<std::string> ours { dbus_bus_get_unique_name(connection) };
+    ours.insert(registryUniqueName_);
+    for (const auto& application : applications_)
+        ours.insert(application->uniqueName);
+    const auto ask = [&](const char* interface, const char* method, const char* name) -> DBusMessage* {
+        DBusMessage* call = dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, interface, method);
+        if (name != nullptr)
+            dbus_message_append_args(call, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID);
+        DBusError error;
+        dbus_error_init(&error);
+        DBusMessage* reply = dbus_connection_send_with_reply_and_block(connection, call, 5000, &error);
+        dbus_error_free(&error);
+        dbus_message_unref(call);
+        return reply;
+    };
+    std::optional<int64_t> total;
+    if (DBusMessage* names = ask(DBUS_INTERFACE_DBUS, "ListNames", nullptr)) {
+        char** list = nullptr;
+        int count = 0;
+        DBusError error;
+        dbus_error_init(&error);
+        if (dbus_message_get_args(names, &error, DBUS_TYPE_ARRAY, DBUS_TYPE_STRING, &list, &count, DBUS_TYPE_INVALID)) {
+            total = 0;
+            for (int i = 0; i < count && total; ++i) {
+                const std::string name = list[i];
+                if (name.front() != ':' || ours.contains(name))
+                    continue;
+                DBusMessage* stats = ask("org.freedesktop.DBus.Debug.Stats", "GetConnectionStats", name.c_str());
+                if (stats == nullptr) {
+                    total.reset();
+                    break;
+                }
+                // a{sv}: the entry OutgoingBytes, a uint32.
+                DBusMessageIter iter;
+                DBusMessageIter entries;
+                dbus_message_iter_init(stats, &iter);
+                dbus_message_iter_recurse(&iter, &entries);
+                while (dbus_message_iter_get_arg_type(&entries) == DBUS_TYPE_DICT_ENTRY) {
+                    DBusMessageIter entry;
+                    DBusMessageIter value;
+                    const char* key = nullptr;
+                    dbus_message_iter_recurse(&entries, &entry);
+                    dbus_message_iter_get_basic(&entry, &key);
+                    dbus_message_iter_next(&entry);
+                    dbus_message_iter_recurse(&entry, &value);
+                    if (std::string(key) == "OutgoingBytes" && dbus_message_iter_get_arg_type(&value) == DBUS_TYPE_UINT32) {
+                        dbus_uint32_t bytes = 0;
+                        dbus_message_iter_get_basic(&value, &bytes);
+                        *total += bytes;
+                    }
+                    dbus_message_iter_next(&entries);
+                }
+                dbus_message_unref(stats);
+            }
+            dbus_free_string_array(list);
+        }
+        dbus_error_free(&error);
+        dbus_message_unref(names);
+    }
+    disconnect(connection);
+    return total;
 }
 
 } // namespace sayloft::testing

@@ -62,6 +62,9 @@ struct FakeElement {
     // an error (a huge table whose cells all fail).
     std::optional<int32_t> childCount;
     FakeAnswers answers; // to calls on this element, before its application's
+    // Cut off from the tree: its parent no longer lists it and it tells of no parent (a
+    // browser's hidden tab).
+    bool detached = false;
 };
 
 struct FakeApplication {
@@ -98,6 +101,18 @@ public:
     // The window becomes active or inactive: its ACTIVE state changes and its application sends
     // window:activate or window:deactivate.
     bool setActive(size_t application, const std::string& window, bool active);
+    // The element's `state` changes and nothing is announced (as a browser's tab switch, seen by
+    // nobody who does not listen for it).
+    bool setStateSilently(size_t application, const std::string& element, uint32_t state, bool on);
+    // The element is cut off from its parent, or put back, silently.
+    bool setDetached(size_t application, const std::string& element, bool detached);
+    // The application announces `count` times that the element gained or lost the focus, the
+    // last time `lastGained`, alternating before, and changes no state. Returns once the bus
+    // has taken them all in.
+    bool announceFocus(size_t application, const std::string& element, int count, bool lastGained);
+    // The bytes the bus holds for connections other than the fake's own: messages routed to a
+    // listener that has not read them yet. Nothing when the bus cannot tell.
+    std::optional<int64_t> bytesQueuedForOthers() const;
 
 private:
     struct Application;
@@ -106,22 +121,25 @@ private:
     bool startBus();
     void stopBus();
     void serve();
-    // Runs `command` on the serving thread and waits for its result.
-    bool onServingThread(std::function<bool()> command);
+    // Runs `command` on the serving thread and waits for its result, at most `limit`.
+    bool onServingThread(std::function<bool()> command, std::chrono::seconds limit = std::chrono::seconds(5));
     // Sets or clears `state` of `element` and sends the signal a toolkit sends for it.
     bool changeState(size_t application, const std::string& element, uint32_t state, bool on, const char* interface,
         const char* member, const char* kind, int32_t detail);
     void wake();
+    // Runs `change` on the element, under the lock, on the serving thread; nothing is announced.
+    bool changeSilently(size_t application, const std::string& element, std::function<void(FakeElement&)> change);
     void answer(DBusConnection* connection, Application* application, DBusMessage* request);
     DBusMessage* registryReply(DBusMessage* request);
     DBusMessage* applicationReply(Application& application, DBusMessage* request);
     bool sendEvent(Application& application, const std::string& path, const char* interface, const char* member,
-        const char* kind, int32_t detail);
+        const char* kind, int32_t detail, bool waitForBus = true);
 
     QTemporaryDir dir_;
     std::unique_ptr<QProcess> daemon_;
     std::vector<std::unique_ptr<Application>> applications_;
     DBusConnection* registry_ = nullptr;
+    std::string registryUniqueName_;
     int wakeFd_ = -1;
 
     mutable std::mutex mutex_; // guards what follows, and the elements' states

@@ -1,0 +1,225 @@
+// Other applications' typing is left alone. Once any client of the accessibility bus has
+// registered for an event with the registry, Qt's accessibility bridge relays every key an
+// application gets to the registry's DeviceEventController (NotifyListenersSync) and holds the key
+// until the registry answers, up to 100 ms. The real application runs on the desktop rig, with
+// its reader connected and a dictation done; typing into FeatherPad (Qt 5) then makes no such
+// call. dbus-monitor watches the accessibility bus from before Sayloft connects until the typing
+// is done, and is shown to see FeatherPad's and Sayloft's own messages.
+#include "desktop/AppUnderTest.h"
+#include "desktop/DesktopRig.h"
+#include "desktop/ProcessGroup.h"
+
+#include <QFile>
+#include <QObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace sayloft {
+namespace {
+
+using desktoptest::ProcessGroup;
+using testing::pumpUntil;
+
+const QString goForward = QStringLiteral("/usr/share/pocketsphinx/test/data/goforward.raw");
+
+// What a dbus-send prints, or nothing when it failed or did not answer within 5 s.
+std::optional<QString> dbusSend(const QStringList& arguments)
+{
+    QProcess send;
+    send.start("dbus-send", arguments);
+    if (!send.waitForFinished(5000)) {
+        send.kill();
+        send.waitForFinished(1000);
+        return std::nullopt;
+    }
+    if (send.exitStatus() != QProcess::NormalExit || send.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(send.readAllStandardOutput());
+}
+
+// The accessibility bus's address, asked of the session bus as AT-SPI's own tools ask it.
+QString accessibilityBusAddress()
+{
+    const auto reply = dbusSend({ "--session", "--dest=org.a11y.Bus", "--print-reply", "/org/a11y/bus", "org.a11y.Bus.GetAddress" });
+    static const QRegularExpression address(QStringLiteral("string \"([^\"]+)\""));
+    const auto match = address.match(reply.value_or(QString()));
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+// The unique names process `pid` holds on the bus at `address`.
+std::set<QString> connectionsOf(const QString& address, qint64 pid)
+{
+    const QStringList bus { "--bus=" + address, "--dest=org.freedesktop.DBus", "--print-reply", "/org/freedesktop/DBus" };
+    const auto names = dbusSend(QStringList(bus) << "org.freedesktop.DBus.ListNames");
+    static const QRegularExpression unique(QStringLiteral("string \"(:[^\"]+)\""));
+    std::set<QString> result;
+    for (auto it = unique.globalMatch(names.value_or(QString())); it.hasNext();) {
+        const QString name = it.next().captured(1);
+        const auto owner = dbusSend(QStringList(bus) << "org.freedesktop.DBus.GetConnectionUnixProcessID" << "string:" + name);
+        if (owner && owner->contains(QRegularExpression("uint32 " + QString::number(pid) + "\\b")))
+            result.insert(name);
+    }
+    return result;
+}
+
+// dbus-monitor on a bus: every message from the moment it is attached, one line each.
+class BusMonitor {
+public:
+    struct Message {
+        QString type; // "mc" a method call, "mr" a return, "err", "sig"
+        QString sender;
+        QString path;
+        QString interface;
+        QString member;
+    };
+
+    explicit BusMonitor(const QString& address) : address_(address)
+    {
+        QObject::connect(&process_, &QProcess::readyReadStandardOutput, [this] { output_ += process_.readAllStandardOutput(); });
+        process_.start("dbus-monitor", { "--address", address, "--profile" });
+        process_.waitForStarted(5000);
+    }
+    ~BusMonitor()
+    {
+        process_.kill();
+        process_.waitForFinished(3000);
+    }
+    BusMonitor(const BusMonitor&) = delete;
+    BusMonitor& operator=(const BusMonitor&) = delete;
+
+    // Sends a call to the bus itself at `path` until the monitor has seen it (within 10 s):
+    // everything sent on the bus before it returned true was seen too.
+    bool sawMarker(const QString& path)
+    {
+        return pumpUntil(
+            [&] {
+                dbusSend({ "--bus=" + address_, "--dest=org.freedesktop.DBus", "--print-reply", path, "org.freedesktop.DBus.Peer.Ping" });
+                for (const Message& m : messages()) {
+                    if (m.type == "mc" && m.path == path)
+                        return true;
+                }
+                return false;
+            },
+            10);
+    }
+
+    bool sawFrom(const std::set<QString>& senders) const
+    {
+        for (const Message& m : messages()) {
+            if (senders.contains(m.sender))
+                return true;
+        }
+        return false;
+    }
+
+    // The profile's columns: type, time, serial, sender, destination, then path, interface and
+    // member for calls and signals.
+    std::vector<Message> messages() const
+    {
+        std::vector<Message> result;
+        for (const QByteArray& line : output_.split('\n')) {
+            const QList<QByteArray> f = line.split('\t');
+            if (f.size() < 5 || f[0].startsWith('#'))
+                continue;
+            Message m { QString::fromUtf8(f[0]), QString::fromUtf8(f[3]), {}, {}, {} };
+            if (f.size() >= 8) {
+                m.path = QString::fromUtf8(f[5]);
+                m.interface = QString::fromUtf8(f[6]);
+                m.member = QString::fromUtf8(f[7]);
+            }
+            result.push_back(m);
+        }
+        return result;
+    }
+
+private:
+    QString address_;
+    QProcess process_;
+    QByteArray output_;
+};
+
+class OtherApplicationsTypingTest : public desktoptest::AppUnderTest {
+protected:
+    OtherApplicationsTypingTest() : AppUnderTest({ .afterClick = 0, .afterTap = 0.05 }) {}
+
+    QString logFile(const QString& name) const
+    {
+        return desktoptest::artifactsDir("other-applications-typing") + "/" + name + ".log";
+    }
+
+    static QString contents(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("(unreadable)");
+    }
+};
+
+TEST_F(OtherApplicationsTypingTest, TypingIntoAQtEditorMakesNoCallToTheRegistrysKeyRelay)
+{
+    ASSERT_TRUE(QFile::exists(goForward));
+    const QString bus = accessibilityBusAddress();
+    ASSERT_FALSE(bus.isEmpty()) << "the session bus names the accessibility bus";
+    BusMonitor monitor(bus);
+    ASSERT_TRUE(monitor.sawMarker("/com/sayloft/test/MonitorAttached")) << "dbus-monitor watches the accessibility bus";
+
+    const QString file = home.root() + "/typed.txt";
+    {
+        QFile empty(file);
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    }
+    ProcessGroup featherpad("featherpad", { "--standalone", file }, logFile("featherpad"));
+    ASSERT_TRUE(featherpad.started());
+    const auto window = featherpad.shownWindow(30);
+    ASSERT_TRUE(window) << "FeatherPad shows a window";
+    std::set<QString> featherpadNames;
+    ASSERT_TRUE(pumpUntil([&] { return !(featherpadNames = connectionsOf(bus, featherpad.pid())).empty(); }, 15))
+        << "FeatherPad joins the accessibility bus";
+    ASSERT_TRUE(pumpUntil([&] { return monitor.sawFrom(featherpadNames); }, 5)) << "the monitor sees FeatherPad's messages";
+
+    seedPastingSetup();
+    ASSERT_TRUE(launch());
+    std::set<QString> sayloftNames;
+    ASSERT_TRUE(pumpUntil([&] { return !(sayloftNames = connectionsOf(bus, app.processId())).empty(); }, 15))
+        << "Sayloft's reader connects to the accessibility bus";
+    ASSERT_TRUE(pumpUntil([&] { return monitor.sawFrom(sayloftNames); }, 5)) << "the monitor sees Sayloft's messages";
+
+    // A dictation into FeatherPad first: the reader has read a context there.
+    ASSERT_TRUE(desktoptest::activateWindow(*window));
+    x.key(XK_Control_R, true);
+    const bool played = desktoptest::playIntoMicrophone(goForward);
+    x.key(XK_Control_R, false);
+    ASSERT_TRUE(played);
+    ASSERT_TRUE(pumpUntil([&] { return log.contains("insert outcome=pastedAtCursor"); }, 30)) << log.toStdString();
+
+    // Ten keys, then the file saved: once it holds them, FeatherPad has taken every key in.
+    const QString typed = QStringLiteral("qwertyuiop");
+    ASSERT_TRUE(desktoptest::hasInputFocus(*window));
+    x.type(typed);
+    x.key(XK_Control_L, true);
+    x.tap(XK_s);
+    x.key(XK_Control_L, false);
+    ASSERT_TRUE(pumpUntil([&] { return contents(file).contains(typed); }, 10)) << contents(file).toStdString();
+    ASSERT_TRUE(monitor.sawMarker("/com/sayloft/test/TypingDone"));
+
+    std::map<std::string, int> relayed;
+    for (const BusMonitor::Message& m : monitor.messages()) {
+        if (m.type == "mc" && m.interface == "org.a11y.atspi.DeviceEventController") {
+            const QString who = featherpadNames.contains(m.sender) ? "FeatherPad" : sayloftNames.contains(m.sender) ? "Sayloft" : m.sender;
+            ++relayed[(who + " " + m.member).toStdString()];
+        }
+    }
+    EXPECT_EQ(relayed, (std::map<std::string, int> {})) << "calls to the registry's DeviceEventController while FeatherPad was typed into";
+}
+
+} // namespace
+} // namespace sayloft
