@@ -3,11 +3,12 @@
 #
 #   scripts/desktop-rig.sh <command> [args...]
 #
-# Starts Xvfb with a small window manager (openbox), a system tray (trayer), a D-Bus session bus, the AT-SPI bus and
-# registry, and a PulseAudio server (safe to run as root) whose default source is a virtual
-# microphone: a pipe source on a fifo at 16 kHz, s16le, mono, kept fed with silence.
-# Exports DISPLAY, DBUS_SESSION_BUS_ADDRESS, XDG_RUNTIME_DIR, PULSE_SERVER, SAYLOFT_RIG_FIFO
-# (the fifo), SAYLOFT_RIG_QUEUE (recordings waiting to be played) and SAYLOFT_RIG_FEED
+# Starts Xvfb with a small window manager (openbox), a system tray (trayer), a D-Bus session bus
+# that starts none of the services installed on the machine, the AT-SPI bus and registry, and a
+# PulseAudio server (safe to run as root) whose default source is a virtual microphone: a pipe
+# source on a fifo at 16 kHz, s16le, mono, kept fed with silence.
+# Exports DISPLAY, DBUS_SESSION_BUS_ADDRESS, GSETTINGS_BACKEND, XDG_RUNTIME_DIR, PULSE_SERVER,
+# SAYLOFT_RIG_FIFO (the fifo), SAYLOFT_RIG_QUEUE (recordings waiting to be played) and SAYLOFT_RIG_FEED
 # (scripts/rig-feed.sh: plays a recording into the microphone), plus private XDG_CONFIG_HOME,
 # XDG_DATA_HOME, XDG_CACHE_HOME and TMPDIR. Exits with the command's status.
 set -uo pipefail
@@ -76,11 +77,53 @@ export DISPLAY=":$(head -n1 "$rig/display")"
 wait_for 15 "the X display" xdpyinfo || exit 1
 
 # --- D-Bus session bus ---
+# The session config's bus, but with a service folder of the rig's own instead of the machine's:
+# `dbus-daemon --session` starts any service installed on the machine when asked for its name (a
+# notification daemon an opened editor asks for, a file chooser's gvfs or portal), and that
+# service then answers in later tests and outlives the one that started it. The rig starts what
+# it needs itself (the AT-SPI bus and registry below), so the folder stays empty: a name nobody
+# on the bus owns is unknown, as on a desktop without that service.
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
-dbus-daemon --session --nofork --nopidfile --address="$DBUS_SESSION_BUS_ADDRESS" >"$rig/dbus.log" 2>&1 &
+mkdir -p "$rig/dbus-services"
+cat >"$rig/session-bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <keep_umask/>
+  <listen>$DBUS_SESSION_BUS_ADDRESS</listen>
+  <auth>EXTERNAL</auth>
+  <servicedir>$rig/dbus-services</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+  <limit name="max_incoming_bytes">1000000000</limit>
+  <limit name="max_incoming_unix_fds">250000000</limit>
+  <limit name="max_outgoing_bytes">1000000000</limit>
+  <limit name="max_outgoing_unix_fds">250000000</limit>
+  <limit name="max_message_size">1000000000</limit>
+  <limit name="service_start_timeout">120000</limit>
+  <limit name="auth_timeout">240000</limit>
+  <limit name="pending_fd_timeout">150000</limit>
+  <limit name="max_completed_connections">100000</limit>
+  <limit name="max_incomplete_connections">10000</limit>
+  <limit name="max_connections_per_user">100000</limit>
+  <limit name="max_pending_service_starts">10000</limit>
+  <limit name="max_names_per_connection">50000</limit>
+  <limit name="max_match_rules_per_connection">50000</limit>
+  <limit name="max_replies_per_connection">50000</limit>
+</busconfig>
+CONF
+dbus-daemon --config-file="$rig/session-bus.conf" --nofork --nopidfile >"$rig/dbus.log" 2>&1 &
 pids+=($!)
 wait_for 15 "the session bus" dbus-send --session --dest=org.freedesktop.DBus --type=method_call \
   --print-reply /org/freedesktop/DBus org.freedesktop.DBus.ListNames || exit 1
+
+# GTK programs write their settings through dconf's service on the session bus, which the rig
+# does not offer (each write would fail with a warning): they keep them in memory instead.
+export GSETTINGS_BACKEND=memory
 
 openbox --sm-disable >"$rig/openbox.log" 2>&1 &
 pids+=($!)
@@ -92,6 +135,8 @@ pids+=($!)
 wait_for 15 "the system tray" sh -c 'xwininfo -root -tree | grep -qi "trayer"' || exit 1
 
 # --- AT-SPI: the accessibility bus, its registry, and accessibility switched on ---
+# The launcher runs its bus on at-spi2-core's own config, whose service folder holds the registry
+# alone (started here anyway, so nothing waits for a program to ask for it).
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$rig/atspi.log" 2>&1 &
 pids+=($!)
 wait_for 15 "the accessibility bus" dbus-send --session --dest=org.a11y.Bus --type=method_call \

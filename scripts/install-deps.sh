@@ -39,8 +39,12 @@ packages=(
   stress-ng
   # terminal emulators the paste into a terminal is tested with (Ctrl+Shift+V; xterm: Shift+Insert)
   lxterminal xterm
-  # applications the cursor context is read from after a switch of tab or application
-  chromium mousepad gedit
+  # applications the cursor context is read from: after a switch of tab or application, on the
+  # first dictation (a GTK 4 editor), and a Qt 5 editor whose typing the reader must leave alone
+  chromium mousepad gedit gnome-text-editor featherpad
+  # a notification daemon many window-manager desktops have: installed, it is D-Bus activatable,
+  # and the rig's buses must never start it (the tests bring their own notification server)
+  dunst
   # the recordings in tests/data and bench/data are made with festival's US voice
   festival festvox-us-slt-hts
   # software updates: the desktop test runs a real packagekitd (dummy backend) under polkit

@@ -1,13 +1,18 @@
 // The desktop rig itself: an X server Qt can use, a session bus with the accessibility bus on
-// it, and a sound server whose default microphone plays what a test feeds it.
+// it, neither starting a service of the machine's, and a sound server whose default microphone
+// plays what a test feeds it.
 #include "TextTarget.h"
 #include "support/TempHome.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QDBusReply>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -48,6 +53,85 @@ TEST_F(DesktopRigTest, TheAccessibilityBusIsReachable)
     const QDBusReply<QString> address = bus.call("GetAddress");
     ASSERT_TRUE(address.isValid()) << address.error().message().toStdString();
     EXPECT_FALSE(address.value().isEmpty());
+}
+
+// A service a bus starts when a program asks for its name answers in every later test and
+// outlives the test whose program asked (a notification daemon an editor asked for, then held
+// the name a test's own notification server needed): the session bus may start nothing, the
+// accessibility bus its registry alone (at-spi2-core's own folder).
+TEST_F(DesktopRigTest, ItsBusesOfferToStartOnlyWhatTheRigProvides)
+{
+    QDBusInterface launcher("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", QDBusConnection::sessionBus());
+    const QDBusReply<QString> address = launcher.call("GetAddress");
+    ASSERT_TRUE(address.isValid()) << address.error().message().toStdString();
+    const QString accessibilityName = QStringLiteral("rig-test-accessibility-bus");
+    const auto disconnect = qScopeGuard([&] { QDBusConnection::disconnectFromBus(accessibilityName); });
+
+    struct Bus {
+        const char* name;
+        QDBusConnection connection;
+        QStringList startable;
+    };
+    const Bus buses[] = {
+        { "session", QDBusConnection::sessionBus(), { "org.freedesktop.DBus" } },
+        { "accessibility", QDBusConnection::connectToBus(address.value(), accessibilityName),
+            { "org.a11y.atspi.Registry", "org.freedesktop.DBus" } },
+    };
+    for (const Bus& bus : buses) {
+        SCOPED_TRACE(bus.name);
+        ASSERT_TRUE(bus.connection.isConnected()) << bus.connection.lastError().message().toStdString();
+        const QDBusReply<QStringList> names = bus.connection.interface()->activatableServiceNames();
+        ASSERT_TRUE(names.isValid()) << names.error().message().toStdString();
+        QStringList offered = names.value();
+        offered.sort();
+        EXPECT_EQ(offered.join(' ').toStdString(), bus.startable.join(' ').toStdString());
+    }
+}
+
+// A service put where every session bus looks for the user's own (its XDG_DATA_HOME's
+// dbus-1/services, which the rig made private) is not started either: the bus reads no folder of
+// the machine's or the user's. It is a notification server, what the editors the tests open ask
+// for, so where the machine has one, asking for the name must not start that one instead.
+TEST_F(DesktopRigTest, AServiceInstalledForTheUserIsNotStartedWhenAskedFor)
+{
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    const QString name = QStringLiteral("org.freedesktop.Notifications");
+    ASSERT_FALSE(bus->isServiceRegistered(name).value()) << "a notification server already runs on the rig's bus";
+
+    // The bus's own XDG_DATA_HOME, from its environment.
+    const QDBusReply<uint> daemon = bus->servicePid(QStringLiteral("org.freedesktop.DBus"));
+    ASSERT_TRUE(daemon.isValid()) << daemon.error().message().toStdString();
+    QFile environ("/proc/" + QString::number(daemon.value()) + "/environ");
+    ASSERT_TRUE(environ.open(QIODevice::ReadOnly));
+    QString dataHome;
+    for (const QByteArray& entry : environ.readAll().split('\0')) {
+        if (entry.startsWith("XDG_DATA_HOME="))
+            dataHome = QString::fromLocal8Bit(entry.mid(entry.indexOf('=') + 1));
+    }
+    ASSERT_FALSE(dataHome.isEmpty()) << "the rig gives its bus a data folder of its own";
+
+    const QString folder = dataHome + "/dbus-1/services";
+    const QString service = folder + "/" + name + ".service";
+    const QString marker = home.root() + "/notification-server-started";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto cleanUp = qScopeGuard([&] {
+        QFile::remove(service);
+        // Whatever was started goes, so it does not answer in later tests.
+        if (const QDBusReply<uint> owner = bus->servicePid(name); owner.isValid())
+            ::kill(static_cast<pid_t>(owner.value()), SIGTERM);
+    });
+    QFile file(service);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    // It leaves its mark and fails, so a bus that starts it answers at once rather than waiting
+    // for the name to be taken.
+    file.write(("[D-BUS Service]\nName=" + name + "\nExec=/bin/sh -c 'touch \"" + marker + "\"; exit 1'\n").toUtf8());
+    file.close();
+
+    const QDBusReply<void> started = bus->startService(name);
+    EXPECT_FALSE(started.isValid()) << "the bus started a service for the name";
+    EXPECT_EQ(started.error().type(), QDBusError::ServiceUnknown) << started.error().message().toStdString();
+    EXPECT_FALSE(QFile::exists(marker)) << "the bus ran the service installed for the user";
+    EXPECT_FALSE(bus->isServiceRegistered(name).value()) << "something took the name when it was asked for";
 }
 
 TEST_F(DesktopRigTest, AFedRecordingReachesTheDefaultMicrophone)

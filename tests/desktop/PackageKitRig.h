@@ -2,11 +2,15 @@
 // A system bus with polkit and PackageKit on its dummy backend (whose fixed update list holds
 // "powertop"), for the desktop tests of updates. Where no system bus runs (a container), it
 // starts one, polkitd and packagekitd as root and stops exactly those afterwards; what already
-// runs is used as it is. Test thread; start() blocks while the daemons come up (seconds).
+// runs is used as it is. The bus it starts starts no service itself: asked for a name nobody
+// owns (PackageKit after its daemon died), the machine's system bus would start the machine's
+// daemon, on its real backend, which would outlive the test. Test thread; start() blocks while
+// the daemons come up (seconds).
 #include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <csignal>
 #include <functional>
@@ -35,6 +39,43 @@ inline bool systemBusUp()
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
+// The machine's system bus config (/usr/share/dbus-1/system.conf) without its service folders
+// and their launch helper: the same socket, user and policies, the daemons' own included.
+inline const char* systemBusConfig = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <user>messagebus</user>
+  <auth>EXTERNAL</auth>
+  <listen>unix:path=/run/dbus/system_bus_socket</listen>
+  <policy context="default">
+    <allow user="*"/>
+    <deny own="*"/>
+    <deny send_type="method_call"/>
+    <allow send_type="signal"/>
+    <allow send_requested_reply="true" send_type="method_return"/>
+    <allow send_requested_reply="true" send_type="error"/>
+    <allow receive_type="method_call"/>
+    <allow receive_type="method_return"/>
+    <allow receive_type="error"/>
+    <allow receive_type="signal"/>
+    <allow send_destination="org.freedesktop.DBus" send_interface="org.freedesktop.DBus"/>
+    <allow send_destination="org.freedesktop.DBus" send_interface="org.freedesktop.DBus.Introspectable"/>
+    <allow send_destination="org.freedesktop.DBus" send_interface="org.freedesktop.DBus.Properties"/>
+    <allow send_destination="org.freedesktop.DBus" send_interface="org.freedesktop.DBus.Containers1"/>
+    <deny send_destination="org.freedesktop.DBus" send_interface="org.freedesktop.DBus" send_member="UpdateActivationEnvironment"/>
+    <deny send_destination="org.freedesktop.DBus" send_interface="org.freedesktop.DBus.Debug.Stats"/>
+    <deny send_destination="org.freedesktop.DBus" send_interface="org.freedesktop.systemd1.Activator"/>
+  </policy>
+  <policy user="root">
+    <allow send_destination="org.freedesktop.DBus" send_interface="org.freedesktop.DBus.Monitoring"/>
+    <allow send_destination="org.freedesktop.DBus" send_interface="org.freedesktop.DBus.Debug.Stats"/>
+  </policy>
+  <includedir>/usr/share/dbus-1/system.d</includedir>
+  <includedir>/etc/dbus-1/system.d</includedir>
+</busconfig>
+)";
+
 inline bool waitFor(const std::function<bool()>& done, int tenths)
 {
     for (int i = 0; i < tenths; ++i) {
@@ -54,8 +95,9 @@ public:
             ::kill(static_cast<pid_t>(*it), SIGTERM);
         }
         if (startedBus_) {
+            // The next test finds no bus and starts its own, rather than this one on its way out.
+            waitFor([] { return !systemBusUp(); }, 50);
             QFile::remove(systemSocket);
-            QFile::remove(QStringLiteral("/run/dbus/pid"));
         }
     }
 
@@ -65,8 +107,13 @@ public:
         if (!systemBusUp()) {
             if (::geteuid() != 0)
                 return "no system bus, and starting one needs root";
+            const QString config = configDir_.filePath("system-bus.conf");
+            QFile file(config);
+            if (!configDir_.isValid() || !file.open(QIODevice::WriteOnly) || file.write(systemBusConfig) < 0)
+                return "the system bus's config could not be written";
+            file.close();
             QProcess bus;
-            bus.start("dbus-daemon", { "--system", "--fork", "--print-pid" });
+            bus.start("dbus-daemon", { "--config-file=" + config, "--fork", "--print-pid" });
             if (!bus.waitForFinished(10000) || bus.exitCode() != 0)
                 return "dbus-daemon --system did not start: " + QString::fromLocal8Bit(bus.readAllStandardError());
             started_.push_back(bus.readAllStandardOutput().trimmed().toLongLong());
@@ -91,11 +138,13 @@ public:
         return {};
     }
     bool ownDaemon() const { return ownDaemon_; }
+    // Whether the system bus is this rig's (none ran before).
+    bool startedBus() const { return startedBus_; }
     // A fresh daemon of our own, its dummy backend's updates offered again (what it prepared
     // for the offline update stays on disk). Empty when it is back.
     QString restartDaemon()
     {
-        ::kill(static_cast<pid_t>(daemonPid_), SIGTERM);
+        end(SIGTERM);
         if (!waitFor([] { return !systemNameOwned("org.freedesktop.PackageKit"); }, 100))
             return "packagekitd did not stop";
         if (!startDetached("/usr/libexec/packagekitd", { "--backend=dummy", "--disable-timer" }))
@@ -106,9 +155,18 @@ public:
         return {};
     }
     // Ends the daemon as a crash would.
-    void killDaemon() { ::kill(static_cast<pid_t>(daemonPid_), SIGKILL); }
+    void killDaemon() { end(SIGKILL); }
 
 private:
+    // Signals the daemon and forgets its pid, so the end never signals whatever process is
+    // given that pid next.
+    void end(int signal)
+    {
+        ::kill(static_cast<pid_t>(daemonPid_), signal);
+        std::erase(started_, daemonPid_);
+        daemonPid_ = 0;
+    }
+
     bool startDetached(const QString& program, const QStringList& arguments)
     {
         qint64 pid = 0;
@@ -123,6 +181,7 @@ private:
         return true;
     }
 
+    QTemporaryDir configDir_;
     std::vector<qint64> started_;
     bool startedBus_ = false;
     bool ownDaemon_ = false;

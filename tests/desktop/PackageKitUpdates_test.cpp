@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -114,6 +115,39 @@ TEST(PackageKitUpdatesDesktopTest, ADaemonThatDiesMidCheckEndsTheCheckWithAnErro
     ASSERT_TRUE(pumpUntil([&] { return !model.presentation().is(UpdatePresentationState::Kind::checking); }, 15))
         << "the check still waits for a daemon that is gone";
     EXPECT_EQ(model.presentation(), UpdatePresentationState::error("The package manager stopped before the update finished."));
+}
+
+// Once the test's daemon is gone, asking for PackageKit must not start the machine's own on its
+// real backend: that one would answer the next test and outlive this one.
+TEST(PackageKitUpdatesDesktopTest, TheSystemBusTheTestStartsStartsNoDaemonOfItsOwn)
+{
+    if (!onRig())
+        GTEST_SKIP() << "runs inside scripts/desktop-rig.sh";
+    PackageKitRig rig;
+    const QString why = rig.start();
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    if (!rig.startedBus() || !rig.ownDaemon())
+        GTEST_SKIP() << "the machine's own system bus runs here";
+
+    const QString connectionName = QStringLiteral("test-own-system-bus");
+    const auto disconnect = qScopeGuard([&] { QDBusConnection::disconnectFromBus(connectionName); });
+    QDBusConnectionInterface* bus = QDBusConnection::connectToBus(QDBusConnection::SystemBus, connectionName).interface();
+    ASSERT_NE(bus, nullptr);
+    const QDBusReply<QStringList> startable = bus->activatableServiceNames();
+    ASSERT_TRUE(startable.isValid()) << startable.error().message().toStdString();
+    EXPECT_EQ(startable.value().join(' ').toStdString(), "org.freedesktop.DBus");
+
+    const QString name = QStringLiteral("org.freedesktop.PackageKit");
+    rig.killDaemon();
+    ASSERT_TRUE(desktoptest::waitFor([&] { return !bus->isServiceRegistered(name).value(); }, 100)) << "the test's daemon still runs";
+    const auto stopStarted = qScopeGuard([&] {
+        if (const QDBusReply<uint> owner = bus->servicePid(name); owner.isValid())
+            ::kill(static_cast<pid_t>(owner.value()), SIGTERM);
+    });
+    const QDBusReply<void> started = bus->startService(name);
+    EXPECT_FALSE(started.isValid()) << "the bus started a PackageKit daemon";
+    EXPECT_EQ(started.error().type(), QDBusError::ServiceUnknown) << started.error().message().toStdString();
+    EXPECT_FALSE(bus->isServiceRegistered(name).value());
 }
 
 TEST(PackageKitUpdatesDesktopTest, WithoutPackageKitTheFrameworkFailsToStart)
