@@ -13,9 +13,11 @@
 #include "support/FakeTranscriptionEngine.h"
 #include "support/TempHome.h"
 
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace sayloft {
@@ -778,6 +780,38 @@ TEST_F(DictationControllerTest, TwoRunsInFlightEachGetTheirOwnOutcome)
     EXPECT_FALSE(controller->processing());
 }
 
+// The engine's calls that run on its real workers, counted from the call until their result is
+// back on the main thread: the engine's clock must stand still meanwhile, or a worker slowed by
+// a busy machine shows as seconds of it.
+class WorkingEngine final : public TranscriptionEngine {
+public:
+    explicit WorkingEngine(TranscriptionEngine& engine) : engine_(engine) {}
+    bool working() const { return working_ > 0; }
+
+    QCoro::Task<void> prewarm() override { return engine_.prewarm(); }
+    QCoro::Task<FileTranscription> transcribe(std::string filePath) override
+    {
+        ++working_;
+        const auto done = qScopeGuard([this] { --working_; });
+        // Named, not a temporary inside the co_await (GCC 12 destroys such temporaries twice).
+        auto transcription = engine_.transcribe(std::move(filePath));
+        co_return co_await std::move(transcription);
+    }
+    QCoro::Task<void> startStreaming(std::shared_ptr<LiveAudioStream> buffers, AudioFormat format) override
+    {
+        ++working_;
+        const auto done = qScopeGuard([this] { --working_; });
+        auto starting = engine_.startStreaming(std::move(buffers), format);
+        co_await std::move(starting);
+    }
+    // Waits on the engine's clock alone.
+    QCoro::Task<StreamingFinish> finishStreaming() override { return engine_.finishStreaming(); }
+
+private:
+    TranscriptionEngine& engine_;
+    int working_ = 0;
+};
+
 // The controller over the real speech engine, whose recogniser hangs where a decoder could: a
 // live decoder that is never built, a live finish that never returns and a session queued
 // behind it. Each dictation ends with the recording's words well within the run watchdog's
@@ -788,7 +822,7 @@ protected:
     {
         recognizer->setLiveText("live words");
         recognizer->setFileText("words from the recording");
-        stt = &speech;
+        stt = &working;
     }
     ~DictationOverAHangingRecognizerTest() override
     {
@@ -805,6 +839,10 @@ protected:
             clock.advance(60);
         }
         controller.reset();
+        // The engine joins its workers as it goes; what they finished meanwhile resumes its
+        // waiters here, which must run before the test ends or their frames are left behind.
+        speech.reset();
+        processEvents();
     }
 
     // One dictation, key-down to the words at the cursor: the seconds from key-up until they
@@ -812,19 +850,16 @@ protected:
     std::optional<double> dictateUntilLanded()
     {
         const std::size_t before = inserted.size();
-        const std::size_t filesBefore = recognizer->fileVisits().size();
         const int writesBefore = count(Event::wavWrite);
         const int transcriptionsBefore = count(Event::wavTranscribe);
         dictate();
         const double keyUp = clock.uptime();
-        // The time limits run on the fake clock; the writing and decoding of the recording on
-        // real workers. The clock stands still while those work, so neither the run watchdog nor
-        // the file's 7 s race is decided by how fast the workers run on a busy machine.
+        // The time limits run on the fake clock; the writing of the recording and the engine's
+        // work on real workers. The clock stands still from the moment such work is asked for
+        // until its result is back, so neither the run watchdog, the finish's limits nor the
+        // file's 7 s race is decided by how fast the workers run on a busy machine.
         const auto writing = [&] {
             return count(Event::wavWrite) > writesBefore && count(Event::wavTranscribe) == transcriptionsBefore;
-        };
-        const auto decodingTheFile = [&] {
-            return count(Event::wavTranscribe) > transcriptionsBefore && recognizer->fileVisits().size() == filesBefore;
         };
         const auto ended = [&] {
             return inserted.size() > before || controller->status().isMessage(DictationTexts::noWords)
@@ -835,8 +870,8 @@ protected:
                 return clock.uptime() - keyUp;
             if (ended() || clock.uptime() - keyUp > 30)
                 return std::nullopt;
-            if (writing() || decodingTheFile()) {
-                if (!testing::processEventsUntil([&] { return ended() || (!writing() && !decodingTheFile()); }))
+            if (writing() || working.working()) {
+                if (!testing::processEventsUntil([&] { return ended() || (!writing() && !working.working()); }))
                     return std::nullopt;
                 continue;
             }
@@ -846,7 +881,8 @@ protected:
     }
 
     std::shared_ptr<FakeSpeechRecognizer> recognizer = std::make_shared<FakeSpeechRecognizer>();
-    SpeechEngine speech { recognizer };
+    std::optional<SpeechEngine> speech { std::in_place, recognizer };
+    WorkingEngine working { *speech }; // the controller's
 };
 
 TEST_F(DictationOverAHangingRecognizerTest, ALiveDecoderThatIsNeverBuiltEndsAtTheCeiling)
@@ -878,7 +914,7 @@ TEST_F(DictationOverAHangingRecognizerTest, ASessionQueuedBehindAHungDecodeEndsA
     ASSERT_TRUE(first.has_value());
     EXPECT_LT(*first, DictationController::runWatchdogSeconds);
     EXPECT_EQ(inserted.back().text, "words from the recording ");
-    ASSERT_TRUE(speech.finalization().hasQuarantine());
+    ASSERT_TRUE(speech->finalization().hasQuarantine());
 
     // Once the quarantine may be abandoned, a new live session starts, behind the hung one.
     clock.advance(StreamingFinalizationCoordinator::minBackoff + 1);
