@@ -30,6 +30,12 @@ else()
   set(pch_default OFF)
 endif()
 option(SAYLOFT_PCH "Precompile the third-party headers (on by default in the sanitized builds)" ${pch_default})
+# The test programs' sources compiled several to a unit in the sanitized builds: each test source
+# otherwise generates again the same GoogleTest, Qt and standard-library code, about half of its
+# compile. The plain builds compile each source alone, so each still builds on its own includes.
+# Two test sources that share a unit share its file scope: a helper's name defined in both fails
+# to build there, so such helpers get names of their own or move to a shared header.
+option(SAYLOFT_UNITY "Compile the test programs' sources several to a unit (on by default in the sanitized builds)" ${pch_default})
 
 set(SAYLOFT_PCH_STD
   <algorithm> <array> <atomic> <chrono> <cmath> <condition_variable> <cstddef> <cstdint>
@@ -92,21 +98,45 @@ endfunction()
 # test its own ctest entry (development).
 set(SAYLOFT_TEST_SHARDS 0 CACHE STRING "processes per unit-test program; 0 for one per test")
 
-# sayloft_test(NAME DIRS dir... LIBS lib... [LABELS label...])
-# One GoogleTest executable of every *_test.cpp below the folders, its cases registered with ctest.
+# sayloft_test(NAME DIRS dir... LIBS lib... [LABELS label...] [ONLY_THREADED])
+# One GoogleTest executable of every *_test.cpp below the folders, its cases registered with ctest;
+# ONLY_THREADED: of those that start threads alone.
 function(sayloft_test name)
-  cmake_parse_arguments(ARG "" "" "DIRS;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "ONLY_THREADED" "" "DIRS;LIBS;LABELS" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*_test.cpp")
     list(APPEND sources ${found})
   endforeach()
+  if(ARG_ONLY_THREADED)
+    set(threaded)
+    foreach(src IN LISTS sources)
+      file(STRINGS "${src}" starts REGEX "std::(j?thread|async)")
+      if(starts)
+        list(APPEND threaded "${src}")
+      endif()
+    endforeach()
+    set(sources ${threaded})
+  endif()
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
   target_compile_options(${name} PRIVATE ${SAYLOFT_WARNINGS})
+  if(SAYLOFT_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # Every source is an included file in a unit, so GCC takes a test's own anonymous types in
+    # a coroutine's frame for a header's mistake.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    # Xlib's macros (Status, None, Bool) would reach the sources after it in the unit.
+    foreach(src IN LISTS sources)
+      file(STRINGS "${src}" xlib REGEX "#include <X11/(Xlib|Xutil|Xatom|extensions/)")
+      if(xlib)
+        set_source_files_properties("${src}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endif()
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)
   endif()

@@ -2,7 +2,8 @@
 # Builds Sayloft with AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/) and runs the
 # whole test suite there: unit tests directly and in parallel, tests labelled "desktop" one at a
 # time inside scripts/desktop-rig.sh. The formatter library, whose compiled patterns are shared
-# between threads, also runs its tests under ThreadSanitizer (build-tsan/). Each unit-test program
+# between threads, also runs its tests that start threads under ThreadSanitizer (build-tsan/).
+# The sanitized builds compile the test sources eight to a unit. Each unit-test program
 # runs as four processes, not one per test: under the sanitizers starting a program costs more
 # than most tests (about 1.5 s of CPU each, for some 860 tests).
 # One sanitized build instead of a plain one beside it: every test then runs with the checks on,

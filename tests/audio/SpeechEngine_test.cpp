@@ -33,7 +33,7 @@ void captureLog(applog::Level, std::string_view line)
 // The engine's decoding runs on real worker threads: wait (bounded) for their results to
 // come back to this thread. Time limits themselves run on the fake clock.
 template <typename Pred>
-bool pumpUntil(Pred done)
+bool pumpUntilAnswered(Pred done)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!done()) {
@@ -103,20 +103,20 @@ protected:
     StreamingFinish finish()
     {
         auto outcome = launch(engine.finishStreaming());
-        EXPECT_TRUE(pumpUntil([&] { return outcome->has_value(); }));
+        EXPECT_TRUE(pumpUntilAnswered([&] { return outcome->has_value(); }));
         return outcome->value_or(StreamingFinish {});
     }
 
     void start(const std::shared_ptr<LiveAudioStream>& stream, AudioFormat format = { 48000 })
     {
         auto started = launch(engine.startStreaming(stream, format));
-        ASSERT_TRUE(pumpUntil([&] { return *started; }));
+        ASSERT_TRUE(pumpUntilAnswered([&] { return *started; }));
     }
 
     FileTranscription transcribe(const std::string& path)
     {
         auto result = launch(engine.transcribe(path));
-        EXPECT_TRUE(pumpUntil([&] { return result->has_value(); }));
+        EXPECT_TRUE(pumpUntilAnswered([&] { return result->has_value(); }));
         return result->value_or(FileTranscription {});
     }
 
@@ -176,7 +176,7 @@ TEST_F(SpeechEngineTest, MissingModelEndsTheSessionWithNoWordsAndIsTriedAgainNex
     EXPECT_EQ(file.text, "");
 
     auto warmed = launch(engine.prewarm());
-    EXPECT_TRUE(pumpUntil([&] { return *warmed; })) << "the warm-up swallows the failure";
+    EXPECT_TRUE(pumpUntilAnswered([&] { return *warmed; })) << "the warm-up swallows the failure";
     // Streaming, the file, and the warm-up twice (its own check and its file's): each tried again.
     EXPECT_EQ(recognizer->assetChecks(), 4);
 
@@ -199,18 +199,18 @@ TEST_F(SpeechEngineTest, StreamThatNeverEndsTimesOutAfterThreeSeconds)
     start(stream);
     stream->yield(buffer(48000, 480));
     // Its last sign of life comes before the finish starts waiting.
-    ASSERT_TRUE(pumpUntil([&] { return recognizer->samplesFed() == 480u; }));
+    ASSERT_TRUE(pumpUntilAnswered([&] { return recognizer->samplesFed() == 480u; }));
     auto outcome = launch(engine.finishStreaming());
     clock.advance(2.9);
     EXPECT_FALSE(outcome->has_value());
     clock.advance(0.1);
-    ASSERT_TRUE(pumpUntil([&] { return outcome->has_value(); }));
+    ASSERT_TRUE(pumpUntilAnswered([&] { return outcome->has_value(); }));
     EXPECT_EQ((*outcome)->kind, StreamingFinish::Kind::timedOut);
     EXPECT_TRUE(logged("streaming finalize timed out after 3s → WAV fallback"));
 
     // The cancelled session stops waiting for buffers, ends, and is retired.
-    EXPECT_TRUE(pumpUntil([&] { return !engine.finalization().hasQuarantine(); }));
-    EXPECT_TRUE(pumpUntil([&] { return logged("streaming retired finalizer exited"); }));
+    EXPECT_TRUE(pumpUntilAnswered([&] { return !engine.finalization().hasQuarantine(); }));
+    EXPECT_TRUE(pumpUntilAnswered([&] { return logged("streaming retired finalizer exited"); }));
     EXPECT_EQ(recognizer->liveDecodesFinished(), 1);
 }
 
@@ -222,7 +222,7 @@ TEST_F(SpeechEngineTest, ADictationEndingBeforeItsDecoderExistsWaitsForItAndLose
     recognizer->holdAssets(true);
     auto stream = std::make_shared<LiveAudioStream>(AudioFormat { 48000 });
     auto started = launch(engine.startStreaming(stream, AudioFormat { 48000 }));
-    ASSERT_TRUE(pumpUntil([&] { return recognizer->assetChecks() == 1; }));
+    ASSERT_TRUE(pumpUntilAnswered([&] { return recognizer->assetChecks() == 1; }));
     for (int i = 0; i < 100; ++i)
         stream->yield(buffer(48000, 480));
     stream->finish();
@@ -233,10 +233,10 @@ TEST_F(SpeechEngineTest, ADictationEndingBeforeItsDecoderExistsWaitsForItAndLose
     }
     EXPECT_FALSE(outcome->has_value()) << "still waiting for the decoder after 9 s";
     recognizer->holdAssets(false);
-    ASSERT_TRUE(pumpUntil([&] { return outcome->has_value(); }));
+    ASSERT_TRUE(pumpUntilAnswered([&] { return outcome->has_value(); }));
     EXPECT_EQ(**outcome, StreamingFinish::withText("the words"));
     EXPECT_EQ(recognizer->samplesFed(), 48000u) << "every buffer captured meanwhile was decoded";
-    ASSERT_TRUE(pumpUntil([&] { return *started; }));
+    ASSERT_TRUE(pumpUntilAnswered([&] { return *started; }));
 }
 
 // A decode that runs behind the microphone (a busy machine) is waited for while it works through
@@ -247,18 +247,18 @@ TEST_F(SpeechEngineTest, ADecodeRunningBehindIsWaitedForWhileItProgresses)
     auto stream = std::make_shared<LiveAudioStream>(AudioFormat { 48000 });
     start(stream);
     stream->yield(buffer(48000, 480));
-    ASSERT_TRUE(pumpUntil([&] { return recognizer->samplesFed() == 480u; }));
+    ASSERT_TRUE(pumpUntilAnswered([&] { return recognizer->samplesFed() == 480u; }));
     auto outcome = launch(engine.finishStreaming());
     // The backlog arrives slowly: a buffer decoded every 2 s of the fake clock, for 8 s.
     for (int i = 0; i < 4; ++i) {
         clock.advance(2.0);
         stream->yield(buffer(48000, 480));
-        ASSERT_TRUE(pumpUntil([&] { return recognizer->samplesFed() == 480u * (i + 2); }));
+        ASSERT_TRUE(pumpUntilAnswered([&] { return recognizer->samplesFed() == 480u * (i + 2); }));
         processEvents();
         EXPECT_FALSE(outcome->has_value()) << "after " << 2 * (i + 1) << " s";
     }
     stream->finish();
-    ASSERT_TRUE(pumpUntil([&] { return outcome->has_value(); }));
+    ASSERT_TRUE(pumpUntilAnswered([&] { return outcome->has_value(); }));
     EXPECT_EQ(**outcome, StreamingFinish::withText("the words"));
 }
 
@@ -270,11 +270,11 @@ TEST_F(SpeechEngineTest, StuckFinaliserIsQuarantinedWhileFilesStillTranscribe)
     auto stream = std::make_shared<LiveAudioStream>(AudioFormat { 48000 });
     start(stream);
     stream->finish();
-    ASSERT_TRUE(pumpUntil([&] { return recognizer->liveDecodesStarted() == 1; }));
+    ASSERT_TRUE(pumpUntilAnswered([&] { return recognizer->liveDecodesStarted() == 1; }));
     auto outcome = launch(engine.finishStreaming());
     processEvents();
     clock.advance(3.0);
-    ASSERT_TRUE(pumpUntil([&] { return outcome->has_value(); }));
+    ASSERT_TRUE(pumpUntilAnswered([&] { return outcome->has_value(); }));
     EXPECT_EQ(**outcome, StreamingFinish::timedOutWith(true));
 
     // While quarantined: no live session, one "skipped" answer, then nothing.
@@ -292,7 +292,7 @@ TEST_F(SpeechEngineTest, StuckFinaliserIsQuarantinedWhileFilesStillTranscribe)
 
     // The stuck decode ends by itself: the quarantine is lifted and live sessions resume.
     recognizer->holdLiveFinish(false);
-    ASSERT_TRUE(pumpUntil([&] { return !engine.finalization().hasQuarantine(); }));
+    ASSERT_TRUE(pumpUntilAnswered([&] { return !engine.finalization().hasQuarantine(); }));
     EXPECT_EQ(loggedCount("streaming retired finalizer exited"), 1);
     start(next);
     next->finish();
@@ -320,11 +320,11 @@ TEST_F(SpeechEngineTest, FileAnalysisIsCancelledAfterSixSeconds)
     const std::string path = (home.tempDir() + "/znq-slow.wav").toStdString();
     std::ofstream(path) << "x";
     auto result = launch(engine.transcribe(path));
-    ASSERT_TRUE(pumpUntil([&] { return clock.pendingTimers() > 0; })) << "the time limit starts with the analysis";
+    ASSERT_TRUE(pumpUntilAnswered([&] { return clock.pendingTimers() > 0; })) << "the time limit starts with the analysis";
     clock.advance(5.9);
     EXPECT_FALSE(result->has_value());
     clock.advance(0.1);
-    ASSERT_TRUE(pumpUntil([&] { return result->has_value(); }));
+    ASSERT_TRUE(pumpUntilAnswered([&] { return result->has_value(); }));
     EXPECT_EQ((*result)->text, "");
     // Told apart from a file with no words in it, so the dictation keeps the recording.
     EXPECT_EQ((*result)->error, TranscribeError::timedOut);
@@ -338,7 +338,7 @@ TEST_F(SpeechEngineTest, ADictationStartedDuringTheWarmUpIsDecodedAfterIt)
     // same things in the same order.
     recognizer->holdFileDecodes(true);
     auto warmed = launch(engine.prewarm());
-    ASSERT_TRUE(pumpUntil([&] { return !recognizer->fileVisits().empty() || clock.pendingTimers() > 0; }));
+    ASSERT_TRUE(pumpUntilAnswered([&] { return !recognizer->fileVisits().empty() || clock.pendingTimers() > 0; }));
     auto stream = std::make_shared<LiveAudioStream>(AudioFormat { 48000 });
     start(stream);
     stream->yield(buffer(48000, 480));
@@ -351,15 +351,15 @@ TEST_F(SpeechEngineTest, ADictationStartedDuringTheWarmUpIsDecodedAfterIt)
     EXPECT_EQ(recognizer->liveDecodesStarted(), 0) << "not while the warm-up decodes";
 
     recognizer->holdFileDecodes(false);
-    ASSERT_TRUE(pumpUntil([&] { return *warmed; }));
-    ASSERT_TRUE(pumpUntil([&] { return recognizer->liveDecodesStarted() == 1; }));
+    ASSERT_TRUE(pumpUntilAnswered([&] { return *warmed; }));
+    ASSERT_TRUE(pumpUntilAnswered([&] { return recognizer->liveDecodesStarted() == 1; }));
     EXPECT_EQ(finish(), StreamingFinish::withText("live words"));
 }
 
 TEST_F(SpeechEngineTest, WarmUpTranscribesASilentFileAndRemovesIt)
 {
     auto warmed = launch(engine.prewarm());
-    ASSERT_TRUE(pumpUntil([&] { return *warmed; }));
+    ASSERT_TRUE(pumpUntilAnswered([&] { return *warmed; }));
     const auto visits = recognizer->fileVisits();
     ASSERT_EQ(visits.size(), 1u);
     const auto name = std::filesystem::path(visits[0].path).filename().string();
@@ -384,7 +384,7 @@ TEST_F(SpeechEngineTest, WorkUnderWayWhenTheEngineGoesEndsWithoutTouchingIt)
     auto stream = std::make_shared<LiveAudioStream>(AudioFormat { 48000 });
     auto started = launch(doomed->startStreaming(stream, AudioFormat { 48000 }));
     doomed.reset(); // the workers run their asset checks before they are joined
-    ASSERT_TRUE(pumpUntil([&] { return *warmed && *started && transcribed->has_value(); }));
+    ASSERT_TRUE(pumpUntilAnswered([&] { return *warmed && *started && transcribed->has_value(); }));
     EXPECT_EQ(recognizer->liveDecodesStarted(), 0);
     EXPECT_TRUE(recognizer->fileVisits().empty());
 }

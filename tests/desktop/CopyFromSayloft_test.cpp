@@ -29,7 +29,7 @@ using desktoptest::screenRectOf;
 using testing::pumpFor;
 using testing::pumpUntil;
 
-const QString goForward = QStringLiteral("/usr/share/pocketsphinx/test/data/goforward.raw");
+using desktoptest::goForward;
 
 class CopyFromSayloftTest : public desktoptest::AppUnderTest {
 protected:

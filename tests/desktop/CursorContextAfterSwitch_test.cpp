@@ -47,11 +47,7 @@ std::string shown(const std::optional<CursorContext::Character>& character)
     return character ? "\"" + QString::fromStdU16String(*character).toStdString() + "\"" : "nothing";
 }
 
-bool writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
+using desktoptest::writeFile;
 
 class CursorContextAfterSwitchTest : public ::testing::Test {
 protected:

@@ -28,15 +28,11 @@ namespace {
 using desktoptest::ProcessGroup;
 using testing::pumpUntil;
 
-const QString goForward = QStringLiteral("/usr/share/pocketsphinx/test/data/goforward.raw");
+using desktoptest::goForward;
 // "go forward ten meters", as the recogniser writes it, pasted after "Hello there" with its context read.
 const QString helloThenDictation = QStringLiteral("Hello there Go forward 10 meters. ");
 
-bool writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
+using desktoptest::writeFile;
 
 // The title of the X window `window`, as the window manager shows it.
 QString windowName(unsigned long window)

@@ -24,6 +24,16 @@ inline bool onX11() { return QGuiApplication::platformName() == "xcb"; }
 // Inside the rig, on its X server.
 inline bool onRig() { return std::getenv("SAYLOFT_RIG_FIFO") != nullptr && onX11(); }
 
+// A recording the recogniser's package ships: "go forward ten meters".
+inline const QString goForward = QStringLiteral("/usr/share/pocketsphinx/test/data/goforward.raw");
+
+// Writes `content` as the whole of the file at `path`.
+inline bool writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
 // $SAYLOFT_ARTIFACTS_DIR when set, else artifacts/<folder> in the build tree; made when missing.
 inline QString artifactsDir(const QString& folder)
 {

@@ -2,6 +2,7 @@
 // XTest, a recording fed into the virtual microphone, the words pasted into another
 // application's text field, the user's clipboard restored, the history and the support log
 // written.
+#include "desktop/DesktopRig.h"
 #include "platform/SettingsFile.h"
 #include "platform/x11/X11Connection.h"
 #include "services/words/HistoryStore.h"
@@ -31,7 +32,7 @@ namespace {
 using testing::pumpFor;
 using testing::pumpUntil;
 
-const QString goForward = QStringLiteral("/usr/share/pocketsphinx/test/data/goforward.raw");
+using desktoptest::goForward;
 
 class DictationTest : public ::testing::Test {
 protected:

@@ -55,7 +55,7 @@ using testing::pumpUntil;
 using Card = FirstRunSetupModel::Card;
 using Step = FirstRunSetupModel::Step;
 
-const QString goForward = QStringLiteral("/usr/share/pocketsphinx/test/data/goforward.raw");
+using desktoptest::goForward;
 
 // The text scale the rig runs at, as the screenshots' names say it: "100", "125", "150".
 QString scaleName() { return QString::number(std::lround(TextScale::factor() * 100)); }

@@ -65,7 +65,7 @@ using testing::pumpFor;
 using testing::pumpUntil;
 using Result = ::testing::AssertionResult;
 
-const QString goForward = QStringLiteral("/usr/share/pocketsphinx/test/data/goforward.raw");
+using desktoptest::goForward;
 const QString sayloft = QStringLiteral("sayloft"); // the application's name on the accessibility bus
 
 // The window of that title on the screen now, Sayloft's or GTK's.

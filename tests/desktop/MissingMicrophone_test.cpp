@@ -5,6 +5,7 @@
 // says what happened (read over AT-SPI), and the words heard before a loss still land.
 #include "desktop/AppUnderTest.h"
 #include "desktop/AtspiFocus.h"
+#include "desktop/DesktopRig.h"
 #include "pipeline/DictationStatus.h"
 #include "ui/common/TrayWindowTexts.h"
 
@@ -32,7 +33,7 @@ using desktoptest::showsText;
 using testing::pumpFor;
 using testing::pumpUntil;
 
-const QString goForward = QStringLiteral("/usr/share/pocketsphinx/test/data/goforward.raw");
+using desktoptest::goForward;
 
 class MissingMicrophoneTest : public desktoptest::AppUnderTest {
 protected:

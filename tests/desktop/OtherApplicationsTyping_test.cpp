@@ -30,7 +30,7 @@ namespace {
 using desktoptest::ProcessGroup;
 using testing::pumpUntil;
 
-const QString goForward = QStringLiteral("/usr/share/pocketsphinx/test/data/goforward.raw");
+using desktoptest::goForward;
 
 // What a dbus-send prints, or nothing when it failed or did not answer within 5 s.
 std::optional<QString> dbusSend(const QStringList& arguments)

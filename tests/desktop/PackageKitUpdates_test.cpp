@@ -33,13 +33,13 @@ namespace {
 using testing::pumpFor;
 using testing::pumpUntil;
 
-bool onRig() { return std::getenv("SAYLOFT_RIG_FIFO") != nullptr; }
+bool rigRunning() { return std::getenv("SAYLOFT_RIG_FIFO") != nullptr; }
 
 using desktoptest::PackageKitRig;
 
 TEST(PackageKitUpdatesDesktopTest, ACheckDownloadsNotifiesAndInstallAndReopenReachesPackageKit)
 {
-    if (!onRig())
+    if (!rigRunning())
         GTEST_SKIP() << "runs inside scripts/desktop-rig.sh";
     PackageKitRig rig;
     const QString why = rig.start();
@@ -92,7 +92,7 @@ TEST(PackageKitUpdatesDesktopTest, ACheckDownloadsNotifiesAndInstallAndReopenRea
 
 TEST(PackageKitUpdatesDesktopTest, ADaemonThatDiesMidCheckEndsTheCheckWithAnError)
 {
-    if (!onRig())
+    if (!rigRunning())
         GTEST_SKIP() << "runs inside scripts/desktop-rig.sh";
     PackageKitRig rig;
     const QString why = rig.start();
@@ -121,7 +121,7 @@ TEST(PackageKitUpdatesDesktopTest, ADaemonThatDiesMidCheckEndsTheCheckWithAnErro
 // real backend: that one would answer the next test and outlive this one.
 TEST(PackageKitUpdatesDesktopTest, TheSystemBusTheTestStartsStartsNoDaemonOfItsOwn)
 {
-    if (!onRig())
+    if (!rigRunning())
         GTEST_SKIP() << "runs inside scripts/desktop-rig.sh";
     PackageKitRig rig;
     const QString why = rig.start();
@@ -152,7 +152,7 @@ TEST(PackageKitUpdatesDesktopTest, TheSystemBusTheTestStartsStartsNoDaemonOfItsO
 
 TEST(PackageKitUpdatesDesktopTest, WithoutPackageKitTheFrameworkFailsToStart)
 {
-    if (!onRig())
+    if (!rigRunning())
         GTEST_SKIP() << "runs inside scripts/desktop-rig.sh";
     // A bus on which no PackageKit can ever answer: the session bus.
     testing::TempHome home;

@@ -59,7 +59,7 @@ using desktoptest::onRig;
 using testing::pumpFor;
 using testing::pumpUntil;
 
-const QString goForward = QStringLiteral("/usr/share/pocketsphinx/test/data/goforward.raw");
+using desktoptest::goForward;
 
 // 16 kHz mono 16-bit samples of a raw or WAV file (a WAV's header skipped by its data chunk).
 std::vector<int16_t> pcm16(const QString& path)

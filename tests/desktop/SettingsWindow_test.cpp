@@ -59,7 +59,7 @@ using desktoptest::XInput;
 using testing::pumpFor;
 using testing::pumpUntil;
 
-const QString goForward = QStringLiteral("/usr/share/pocketsphinx/test/data/goforward.raw");
+using desktoptest::goForward;
 
 // Scrolls the form so that `w` is on screen, as a user would before clicking it.
 void reveal(QWidget* w)

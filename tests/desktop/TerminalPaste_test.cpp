@@ -17,7 +17,7 @@ namespace {
 using testing::pumpFor;
 using testing::pumpUntil;
 
-const QString goForward = QStringLiteral("/usr/share/pocketsphinx/test/data/goforward.raw");
+using desktoptest::goForward;
 
 class TerminalPasteTest : public desktoptest::AppUnderTest {
 protected:

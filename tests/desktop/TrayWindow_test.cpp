@@ -56,7 +56,7 @@ using desktoptest::XInput;
 using testing::pumpFor;
 using testing::pumpUntil;
 
-const QString goForward = QStringLiteral("/usr/share/pocketsphinx/test/data/goforward.raw");
+using desktoptest::goForward;
 
 HistoryStore::Item item(const QString& text)
 {

@@ -26,7 +26,7 @@ std::string applyAll(const std::string& input, FormatEdits& edits)
     return text::toUtf8(text);
 }
 
-std::vector<std::string> ruleIds(const FormatEdits& edits)
+std::vector<std::string> ruleNames(const FormatEdits& edits)
 {
     std::vector<std::string> ids;
     for (const FormatEdit& edit : edits)
@@ -81,7 +81,7 @@ TEST(FillerRestartRules, Examples)
     for (const Case& c : cases) {
         FormatEdits edits;
         EXPECT_EQ(applyAll(c.input, edits), c.expected) << c.input;
-        EXPECT_EQ(ruleIds(edits), c.rules) << c.input;
+        EXPECT_EQ(ruleNames(edits), c.rules) << c.input;
     }
 }
 

@@ -10,11 +10,11 @@ namespace {
 
 using testing::FakeClock;
 
-void discardLog(applog::Level, std::string_view) {}
+void dropLog(applog::Level, std::string_view) {}
 
 class DictationRunTrackerTest : public ::testing::Test {
 protected:
-    DictationRunTrackerTest() { applog::setSinkForTesting(&discardLog); }
+    DictationRunTrackerTest() { applog::setSinkForTesting(&dropLog); }
     ~DictationRunTrackerTest() override { applog::setSinkForTesting(nullptr); }
 
     FakeClock clock;

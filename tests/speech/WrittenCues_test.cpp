@@ -12,7 +12,7 @@ namespace sayloft {
 namespace {
 
 // Words as "word" (30 frames), pauses as "|frames"; 6 frames give a comma, 13 a sentence end.
-std::vector<WordSegment> spoken(const std::string& script)
+std::vector<WordSegment> cueWords(const std::string& script)
 {
     std::vector<WordSegment> words;
     std::istringstream in(script);
@@ -29,32 +29,32 @@ std::vector<WordSegment> spoken(const std::string& script)
     return words;
 }
 
-const ProperNounList& names()
+const ProperNounList& cueNames()
 {
     static const ProperNounList list = ProperNounList::fromText(
         "Maria\nTom\ntom\nAnna\nJordan\nSam\nWill\nwill\nMark\nmark\nLopez\nJohn\njohn\nSarah\nSAM\n");
     return list;
 }
 
-std::string written(const std::string& script)
+std::string withCues(const std::string& script)
 {
-    return WrittenForm::compose(spoken(script), names());
+    return WrittenForm::compose(cueWords(script), cueNames());
 }
 
-struct Case {
+struct CueCase {
     const char* script;
     const char* expected;
 };
 
-void expectAll(const std::vector<Case>& cases)
+void expectCues(const std::vector<CueCase>& cases)
 {
     for (const auto& c : cases)
-        EXPECT_EQ(written(c.script), c.expected) << c.script;
+        EXPECT_EQ(withCues(c.script), c.expected) << c.script;
 }
 
 TEST(WrittenCuesTest, SequenceWordsOpeningStepsTakeACommaAndTheirOwnSentence)
 {
-    expectAll({
+    expectCues({
         { "here is the plan |20 first back up the database |20 second run the migration |20 finally restart the server "
           "|20 the whole thing takes an hour",
             "Here is the plan. First, back up the database. Second, run the migration. Finally, restart the server. "
@@ -92,7 +92,7 @@ TEST(WrittenCuesTest, SequenceWordsOpeningStepsTakeACommaAndTheirOwnSentence)
 
 TEST(WrittenCuesTest, ASpokenNewParagraphEndsTheSentenceBeforeIt)
 {
-    expectAll({
+    expectCues({
         { "we agreed on the budget new paragraph the next steps are simple",
             "We agreed on the budget. New paragraph the next steps are simple." },
         { "we agreed on the budget |8 new paragraph |8 the next steps are simple",
@@ -118,7 +118,7 @@ TEST(WrittenCuesTest, ASpokenNewParagraphEndsTheSentenceBeforeIt)
 
 TEST(WrittenCuesTest, CountedItemsAreSetOffAndTheirHomophonesMended)
 {
-    expectAll({
+    expectCues({
         { "agenda for today number one review the budget number two hire a designer and number three book the venue",
             "Agenda for today, number one, review the budget, number two, hire a designer, and number three, book the venue." },
         // "to" between "number one" and "number three" is the count's two; "won" before "number two" its one.
@@ -148,7 +148,7 @@ TEST(WrittenCuesTest, CountedItemsAreSetOffAndTheirHomophonesMended)
 
 TEST(WrittenCuesTest, HomophonesChangeOnlyTheCountWordAndKeepTheTimes)
 {
-    const auto heard = spoken("number one buy milk number to call mom number three rest");
+    const auto heard = cueWords("number one buy milk number to call mom number three rest");
     const auto mended = WrittenForm::mendCountHomophones(heard, std::vector<bool>(heard.size(), false));
     ASSERT_EQ(mended.size(), heard.size());
     for (std::size_t i = 0; i < heard.size(); ++i) {
@@ -164,7 +164,7 @@ TEST(WrittenCuesTest, HomophonesChangeOnlyTheCountWordAndKeepTheTimes)
 
 TEST(WrittenCuesTest, LetteredItemsAfterAnAnnouncementBecomeCapitals)
 {
-    expectAll({
+    expectCues({
         { "i need two things a pack the car and b lock the door", "I need two things. A, pack the car, and B, lock the door." },
         { "three quick points a budget b timeline c staffing", "Three quick points. A, budget, B, timeline, C, staffing." },
         // No announcement, a count out of step, or a lone article: no letters.
@@ -176,7 +176,7 @@ TEST(WrittenCuesTest, LetteredItemsAfterAnAnnouncementBecomeCapitals)
 
 TEST(WrittenCuesTest, GreetingsEndWithACommaAndClosingsSignOff)
 {
-    expectAll({
+    expectCues({
         { "hi maria the contract is signed and attached best regards tom",
             "Hi Maria, the contract is signed and attached. Best regards, Tom." },
         { "hey jordan i pushed the fix to staging |20 have a good weekend sam",
@@ -207,7 +207,7 @@ TEST(WrittenCuesTest, GreetingsEndWithACommaAndClosingsSignOff)
 
 TEST(WrittenCuesTest, ShortPausesBeforeWordsThatCannotOpenAClauseGiveNoComma)
 {
-    expectAll({
+    expectCues({
         { "we should move the launch |8 to next week", "We should move the launch to next week." },
         { "the flight lands in boston |8 at noon", "The flight lands in boston at noon." },
         { "the first option |8 is to delay the launch", "The first option is to delay the launch." },

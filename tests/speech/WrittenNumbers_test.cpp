@@ -16,7 +16,7 @@ namespace sayloft {
 namespace {
 
 // Each word 10 frames long, one after the other.
-std::vector<WordSegment> spoken(const std::string& text)
+std::vector<WordSegment> wordsOf(const std::string& text)
 {
     std::vector<WordSegment> words;
     std::istringstream in(text);
@@ -28,7 +28,7 @@ std::vector<WordSegment> spoken(const std::string& text)
 
 std::string numbersOf(const std::string& text)
 {
-    const auto words = spoken(text);
+    const auto words = wordsOf(text);
     std::vector<std::string_view> views;
     for (const auto& w : words)
         views.emplace_back(w.word);
@@ -39,12 +39,12 @@ std::string numbersOf(const std::string& text)
     return joined;
 }
 
-struct Case {
+struct NumberCase {
     const char* spoken;
     const char* written;
 };
 
-void expectAll(const std::vector<Case>& cases)
+void expectNumbers(const std::vector<NumberCase>& cases)
 {
     for (const auto& c : cases)
         EXPECT_EQ(numbersOf(c.spoken), c.written) << c.spoken;
@@ -52,7 +52,7 @@ void expectAll(const std::vector<Case>& cases)
 
 TEST(WrittenNumbersTest, CountsOfTenAndAboveAmountsAndMeasuresBecomeDigits)
 {
-    expectAll({
+    expectNumbers({
         { "we need thirty chairs", "we need 30 chairs" },
         { "about two thousand people came", "about 2,000 people came" },
         { "the invoice total came to one thousand two hundred forty dollars and fifty cents",
@@ -73,7 +73,7 @@ TEST(WrittenNumbersTest, CountsOfTenAndAboveAmountsAndMeasuresBecomeDigits)
 
 TEST(WrittenNumbersTest, TimesDatesYearsAndOrdinals)
 {
-    expectAll({
+    expectNumbers({
         { "let's meet at three thirty on tuesday the seventeenth", "let's meet at 3:30 on tuesday the 17th" },
         { "schedule it for friday august twenty first at ten forty five",
           "schedule it for friday august 21st at 10:45" },
@@ -99,7 +99,7 @@ TEST(WrittenNumbersTest, TimesDatesYearsAndOrdinals)
 
 TEST(WrittenNumbersTest, DigitsReadOneByOneAreGrouped)
 {
-    expectAll({
+    expectNumbers({
         { "my number is five five five zero one four two", "my number is 555 0142" },
         { "call five five five one two three four five six seven", "call 555 123 4567" },
         { "call one eight hundred", "call one eight hundred" }, // no single number: as spoken
@@ -113,7 +113,7 @@ TEST(WrittenNumbersTest, DigitsReadOneByOneAreGrouped)
 
 TEST(WrittenNumbersTest, WhatStaysWords)
 {
-    expectAll({
+    expectNumbers({
         { "one of them said no", "one of them said no" },
         { "a couple of ideas for the first chapter", "a couple of ideas for the first chapter" },
         { "the one i like", "the one i like" },
@@ -166,7 +166,7 @@ TEST(WrittenNumbersTest, TheLiteralRulesGiveWhatTheyGaveOnTheWords)
 
 TEST(WrittenNumbersTest, AMergedTokenSpansItsWordsAndKeepsTheirProtection)
 {
-    auto words = spoken("pay twelve hundred forty dollars to bob at example dot com");
+    auto words = wordsOf("pay twelve hundred forty dollars to bob at example dot com");
     std::vector<std::string_view> views;
     for (const auto& w : words)
         views.emplace_back(w.word);
@@ -183,7 +183,7 @@ TEST(WrittenNumbersTest, AMergedTokenSpansItsWordsAndKeepsTheirProtection)
 TEST(WrittenNumbersTest, MarchAndMayAreMonthsOnlyInADate)
 {
     const ProperNounList names = ProperNounList::fromText("May\nmay\nMarch\nmarch\n");
-    const Case cases[] = {
+    const NumberCase cases[] = {
         { "we need thirty chairs for the event in march", "We need 30 chairs for the event in March." },
         { "it starts march third", "It starts March 3rd." },
         { "the deadline is may twenty first", "The deadline is May 21st." },
@@ -194,7 +194,7 @@ TEST(WrittenNumbersTest, MarchAndMayAreMonthsOnlyInADate)
         { "call me after nine a m", "Call me after 9 a.m." },
     };
     for (const auto& c : cases)
-        EXPECT_EQ(WrittenForm::compose(spoken(c.spoken), names), c.written) << c.spoken;
+        EXPECT_EQ(WrittenForm::compose(wordsOf(c.spoken), names), c.written) << c.spoken;
 }
 
 } // namespace

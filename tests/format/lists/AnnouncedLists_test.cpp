@@ -11,8 +11,8 @@ namespace {
 using testing::expectLayout;
 
 const std::u16string letter(letterListRule);
-const std::u16string after(paragraphAfterListRule);
-const std::u16string summary(listSummaryBreakRule);
+const std::u16string afterLetters(paragraphAfterListRule);
+const std::u16string letterSummary(listSummaryBreakRule);
 
 const std::u16string groceries = u"I need three things: A, milk, B, eggs, and C, bread.";
 const std::u16string groceriesLaidOut = u"I need three things:\n\nA. Milk.\nB. Eggs.\nC. Bread.";
@@ -26,7 +26,7 @@ TEST(AnnouncedLists, WorkedExampleGivesTheTextAndEditsInOrder)
         {letter, u", and C, b", u".\nC. B"},
         {letter, u", B, e", u".\nB. E"},
         {letter, u" A, m", u"\n\nA. M"},
-        {after, u" ", u"\n\n"},
+        {afterLetters, u" ", u"\n\n"},
     };
     EXPECT_EQ(edits, expected);
 }
@@ -54,19 +54,19 @@ TEST(AnnouncedLists, BreakAfterTheList)
 {
     expectLayout(applyAnnouncedLists, {
         // Sentence end and summary on the same spaces: the sentence end's rule.
-        {groceries + u" These are staples.", groceriesLaidOut + u"\n\nThese are staples.", {letter, letter, letter, after}},
+        {groceries + u" These are staples.", groceriesLaidOut + u"\n\nThese are staples.", {letter, letter, letter, afterLetters}},
         // "etc." may be an abbreviation: no break there, but the summary sentence gets one.
         {u"I need two things: A, milk, and B, bread etc. Tomorrow we shop. Those are staples.",
-            u"I need two things:\n\nA. Milk.\nB. Bread etc. Tomorrow we shop.\n\nThose are staples.", {letter, letter, summary}},
+            u"I need two things:\n\nA. Milk.\nB. Bread etc. Tomorrow we shop.\n\nThose are staples.", {letter, letter, letterSummary}},
         // A later summary sentence gets its own break.
         {u"I need two things: A, milk, and B, fresh bread. These are staples. We go now. All of those are cheap.",
             u"I need two things:\n\nA. Milk.\nB. Fresh bread.\n\nThese are staples. We go now.\n\nAll of those are cheap.",
-            {letter, letter, after, summary}},
+            {letter, letter, afterLetters, letterSummary}},
         // A title and one name-like piece: the break falls after the name.
         {u"Two tasks: A, pack, and B, call Dr. Johnson. Then we go.",
-            u"Two tasks:\n\nA. Pack.\nB. Call Dr. Johnson.\n\nThen we go.", {letter, letter, after}},
+            u"Two tasks:\n\nA. Pack.\nB. Call Dr. Johnson.\n\nThen we go.", {letter, letter, afterLetters}},
         {u"Two tasks: A, pack, and B, call Dr. van Dijkstra. Then we go.",
-            u"Two tasks:\n\nA. Pack.\nB. Call Dr. van Dijkstra.\n\nThen we go.", {letter, letter, after}},
+            u"Two tasks:\n\nA. Pack.\nB. Call Dr. van Dijkstra.\n\nThen we go.", {letter, letter, afterLetters}},
         // After a title, five pieces are no name.
         {u"Two tasks: A, pack, and B, call Dr. Ann Bea Cat Dee Eve. Then we go.",
             u"Two tasks:\n\nA. Pack.\nB. Call Dr. Ann Bea Cat Dee Eve. Then we go.", {letter, letter}},
@@ -77,7 +77,7 @@ TEST(AnnouncedLists, BreakAfterTheList)
         {u"Two tasks: A, pack, and B, ask J.R. Then we go.", u"Two tasks:\n\nA. Pack.\nB. Ask J.R. Then we go.",
             {letter, letter}},
         {u"Two tasks: A, pack, and B, buy eggs. then 12. Then we go.",
-            u"Two tasks:\n\nA. Pack.\nB. Buy eggs. then 12.\n\nThen we go.", {letter, letter, after}},
+            u"Two tasks:\n\nA. Pack.\nB. Buy eggs. then 12.\n\nThen we go.", {letter, letter, afterLetters}},
         // Only spaces after the list become the break; a line feed already there is kept.
         {u"Two tasks: A, pack, and B, lock.\nThen we go.", u"Two tasks:\n\nA. Pack.\nB. Lock.\nThen we go.", {letter, letter}},
     });
@@ -121,7 +121,7 @@ TEST(AnnouncedLists, ProtectedLiteralsKeepTheirSpelling)
     FormatEdits quoted;
     EXPECT_EQ(applyAnnouncedLists(groceries + u" They said \"we want more. These are fine\" today. These are staples.", quoted),
         groceriesLaidOut + u"\n\nThey said \"we want more. These are fine\" today.\n\nThese are staples.");
-    EXPECT_EQ(testing::ruleIds(quoted), (std::vector<std::u16string>{letter, letter, letter, after, summary}));
+    EXPECT_EQ(testing::ruleIds(quoted), (std::vector<std::u16string>{letter, letter, letter, afterLetters, letterSummary}));
 }
 
 } // namespace

@@ -8,33 +8,33 @@ namespace {
 
 using testing::expectLayout;
 
-const std::u16string item(ordinalTopicListRule);
-const std::u16string after(paragraphAfterListRule);
+const std::u16string topicItem(ordinalTopicListRule);
+const std::u16string afterTopics(paragraphAfterListRule);
 
 TEST(OrdinalTopicList, LaysOutTheItems)
 {
     expectLayout(applyOrdinalTopicList, {
         {u"We met today. The first thing is the budget. The second thing is the timeline. Lunch is at noon.",
             u"We met today.\n\nThe first thing is the budget.\nThe second thing is the timeline.\n\nLunch is at noon.",
-            {item, item, after}},
+            {topicItem, topicItem, afterTopics}},
         // At the start of the text the first item needs no break.
         {u"The first thing is the budget. The second thing is the timeline.",
-            u"The first thing is the budget.\nThe second thing is the timeline.", {item}},
+            u"The first thing is the budget.\nThe second thing is the timeline.", {topicItem}},
         {u"Notes. The 1st point is cost. The 2nd point is time. And then the third one was hiring. Done here.",
             u"Notes.\n\nThe 1st point is cost.\nThe 2nd point is time.\nAnd then the third one was hiring.\n\nDone here.",
-            {item, item, item, after}},
+            {topicItem, topicItem, topicItem, afterTopics}},
         // An item already on its own line keeps its place.
         {u"Notes.\nThe first step is cost. The second step is time.",
-            u"Notes.\nThe first step is cost.\nThe second step is time.", {item}},
+            u"Notes.\nThe first step is cost.\nThe second step is time.", {topicItem}},
         // One item of two sentences: every item its own paragraph, no break after the list.
         {u"Hi. The first thing is the budget. It is tight. The second thing is the timeline. Lunch is at noon.",
             u"Hi.\n\nThe first thing is the budget. It is tight.\n\nThe second thing is the timeline. Lunch is at noon.",
-            {item, item}},
+            {topicItem, topicItem}},
         // The next sentence continues the item: a reference, a connective, the next ordinal.
         {u"Hi. The first thing is cost. The second thing is time. It matters.",
-            u"Hi.\n\nThe first thing is cost.\nThe second thing is time. It matters.", {item, item}},
+            u"Hi.\n\nThe first thing is cost.\nThe second thing is time. It matters.", {topicItem, topicItem}},
         {u"Hi. The first thing is cost. The second thing is time. Third, we rest.",
-            u"Hi.\n\nThe first thing is cost.\nThe second thing is time. Third, we rest.", {item, item}},
+            u"Hi.\n\nThe first thing is cost.\nThe second thing is time. Third, we rest.", {topicItem, topicItem}},
     });
 }
 
@@ -44,7 +44,7 @@ TEST(OrdinalTopicList, FiveItemsHaveNoNextOrdinal)
     FormatEdits edits;
     EXPECT_EQ(applyOrdinalTopicList(five, edits),
         u"Hi.\n\nThe first is cost.\nThe second is time.\nThe third is risk.\nThe fourth is scope.\nThe fifth is staff.\n\nSixth, we rest.");
-    EXPECT_EQ(edits.back().rule, after);
+    EXPECT_EQ(edits.back().rule, afterTopics);
     // With four items "Fifth," is the next ordinal and continues the list.
     const std::u16string four = u"Hi. The first is cost. The second is time. The third is risk. The fourth is scope. Fifth, we rest.";
     edits.clear();

@@ -12,15 +12,15 @@
 namespace sayloft::DeterministicFormat {
 namespace {
 
-struct Family {
+struct SpokenFamily {
     const char* name;
     testing::LayoutRule apply;
     std::u16string example; // a text the rule lays out
 };
 
-const std::vector<Family>& families()
+const std::vector<SpokenFamily>& spokenFamilies()
 {
-    static const std::vector<Family> all{
+    static const std::vector<SpokenFamily> all{
         {"letter-list", applyAnnouncedLists, u"I need three things: A, milk, B, eggs, and C, bread. That's all."},
         {"spoken-number-list", applySpokenNumberList,
             u"Here's my list: number one, buy milk, number two, call mom. Then I'm done."},
@@ -38,7 +38,7 @@ std::u16string numberWord(int n)
 
 TEST(SpokenListsBadInput, BlankTextsStayUnchanged)
 {
-    for (const Family& family : families()) {
+    for (const SpokenFamily& family : spokenFamilies()) {
         for (const std::u16string text : {u"", u" ", u"\n", u"\n\n", u" \t\n \n\n  ", u".", u"?!", u":"}) {
             FormatEdits edits;
             EXPECT_EQ(family.apply(text, edits), text) << family.name;
@@ -79,7 +79,7 @@ TEST(SpokenListsBadInput, FortyItems)
 
 TEST(SpokenListsBadInput, EightThousandCharacters)
 {
-    for (const Family& family : families()) {
+    for (const SpokenFamily& family : spokenFamilies()) {
         // The list opens a long dictation: it is laid out and the rest is kept as it was.
         FormatEdits exampleEdits;
         const std::u16string laidOut = family.apply(family.example, exampleEdits);
@@ -108,7 +108,7 @@ TEST(SpokenListsBadInput, ProtectedLiteralsAtEveryPosition)
         u"‘semicolon quoted’",
         u"\"unclosed quote. These stay",
     };
-    for (const Family& family : families()) {
+    for (const SpokenFamily& family : spokenFamilies()) {
         const std::vector<std::u16string> words = text::splitAtWhitespace(family.example);
         for (const std::u16string& literal : literals) {
             for (std::size_t at = 0; at <= words.size(); ++at) {
@@ -130,7 +130,7 @@ TEST(SpokenListsBadInput, ProtectedLiteralsAtEveryPosition)
 TEST(SpokenListsBadInput, ConcurrentRunsAgree)
 {
     std::vector<std::u16string> alone;
-    for (const Family& family : families()) {
+    for (const SpokenFamily& family : spokenFamilies()) {
         FormatEdits edits;
         alone.push_back(family.apply(family.example, edits));
     }
@@ -139,9 +139,9 @@ TEST(SpokenListsBadInput, ConcurrentRunsAgree)
     for (std::size_t t = 0; t < mismatches.size(); ++t) {
         threads.emplace_back([&, t] {
             for (std::size_t round = 0; round < 30; ++round) {
-                const std::size_t which = (t + round) % families().size();
+                const std::size_t which = (t + round) % spokenFamilies().size();
                 FormatEdits edits;
-                if (families()[which].apply(families()[which].example, edits) != alone[which])
+                if (spokenFamilies()[which].apply(spokenFamilies()[which].example, edits) != alone[which])
                     ++mismatches[t];
             }
         });

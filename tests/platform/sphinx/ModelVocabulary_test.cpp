@@ -27,7 +27,7 @@ const char* const languageModel = "\\data\\\n"
                                   "-1.0 ten 0.0\n\n"
                                   "\\end\\\n";
 
-const char* const dictionary = ";; a comment the reader skips\n"
+const char* const dictionaryText = ";; a comment the reader skips\n"
                                "a AH\n"
                                "forward F AO R W ER D\n"
                                "go G OW\n"
@@ -61,7 +61,7 @@ protected:
     void SetUp() override
     {
         writeFile(lm, languageModel);
-        writeFile(dict, dictionary);
+        writeFile(dict, dictionaryText);
     }
 
     std::vector<std::string> filesInCache() const

@@ -15,11 +15,6 @@ namespace {
 
 using SpokenCorrections::LiteralContextIndex;
 
-std::u16string u(const std::string& utf8)
-{
-    return text::fromUtf8(utf8);
-}
-
 // The index must answer exactly as the plain test on the prefix, for every end asked; a fresh
 // index per text, asked from the last end to the first as the replacement loop does, and a
 // second one asked in ascending order so the answers depend on no order of questions.
@@ -66,7 +61,7 @@ TEST(LiteralContextIndex, CutsWhereTheInstructionOrItsWordEdgeChanges)
         "\u00DF. Ask \u212Aeep the name is x. answering says",
     };
     for (const char* text : texts) {
-        const std::u16string source = u(text);
+        const std::u16string source = text::fromUtf8(text);
         expectSameAtEnds(source, everyEnd(source));
     }
 }
@@ -93,7 +88,7 @@ TEST(LiteralContextIndex, AnswersAsThePlainTestOnGeneratedTexts)
         std::string text;
         for (int piece = 0; piece < count; ++piece)
             text += pieces[pieceIndex(random)];
-        const std::u16string source = u(text);
+        const std::u16string source = text::fromUtf8(text);
         if (isShort) {
             expectSameAtEnds(source, everyEnd(source));
             continue;

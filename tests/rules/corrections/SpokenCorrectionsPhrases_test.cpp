@@ -7,13 +7,8 @@ namespace sayloft {
 namespace {
 
 using testing::expectResolutions;
+using testing::expectUnchanged;
 using testing::resolved;
-
-void expectUnchanged(std::initializer_list<const char*> texts, bool capitalizeFirst = true)
-{
-    for (const char* text : texts)
-        EXPECT_EQ(resolved(text, capitalizeFirst), text) << "input: " << text;
-}
 
 TEST(PrepositionCorrections, Resolve)
 {

@@ -27,4 +27,11 @@ inline void expectResolutions(std::initializer_list<CorrectionCase> cases, bool 
         EXPECT_EQ(resolved(c.input, capitalizeFirst), c.expected) << "input: " << c.input;
 }
 
+// Each text comes back as it was.
+inline void expectUnchanged(std::initializer_list<const char*> texts, bool capitalizeFirst = true)
+{
+    for (const char* text : texts)
+        EXPECT_EQ(resolved(text, capitalizeFirst), text) << "input: " << text;
+}
+
 } // namespace sayloft::testing

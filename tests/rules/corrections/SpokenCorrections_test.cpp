@@ -19,11 +19,6 @@ using testing::CorrectionCase;
 using testing::expectResolutions;
 using testing::resolved;
 
-std::u16string u(const std::string& utf8)
-{
-    return text::fromUtf8(utf8);
-}
-
 TEST(SpokenCorrectionsResolver, RecordsOneEditPerChange)
 {
     FormatEdits edits;
@@ -56,15 +51,15 @@ std::string paddedCorrection(std::size_t characters)
 TEST(SpokenCorrectionsResolver, CountsTheLimitInCharacters)
 {
     const std::string atLimit = paddedCorrection(8000);
-    ASSERT_EQ(text::graphemeCount(u(atLimit)), 8000u);
-    ASSERT_GT(u(atLimit).size(), 8000u);
+    ASSERT_EQ(text::graphemeCount(text::fromUtf8(atLimit)), 8000u);
+    ASSERT_GT(text::fromUtf8(atLimit).size(), 8000u);
     FormatEdits edits;
     const std::string result = resolved(atLimit, true, &edits);
     EXPECT_EQ(result.substr(result.size() - 18), ". Meet me Tuesday.");
     EXPECT_EQ(edits.size(), 1u);
 
     const std::string overLimit = paddedCorrection(8001);
-    ASSERT_EQ(text::graphemeCount(u(overLimit)), 8001u);
+    ASSERT_EQ(text::graphemeCount(text::fromUtf8(overLimit)), 8001u);
     edits.clear();
     EXPECT_EQ(resolved(overLimit, true, &edits), overLimit);
     EXPECT_TRUE(edits.empty());
@@ -109,7 +104,7 @@ TEST(SpokenCorrectionsResolver, FastSpanTestNeverMissesAProtectedSpan)
     for (std::size_t a = 0; a < pieces.size(); ++a)
         for (std::size_t b = 0; b < pieces.size(); ++b)
             for (std::size_t c = 0; c < pieces.size(); c += 3) {
-                const std::u16string text = u(pieces[a] + pieces[b] + pieces[c]);
+                const std::u16string text = text::fromUtf8(pieces[a] + pieces[b] + pieces[c]);
                 if (!SpokenCorrections::mayHaveProtectedSpans(text)) {
                     ++checked;
                     EXPECT_TRUE(DictationTextSafety::computeProtectedRanges(text).empty()) << text::toUtf8(text);
@@ -167,8 +162,8 @@ TEST(SpokenCorrectionsResolver, SurvivesCueDenseAndMalformedText)
         for (std::size_t i = 0; i < words; ++i)
             text += pieces[next() % pieces.size()] + (next() % 5 == 0 ? "" : " ");
         FormatEdits edits;
-        const std::u16string result = SpokenCorrections::apply(u(text), next() % 2 == 0, edits);
-        EXPECT_LE(result.size(), u(text).size() + 8) << text;
+        const std::u16string result = SpokenCorrections::apply(text::fromUtf8(text), next() % 2 == 0, edits);
+        EXPECT_LE(result.size(), text::fromUtf8(text).size() + 8) << text;
         for (const FormatEdit& edit : edits)
             EXPECT_FALSE(edit.before.empty());
     }
@@ -197,7 +192,7 @@ TEST(SpokenCorrectionsResolver, LiteralContext)
         {"", false},
     };
     for (const auto& [text, literal] : cases)
-        EXPECT_EQ(SpokenCorrections::isLiteralContext(u(text)), literal) << "text: " << text;
+        EXPECT_EQ(SpokenCorrections::isLiteralContext(text::fromUtf8(text)), literal) << "text: " << text;
 }
 
 TEST(SpokenCorrectionsResolver, SentencePrefixStopsAtTheLastSentenceMark)
@@ -250,9 +245,9 @@ TEST(SpokenCorrectionsResolver, CuePatternsAreAssembledExactly)
 {
     using namespace SpokenCorrections;
     EXPECT_EQ(commaCueRegexPattern(),
-        u(R"(^,[ \t]*(?:(?i:or)[ ,]+)?(?i:(?:wait|actually|sorry|no|I meant|let me correct that|make (?:it|that))(?:[ ,]+(?:wait|actually|sorry|no|I meant|let me correct that|make (?:it|that)|I mean))*)(?:(?<!(?i:wait))[ ,]+|(?<=(?i:wait))[ \t]*,[ \t,]*)$)"));
+        text::fromUtf8(R"(^,[ \t]*(?:(?i:or)[ ,]+)?(?i:(?:wait|actually|sorry|no|I meant|let me correct that|make (?:it|that))(?:[ ,]+(?:wait|actually|sorry|no|I meant|let me correct that|make (?:it|that)|I mean))*)(?:(?<!(?i:wait))[ ,]+|(?<=(?i:wait))[ \t]*,[ \t,]*)$)"));
     EXPECT_EQ(strongCueRegexPattern(),
-        u(R"(^[,.][ \t]*(?i:(?:oh[ ,]+)?(?:no[ ,]+(?:wait|(?:sorry[ ,]+)?I mean)|wait[ ,]+no|sorry[ ,]+I mean|I mean|scratch that|correction))[ ,]+$)"));
+        text::fromUtf8(R"(^[,.][ \t]*(?i:(?:oh[ ,]+)?(?:no[ ,]+(?:wait|(?:sorry[ ,]+)?I mean)|wait[ ,]+no|sorry[ ,]+I mean|I mean|scratch that|correction))[ ,]+$)"));
     for (const auto* pattern : {&softCuePattern(), &firmCuePattern(), &pauseCuePattern(), &bareNoCuePattern(),
              &orFirmCuePattern(), &commaCueRegexPattern(), &strongCueRegexPattern(), &cuePattern(),
              &cuePrefilterPattern()})

@@ -11,11 +11,6 @@
 namespace sayloft::SpokenFillers {
 namespace {
 
-std::u16string u(const std::string& utf8)
-{
-    return text::fromUtf8(utf8);
-}
-
 
 TEST(SpokenFillerWords, SetsHoldTheirListedWords)
 {
@@ -211,9 +206,9 @@ TEST(SpokenFillersProbes, RepeatedPhraseAfterFiller)
         {"to 3, like, 3 more", "3,", "3 more", RepeatCheck::Kind::noRepeat, ""},
     };
     for (const RepeatCase& c : cases) {
-        const std::u16string text = u(c.text);
-        const std::size_t beforeEnd = text.find(u(c.beforeWord)) + u(c.beforeWord).size() - 1;
-        const std::size_t afterStart = text.find(u(c.afterWord), beforeEnd);
+        const std::u16string text = text::fromUtf8(c.text);
+        const std::size_t beforeEnd = text.find(text::fromUtf8(c.beforeWord)) + text::fromUtf8(c.beforeWord).size() - 1;
+        const std::size_t afterStart = text.find(text::fromUtf8(c.afterWord), beforeEnd);
         const RepeatCheck check = repeatedPhraseAfterFiller(text, beforeEnd, afterStart);
         EXPECT_EQ(check.kind, c.kind) << c.text;
         if (c.kind == RepeatCheck::Kind::removable) {
