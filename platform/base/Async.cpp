@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -134,9 +133,9 @@ struct SerialQueue::Impl {
     int wakeFd = -1; // with idle work: the worker polls it beside the work's descriptors
     std::thread worker;
 
-    // Waits for a job, a descriptor or the timeout, and runs the idle work unless a job came.
-    // Returns false once the queue stops with no job left.
-    bool idleUntilJob(std::unique_lock<std::mutex>& lock)
+    // Waits for a job, a descriptor or the timeout, and runs the idle work unless a job came;
+    // returns once a job waits or the queue stops.
+    void idleUntilJob(std::unique_lock<std::mutex>& lock)
     {
         while (jobs.empty() && !stopping) {
             lock.unlock();
@@ -157,7 +156,6 @@ struct SerialQueue::Impl {
             idleWork->work();
             lock.lock();
         }
-        return !jobs.empty();
     }
 
     void loop()
