@@ -16,9 +16,9 @@ using Clock = AtspiBus::Clock;
 
 constexpr const char* textInterface = "org.a11y.atspi.Text";
 
-Clock::time_point after(double seconds)
+Clock::duration lasting(double seconds)
 {
-    return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
 bool hasState(AtspiBus& bus, const AtspiObject& object, uint32_t state)
@@ -99,15 +99,19 @@ void AtspiReader::connectInBackground()
     });
 }
 
-void AtspiReader::connect(int stepTimeoutMs, Clock::time_point deadline)
+void AtspiReader::dropConnection()
 {
     bus_.reset();
     focus_.reset();
     activeWindows_.clear();
     lastFocused_.clear();
-    checkFocusAt_.reset();
     search_.reset();
     ownApplications_.clear();
+}
+
+void AtspiReader::connect(int stepTimeoutMs, Clock::time_point deadline, const std::function<bool()>& yielding)
+{
+    dropConnection();
     const auto stepMs = [&] {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         return static_cast<int>(std::clamp<int64_t>(left, 0, stepTimeoutMs));
@@ -115,22 +119,19 @@ void AtspiReader::connect(int stepTimeoutMs, Clock::time_point deadline)
     std::optional<std::string> address;
     if (stepMs() > 0)
         address = lookup_(stepMs());
+    if (yielding && yielding())
+        return; // still due: the reading connects itself, within its own deadline
     if (address && stepMs() > 0)
         bus_ = AtspiBus::open(*address, stepMs(), callTimeoutMs);
     if (!bus_) {
         if (!unavailableLogged_)
             applog::error("cursor context: the accessibility bus cannot be reached");
         unavailableLogged_ = true;
-        // Looked for again, less often each time: a desktop without the bus costs next to nothing.
-        reconnectAt_ = Clock::now() + reconnectDelay_;
-        reconnectDelay_ = std::min<Clock::duration>(reconnectDelay_ * 2, maxReconnectInterval);
+        idle_.unreachable(Clock::now());
         return;
     }
     unavailableLogged_ = false;
-    reconnectAt_.reset();
-    reconnectDelay_ = reconnectInterval;
-    // Whatever had the focus before we came was announced to nobody.
-    focusUnknown_ = true;
+    idle_.connected(Clock::now());
 }
 
 void AtspiReader::takeAnnouncements()
@@ -141,7 +142,7 @@ void AtspiReader::takeAnnouncements()
     for (const AtspiFocusEvent& event : taken.events) {
         if (event.gained) {
             focus_ = Focus { event.element, std::nullopt };
-            focusUnknown_ = false;
+            idle_.focusAnnounced();
         } else if (focus_ && focus_->element == event.element) {
             focus_.reset();
         }
@@ -149,9 +150,8 @@ void AtspiReader::takeAnnouncements()
     // The rest of a flood waits for the next turn; a known focus is checked before it is used.
     if (taken.disconnected) {
         // The desktop restarted the bus: look for the new one now, not after a lost reading.
-        bus_.reset();
-        focus_.reset();
-        reconnectAt_ = Clock::now();
+        dropConnection();
+        idle_.lost(Clock::now());
     }
 }
 
@@ -165,67 +165,86 @@ std::vector<int> AtspiReader::idleDescriptors() const
     return descriptors;
 }
 
+std::optional<AtspiReader::Clock::time_point> AtspiReader::idleDueAt() const
+{
+    // Messages read during a reading's calls wait in the connection, not in the socket.
+    if (bus_ && bus_->hasWaitingMessages())
+        return Clock::now();
+    return idle_.dueAt();
+}
+
 std::optional<std::chrono::milliseconds> AtspiReader::idleTimeout() const
 {
-    using std::chrono::milliseconds;
-    const auto until = [](Clock::time_point when) {
-        return std::max(milliseconds(0), std::chrono::ceil<milliseconds>(when - Clock::now()));
-    };
-    if (!bus_)
-        return reconnectAt_ ? std::optional(until(*reconnectAt_)) : std::nullopt;
-    // Messages read during a reading's calls wait in the connection, not in the socket.
-    if (bus_->hasWaitingMessages() || focusUnknown_)
-        return milliseconds(0);
-    return checkFocusAt_ ? std::optional(until(*checkFocusAt_)) : std::nullopt;
+    const auto due = idleDueAt();
+    if (!due)
+        return std::nullopt;
+    return std::max(std::chrono::milliseconds(0), std::chrono::ceil<std::chrono::milliseconds>(*due - Clock::now()));
 }
 
 void AtspiReader::idle()
 {
     // Read whether or not a bus is there: unread, the events would keep waking the thread.
     if (windows_ && windows_->takeChanged() && bus_) {
-        checkFocusAt_ = Clock::now() + lookAgainAfter[0];
-        looksAfterChange_ = 1;
+        idle_.windowChanged(Clock::now());
         search_.reset(); // a walk begun before the change may have passed the new window by
     }
-    if (!bus_) {
-        if (reconnectAt_ && Clock::now() >= *reconnectAt_)
-            connect(callTimeoutMs * 10, Clock::now() + std::chrono::milliseconds(callTimeoutMs * 30));
-        return;
-    }
     takeAnnouncements();
-    if (!bus_ || bus_->hasWaitingMessages())
+    const auto due = idleDueAt();
+    if (!due || Clock::now() < *due || (bus_ && bus_->hasWaitingMessages()))
         return; // the rest of a flood first: the focus may be in it
-    const auto interrupted = [this] { return queue_.jobWaiting(); };
-    bool lookedUp = false;
-    if (checkFocusAt_ && Clock::now() >= *checkFocusAt_) {
-        checkFocusAt_.reset();
-        AtspiSearchBudget budget { after(idleSearchSeconds), idleSearchCalls, interrupted };
-        focusUnknown_ = focusUnknown_ || !(confirmedFocus(budget) || recalledFocus(budget));
-        lookedUp = !focusUnknown_;
+    if (!bus_ && idle_.task() != AtspiIdleTask::reconnect)
+        idle_.lost(Clock::now());
+    const auto yielding = [this] { return queue_.idleShouldYield(); };
+    AtspiSearchBudget budget { Clock::now() + lasting(idleSearchSeconds), idleSearchCalls, yielding };
+    switch (idle_.task()) {
+    case AtspiIdleTask::none:
+        break;
+    case AtspiIdleTask::reconnect:
+        // Steps as short as a reading's calls: a reading waits for no more than one of them.
+        connect(callTimeoutMs, Clock::now() + std::chrono::milliseconds(callTimeoutMs * 3), yielding);
+        break;
+    case AtspiIdleTask::checkFocus:
+        checkAfterChange(budget, yielding);
+        break;
+    case AtspiIdleTask::search:
+        searchWhileIdle(budget, yielding);
+        break;
     }
-    if (focusUnknown_) {
-        AtspiSearchBudget budget { after(idleSearchSeconds), idleSearchCalls, interrupted };
-        const AtspiFocusSearchResult found = search(budget, true);
-        // A walk a reading cut short goes on once the reading is done (the reading itself goes
-        // on with it first); one that ran out of budget waits for the next change.
-        if (!search_ || !queue_.jobWaiting()) {
-            search_.reset();
-            focusUnknown_ = false;
-            lookedUp = true;
-            // A window just shown may not have built its tree, nor given a field the focus, yet.
-            if (!found.element && looksAfterChange_ > 0 && looksAfterChange_ < std::size(lookAgainAfter))
-                checkFocusAt_ = Clock::now() + lookAgainAfter[looksAfterChange_++];
-        }
-    }
-    callsMade_.fetch_add(bus_->takeCallCount(), std::memory_order_relaxed);
-    if (lookedUp)
+    if (bus_)
+        callsMade_.fetch_add(bus_->takeCallCount(), std::memory_order_relaxed);
+}
+
+void AtspiReader::checkAfterChange(AtspiSearchBudget& budget, const std::function<bool()>& yielding)
+{
+    FocusCheck check = checkKnownFocus(budget);
+    if (check == FocusCheck::refuted)
+        check = recallFocus(budget);
+    // Cut short by a reading, it stays due, and the focus it was checking is kept for the reading.
+    if (check == FocusCheck::undecided && yielding())
+        return;
+    idle_.checked(check == FocusCheck::confirmed, Clock::now());
+    if (check == FocusCheck::confirmed)
         backgroundLookups_.fetch_add(1, std::memory_order_relaxed);
 }
 
-void AtspiReader::beginReading()
+void AtspiReader::searchWhileIdle(AtspiSearchBudget& budget, const std::function<bool()>& yielding)
 {
-    const auto deadline = after(readingSeconds);
-    readingBudget_ = AtspiSearchBudget { after(searchSeconds), searchCalls, {} };
+    const AtspiFocusSearchResult found = search(budget);
+    if (!found.element && !found.complete) {
+        // A walk a reading cut short goes on once the reading is done (the reading itself goes
+        // on with it first); one that ran out of budget waits for the next change.
+        if (yielding())
+            return;
+        search_.reset();
+        idle_.searchGaveUp();
+    }
+    backgroundLookups_.fetch_add(1, std::memory_order_relaxed);
+}
+
+void AtspiReader::beginReading(Clock::time_point posted)
+{
+    const auto deadline = posted + lasting(readingSeconds);
+    readingBudget_ = AtspiSearchBudget { posted + lasting(searchSeconds), searchCalls, {} };
     takeAnnouncements();
     if (!bus_)
         connect(callTimeoutMs, deadline);
@@ -241,10 +260,10 @@ void AtspiReader::endReading()
     callsMade_.fetch_add(bus_->takeCallCount(), std::memory_order_relaxed);
 }
 
-std::optional<AtspiObject> AtspiReader::confirmedFocus(AtspiSearchBudget& budget)
+AtspiReader::FocusCheck AtspiReader::checkKnownFocus(AtspiSearchBudget& budget)
 {
     if (!focus_)
-        return std::nullopt;
+        return FocusCheck::refuted;
     AtspiBus& bus = *bus_;
     // A toolkit marks an element focused only while its window is active, and only one window
     // of an application is active at a time.
@@ -259,16 +278,24 @@ std::optional<AtspiObject> AtspiReader::confirmedFocus(AtspiSearchBudget& budget
         focus_->window = AtspiFocusSearch::activeWindowOf(bus, budget, AtspiObject { application, atspiProtocol::rootPath });
     if (focus_->window)
         rememberActiveWindow(*focus_->window);
-    if (focus_->window && budget.spend() && hasState(bus, focus_->element, atspiProtocol::stateFocused)
-        && withinWindow(focus_->element, *focus_->window, budget)) {
-        rememberFocus(focus_->element);
-        return focus_->element;
+    std::optional<bool> confirmed = false;
+    if (focus_->window) {
+        confirmed = budget.spend() && hasState(bus, focus_->element, atspiProtocol::stateFocused);
+        if (*confirmed)
+            confirmed = withinWindow(focus_->element, *focus_->window, budget);
     }
+    if (confirmed == true) {
+        rememberFocus(focus_->element);
+        return FocusCheck::confirmed;
+    }
+    // Calls the budget stopped, or that failed at its end, tell nothing of the element.
+    if (!confirmed || budget.exhausted() || bus.pastDeadline())
+        return FocusCheck::undecided;
     focus_.reset();
-    return std::nullopt;
+    return FocusCheck::refuted;
 }
 
-std::optional<AtspiObject> AtspiReader::recalledFocus(AtspiSearchBudget& budget)
+AtspiReader::FocusCheck AtspiReader::recallFocus(AtspiSearchBudget& budget)
 {
     // After a switch back to an application, the element it last had focused most often has the
     // focus again: a call for each application's window, and a check, instead of a walk.
@@ -277,13 +304,13 @@ std::optional<AtspiObject> AtspiReader::recalledFocus(AtspiSearchBudget& budget)
         if (window == activeWindows_.end() || (focus_ && focus_->element == element))
             continue;
         if (!budget.spend())
-            return std::nullopt;
+            return FocusCheck::undecided;
         if (hasState(*bus_, window->second, atspiProtocol::stateActive)) {
             focus_ = Focus { element, window->second };
-            return confirmedFocus(budget);
+            return checkKnownFocus(budget);
         }
     }
-    return std::nullopt;
+    return FocusCheck::refuted;
 }
 
 void AtspiReader::rememberFocus(const AtspiObject& element)
@@ -293,15 +320,20 @@ void AtspiReader::rememberFocus(const AtspiObject& element)
     lastFocused_[element.bus] = element;
 }
 
-bool AtspiReader::withinWindow(const AtspiObject& element, const AtspiObject& window, AtspiSearchBudget& budget)
+std::optional<bool> AtspiReader::withinWindow(
+    const AtspiObject& element, const AtspiObject& window, AtspiSearchBudget& budget)
 {
     // As a search would find it: a browser's hidden tab keeps its focused field, shown and all,
     // in a document cut off from the window.
     AtspiObject node = element;
-    for (int depth = 0; depth < maxDepth && budget.spend(); ++depth) {
+    for (int depth = 0; depth < maxDepth; ++depth) {
         if (node == window)
             return true;
+        if (!budget.spend())
+            return std::nullopt;
         const auto parent = bus_->parent(node);
+        if (!parent && (budget.exhausted() || bus_->pastDeadline()))
+            return std::nullopt;
         if (!parent || parent->path == atspiProtocol::nullPath || parent->path == atspiProtocol::rootPath)
             return false;
         node = *parent;
@@ -309,39 +341,49 @@ bool AtspiReader::withinWindow(const AtspiObject& element, const AtspiObject& wi
     return false;
 }
 
-AtspiFocusSearchResult AtspiReader::search(AtspiSearchBudget& budget, bool skipOwnProcess)
+bool AtspiReader::isOwnApplication(AtspiBus& bus, const AtspiObject& application)
+{
+    if (!ownProcess_)
+        return false;
+    auto known = ownApplications_.find(application.bus);
+    if (known == ownApplications_.end()) {
+        if (ownApplications_.size() >= 256)
+            ownApplications_.clear(); // names of applications long gone
+        known = ownApplications_.emplace(application.bus, bus.processOf(application.bus) == ownProcess_).first;
+    }
+    return known->second;
+}
+
+AtspiFocusSearch AtspiReader::newSearch()
+{
+    if (!ownProcess_)
+        return AtspiFocusSearch();
+    return AtspiFocusSearch(
+        [this](AtspiBus& bus, const AtspiObject& application) { return isOwnApplication(bus, application); });
+}
+
+AtspiFocusSearchResult AtspiReader::search(AtspiSearchBudget& budget)
 {
     // A walk the budget cut short goes on; one that found nothing after it was started may have
     // passed the focus by, so a fresh one follows while the budget lasts.
     const bool resumed = search_.has_value();
-    if (!search_ && skipOwnProcess && ownProcess_) {
-        search_.emplace([this](AtspiBus& bus, const AtspiObject& application) {
-            auto known = ownApplications_.find(application.bus);
-            if (known == ownApplications_.end()) {
-                if (ownApplications_.size() >= 256)
-                    ownApplications_.clear(); // names of applications long gone
-                known = ownApplications_.emplace(application.bus, bus.processOf(application.bus) == ownProcess_).first;
-            }
-            return known->second;
-        });
-    }
     if (!search_)
-        search_.emplace();
+        search_.emplace(newSearch());
     AtspiFocusSearchResult found = search_->run(*bus_, budget);
     if (resumed && found.complete && !found.element) {
-        search_.emplace();
+        search_.emplace(newSearch());
         found = search_->run(*bus_, budget);
     }
-    if (search_->finished()) {
+    if (search_->finished())
         search_.reset();
-        focusUnknown_ = false;
-    }
     if (found.window)
         rememberActiveWindow(*found.window);
     if (found.element) {
         focus_ = Focus { *found.element, found.window };
         rememberFocus(*found.element);
     }
+    if (found.complete)
+        idle_.searched(found.element.has_value(), Clock::now());
     return found;
 }
 
@@ -359,20 +401,17 @@ std::optional<AtspiObject> AtspiReader::findFocusedElement(bool* activeWindowSee
         *activeWindowSeen = false;
     if (!bus_)
         return std::nullopt;
-    auto focused = confirmedFocus(readingBudget_);
-    if (!focused)
-        focused = recalledFocus(readingBudget_);
-    if (focused) {
+    if (checkKnownFocus(readingBudget_) == FocusCheck::confirmed || recallFocus(readingBudget_) == FocusCheck::confirmed) {
         if (activeWindowSeen)
             *activeWindowSeen = true;
-        return focused;
+        return focus_->element;
     }
     const AtspiFocusSearchResult found = search(readingBudget_);
     if (activeWindowSeen)
         *activeWindowSeen = found.window.has_value();
     // A search cut short is taken up again between readings, with more room.
     if (!found.element && !found.complete)
-        focusUnknown_ = true;
+        idle_.searchCutShort(Clock::now());
     return found.element;
 }
 

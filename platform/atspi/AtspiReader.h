@@ -15,6 +15,7 @@
 #include "platform/ActiveWindowWatch.h"
 #include "platform/atspi/AtspiBus.h"
 #include "platform/atspi/AtspiFocusSearch.h"
+#include "platform/atspi/AtspiIdleWork.h"
 #include "platform/base/Async.h"
 #include "platform/FocusedText.h"
 
@@ -47,15 +48,6 @@ public:
     // calls (a GTK 4 document lies some 16 levels down); it gives way to any reading.
     static constexpr double idleSearchSeconds = 20.0;
     static constexpr int idleSearchCalls = 20000;
-    // After the active window changes, the applications have this long to announce the new focus
-    // before the reader looks for it itself; where it finds none (a window just shown builds its
-    // accessible tree, and focuses its field, a moment later), it looks again after the next times.
-    static constexpr std::chrono::milliseconds lookAgainAfter[] { std::chrono::milliseconds(250),
-        std::chrono::milliseconds(1000), std::chrono::milliseconds(3000) };
-    // A bus that cannot be reached is looked for again between readings after this long, then
-    // twice as long each time, up to `maxReconnectInterval` (a reading always looks at once).
-    static constexpr std::chrono::seconds reconnectInterval { 5 };
-    static constexpr std::chrono::seconds maxReconnectInterval { 300 };
     // Announcements taken in one go, between readings and at a reading's start: a flood is taken
     // in turns, and a reading waits behind no more than this.
     static constexpr int announcementsPerTake = 4096;
@@ -67,12 +59,13 @@ public:
     using AddressLookup = std::function<std::optional<std::string>(int timeoutMs)>;
 
     // A reader on the bus `lookup` finds, told of active-window changes by `windows` (none: the
-    // reader learns of a new window from the applications alone). Between readings it does not
-    // walk the windows of the process `ownProcess`: that process answers on its main thread, which
-    // a walk of its windows would keep busy whenever one of them is activated (its own windows
-    // know their focus without the bus). Its destruction waits for the jobs already handed to it.
+    // reader learns of a new window from the applications alone). It never walks the windows of
+    // the process `ownProcess`: that process answers on its main thread, which a walk of its
+    // windows would keep busy whenever one of them is activated (its own windows know their focus
+    // without the bus).
     AtspiReader(AddressLookup lookup, std::unique_ptr<ActiveWindowWatch> windows,
         std::optional<uint32_t> ownProcess = std::nullopt);
+    // Idle work gives way at once (within the call in flight); jobs already handed over still run.
     ~AtspiReader() override;
 
     // Connects on the reader's thread, with time for the bus's launcher to start, so that the
@@ -86,7 +79,8 @@ public:
     uint64_t backgroundLookups() const { return backgroundLookups_.load(std::memory_order_relaxed); }
 
     // Runs `job` on the AT-SPI thread with this reader as its source. Every call the job makes
-    // counts against one reading's limits.
+    // counts against one reading's limits, measured from now: a reading that waited for the
+    // thread has that much less time (what it reads past its caller's race is not used).
     template <typename T>
     QCoro::Task<T> run(std::function<T(FocusedTextSource&)> job)
     {
@@ -96,11 +90,12 @@ public:
         struct Call {
             AtspiReader* reader;
             std::function<T(FocusedTextSource&)> job;
+            Clock::time_point posted;
         };
-        auto* call = new Call { this, std::move(job) };
+        auto* call = new Call { this, std::move(job), Clock::now() };
         return queue_.run<T>([call]() -> T {
             std::unique_ptr<Call> owned(call);
-            owned->reader->beginReading();
+            owned->reader->beginReading(owned->posted);
             T result = owned->job(*owned->reader);
             owned->reader->endReading();
             return result;
@@ -114,28 +109,40 @@ public:
 private:
     using Clock = AtspiBus::Clock;
 
-    // Each step within `stepTimeoutMs` and before `deadline`.
-    void connect(int stepTimeoutMs, Clock::time_point deadline);
-    void beginReading(); // takes the announcements; connects again after a lost bus
+    // Whether the known focus still holds; undecided when the budget ran out (or a reading
+    // interrupted) before the calls could tell, and then the focus is kept for the next look.
+    enum class FocusCheck { confirmed, refuted, undecided };
+
+    // Each step within `stepTimeoutMs` and before `deadline`; `yielding` (when given) is asked
+    // between the steps, and a connection it cut short stays due.
+    void connect(int stepTimeoutMs, Clock::time_point deadline, const std::function<bool()>& yielding = {});
+    void dropConnection(); // with everything learnt over it
+    void beginReading(Clock::time_point posted); // takes the announcements; connects again after a lost bus
     void endReading();
     void takeAnnouncements();
     // Between readings, on the AT-SPI thread.
     std::vector<int> idleDescriptors() const;
+    std::optional<Clock::time_point> idleDueAt() const;
     std::optional<std::chrono::milliseconds> idleTimeout() const;
     void idle();
+    void checkAfterChange(AtspiSearchBudget& budget, const std::function<bool()>& yielding);
+    void searchWhileIdle(AtspiSearchBudget& budget, const std::function<bool()>& yielding);
     // The element holding the keyboard focus, or nothing. `activeWindowSeen`, when given, tells
     // whether an accessible application has the active window. AT-SPI thread.
     std::optional<AtspiObject> findFocusedElement(bool* activeWindowSeen = nullptr);
-    std::optional<AtspiObject> confirmedFocus(AtspiSearchBudget& budget);
+    FocusCheck checkKnownFocus(AtspiSearchBudget& budget);
     // The element an application last had focused, where that application's window is active
     // again and the element still focused in it.
-    std::optional<AtspiObject> recalledFocus(AtspiSearchBudget& budget);
+    FocusCheck recallFocus(AtspiSearchBudget& budget);
     void rememberFocus(const AtspiObject& element);
     // Goes on with the search under way, or starts one, under `budget`; what it finds becomes
-    // the known focus.
-    AtspiFocusSearchResult search(AtspiSearchBudget& budget, bool skipOwnProcess = false);
-    // `element` lies in `window`'s tree, its parents followed up to it.
-    bool withinWindow(const AtspiObject& element, const AtspiObject& window, AtspiSearchBudget& budget);
+    // the known focus. No walk enters the windows of `ownProcess`.
+    AtspiFocusSearchResult search(AtspiSearchBudget& budget);
+    AtspiFocusSearch newSearch();
+    bool isOwnApplication(AtspiBus& bus, const AtspiObject& application);
+    // `element` lies in `window`'s tree, its parents followed up to it; nothing when the budget
+    // ran out first.
+    std::optional<bool> withinWindow(const AtspiObject& element, const AtspiObject& window, AtspiSearchBudget& budget);
     void rememberActiveWindow(const AtspiObject& window);
 
     // The element that has the focus as far as the announcements and the last search tell,
@@ -153,14 +160,7 @@ private:
     std::atomic<uint64_t> backgroundLookups_ { 0 };
     std::unique_ptr<AtspiBus> bus_;
     std::optional<Focus> focus_;
-    // Nothing was announced since the connection or the last change of window, and no search
-    // found the focus since: the thread searches while idle.
-    bool focusUnknown_ = false;
-    // After a change of window: when to check the known focus, the announcements taken first.
-    std::optional<Clock::time_point> checkFocusAt_;
-    size_t looksAfterChange_ = 0; // of lookAgainAfter, since the last change of window
-    std::optional<Clock::time_point> reconnectAt_; // nothing: no connection to look for
-    Clock::duration reconnectDelay_ = reconnectInterval;
+    AtspiIdleWork idle_;
     // The window each application last had active: after a switch back to it, one call tells
     // whether it still is.
     std::map<std::string, AtspiObject> activeWindows_;

@@ -1,5 +1,7 @@
 #include "platform/base/Async.h"
 
+#include "platform/base/Log.h"
+
 #include <QCoreApplication>
 
 #include <poll.h>
@@ -7,12 +9,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace sayloft {
@@ -133,24 +138,41 @@ struct SerialQueue::Impl {
     int wakeFd = -1; // with idle work: the worker polls it beside the work's descriptors
     std::thread worker;
 
+    // Without a wake descriptor (eventfd failed) a posted job is noticed within this long.
+    static constexpr int unwakeablePollMs = 20;
+    // After poll fails, or reports a descriptor it cannot watch, the worker waits this long
+    // before the work runs again, so that it never spins; a job still wakes it at once.
+    static constexpr std::chrono::milliseconds pollRetry { 50 };
+
     // Waits for a job, a descriptor or the timeout, and runs the idle work unless a job came;
     // returns once a job waits or the queue stops.
     void idleUntilJob(std::unique_lock<std::mutex>& lock)
     {
-        while (jobs.empty() && !stopping) {
+        const auto yielding = [this] { return !jobs.empty() || stopping; };
+        while (!yielding()) {
             lock.unlock();
-            std::vector<pollfd> fds { { wakeFd, POLLIN, 0 } };
+            std::vector<pollfd> fds;
+            if (wakeFd >= 0)
+                fds.push_back({ wakeFd, POLLIN, 0 });
             for (const int fd : idleWork->descriptors())
                 if (fd >= 0)
                     fds.push_back({ fd, POLLIN, 0 });
             const auto timeout = idleWork->timeout();
-            const int timeoutMs
+            int timeoutMs
                 = timeout ? static_cast<int>(std::clamp<int64_t>(timeout->count(), 0, std::numeric_limits<int>::max())) : -1;
-            ::poll(fds.data(), fds.size(), timeoutMs);
-            uint64_t count = 0;
-            [[maybe_unused]] const auto read = ::read(wakeFd, &count, sizeof count);
+            if (wakeFd < 0)
+                timeoutMs = timeoutMs < 0 ? unwakeablePollMs : std::min(timeoutMs, unwakeablePollMs);
+            const int ready = ::poll(fds.data(), fds.size(), timeoutMs);
+            const bool failed = (ready < 0 && errno != EINTR)
+                || std::any_of(fds.begin(), fds.end(), [](const pollfd& fd) { return (fd.revents & POLLNVAL) != 0; });
+            if (wakeFd >= 0) {
+                uint64_t count = 0;
+                [[maybe_unused]] const auto read = ::read(wakeFd, &count, sizeof count);
+            }
             lock.lock();
-            if (!jobs.empty() || stopping)
+            if (failed)
+                wake.wait_for(lock, pollRetry, yielding);
+            if (yielding())
                 break;
             lock.unlock();
             idleWork->work();
@@ -199,6 +221,9 @@ SerialQueue::SerialQueue(std::string label, std::optional<SerialQueueIdle> idle)
     if (idle) {
         impl_->idleWork = std::move(idle);
         impl_->wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        if (impl_->wakeFd < 0)
+            applog::error(label_ + ": no wake descriptor (" + std::strerror(errno) + "); a job waits up to "
+                + std::to_string(Impl::unwakeablePollMs) + " ms to start");
     }
     impl_->worker = std::thread([impl = impl_.get()] { impl->loop(); });
 }
@@ -231,10 +256,10 @@ bool SerialQueue::drain(double seconds)
         [this] { return impl_->jobs.empty() && !impl_->busy; });
 }
 
-bool SerialQueue::jobWaiting() const
+bool SerialQueue::idleShouldYield() const
 {
     std::lock_guard lock(impl_->mutex);
-    return !impl_->jobs.empty();
+    return !impl_->jobs.empty() || impl_->stopping;
 }
 
 } // namespace sayloft

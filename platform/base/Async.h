@@ -45,7 +45,7 @@ QCoro::Task<std::optional<T>> raceWithTimeout(double seconds, std::function<QCor
 
 // What a queue's worker does between jobs: it waits until a job comes, one of `descriptors`
 // becomes readable or `timeout` passes, then runs `work`. Each is asked afresh before every wait,
-// on the worker. `work` should yield to waiting jobs (SerialQueue::jobWaiting).
+// on the worker. `work` should return as soon as SerialQueue::idleShouldYield says so.
 struct SerialQueueIdle {
     std::function<std::vector<int>()> descriptors;
     std::function<std::optional<std::chrono::milliseconds>()> timeout; // nothing: no timeout
@@ -68,8 +68,9 @@ public:
     QCoro::Task<T> run(std::function<T()> job);
     // Blocks until every job posted so far has run, or `seconds` passed. True when drained.
     bool drain(double seconds);
-    // A job has been posted and has not started yet; any thread.
-    bool jobWaiting() const;
+    // A job has been posted and has not started yet, or the queue is being destroyed: idle work
+    // should return at once. Any thread.
+    bool idleShouldYield() const;
 
 private:
     struct Impl;

@@ -3,6 +3,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <unistd.h>
+
 #include <map>
 #include <mutex>
 
@@ -87,9 +89,13 @@ X11Connection::X11Connection(Display* display) : display_(display) {}
 
 X11Connection::~X11Connection()
 {
-    // Closing a broken connection only frees memory; the handlers stay registered until
-    // XCloseDisplay returns so a late error still finds its owner.
-    XCloseDisplay(display_);
+    // The handlers stay registered until XCloseDisplay returns so a late error still finds its
+    // owner. A connection lost under a request is left with Xlib's display lock in a state that
+    // XCloseDisplay waits on for ever: its socket is closed and its memory left instead.
+    if (lost())
+        ::close(ConnectionNumber(display_));
+    else
+        XCloseDisplay(display_);
     auto& registry = X11ConnectionRegistry::instance();
     std::lock_guard lock(registry.mutex);
     registry.connections.erase(display_);

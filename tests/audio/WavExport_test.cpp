@@ -16,11 +16,11 @@ using namespace sayloft::testing;
 
 namespace {
 
-std::vector<std::string>* gLines = nullptr;
-void captureLine(applog::Level, std::string_view line)
+std::vector<std::string>* gWavExportLines = nullptr;
+void captureWavExportLine(applog::Level, std::string_view line)
 {
-    if (gLines)
-        gLines->emplace_back(line);
+    if (gWavExportLines)
+        gWavExportLines->emplace_back(line);
 }
 
 std::vector<float> sine(double frequency, double rate, std::size_t frames, float amplitude = 0.5f)
@@ -57,13 +57,13 @@ protected:
     WavExportTest()
     {
         std::filesystem::create_directories(home.tempDir().toStdString());
-        gLines = &lines;
-        applog::setSinkForTesting(&captureLine);
+        gWavExportLines = &lines;
+        applog::setSinkForTesting(&captureWavExportLine);
     }
     ~WavExportTest() override
     {
         applog::setSinkForTesting(nullptr);
-        gLines = nullptr;
+        gWavExportLines = nullptr;
     }
 
     TempHome home;

@@ -5,16 +5,29 @@
 
 #include "pipeline/CursorContext.h"
 #include "platform/atspi/FakeAccessibleDesktop.h"
+#include "platform/x11/X11ActiveWindowWatch.h"
 #include "support/FakeClock.h"
+
+#include <QByteArray>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/eventfd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
+#include <future>
 #include <memory>
+#include <string>
+#include <thread>
 
 namespace sayloft {
 namespace {
@@ -128,6 +141,9 @@ template <typename T>
 struct Timed {
     std::optional<T> value; // nothing when the reading never came back
     double seconds = 0;
+    // From handing the reading over to its end on the reader's thread: what the reader's own
+    // deadline bounds, without the hop back to this thread.
+    double secondsOnThread = 0;
 };
 
 // Runs `job` as one reading and waits for it with the Qt loop running.
@@ -135,10 +151,17 @@ template <typename T>
 Timed<T> read(AtspiReader& reader, std::function<T(FocusedTextSource&)> job)
 {
     auto result = std::make_shared<std::optional<T>>();
+    auto ended = std::make_shared<std::chrono::steady_clock::time_point>();
     const auto start = std::chrono::steady_clock::now();
-    keep(reader.run<T>(std::move(job)), result);
+    keep(reader.run<T>([job = std::move(job), ended](FocusedTextSource& source) {
+        T value = job(source);
+        *ended = std::chrono::steady_clock::now();
+        return value;
+    }),
+        result);
     testing::processEventsUntil([&] { return result->has_value(); }, 60);
-    return { *result, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() };
+    const auto seconds = [&](auto end) { return std::chrono::duration<double>(end - start).count(); };
+    return { *result, seconds(std::chrono::steady_clock::now()), seconds(*ended) };
 }
 
 Timed<FocusedEditability> readEditability(AtspiReader& reader)
@@ -353,6 +376,7 @@ TEST(AtspiReader, AsTheApplicationConnectsItAFrozenApplicationCostsOneCallTimeou
 
 // A reading ends at its own deadline whatever the calls it still has to make: here every call
 // answers just inside its timeout, and a reading of the known field needs more of them than fit.
+// The call in flight at the deadline is cut there: the margin is narrower than one call.
 TEST(AtspiReader, AReadingStartsNoCallPastItsDeadline)
 {
     FakeApplication slow = application(window({ field("Hello there", 11) }));
@@ -367,7 +391,80 @@ TEST(AtspiReader, AReadingStartsNoCallPastItsDeadline)
     ASSERT_TRUE(context.value);
     const int fitting = static_cast<int>(AtspiReader::readingSeconds * 1000 / (AtspiReader::callTimeoutMs - 5)) + 1;
     EXPECT_LE(context.value->calls, fitting);
-    EXPECT_LT(context.seconds, AtspiReader::readingSeconds + 0.15);
+    EXPECT_LT(context.secondsOnThread, AtspiReader::readingSeconds + 0.06);
+}
+
+// The bus went away and the reading finds it again itself: the reconnection counts against the
+// reading's deadline, so fewer of the slow calls after it fit.
+TEST(AtspiReader, AReadingsOwnReconnectionCountsAgainstItsDeadline)
+{
+    constexpr int callMs = AtspiReader::callTimeoutMs - 5;
+    FakeApplication slow = application(window({ field("Hello there", 11) }));
+    slow.answers["*"] = answeringAfter(std::chrono::milliseconds(callMs));
+    FakeAccessibleDesktop desktop({ slow });
+    ASSERT_TRUE(desktop.started());
+    // The restarted bus is not published until the test says so; then finding it takes all the
+    // time a step may take.
+    struct Publication {
+        std::atomic<bool> slow { false };
+        std::atomic<bool> published { true };
+        std::atomic<int> refused { 0 };
+    };
+    auto publication = std::make_shared<Publication>();
+    AtspiReader reader(
+        [&desktop, publication](int timeoutMs) -> std::optional<std::string> {
+            if (!publication->published.load()) {
+                ++publication->refused;
+                return std::nullopt;
+            }
+            if (publication->slow.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+            return desktop.address();
+        },
+        nullptr);
+    reader.connectInBackground();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return reader.backgroundLookups() > 0; }, 30));
+    publication->slow.store(true);
+    publication->published.store(false);
+    ASSERT_TRUE(desktop.restartBus());
+    // The thread notices the lost bus and fails to find the new one: the reading looks itself.
+    ASSERT_TRUE(testing::processEventsUntil([&] { return publication->refused.load() > 0; }, 10));
+    publication->published.store(true);
+
+    const auto context = readCountedContext(reader, desktop);
+    ASSERT_TRUE(context.value);
+    // The registry answers at once: two calls of the search are its.
+    const int fitting = (static_cast<int>(AtspiReader::readingSeconds * 1000) - AtspiReader::callTimeoutMs) / callMs + 1 + 2;
+    EXPECT_LE(context.value->calls, fitting);
+    EXPECT_LT(context.secondsOnThread, AtspiReader::readingSeconds + 0.06);
+}
+
+// A reading that comes while the thread reconnects waits for one step at most, never the whole
+// reconnection: it ends within its deadline.
+TEST(AtspiReader, AReadingDuringAReconnectionEndsByItsDeadline)
+{
+    FakeAccessibleDesktop desktop({ application(window({ field("Hello there", 11) })) });
+    ASSERT_TRUE(desktop.started());
+    // A session bus slow to tell where the accessibility bus went: each step takes all its time.
+    auto slow = std::make_shared<std::atomic<bool>>(false);
+    AtspiReader reader(
+        [&desktop, slow](int timeoutMs) {
+            if (slow->load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+            return desktop.address();
+        },
+        nullptr);
+    reader.connectInBackground();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return reader.backgroundLookups() > 0; }, 30));
+    ASSERT_EQ(readContext(reader).value->precedingChar, u"e");
+
+    slow->store(true);
+    ASSERT_TRUE(desktop.restartBus());
+    std::this_thread::sleep_for(50ms); // the thread is looking for the new bus
+    const auto context = readContext(reader);
+    ASSERT_TRUE(context.value);
+    EXPECT_EQ(context.value->precedingChar, u"e");
+    EXPECT_LT(context.secondsOnThread, AtspiReader::readingSeconds);
 }
 
 // The announcements are taken as they come, whether anyone dictates or not: the bus holds
@@ -530,6 +627,138 @@ TEST(AtspiReader, AFocusedContainerAboveAFocusedFieldIsPassedForTheField)
     AtspiReader reader(busOf(desktop), nullptr);
     EXPECT_EQ(readEditability(reader).value, FocusedEditability::editable);
     EXPECT_EQ(readContext(reader).value->precedingChar, u"e");
+}
+
+// After a switch the new application announces its field; the thread checks it a moment later.
+// A reading before that check, or one that cuts it short, still reads the announced field: the
+// field lies beyond what a reading's own search reaches.
+TEST(AtspiReader, AFieldAnnouncedAfterASwitchIsReadWhenAReadingCutsTheCheckShort)
+{
+    for (const auto delay : { 100ms, 300ms }) {
+        SCOPED_TRACE(delay.count());
+        std::vector<FakeElement> crowd = panels(30);
+        crowd.push_back(field("Bye.", 4, role::text, false, "other"));
+        FakeApplication announcing = application(window(crowd, false, "second"));
+        // Slow enough that the check, due 250 ms after the switch, is under way at 300 ms.
+        announcing.answers["*"] = answeringAfter(40ms);
+        FakeAccessibleDesktop desktop({ application(window({ field("Hello there", 11) })), announcing });
+        ASSERT_TRUE(desktop.started());
+        auto signal = std::make_shared<FakeWindowWatch::Signal>();
+        AtspiReader reader(busOf(desktop), std::make_unique<FakeWindowWatch>(signal));
+        reader.connectInBackground();
+        ASSERT_TRUE(testing::processEventsUntil([&] { return reader.backgroundLookups() > 0; }, 60));
+        ASSERT_EQ(readContext(reader).value->precedingChar, u"e");
+
+        ASSERT_TRUE(desktop.setStateSilently(0, "field", stateFocused, false));
+        ASSERT_TRUE(desktop.setStateSilently(0, "window", stateActive, false));
+        ASSERT_TRUE(desktop.setStateSilently(1, "second", stateActive, true));
+        signal->changed();
+        ASSERT_TRUE(desktop.setFocused(1, "other", true));
+        std::this_thread::sleep_for(delay);
+        const auto context = readContext(reader);
+        ASSERT_TRUE(context.value);
+        EXPECT_EQ(context.value->precedingChar, u".");
+    }
+}
+
+// Sayloft's own windows are answered on its main thread: no walk enters them, neither a reading's
+// nor the thread's going on with a walk a reading left.
+TEST(AtspiReader, NoWalkEntersTheReadersOwnProcess)
+{
+    // The fake applications are served from this process.
+    FakeAccessibleDesktop desktop({ application(window(panels(2000))) });
+    ASSERT_TRUE(desktop.started());
+    AtspiReader reader(busOf(desktop), nullptr, static_cast<uint32_t>(::getpid()));
+    reader.connectInBackground();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return reader.backgroundLookups() > 0; }, 60));
+    EXPECT_EQ(readEditability(reader).value, FocusedEditability::unknown);
+    // Whatever the thread goes on with has begun by now.
+    testing::processEventsUntil([] { return false; }, 1);
+    EXPECT_EQ(desktop.calls("GetState"), 0);
+}
+
+// The reader goes at once, whatever its thread was doing between readings: here a search of a
+// desktop whose every call is slow, with 20 s of budget.
+TEST(AtspiReader, IsDestroyedPromptlyDuringItsOwnSearch)
+{
+    FakeApplication slow = application(window(panels(5000)));
+    slow.answers["*"] = answeringAfter(20ms);
+    FakeAccessibleDesktop desktop({ slow });
+    ASSERT_TRUE(desktop.started());
+    auto reader = std::make_unique<AtspiReader>(busOf(desktop), nullptr);
+    reader->connectInBackground();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return desktop.calls("GetState") > 20; }, 30));
+    const auto start = std::chrono::steady_clock::now();
+    reader.reset();
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.2);
+}
+
+// An X server of the test's own, started without QProcess (ThreadSanitizer misreads its child
+// start) and killed when the test says so.
+class PrivateXServer {
+public:
+    PrivateXServer()
+    {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        const char* argv[] = { "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "640x480x24", nullptr };
+        if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        // Xvfb writes its display number once it listens.
+        std::string number;
+        pollfd ready { fds[0], POLLIN, 0 };
+        char c = 0;
+        while (pid_ > 0 && ::poll(&ready, 1, 10'000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        ::close(fds[0]);
+        if (!number.empty())
+            display_ = ":" + number;
+    }
+    ~PrivateXServer() { kill(); }
+    const std::string& display() const { return display_; }
+    void kill()
+    {
+        if (pid_ <= 0)
+            return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// The X server went away (the session ended under Sayloft): the reader still goes at once.
+TEST(AtspiReader, IsDestroyedPromptlyAfterTheXServerDied)
+{
+    PrivateXServer server;
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+    const QByteArray saved = qgetenv("DISPLAY");
+    qputenv("DISPLAY", QByteArray::fromStdString(server.display()));
+    auto windows = X11ActiveWindowWatch::open();
+    qputenv("DISPLAY", saved);
+    ASSERT_TRUE(windows);
+
+    FakeAccessibleDesktop desktop({ application(window({ field("Hello there", 11) })) });
+    ASSERT_TRUE(desktop.started());
+    auto reader = std::make_unique<AtspiReader>(busOf(desktop), std::move(windows));
+    reader->connectInBackground();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return reader->backgroundLookups() > 0; }, 30));
+    server.kill();
+    EXPECT_EQ(readContext(*reader).value->precedingChar, u"e");
+
+    auto destroyed = std::async(std::launch::async, [&reader] { reader.reset(); });
+    EXPECT_EQ(destroyed.wait_for(200ms), std::future_status::ready);
+    if (destroyed.wait_for(5s) != std::future_status::ready)
+        std::quick_exit(1); // hung for good: the process would never end
 }
 
 } // namespace
