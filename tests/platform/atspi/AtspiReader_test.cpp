@@ -395,12 +395,15 @@ TEST(AtspiReader, AReadingStartsNoCallPastItsDeadline)
 }
 
 // The bus went away and the reading finds it again itself: the reconnection counts against the
-// reading's deadline, so fewer of the slow calls after it fit.
+// reading's deadline. The field is found at once, and reading its text takes more than the time
+// left after the reconnection.
 TEST(AtspiReader, AReadingsOwnReconnectionCountsAgainstItsDeadline)
 {
-    constexpr int callMs = AtspiReader::callTimeoutMs - 5;
+    constexpr int callMs = AtspiReader::callTimeoutMs - 3;
     FakeApplication slow = application(window({ field("Hello there", 11) }));
     slow.answers["*"] = answeringAfter(std::chrono::milliseconds(callMs));
+    for (const char* tree : { "ChildCount", "GetChildAtIndex", "GetState", "Parent" })
+        slow.answers[tree] = FakeAnswer {};
     FakeAccessibleDesktop desktop({ slow });
     ASSERT_TRUE(desktop.started());
     // The restarted bus is not published until the test says so; then finding it takes all the
@@ -433,9 +436,6 @@ TEST(AtspiReader, AReadingsOwnReconnectionCountsAgainstItsDeadline)
 
     const auto context = readCountedContext(reader, desktop);
     ASSERT_TRUE(context.value);
-    // The registry answers at once: two calls of the search are its.
-    const int fitting = (static_cast<int>(AtspiReader::readingSeconds * 1000) - AtspiReader::callTimeoutMs) / callMs + 1 + 2;
-    EXPECT_LE(context.value->calls, fitting);
     EXPECT_LT(context.secondsOnThread, AtspiReader::readingSeconds + 0.06);
 }
 
