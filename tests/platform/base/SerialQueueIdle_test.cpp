@@ -118,6 +118,9 @@ TEST(SerialQueueIdle, IdleWorkIsToldToYieldToAJobAndToDestruction)
 TEST(SerialQueueIdle, AJobStartsWithoutAWakeDescriptor)
 {
     auto counts = std::make_shared<IdleCounts>();
+    // Made before the limit: with no descriptor free, UndefinedBehaviorSanitizer cannot check the
+    // copy of a shared pointer and takes it for a fault.
+    SerialQueueIdle idle = countingIdle(counts, [] { return std::vector<int> {}; });
     rlimit saved {};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
     // The lowest free descriptor is past the limit: the queue's eventfd fails.
@@ -127,8 +130,7 @@ TEST(SerialQueueIdle, AJobStartsWithoutAWakeDescriptor)
     rlimit tight = saved;
     tight.rlim_cur = static_cast<rlim_t>(lowest);
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
-    auto queue = std::make_unique<SerialQueue>(
-        "com.sayloft.test.nowake", countingIdle(counts, [] { return std::vector<int> {}; }));
+    auto queue = std::make_unique<SerialQueue>("com.sayloft.test.nowake", std::move(idle));
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
 
     EXPECT_TRUE(runsWithin(*queue, 2));
