@@ -278,6 +278,7 @@ struct FakeAccessibleDesktop::Application {
     std::map<std::string, std::string> parentOf; // by path
     DBusConnection* connection = nullptr;
     std::string uniqueName;
+    std::set<std::string> askers; // of its bus's address, by unique name
 };
 
 struct FakeAccessibleDesktop::Pending {
@@ -362,6 +363,27 @@ int FakeAccessibleDesktop::calls(const std::string& method) const
     std::lock_guard lock(mutex_);
     const auto found = calls_.find(method);
     return found == calls_.end() ? 0 : found->second;
+}
+
+std::optional<int> FakeAccessibleDesktop::askersStillConnected()
+{
+    auto connected = std::make_shared<int>(0);
+    const bool asked = onServingThread([this, connected] {
+        for (const auto& application : applications_) {
+            for (const std::string& asker : application->askers) {
+                DBusError error;
+                dbus_error_init(&error);
+                if (dbus_bus_name_has_owner(application->connection, asker.c_str(), &error))
+                    ++*connected;
+                const bool failed = dbus_error_is_set(&error);
+                dbus_error_free(&error);
+                if (failed)
+                    return false;
+            }
+        }
+        return true;
+    });
+    return asked ? std::optional(*connected) : std::nullopt;
 }
 
 int FakeAccessibleDesktop::totalCalls() const
@@ -620,8 +642,20 @@ DBusMessage* FakeAccessibleDesktop::applicationReply(Application& application, D
             return errorReply(request, DBUS_ERROR_INVALID_ARGS);
         return objectReply(request, application.uniqueName, elementPathPrefix + children[static_cast<size_t>(*i)]->name);
     }
-    if (dbus_message_is_method_call(request, accessibleInterface, "GetState"))
+    if (dbus_message_is_method_call(request, accessibleInterface, "GetState")) {
+        if (application.described.activeOnceAskedForItsBus && application.askers.empty()) {
+            std::vector<uint32_t> states = element.states;
+            std::erase(states, atspiProtocol::stateActive);
+            return statesReply(request, states);
+        }
         return statesReply(request, element.states);
+    }
+    if (dbus_message_is_method_call(request, "org.a11y.atspi.Application", "GetApplicationBusAddress")
+        && found->first == rootPath) {
+        if (const char* sender = dbus_message_get_sender(request))
+            application.askers.insert(sender);
+        return stringReply(request, "unix:path=" + dir_.filePath("application-bus").toStdString());
+    }
     if (dbus_message_is_method_call(request, accessibleInterface, "GetRole"))
         return uintReply(request, element.role);
     if (dbus_message_is_method_call(request, accessibleInterface, "GetInterfaces")) {
