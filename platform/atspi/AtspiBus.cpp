@@ -329,6 +329,20 @@ std::optional<int32_t> AtspiBus::caretOffset(const AtspiObject& object)
     return firstArgument(reply.get(), iter) ? readInt(iter) : std::nullopt;
 }
 
+std::optional<int32_t> AtspiBus::characterCount(const AtspiObject& object)
+{
+    Message reply = call(propertyCall(object, textInterface, "CharacterCount"));
+    DBusMessageIter iter;
+    return firstArgument(reply.get(), iter) ? readInt(iter) : std::nullopt;
+}
+
+std::optional<std::string> AtspiBus::toolkitName(const std::string& busName)
+{
+    Message reply = call(propertyCall(AtspiObject { busName, atspiProtocol::rootPath }, applicationInterface, "ToolkitName"));
+    DBusMessageIter iter;
+    return firstArgument(reply.get(), iter) ? readString(iter) : std::nullopt;
+}
+
 std::optional<int32_t> AtspiBus::selectionCount(const AtspiObject& object)
 {
     Message reply = call(methodCall(object, textInterface, "GetNSelections"));

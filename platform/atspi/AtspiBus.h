@@ -102,8 +102,11 @@ public:
     // question after that connection is gone relays for good, hence the wait for the answer.
     bool wake(const AtspiObject& application, int timeoutMs);
     bool woken(const AtspiObject& application) const { return woken_.contains(application.bus); }
+    // The toolkit the application on `busName` is built on ("Chromium", "GTK", "Qt").
+    std::optional<std::string> toolkitName(const std::string& busName);
     // org.a11y.atspi.Text
     std::optional<int32_t> caretOffset(const AtspiObject& object);
+    std::optional<int32_t> characterCount(const AtspiObject& object);
     std::optional<int32_t> selectionCount(const AtspiObject& object);
     std::optional<std::pair<int32_t, int32_t>> selection(const AtspiObject& object, int32_t index);
     std::optional<std::string> text(const AtspiObject& object, int32_t start, int32_t end); // UTF-8

@@ -621,5 +621,37 @@ TEST(AtspiReader, AnApplicationThatNeverAnswersTheWakeHoldsTheThreadUpOnce)
     EXPECT_EQ(desktop.calls("GetApplicationBusAddress"), 2);
 }
 
+// Chromium tells a field whose value ends in a line feed with one line feed more, for the empty
+// line the caret sits on: nothing follows the caret there. Elsewhere a line feed after the caret is
+// one, and the words going in before it take no space after them.
+TEST(AtspiReader, ChromiumsLineFeedForTheEmptyLastLineIsNoFollowingCharacter)
+{
+    struct Case {
+        const char* name;
+        const char* toolkit;
+        std::string text;
+        int32_t caret;
+        std::optional<std::u16string> followingChar;
+    };
+    const Case cases[] = {
+        { "Chromium, on the empty last line", "Chromium", "Hello\n\n", 6, std::nullopt },
+        { "Chromium, on an empty line before another", "Chromium", "Hello\n\n\n", 6, u"\n" },
+        { "Chromium, at the end of a line before the last", "Chromium", "Hello\n\n", 5, u"\n" },
+        { "GTK, on an empty line before the last", "GTK", "Hello\n\n", 6, u"\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeApplication a = application(window({ field(c.text, c.caret, role::text) }));
+        a.toolkit = c.toolkit;
+        FakeAccessibleDesktop desktop({ a });
+        ASSERT_TRUE(desktop.started());
+        AtspiReader reader(busOf(desktop), nullptr);
+        const auto context = readContext(reader).value;
+        ASSERT_TRUE(context);
+        EXPECT_TRUE(context->available);
+        EXPECT_EQ(context->followingChar, c.followingChar);
+    }
+}
+
 } // namespace
 } // namespace sayloft

@@ -205,6 +205,18 @@ DBusMessage* variantIntReply(DBusMessage* request, int32_t value)
     return reply;
 }
 
+DBusMessage* variantStringReply(DBusMessage* request, const std::string& value)
+{
+    DBusMessage* reply = dbus_message_new_method_return(request);
+    DBusMessageIter iter;
+    DBusMessageIter variant;
+    dbus_message_iter_init_append(reply, &iter);
+    dbus_message_iter_open_container(&iter, DBUS_TYPE_VARIANT, "s", &variant);
+    appendString(variant, value);
+    dbus_message_iter_close_container(&iter, &variant);
+    return reply;
+}
+
 DBusMessage* stringReply(DBusMessage* request, const std::string& value)
 {
     DBusMessage* reply = dbus_message_new_method_return(request);
@@ -633,6 +645,11 @@ DBusMessage* FakeAccessibleDesktop::applicationReply(Application& application, D
         }
         if (element.text && *property == std::pair<std::string, std::string> { textInterface, "CaretOffset" })
             return variantIntReply(request, element.caret);
+        if (element.text && *property == std::pair<std::string, std::string> { textInterface, "CharacterCount" })
+            return variantIntReply(request, static_cast<int32_t>(codePoints(*element.text).size()));
+        if (found->first == rootPath
+            && *property == std::pair<std::string, std::string> { "org.a11y.atspi.Application", "ToolkitName" })
+            return variantStringReply(request, application.described.toolkit);
         return errorReply(request, DBUS_ERROR_UNKNOWN_PROPERTY);
     }
     if (dbus_message_is_method_call(request, accessibleInterface, "GetChildAtIndex")) {

@@ -75,6 +75,7 @@ struct FakeApplication {
     // As Chromium: no window tells it is ACTIVE until a client has asked the application for its
     // own bus (GetApplicationBusAddress), however long ago and whether or not it is still there.
     bool activeOnceAskedForItsBus = false;
+    std::string toolkit = "GTK"; // its ToolkitName
 };
 
 class FakeAccessibleDesktop {
