@@ -11,6 +11,7 @@ namespace {
 
 constexpr const char* accessibleInterface = "org.a11y.atspi.Accessible";
 constexpr const char* textInterface = "org.a11y.atspi.Text";
+constexpr const char* applicationInterface = "org.a11y.atspi.Application";
 constexpr const char* objectEventInterface = "org.a11y.atspi.Event.Object";
 
 using Message = AtspiBus::Message;
@@ -168,7 +169,7 @@ std::unique_ptr<AtspiBus> AtspiBus::open(const std::string& address, int setupTi
     DBusConnection* connection = openRegistered(address.c_str(), setupTimeoutMs);
     if (connection == nullptr)
         return nullptr;
-    std::unique_ptr<AtspiBus> bus(new AtspiBus(connection, callTimeoutMs));
+    std::unique_ptr<AtspiBus> bus(new AtspiBus(connection, address, callTimeoutMs));
     bus->listenForFocus(setupTimeoutMs);
     return bus;
 }
@@ -186,8 +187,8 @@ void AtspiBus::listenForFocus(int timeoutMs)
         callBlocking(connection_, std::move(match), timeoutMs);
 }
 
-AtspiBus::AtspiBus(DBusConnection* connection, int callTimeoutMs)
-    : connection_(connection), callTimeoutMs_(callTimeoutMs)
+AtspiBus::AtspiBus(DBusConnection* connection, std::string address, int callTimeoutMs)
+    : connection_(connection), address_(std::move(address)), callTimeoutMs_(callTimeoutMs)
 {
 }
 
@@ -297,11 +298,49 @@ std::optional<std::vector<std::string>> AtspiBus::interfaces(const AtspiObject& 
     return readArray<std::string>(iter, DBUS_TYPE_STRING, [](DBusMessageIter& i) { return readString(i); });
 }
 
+bool AtspiBus::wake(const AtspiObject& application, int timeoutMs)
+{
+    if (woken_.contains(application.bus))
+        return false;
+    // A wait cut short could leave the application relaying for good: none is started.
+    if (deadline_ && *deadline_ - Clock::now() < std::chrono::milliseconds(timeoutMs))
+        return false;
+    if (woken_.size() >= 256)
+        woken_.clear(); // names of applications long gone
+    woken_.insert(application.bus);
+    Message request = methodCall(application, applicationInterface, "GetApplicationBusAddress");
+    if (!request)
+        return false;
+    ++calls_;
+    // The address is not used: everything is asked over the shared bus.
+    DBusConnection* asking = openRegistered(address_.c_str(), timeoutMs);
+    if (asking == nullptr)
+        return true;
+    callBlocking(asking, std::move(request), timeoutMs);
+    dbus_connection_close(asking);
+    dbus_connection_unref(asking);
+    return true;
+}
+
 std::optional<int32_t> AtspiBus::caretOffset(const AtspiObject& object)
 {
     Message reply = call(propertyCall(object, textInterface, "CaretOffset"));
     DBusMessageIter iter;
     return firstArgument(reply.get(), iter) ? readInt(iter) : std::nullopt;
+}
+
+std::optional<int32_t> AtspiBus::characterCount(const AtspiObject& object)
+{
+    Message reply = call(propertyCall(object, textInterface, "CharacterCount"));
+    DBusMessageIter iter;
+    return firstArgument(reply.get(), iter) ? readInt(iter) : std::nullopt;
+}
+
+std::optional<std::string> AtspiBus::toolkitName(const std::string& busName)
+{
+    Message reply = call(propertyCall(AtspiObject { busName, atspiProtocol::rootPath }, applicationInterface, "ToolkitName"));
+    DBusMessageIter iter;
+    return firstArgument(reply.get(), iter) ? readString(iter) : std::nullopt;
 }
 
 std::optional<int32_t> AtspiBus::selectionCount(const AtspiObject& object)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -89,8 +90,23 @@ public:
     std::optional<std::vector<uint32_t>> states(const AtspiObject& object);
     std::optional<uint32_t> role(const AtspiObject& object);
     std::optional<std::vector<std::string>> interfaces(const AtspiObject& object);
+    // org.a11y.atspi.Application: asks `application` for the address of its own bus, over a
+    // connection opened for the question alone and closed once it is answered (its hello and the
+    // question each within `timeoutMs`); counted as one call. False, asking nothing, where it was
+    // asked before on this connection or the deadline leaves less than `timeoutMs`.
+    // Why: ATK's bridge (GTK 3, Chromium) follows its toolkit's events only while a client that
+    // asked this is on the bus, and Chromium tells which of its windows is ACTIVE only from the
+    // first time it was asked: before that none is, and no search finds its focus. While that
+    // client stays, the application relays every key press to the registry and holds it until
+    // the registry answers, hence a connection of its own. An application that takes the
+    // question after that connection is gone relays for good, hence the wait for the answer.
+    bool wake(const AtspiObject& application, int timeoutMs);
+    bool woken(const AtspiObject& application) const { return woken_.contains(application.bus); }
+    // The toolkit the application on `busName` is built on ("Chromium", "GTK", "Qt").
+    std::optional<std::string> toolkitName(const std::string& busName);
     // org.a11y.atspi.Text
     std::optional<int32_t> caretOffset(const AtspiObject& object);
+    std::optional<int32_t> characterCount(const AtspiObject& object);
     std::optional<int32_t> selectionCount(const AtspiObject& object);
     std::optional<std::pair<int32_t, int32_t>> selection(const AtspiObject& object, int32_t index);
     std::optional<std::string> text(const AtspiObject& object, int32_t start, int32_t end); // UTF-8
@@ -108,12 +124,14 @@ public:
     uint64_t takeCallCount() { return std::exchange(calls_, 0); }
 
 private:
-    AtspiBus(DBusConnection* connection, int callTimeoutMs);
+    AtspiBus(DBusConnection* connection, std::string address, int callTimeoutMs);
     Message call(Message request); // counted, within the deadline
     void listenForFocus(int timeoutMs);
 
     DBusConnection* connection_;
+    std::string address_;
     int callTimeoutMs_;
+    std::set<std::string> woken_; // applications asked for their bus, by bus name
     std::optional<Clock::time_point> deadline_;
     uint64_t calls_ = 0;
 };

@@ -49,7 +49,7 @@ AtspiFocusSearchResult AtspiFocusSearch::run(AtspiBus& bus, AtspiSearchBudget& b
 {
     while (!finished_ && advance(bus, budget)) {
     }
-    result_.complete = finished_;
+    result_.complete = finished_ && !wakePassed_;
     return result_;
 }
 
@@ -113,7 +113,19 @@ bool AtspiFocusSearch::advance(AtspiBus& bus, AtspiSearchBudget& budget)
     }
     Walk& walk = *application_;
     if (!walk.windows) {
-        walk.windows = bus.childCount(walk.application).value_or(0);
+        const auto windows = bus.childCount(walk.application);
+        walk.windows = windows.value_or(0);
+        // One that does not answer is not woken: the wait would hold the thread for nothing.
+        walk.wake = windows.value_or(0) > 0 && !bus.woken(walk.application);
+        return true;
+    }
+    if (walk.wake) {
+        walk.wake = false;
+        if (budget.deadline - AtspiBus::Clock::now() >= std::chrono::milliseconds(wakeTimeoutMs)
+            && bus.wake(walk.application, wakeTimeoutMs))
+            return true;
+        wakePassed_ = true;
+        ++budget.calls;
         return true;
     }
     if (walk.checking) {

@@ -28,7 +28,8 @@ struct AtspiSearchBudget {
 struct AtspiFocusSearchResult {
     std::optional<AtspiObject> window;  // an active window of an accessible application
     std::optional<AtspiObject> element; // the focused element in it
-    bool complete = false;              // every application was looked at
+    // Every application was looked at, and none passed by that had to be woken first.
+    bool complete = false;
 };
 
 class AtspiFocusSearch {
@@ -36,6 +37,11 @@ public:
     // Applications for which `skip` answers true are not walked.
     using Skip = std::function<bool(AtspiBus&, const AtspiObject& application)>;
     explicit AtspiFocusSearch(Skip skip = {}) : skip_(std::move(skip)) {}
+
+    // How long a search waits for an application it wakes (AtspiBus::wake) before looking at its
+    // windows. A search whose budget leaves less time (a reading's) wakes none: it passes the
+    // application's windows as they are and is not complete, so the thread searches again.
+    static constexpr int wakeTimeoutMs = 1000;
 
     // Goes on with the walk, spending from `budget`, until it finds the focus, has looked
     // everywhere, or the budget runs out.
@@ -59,6 +65,7 @@ private:
     struct Walk {
         AtspiObject application;
         std::optional<int32_t> windows;
+        bool wake = false; // it answered and has windows: woken before they are looked at
         int32_t nextWindow = 0;
         std::optional<AtspiObject> checking;
     };
@@ -77,6 +84,7 @@ private:
     std::optional<std::pair<AtspiObject, size_t>> candidate_;
     AtspiFocusSearchResult result_;
     bool finished_ = false;
+    bool wakePassed_ = false; // an application that had to be woken was not
     Skip skip_;
 };
 

@@ -58,6 +58,8 @@ public:
         const auto utf8 = bus_.text(element_, static_cast<int32_t>(location), static_cast<int32_t>(location + length));
         if (!utf8)
             return std::nullopt;
+        if (length == 1 && *utf8 == "\n" && chromiumsLastLine(location))
+            return std::u16string();
         // AT-SPI counts characters (code points); the text comes as UTF-8 and is kept as UTF-16.
         // An application that answers more than was asked is cut to the range: what follows
         // the range would pass for the character before the caret.
@@ -69,6 +71,17 @@ public:
     }
 
 private:
+    // Chromium ends the text of a field whose value ends in a line feed with one line feed more,
+    // for the empty line the caret sits on: nothing follows a caret there, as in any editor.
+    bool chromiumsLastLine(int64_t location)
+    {
+        const auto count = bus_.characterCount(element_);
+        if (location < 1 || !count || location + 1 != *count)
+            return false;
+        return bus_.text(element_, static_cast<int32_t>(location - 1), static_cast<int32_t>(location)) == "\n"
+            && bus_.toolkitName(element_.bus) == "Chromium";
+    }
+
     AtspiBus& bus_; // the reader's: a text lives only inside its job, the bus is replaced only between jobs
     AtspiObject element_;
 };

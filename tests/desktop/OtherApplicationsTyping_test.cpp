@@ -5,6 +5,7 @@
 // its reader connected and a dictation done; typing into FeatherPad (Qt 5) then makes no such
 // call. dbus-monitor watches the accessibility bus from before Sayloft connects until the typing
 // is done, and is shown to see FeatherPad's and Sayloft's own messages.
+#include "desktop/AccessibilityBus.h"
 #include "desktop/AppUnderTest.h"
 #include "desktop/DesktopRig.h"
 #include "desktop/ProcessGroup.h"
@@ -30,31 +31,9 @@ namespace {
 using desktoptest::ProcessGroup;
 using testing::pumpUntil;
 
+using desktoptest::accessibilityBusAddress;
+using desktoptest::dbusSend;
 using desktoptest::goForward;
-
-// What a dbus-send prints, or nothing when it failed or did not answer within 5 s.
-std::optional<QString> dbusSend(const QStringList& arguments)
-{
-    QProcess send;
-    send.start("dbus-send", arguments);
-    if (!send.waitForFinished(5000)) {
-        send.kill();
-        send.waitForFinished(1000);
-        return std::nullopt;
-    }
-    if (send.exitStatus() != QProcess::NormalExit || send.exitCode() != 0)
-        return std::nullopt;
-    return QString::fromUtf8(send.readAllStandardOutput());
-}
-
-// The accessibility bus's address, asked of the session bus as AT-SPI's own tools ask it.
-QString accessibilityBusAddress()
-{
-    const auto reply = dbusSend({ "--session", "--dest=org.a11y.Bus", "--print-reply", "/org/a11y/bus", "org.a11y.Bus.GetAddress" });
-    static const QRegularExpression address(QStringLiteral("string \"([^\"]+)\""));
-    const auto match = address.match(reply.value_or(QString()));
-    return match.hasMatch() ? match.captured(1) : QString();
-}
 
 // The unique names process `pid` holds on the bus at `address`.
 std::set<QString> connectionsOf(const QString& address, qint64 pid)

@@ -763,3 +763,124 @@ TEST(AtspiReader, IsDestroyedPromptlyAfterTheXServerDied)
 
 } // namespace
 } // namespace sayloft
+
+namespace sayloft {
+namespace {
+
+// Chromium's window tells it is active only once the application was asked for its own bus.
+FakeApplication browser(std::vector<FakeElement> page)
+{
+    FakeApplication b = application(window(std::move(page), true, "browser"));
+    b.activeOnceAskedForItsBus = true;
+    return b;
+}
+
+// A browser that announces nothing and tells no window active until it was asked for its own bus:
+// each application is asked once, over a connection that is gone by the time anyone types (while
+// it stays, a real application relays every key press to the registry), and the field is found
+// between readings. A reading itself wakes nobody (it could not wait for the answer), and the
+// thread looks again after it.
+TEST(AtspiReader, ABrowserIsWokenOnceToTellItsActiveWindowAndNotHeldAwake)
+{
+    struct Case {
+        const char* name;
+        std::vector<FakeApplication> applications;
+        bool connectedAtStartUp; // or by the first reading
+    };
+    std::vector<FakeElement> page = panels(30);
+    page.push_back(field("Hello there", 11));
+    FakeApplication editor = application(window({ field("Bye.", 4, role::text, false, "other") }, false, "editor"));
+    const Case cases[] = {
+        { "the browser alone, connected at start-up", { browser(page) }, true },
+        { "behind an editor, connected at start-up", { editor, browser(page) }, true },
+        { "behind an editor, connected by a reading", { editor, browser(page) }, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeAccessibleDesktop desktop(c.applications);
+        ASSERT_TRUE(desktop.started());
+        auto signal = std::make_shared<FakeWindowWatch::Signal>();
+        AtspiReader reader(busOf(desktop), std::make_unique<FakeWindowWatch>(signal));
+        if (c.connectedAtStartUp)
+            reader.connectInBackground();
+        else
+            readContext(reader);
+        ASSERT_TRUE(testing::processEventsUntil([&] { return reader.backgroundLookups() > 0; }, 60));
+        for (int reading = 0; reading < 3; ++reading) {
+            SCOPED_TRACE(reading);
+            const auto context = readCountedContext(reader, desktop);
+            ASSERT_TRUE(context.value);
+            EXPECT_EQ(context.value->context.precedingChar, u"e");
+            EXPECT_LE(context.value->calls, 20) << "the known field is checked, not searched for";
+            // A change of window the browser's field outlives: looked at again, asked nothing new.
+            const uint64_t lookups = reader.backgroundLookups();
+            signal->changed();
+            ASSERT_TRUE(testing::processEventsUntil([&] { return reader.backgroundLookups() > lookups; }, 60));
+        }
+        EXPECT_EQ(desktop.calls("GetApplicationBusAddress"), static_cast<int>(c.applications.size()));
+        EXPECT_EQ(desktop.askersStillConnected(), 0);
+        EXPECT_EQ(desktop.calls("RegisterEvent"), 0);
+    }
+}
+
+// An application that answers everything but the question that wakes it holds the thread up once,
+// for the wake's timeout: the browser behind it is found, and later readings are as quick as ever.
+TEST(AtspiReader, AnApplicationThatNeverAnswersTheWakeHoldsTheThreadUpOnce)
+{
+    std::vector<FakeElement> page = panels(30);
+    page.push_back(field("Hello there", 11));
+    FakeApplication deaf = application(window({ field("Bye.", 4, role::text, false, "other") }, false, "deaf"));
+    deaf.answers["GetApplicationBusAddress"] = neverAnswering();
+    FakeAccessibleDesktop desktop({ deaf, browser(page) });
+    ASSERT_TRUE(desktop.started());
+    auto signal = std::make_shared<FakeWindowWatch::Signal>();
+    AtspiReader reader(busOf(desktop), std::make_unique<FakeWindowWatch>(signal));
+    reader.connectInBackground();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return reader.backgroundLookups() > 0; }, 60));
+    for (int reading = 0; reading < 2; ++reading) {
+        SCOPED_TRACE(reading);
+        const auto context = readContext(reader);
+        ASSERT_TRUE(context.value);
+        EXPECT_EQ(context.value->precedingChar, u"e");
+        EXPECT_LT(context.seconds, AtspiReader::readingSeconds);
+        const uint64_t lookups = reader.backgroundLookups();
+        signal->changed();
+        ASSERT_TRUE(testing::processEventsUntil([&] { return reader.backgroundLookups() > lookups; }, 60));
+    }
+    EXPECT_EQ(desktop.calls("GetApplicationBusAddress"), 2);
+}
+
+// Chromium tells a field whose value ends in a line feed with one line feed more, for the empty
+// line the caret sits on: nothing follows the caret there. Elsewhere a line feed after the caret is
+// one, and the words going in before it take no space after them.
+TEST(AtspiReader, ChromiumsLineFeedForTheEmptyLastLineIsNoFollowingCharacter)
+{
+    struct Case {
+        const char* name;
+        const char* toolkit;
+        std::string text;
+        int32_t caret;
+        std::optional<std::u16string> followingChar;
+    };
+    const Case cases[] = {
+        { "Chromium, on the empty last line", "Chromium", "Hello\n\n", 6, std::nullopt },
+        { "Chromium, on an empty line before another", "Chromium", "Hello\n\n\n", 6, u"\n" },
+        { "Chromium, at the end of a line before the last", "Chromium", "Hello\n\n", 5, u"\n" },
+        { "GTK, on an empty line before the last", "GTK", "Hello\n\n", 6, u"\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeApplication a = application(window({ field(c.text, c.caret, role::text) }));
+        a.toolkit = c.toolkit;
+        FakeAccessibleDesktop desktop({ a });
+        ASSERT_TRUE(desktop.started());
+        AtspiReader reader(busOf(desktop), nullptr);
+        const auto context = readContext(reader).value;
+        ASSERT_TRUE(context);
+        EXPECT_TRUE(context->available);
+        EXPECT_EQ(context->followingChar, c.followingChar);
+    }
+}
+
+} // namespace
+} // namespace sayloft

@@ -205,6 +205,18 @@ DBusMessage* variantIntReply(DBusMessage* request, int32_t value)
     return reply;
 }
 
+DBusMessage* variantStringReply(DBusMessage* request, const std::string& value)
+{
+    DBusMessage* reply = dbus_message_new_method_return(request);
+    DBusMessageIter iter;
+    DBusMessageIter variant;
+    dbus_message_iter_init_append(reply, &iter);
+    dbus_message_iter_open_container(&iter, DBUS_TYPE_VARIANT, "s", &variant);
+    appendString(variant, value);
+    dbus_message_iter_close_container(&iter, &variant);
+    return reply;
+}
+
 DBusMessage* stringReply(DBusMessage* request, const std::string& value)
 {
     DBusMessage* reply = dbus_message_new_method_return(request);
@@ -278,6 +290,7 @@ struct FakeAccessibleDesktop::Application {
     std::map<std::string, std::string> parentOf; // by path
     DBusConnection* connection = nullptr;
     std::string uniqueName;
+    std::set<std::string> askers; // of its bus's address, by unique name
 };
 
 struct FakeAccessibleDesktop::Pending {
@@ -362,6 +375,27 @@ int FakeAccessibleDesktop::calls(const std::string& method) const
     std::lock_guard lock(mutex_);
     const auto found = calls_.find(method);
     return found == calls_.end() ? 0 : found->second;
+}
+
+std::optional<int> FakeAccessibleDesktop::askersStillConnected()
+{
+    auto connected = std::make_shared<int>(0);
+    const bool asked = onServingThread([this, connected] {
+        for (const auto& application : applications_) {
+            for (const std::string& asker : application->askers) {
+                DBusError error;
+                dbus_error_init(&error);
+                if (dbus_bus_name_has_owner(application->connection, asker.c_str(), &error))
+                    ++*connected;
+                const bool failed = dbus_error_is_set(&error);
+                dbus_error_free(&error);
+                if (failed)
+                    return false;
+            }
+        }
+        return true;
+    });
+    return asked ? std::optional(*connected) : std::nullopt;
 }
 
 int FakeAccessibleDesktop::totalCalls() const
@@ -611,6 +645,11 @@ DBusMessage* FakeAccessibleDesktop::applicationReply(Application& application, D
         }
         if (element.text && *property == std::pair<std::string, std::string> { textInterface, "CaretOffset" })
             return variantIntReply(request, element.caret);
+        if (element.text && *property == std::pair<std::string, std::string> { textInterface, "CharacterCount" })
+            return variantIntReply(request, static_cast<int32_t>(codePoints(*element.text).size()));
+        if (found->first == rootPath
+            && *property == std::pair<std::string, std::string> { "org.a11y.atspi.Application", "ToolkitName" })
+            return variantStringReply(request, application.described.toolkit);
         return errorReply(request, DBUS_ERROR_UNKNOWN_PROPERTY);
     }
     if (dbus_message_is_method_call(request, accessibleInterface, "GetChildAtIndex")) {
@@ -620,8 +659,20 @@ DBusMessage* FakeAccessibleDesktop::applicationReply(Application& application, D
             return errorReply(request, DBUS_ERROR_INVALID_ARGS);
         return objectReply(request, application.uniqueName, elementPathPrefix + children[static_cast<size_t>(*i)]->name);
     }
-    if (dbus_message_is_method_call(request, accessibleInterface, "GetState"))
+    if (dbus_message_is_method_call(request, accessibleInterface, "GetState")) {
+        if (application.described.activeOnceAskedForItsBus && application.askers.empty()) {
+            std::vector<uint32_t> states = element.states;
+            std::erase(states, atspiProtocol::stateActive);
+            return statesReply(request, states);
+        }
         return statesReply(request, element.states);
+    }
+    if (dbus_message_is_method_call(request, "org.a11y.atspi.Application", "GetApplicationBusAddress")
+        && found->first == rootPath) {
+        if (const char* sender = dbus_message_get_sender(request))
+            application.askers.insert(sender);
+        return stringReply(request, "unix:path=" + dir_.filePath("application-bus").toStdString());
+    }
     if (dbus_message_is_method_call(request, accessibleInterface, "GetRole"))
         return uintReply(request, element.role);
     if (dbus_message_is_method_call(request, accessibleInterface, "GetInterfaces")) {

@@ -72,6 +72,10 @@ struct FakeApplication {
     FakeAnswers answers; // to calls on any of its elements
     // GetText answers from the start asked to the end of the text and beyond, whatever end was asked.
     bool overlongText = false;
+    // As Chromium: no window tells it is ACTIVE until a client has asked the application for its
+    // own bus (GetApplicationBusAddress), however long ago and whether or not it is still there.
+    bool activeOnceAskedForItsBus = false;
+    std::string toolkit = "GTK"; // its ToolkitName
 };
 
 class FakeAccessibleDesktop {
@@ -93,6 +97,9 @@ public:
     // registry and every application together.
     int calls(const std::string& method) const;
     int totalCalls() const;
+    // The clients that asked an application for its own bus and are still on the bus: each one
+    // makes a real application (ATK's bridge) relay every key press to the registry.
+    std::optional<int> askersStillConnected();
 
     // The element gains or loses the keyboard focus: its FOCUSED state changes and its
     // application sends object:state-changed:focused, as toolkits do. Returns once the bus has
