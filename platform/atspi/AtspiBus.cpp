@@ -194,6 +194,10 @@ AtspiBus::AtspiBus(DBusConnection* connection, std::string address, int callTime
 
 AtspiBus::~AtspiBus()
 {
+    for (const Wake& wake : unanswered_) {
+        dbus_connection_close(wake.connection);
+        dbus_connection_unref(wake.connection);
+    }
     dbus_connection_close(connection_);
     dbus_connection_unref(connection_);
 }
@@ -298,7 +302,7 @@ std::optional<std::vector<std::string>> AtspiBus::interfaces(const AtspiObject& 
     return readArray<std::string>(iter, DBUS_TYPE_STRING, [](DBusMessageIter& i) { return readString(i); });
 }
 
-bool AtspiBus::wake(const AtspiObject& application, int timeoutMs)
+bool AtspiBus::wake(const AtspiObject& application, int timeoutMs, const std::function<bool()>& yielding)
 {
     if (woken_.contains(application.bus))
         return false;
@@ -313,13 +317,66 @@ bool AtspiBus::wake(const AtspiObject& application, int timeoutMs)
         return false;
     ++calls_;
     // The address is not used: everything is asked over the shared bus.
-    DBusConnection* asking = openRegistered(address_.c_str(), timeoutMs);
+    DBusConnection* asking = openRegistered(address_.c_str(), std::min(timeoutMs, callTimeoutMs_));
     if (asking == nullptr)
         return true;
-    callBlocking(asking, std::move(request), timeoutMs);
-    dbus_connection_close(asking);
-    dbus_connection_unref(asking);
+    dbus_connection_set_exit_on_disconnect(asking, FALSE);
+    dbus_uint32_t serial = 0;
+    if (!dbus_connection_send(asking, request.get(), &serial)) {
+        dbus_connection_close(asking);
+        dbus_connection_unref(asking);
+        return true;
+    }
+    Wake wake { asking, serial, Clock::now() + std::chrono::milliseconds(timeoutMs) };
+    // Waited for in slices: whatever must not wait (a reading, the reader's end) finds the
+    // question left open, settled later (settleWakes).
+    while (!settled(wake)) {
+        if (yielding && yielding()) {
+            unanswered_.push_back(wake);
+            return true;
+        }
+        dbus_connection_read_write(asking, 10);
+    }
     return true;
+}
+
+bool AtspiBus::settled(Wake& wake)
+{
+    dbus_connection_read_write(wake.connection, 0);
+    bool answered = false;
+    while (Message message { dbus_connection_pop_message(wake.connection) })
+        answered = answered || dbus_message_get_reply_serial(message.get()) == wake.serial;
+    if (!answered && dbus_connection_get_is_connected(wake.connection) && Clock::now() < wake.until)
+        return false;
+    dbus_connection_close(wake.connection);
+    dbus_connection_unref(wake.connection);
+    wake.connection = nullptr;
+    return true;
+}
+
+void AtspiBus::settleWakes()
+{
+    std::erase_if(unanswered_, [this](Wake& wake) { return settled(wake); });
+}
+
+std::vector<int> AtspiBus::unansweredWakeDescriptors() const
+{
+    std::vector<int> descriptors;
+    for (const Wake& wake : unanswered_) {
+        int fd = -1;
+        if (dbus_connection_get_unix_fd(wake.connection, &fd))
+            descriptors.push_back(fd);
+    }
+    return descriptors;
+}
+
+std::optional<AtspiBus::Clock::time_point> AtspiBus::unansweredWakeDeadline() const
+{
+    std::optional<Clock::time_point> first;
+    for (const Wake& wake : unanswered_)
+        if (!first || wake.until < *first)
+            first = wake.until;
+    return first;
 }
 
 std::optional<int32_t> AtspiBus::caretOffset(const AtspiObject& object)

@@ -8,6 +8,7 @@
 // caller set; a failed call answers nothing. Not thread-safe: one thread uses a bus.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -91,16 +92,23 @@ public:
     std::optional<uint32_t> role(const AtspiObject& object);
     std::optional<std::vector<std::string>> interfaces(const AtspiObject& object);
     // org.a11y.atspi.Application: asks `application` for the address of its own bus, over a
-    // connection opened for the question alone and closed once it is answered (its hello and the
-    // question each within `timeoutMs`); counted as one call. False, asking nothing, where it was
-    // asked before on this connection or the deadline leaves less than `timeoutMs`.
+    // connection opened for the question alone (its hello within one call's timeout) and closed
+    // once it is answered or `timeoutMs` passed; counted as one call. The wait gives way as soon
+    // as `yielding` says so: the question then stays open, closed by settleWakes once answered or
+    // timed out. False, asking nothing, where it was asked before on this connection or the
+    // deadline leaves less than `timeoutMs`.
     // Why: ATK's bridge (GTK 3, Chromium) follows its toolkit's events only while a client that
     // asked this is on the bus, and Chromium tells which of its windows is ACTIVE only from the
     // first time it was asked: before that none is, and no search finds its focus. While that
     // client stays, the application relays every key press to the registry and holds it until
     // the registry answers, hence a connection of its own. An application that takes the
     // question after that connection is gone relays for good, hence the wait for the answer.
-    bool wake(const AtspiObject& application, int timeoutMs);
+    bool wake(const AtspiObject& application, int timeoutMs, const std::function<bool()>& yielding = {});
+    // Closes the questions left open that were answered or timed out, without waiting; what
+    // is left open is waited on through its descriptors, until its deadline.
+    void settleWakes();
+    std::vector<int> unansweredWakeDescriptors() const;
+    std::optional<Clock::time_point> unansweredWakeDeadline() const;
     bool woken(const AtspiObject& application) const { return woken_.contains(application.bus); }
     // The toolkit the application on `busName` is built on ("Chromium", "GTK", "Qt").
     std::optional<std::string> toolkitName(const std::string& busName);
@@ -125,6 +133,13 @@ public:
 
 private:
     AtspiBus(DBusConnection* connection, std::string address, int callTimeoutMs);
+    // A question asked to wake an application, on a connection of its own.
+    struct Wake {
+        DBusConnection* connection;
+        uint32_t serial;
+        Clock::time_point until;
+    };
+    bool settled(Wake& wake); // answered or timed out, and then closed
     Message call(Message request); // counted, within the deadline
     void listenForFocus(int timeoutMs);
 
@@ -132,6 +147,7 @@ private:
     std::string address_;
     int callTimeoutMs_;
     std::set<std::string> woken_; // applications asked for their bus, by bus name
+    std::vector<Wake> unanswered_;
     std::optional<Clock::time_point> deadline_;
     uint64_t calls_ = 0;
 };

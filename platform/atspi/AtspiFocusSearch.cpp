@@ -122,7 +122,7 @@ bool AtspiFocusSearch::advance(AtspiBus& bus, AtspiSearchBudget& budget)
     if (walk.wake) {
         walk.wake = false;
         if (budget.deadline - AtspiBus::Clock::now() >= std::chrono::milliseconds(wakeTimeoutMs)
-            && bus.wake(walk.application, wakeTimeoutMs))
+            && bus.wake(walk.application, wakeTimeoutMs, budget.interrupted))
             return true;
         wakePassed_ = true;
         ++budget.calls;

@@ -171,8 +171,11 @@ void AtspiReader::takeAnnouncements()
 std::vector<int> AtspiReader::idleDescriptors() const
 {
     std::vector<int> descriptors;
-    if (bus_)
+    if (bus_) {
         descriptors.push_back(bus_->fileDescriptor());
+        for (const int fd : bus_->unansweredWakeDescriptors())
+            descriptors.push_back(fd);
+    }
     if (windows_)
         descriptors.push_back(windows_->fileDescriptor());
     return descriptors;
@@ -183,7 +186,10 @@ std::optional<AtspiReader::Clock::time_point> AtspiReader::idleDueAt() const
     // Messages read during a reading's calls wait in the connection, not in the socket.
     if (bus_ && bus_->hasWaitingMessages())
         return Clock::now();
-    return idle_.dueAt();
+    std::optional<Clock::time_point> due = idle_.dueAt();
+    if (const auto wake = bus_ ? bus_->unansweredWakeDeadline() : std::nullopt; wake && (!due || *wake < *due))
+        due = wake;
+    return due;
 }
 
 std::optional<std::chrono::milliseconds> AtspiReader::idleTimeout() const
@@ -202,7 +208,9 @@ void AtspiReader::idle()
         search_.reset(); // a walk begun before the change may have passed the new window by
     }
     takeAnnouncements();
-    const auto due = idleDueAt();
+    if (bus_)
+        bus_->settleWakes();
+    const auto due = idle_.dueAt();
     if (!due || Clock::now() < *due || (bus_ && bus_->hasWaitingMessages()))
         return; // the rest of a flood first: the focus may be in it
     if (!bus_ && idle_.task() != AtspiIdleTask::reconnect)

@@ -850,6 +850,30 @@ TEST(AtspiReader, AnApplicationThatNeverAnswersTheWakeHoldsTheThreadUpOnce)
     EXPECT_EQ(desktop.calls("GetApplicationBusAddress"), 2);
 }
 
+// A reading that comes while the thread waits for an application to answer the question that
+// wakes it does not wait for that answer: the question stays open, and is settled afterwards.
+TEST(AtspiReader, AReadingDoesNotWaitForAnApplicationsWake)
+{
+    std::vector<FakeElement> page = panels(30);
+    page.push_back(field("Hello there", 11));
+    FakeApplication slow = application(window({ field("Bye.", 4, role::text, false, "other") }, false, "slow"));
+    slow.answers["GetApplicationBusAddress"] = answeringAfter(800ms);
+    FakeAccessibleDesktop desktop({ slow, browser(page) });
+    ASSERT_TRUE(desktop.started());
+    AtspiReader reader(busOf(desktop), nullptr);
+    reader.connectInBackground();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return desktop.calls("GetApplicationBusAddress") > 0; }, 30));
+    const auto during = readContext(reader);
+    ASSERT_TRUE(during.value);
+    EXPECT_LT(during.secondsOnThread, AtspiReader::readingSeconds);
+
+    // The thread goes on: the browser is woken, its field found, and the slow application's
+    // question closed once it answered.
+    ASSERT_TRUE(testing::processEventsUntil([&] { return reader.backgroundLookups() > 0; }, 30));
+    EXPECT_EQ(readContext(reader).value->precedingChar, u"e");
+    EXPECT_TRUE(testing::processEventsUntil([&] { return desktop.askersStillConnected() == 0; }, 5));
+}
+
 // Chromium tells a field whose value ends in a line feed with one line feed more, for the empty
 // line the caret sits on: nothing follows the caret there. Elsewhere a line feed after the caret is
 // one, and the words going in before it take no space after them.
