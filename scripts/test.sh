@@ -40,12 +40,14 @@ phase "$asan: desktop tests"
 # the road the shorter ones take: run them by hand with -R LongDictationsLandInFull.
 scripts/desktop-rig.sh ctest --test-dir "$asan" --output-on-failure -L desktop -E LongDictationsLandInFull
 
-phase "$root/build-tsan: build; formatter tests under ThreadSanitizer"
+phase "$root/build-tsan: configure and build"
 cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
-  -DSAYLOFT_TSAN=ON -DSAYLOFT_BENCHMARKS=OFF
+  -DSAYLOFT_TSAN=ON -DSAYLOFT_BENCHMARKS=OFF -DSAYLOFT_TEST_SHARDS=4
 cmake --build "$root/build-tsan" -j "$jobs" --target text_tests threaded_tests
-TSAN_OPTIONS="halt_on_error=1" "$root/build-tsan/tests/text_tests" --gtest_brief=1
-phase "$root/build-tsan: serial queue and AT-SPI reader tests under ThreadSanitizer"
-TSAN_OPTIONS="halt_on_error=1" "$root/build-tsan/tests/threaded_tests" --gtest_brief=1
+phase "$root/build-tsan: formatter, serial queue and AT-SPI reader tests under ThreadSanitizer"
+# Four processes a program, side by side: the reader's tests mostly wait on the fake
+# applications, so the formatter's run on the cores they leave.
+TSAN_OPTIONS="halt_on_error=1" ctest --test-dir "$root/build-tsan" --output-on-failure -j "$jobs" \
+  -R '^(text|threaded)_tests_shard_'
 
 phase "all tests passed"
