@@ -100,7 +100,8 @@ set(SAYLOFT_TEST_SHARDS 0 CACHE STRING "processes per unit-test program; 0 for o
 
 # sayloft_test(NAME DIRS dir... LIBS lib... [LABELS label...] [ONLY_THREADED])
 # One GoogleTest executable of every *_test.cpp below the folders, its cases registered with ctest;
-# ONLY_THREADED: of those that start threads alone.
+# ONLY_THREADED: of those that start threads alone (their own, or through the serial queue or the
+# AT-SPI reader, which each run a worker thread).
 function(sayloft_test name)
   cmake_parse_arguments(ARG "ONLY_THREADED" "" "DIRS;LIBS;LABELS" ${ARGN})
   set(sources)
@@ -111,7 +112,7 @@ function(sayloft_test name)
   if(ARG_ONLY_THREADED)
     set(threaded)
     foreach(src IN LISTS sources)
-      file(STRINGS "${src}" starts REGEX "std::(j?thread|async)")
+      file(STRINGS "${src}" starts REGEX "std::(j?thread|async)|SerialQueue|AtspiReader")
       if(starts)
         list(APPEND threaded "${src}")
       endif()

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds Sayloft with AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/) and runs the
 # whole test suite there: unit tests directly and in parallel, tests labelled "desktop" one at a
-# time inside scripts/desktop-rig.sh. The formatter library, whose compiled patterns are shared
-# between threads, also runs its tests that start threads under ThreadSanitizer (build-tsan/).
+# time inside scripts/desktop-rig.sh. Under ThreadSanitizer (build-tsan/) run the formatter's
+# tests that start threads (its compiled patterns are shared between threads), and those of the
+# serial queue and the AT-SPI reader (worker threads handing results back to the main thread
+# through Qt's event queue), built from platform/base and platform/atspi alone.
 # The sanitized builds compile the test sources eight to a unit. Each unit-test program
 # runs as four processes, not one per test: under the sanitizers starting a program costs more
 # than most tests (about 1.5 s of CPU each, for some 860 tests).
@@ -38,10 +40,14 @@ phase "$asan: desktop tests"
 # the road the shorter ones take: run them by hand with -R LongDictationsLandInFull.
 scripts/desktop-rig.sh ctest --test-dir "$asan" --output-on-failure -L desktop -E LongDictationsLandInFull
 
-phase "$root/build-tsan: formatter tests under ThreadSanitizer"
+phase "$root/build-tsan: configure and build"
 cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
-  -DSAYLOFT_TSAN=ON -DSAYLOFT_BENCHMARKS=OFF
-cmake --build "$root/build-tsan" -j "$jobs" --target text_tests
-TSAN_OPTIONS="halt_on_error=1" "$root/build-tsan/tests/text_tests" --gtest_brief=1
+  -DSAYLOFT_TSAN=ON -DSAYLOFT_BENCHMARKS=OFF -DSAYLOFT_TEST_SHARDS=4
+cmake --build "$root/build-tsan" -j "$jobs" --target text_tests threaded_tests
+phase "$root/build-tsan: formatter, serial queue and AT-SPI reader tests under ThreadSanitizer"
+# Four processes a program, side by side: the reader's tests mostly wait on the fake
+# applications, so the formatter's run on the cores they leave.
+TSAN_OPTIONS="halt_on_error=1" ctest --test-dir "$root/build-tsan" --output-on-failure -j "$jobs" \
+  -R '^(text|threaded)_tests_shard_'
 
 phase "all tests passed"

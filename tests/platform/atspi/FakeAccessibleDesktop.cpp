@@ -3,13 +3,18 @@
 #include "platform/atspi/AtspiBus.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QString>
 
 #include <dbus/dbus.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/eventfd.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 
 #include <algorithm>
 #include <future>
@@ -313,6 +318,76 @@ void indexPaths(std::map<std::string, FakeElement*>& byPath, std::map<std::strin
     }
 }
 
+// Starts `args` with its standard output on a pipe: the child's pid and the pipe's read end.
+// posix_spawn, not QProcess: Qt starts a child through clone() with CLONE_VM|CLONE_VFORK, and
+// ThreadSanitizer's clone interceptor then runs its after-fork bookkeeping in the child on the
+// parent's own memory, so the parent's thread ends up with its interceptors ignored: its locks go
+// unseen and every lock it shares looks like a race. glibc's posix_spawn clones past the interceptor.
+std::optional<std::pair<pid_t, int>> spawnWithOutput(const std::vector<std::string>& args)
+{
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0)
+        return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    // Its complaints (no higher fd limit for an ordinary user) would fill the tests' output.
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    // As QProcess does: no signal blocked, SIGPIPE back to its default.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t noSignals;
+    sigemptyset(&noSignals);
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    posix_spawnattr_setsigmask(&attributes, &noSignals);
+    posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    std::vector<char*> argv;
+    for (const auto& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int failed = ::posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (failed != 0) {
+        ::close(out[0]);
+        return std::nullopt;
+    }
+    return std::pair { pid, out[0] };
+}
+
+// The first line `fd` gives, without its line break, within `limit`; nothing when the writer
+// closed first or the time ran out.
+std::optional<std::string> readLine(int fd, std::chrono::milliseconds limit)
+{
+    const auto deadline = Clock::now() + limit;
+    std::string line;
+    for (;;) {
+        if (const auto newline = line.find('\n'); newline != std::string::npos)
+            return line.substr(0, newline);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return std::nullopt;
+        pollfd readable { fd, POLLIN, 0 };
+        const int ready = ::poll(&readable, 1, static_cast<int>(left));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return std::nullopt;
+        char buffer[256];
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return std::nullopt;
+        line.append(buffer, static_cast<size_t>(got));
+    }
+}
+
 // The children still in the tree.
 std::vector<const FakeElement*> attached(const FakeElement& element)
 {
@@ -409,15 +484,16 @@ int FakeAccessibleDesktop::totalCalls() const
 
 bool FakeAccessibleDesktop::startBus()
 {
-    daemon_ = std::make_unique<QProcess>();
-    daemon_->start("dbus-daemon",
-        { "--nofork", "--print-address=1", QStringLiteral("--config-file=%1").arg(dir_.filePath("bus.conf")) });
-    if (!daemon_->waitForStarted(5000))
+    const auto daemon = spawnWithOutput({ "dbus-daemon", "--nofork", "--print-address=1",
+        "--config-file=" + dir_.filePath("bus.conf").toStdString() });
+    if (!daemon)
         return false;
-    while (!daemon_->canReadLine())
-        if (!daemon_->waitForReadyRead(5000))
-            return false;
-    const std::string address = daemon_->readLine().trimmed().toStdString();
+    daemonPid_ = daemon->first;
+    daemonOutput_ = daemon->second;
+    const auto printed = readLine(daemonOutput_, std::chrono::seconds(5));
+    if (!printed)
+        return false;
+    const std::string address = *printed;
 
     registry_ = connect(address);
     if (registry_ == nullptr)
@@ -460,10 +536,15 @@ void FakeAccessibleDesktop::stopBus()
     for (auto& application : applications_)
         disconnect(application->connection);
     disconnect(registry_);
-    if (daemon_) {
-        daemon_->kill();
-        daemon_->waitForFinished(5000);
-        daemon_.reset();
+    if (daemonPid_ > 0) {
+        ::kill(daemonPid_, SIGKILL);
+        while (::waitpid(daemonPid_, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        daemonPid_ = -1;
+    }
+    if (daemonOutput_ >= 0) {
+        ::close(daemonOutput_);
+        daemonOutput_ = -1;
     }
     std::lock_guard lock(mutex_);
     address_.reset();

@@ -8,6 +8,8 @@
 // Thread-safe: a test calls it from its own thread while the serving thread answers.
 #include <QTemporaryDir>
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -20,7 +22,6 @@
 #include <utility>
 #include <vector>
 
-class QProcess;
 struct DBusConnection;
 struct DBusMessage;
 
@@ -143,7 +144,8 @@ private:
         const char* kind, int32_t detail, bool waitForBus = true);
 
     QTemporaryDir dir_;
-    std::unique_ptr<QProcess> daemon_;
+    pid_t daemonPid_ = -1;
+    int daemonOutput_ = -1; // the daemon's standard output, open while it runs
     std::vector<std::unique_ptr<Application>> applications_;
     DBusConnection* registry_ = nullptr;
     std::string registryUniqueName_;
