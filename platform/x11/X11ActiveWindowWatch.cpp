@@ -24,7 +24,7 @@ int X11ActiveWindowWatch::fileDescriptor() const { return connection_->lost() ? 
 
 bool X11ActiveWindowWatch::takeChanged()
 {
-    if (connection_->lost())
+    if (connection_->serverGone())
         return false;
     Display* display = connection_->display();
     bool changed = false;

@@ -3,8 +3,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <map>
 #include <mutex>
 
@@ -99,6 +101,17 @@ X11Connection::~X11Connection()
     auto& registry = X11ConnectionRegistry::instance();
     std::lock_guard lock(registry.mutex);
     registry.connections.erase(display_);
+}
+
+bool X11Connection::serverGone()
+{
+    if (lost())
+        return true;
+    char byte = 0;
+    const ssize_t peeked = ::recv(fileDescriptor(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (peeked == 0 || (peeked < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+        lost_.store(true);
+    return lost();
 }
 
 bool X11Connection::syncSucceeded()

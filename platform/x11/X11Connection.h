@@ -30,6 +30,10 @@ public:
 
     // The server closed the connection or it broke; every further request is a no-op.
     bool lost() const { return lost_.load(); }
+    // Reads, without waiting, whether the server closed the socket; marks the connection lost
+    // before Xlib meets the closed socket itself, whose handling of it leaves the display's lock
+    // released twice (closing the display would then wait for ever).
+    bool serverGone();
 
     // Protocol errors seen on this connection since the last call (and clears the count).
     // Call after XSync to learn whether the requests before it failed.
