@@ -403,7 +403,8 @@ AtspiFocusSearchResult AtspiReader::search(AtspiSearchBudget& budget)
         focus_ = Focus { *found.element, found.window };
         rememberFocus(*found.element);
     }
-    if (found.complete)
+    // Found, the focus needs no more looking, whatever application the walk passed unwoken.
+    if (found.element || found.complete)
         idle_.searched(found.element.has_value(), Clock::now());
     return found;
 }
