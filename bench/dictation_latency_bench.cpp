@@ -6,7 +6,8 @@
 // With SAYLOFT_BENCH_APP_LOG=1 the application's log (its stages with their uptimes) is
 // copied to stderr, to see where the time after key-up goes. Each length also reports when the
 // live decode's finish began after key-up (finish_start_*): late means the decoder had fallen
-// behind the microphone. SAYLOFT_BENCH_DICTATIONS sets the dictations per length (10).
+// behind the microphone. SAYLOFT_BENCH_DICTATIONS sets the dictations per length (10);
+// SAYLOFT_BENCH_SWITCH=1 puts a change of window before each dictation.
 #include "bench/AppOnRig.h"
 #include "bench/QtBenchmarkMain.h"
 
@@ -115,6 +116,25 @@ double percentile(std::vector<double> values, double fraction)
     return values.empty() ? 0 : values[static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5)];
 }
 
+// With SAYLOFT_BENCH_SWITCH=1 each dictation follows a change of window: a second window takes
+// the focus, then the field's window takes it back, as a user switching to write there.
+struct WindowSwitch {
+    std::unique_ptr<testing::TextTarget> other;
+    bool on = qEnvironmentVariableIntValue("SAYLOFT_BENCH_SWITCH") != 0;
+
+    bool into(testing::TextTarget& target)
+    {
+        if (!on)
+            return true;
+        if (!other) {
+            other = std::make_unique<testing::TextTarget>();
+            if (!other->started())
+                return false;
+        }
+        return other->focus("text") && target.focus("text");
+    }
+};
+
 // When the live decode's finish began, from the application's log line written after `from`
 // (the application's uptime, the same monotonic clock as the benchmark's); negative if none.
 double decodeFinishStartUptime(const QString& log, qsizetype from)
@@ -139,8 +159,11 @@ void BM_KeyUpToTextInField(benchmark::State& state)
     int missed = 0;
     const int asked = qEnvironmentVariableIntValue("SAYLOFT_BENCH_DICTATIONS");
     const int dictations = asked > 0 ? asked : 10;
+    static WindowSwitch windowSwitch;
     for (auto _ : state) {
         for (int i = 0; i < dictations; ++i) {
+            if (!windowSwitch.into(*r.target))
+                std::fprintf(stderr, "bench: the switch of window failed\n");
             r.target->set("text", "");
             r.key(true);
             r.feed(recording);

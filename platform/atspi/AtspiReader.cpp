@@ -403,8 +403,10 @@ AtspiFocusSearchResult AtspiReader::search(AtspiSearchBudget& budget)
         focus_ = Focus { *found.element, found.window };
         rememberFocus(*found.element);
     }
-    // Found, the focus needs no more looking, whatever application the walk passed unwoken.
-    if (found.element || found.complete)
+    // A walk that passed an application unwoken leaves the thread's search due even where it
+    // found the focus: woken once, ATK's bridge announces its focus from then on, and later
+    // readings find it known instead of searching.
+    if (found.complete)
         idle_.searched(found.element.has_value(), Clock::now());
     return found;
 }
