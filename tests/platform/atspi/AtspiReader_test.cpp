@@ -131,6 +131,20 @@ private:
     std::shared_ptr<Signal> signal_;
 };
 
+// A reader told of window changes by the test, connected as the application connects it, once
+// its thread's first look for the focus is done.
+struct WatchedReader {
+    std::shared_ptr<FakeWindowWatch::Signal> signal = std::make_shared<FakeWindowWatch::Signal>();
+    AtspiReader reader;
+
+    explicit WatchedReader(const FakeAccessibleDesktop& desktop)
+        : reader(busOf(desktop), std::make_unique<FakeWindowWatch>(signal))
+    {
+        reader.connectInBackground();
+    }
+    bool firstLookDone() { return testing::processEventsUntil([&] { return reader.backgroundLookups() > 0; }, 60); }
+};
+
 template <typename T>
 QCoro::Task<void> keep(QCoro::Task<T> reading, std::shared_ptr<std::optional<T>> into)
 {
@@ -530,17 +544,16 @@ TEST(AtspiReader, AFocusNobodyAnnouncedIsFoundBeforeTheReadingThatNeedsIt)
         FakeApplication second = application(window(otherCrowd, false, "second"));
         FakeAccessibleDesktop desktop({ application(window({ field("Hello there", 11) })), second });
         ASSERT_TRUE(desktop.started());
-        auto signal = std::make_shared<FakeWindowWatch::Signal>();
-        AtspiReader reader(busOf(desktop), std::make_unique<FakeWindowWatch>(signal));
-        reader.connectInBackground();
-        ASSERT_TRUE(testing::processEventsUntil([&] { return reader.backgroundLookups() > 0; }, 60));
+        WatchedReader watched(desktop);
+        AtspiReader& reader = watched.reader;
+        ASSERT_TRUE(watched.firstLookDone());
         ASSERT_EQ(readContext(reader).value->precedingChar, u"e");
 
         ASSERT_TRUE(desktop.setStateSilently(0, "window", stateActive, false));
         ASSERT_TRUE(desktop.setStateSilently(1, "second", stateActive, true));
         ASSERT_TRUE(desktop.setStateSilently(1, "other", stateFocused, true));
         const uint64_t lookups = reader.backgroundLookups();
-        signal->changed();
+        watched.signal->changed();
         ASSERT_TRUE(testing::processEventsUntil([&] { return reader.backgroundLookups() > lookups; }, 60));
         const auto context = readContext(reader);
         ASSERT_TRUE(context.value);
@@ -643,16 +656,15 @@ TEST(AtspiReader, AFieldAnnouncedAfterASwitchIsReadWhenAReadingCutsTheCheckShort
         announcing.answers["*"] = answeringAfter(40ms);
         FakeAccessibleDesktop desktop({ application(window({ field("Hello there", 11) })), announcing });
         ASSERT_TRUE(desktop.started());
-        auto signal = std::make_shared<FakeWindowWatch::Signal>();
-        AtspiReader reader(busOf(desktop), std::make_unique<FakeWindowWatch>(signal));
-        reader.connectInBackground();
-        ASSERT_TRUE(testing::processEventsUntil([&] { return reader.backgroundLookups() > 0; }, 60));
+        WatchedReader watched(desktop);
+        AtspiReader& reader = watched.reader;
+        ASSERT_TRUE(watched.firstLookDone());
         ASSERT_EQ(readContext(reader).value->precedingChar, u"e");
 
         ASSERT_TRUE(desktop.setStateSilently(0, "field", stateFocused, false));
         ASSERT_TRUE(desktop.setStateSilently(0, "window", stateActive, false));
         ASSERT_TRUE(desktop.setStateSilently(1, "second", stateActive, true));
-        signal->changed();
+        watched.signal->changed();
         ASSERT_TRUE(desktop.setFocused(1, "other", true));
         std::this_thread::sleep_for(delay);
         const auto context = readContext(reader);
