@@ -14,7 +14,8 @@ std::optional<AtspiIdleWork::Clock::time_point> AtspiIdleWork::dueAt() const
 
 bool AtspiIdleWork::due(Clock::time_point now) const
 {
-    return task_ != AtspiIdleTask::none && now >= at_;
+    const auto at = dueAt();
+    return at && now >= *at;
 }
 
 void AtspiIdleWork::schedule(AtspiIdleTask task, Clock::time_point at)

@@ -210,8 +210,7 @@ void AtspiReader::idle()
     takeAnnouncements();
     if (bus_)
         bus_->settleWakes();
-    const auto due = idle_.dueAt();
-    if (!due || Clock::now() < *due || (bus_ && bus_->hasWaitingMessages()))
+    if (!idle_.due(Clock::now()) || (bus_ && bus_->hasWaitingMessages()))
         return; // the rest of a flood first: the focus may be in it
     if (!bus_ && idle_.task() != AtspiIdleTask::reconnect)
         idle_.lost(Clock::now());
