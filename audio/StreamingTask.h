@@ -52,7 +52,7 @@ public:
 private:
     struct Waiter {
         std::coroutine_handle<> handle;
-        QObject* context;
+        ThreadInbox* context;
         void* thread;
     };
 

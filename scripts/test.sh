@@ -3,8 +3,8 @@
 # whole test suite there: unit tests directly and in parallel, tests labelled "desktop" one at a
 # time inside scripts/desktop-rig.sh. Under ThreadSanitizer (build-tsan/) run the formatter's
 # tests that start threads (its compiled patterns are shared between threads), and those of the
-# serial queue and the AT-SPI reader (worker threads handing results back to the main thread
-# through Qt's event queue), built from platform/base and platform/atspi alone.
+# serial queue, the thread inbox and the AT-SPI reader (worker threads handing results back to
+# the main thread), built from platform/base and platform/atspi alone.
 # The sanitized builds compile the test sources eight to a unit. Each unit-test program
 # runs as four processes, not one per test: under the sanitizers starting a program costs more
 # than most tests (about 1.5 s of CPU each, for some 860 tests).

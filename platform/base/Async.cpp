@@ -1,8 +1,7 @@
 #include "platform/base/Async.h"
 
 #include "platform/base/Log.h"
-
-#include <QCoreApplication>
+#include "platform/base/ThreadInbox.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -21,56 +20,7 @@
 #include <thread>
 #include <utility>
 
-#if defined(__SANITIZE_THREAD__)
-#include <sanitizer/tsan_interface.h>
-#endif
-
 namespace sayloft {
-
-namespace {
-
-// What a call posted to another thread's context carries. Qt hands the call over, and frees it
-// on either thread, under locks and reference counts ThreadSanitizer cannot see (Qt is not built
-// with it), while the call's storage is written and freed by code built here: the value marks
-// those hand-overs, in the order Qt gives them, or every hop reads as a race.
-template <typename T>
-class Posted {
-public:
-    explicit Posted(T value) : value_(std::move(value)) {}
-    // Qt moves the call into storage of its own, then posts it.
-    Posted(Posted&& other) noexcept : value_(std::move(other.value_)) { release(); }
-    Posted(const Posted&) = delete;
-    Posted& operator=(const Posted&) = delete;
-    Posted& operator=(Posted&&) = delete;
-    // The thread freeing the call has seen it run (or it never ran).
-    ~Posted() { acquire(); }
-
-    // In the call, on the receiving thread: the value, then `finish()` once done with it.
-    T& receive()
-    {
-        acquire();
-        return value_;
-    }
-    void finish() { release(); }
-
-private:
-    void release()
-    {
-#if defined(__SANITIZE_THREAD__)
-        __tsan_release(this);
-#endif
-    }
-    void acquire()
-    {
-#if defined(__SANITIZE_THREAD__)
-        __tsan_acquire(this);
-#endif
-    }
-
-    T value_;
-};
-
-} // namespace
 
 // ---- CancelToken ----
 
@@ -140,16 +90,15 @@ QCoro::Task<bool> sleepFor(double seconds, CancelToken token)
         state->latch.release();
     });
     // Cancellation may come from another thread: hop to this one before resuming.
-    QObject* context = async_detail::threadContext();
+    ThreadInbox* inbox = async_detail::threadContext();
     std::weak_ptr<SleepState> weak = state;
-    const int id = token.onCancel([weak, context] {
-        QMetaObject::invokeMethod(context, [posted = Posted(weak)]() mutable {
-            if (auto s = posted.receive().lock(); s && !s->latch.open) {
+    const int id = token.onCancel([weak, inbox] {
+        inbox->post([weak] {
+            if (auto s = weak.lock(); s && !s->latch.open) {
                 s->timer->cancel();
                 s->latch.release();
             }
-            posted.finish();
-        }, Qt::QueuedConnection);
+        });
     });
     co_await state->latch.wait();
     token.removeCallback(id);
@@ -160,21 +109,14 @@ QCoro::Task<bool> sleepFor(double seconds, CancelToken token)
 
 namespace async_detail {
 
-QObject* threadContext()
+ThreadInbox* threadContext()
 {
-    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
-        return QCoreApplication::instance();
-    // Lives as long as its thread; a handful of threads ever ask.
-    thread_local QObject* context = new QObject;
-    return context;
+    return ThreadInbox::current();
 }
 
-void resumeOn(QObject* context, std::coroutine_handle<> handle)
+void resumeOn(ThreadInbox* context, std::coroutine_handle<> handle)
 {
-    QMetaObject::invokeMethod(context, [posted = Posted(handle)]() mutable {
-        posted.receive().resume();
-        posted.finish();
-    }, Qt::QueuedConnection);
+    context->post([handle] { handle.resume(); });
 }
 
 } // namespace async_detail

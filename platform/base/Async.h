@@ -18,6 +18,8 @@
 
 namespace sayloft {
 
+class ThreadInbox;
+
 // Shared cancellation flag. Copies observe the same state; a default-constructed token is live.
 class CancelToken {
 public:

@@ -1,16 +1,15 @@
 #pragma once
 // Template parts of platform/Async.h.
-#include <QMetaObject>
 #include <exception>
 
 namespace sayloft {
 namespace async_detail {
 
-// A QObject living in the calling thread, used to hop back onto that thread's event loop.
-QObject* threadContext();
+// The calling thread's inbox, used to hop back onto that thread's event loop.
+ThreadInbox* threadContext();
 
 // Resumes a coroutine handle on `context`'s thread, from any thread.
-void resumeOn(QObject* context, std::coroutine_handle<> handle);
+void resumeOn(ThreadInbox* context, std::coroutine_handle<> handle);
 
 // Suspends until `ready()` becomes true; `wake()` resumes the waiter if it is suspended.
 struct Latch {
@@ -90,13 +89,13 @@ struct QueuedJob {
 // The coroutine half of SerialQueue::run. It takes only pointers, and its awaiter is a named
 // local: GCC 12 mishandles non-trivial coroutine parameters and temporaries inside co_await.
 template <typename T>
-QCoro::Task<T> runQueued(SerialQueue* queue, std::shared_ptr<QueuedJob<T>> state, QObject* context)
+QCoro::Task<T> runQueued(SerialQueue* queue, std::shared_ptr<QueuedJob<T>> state, ThreadInbox* context)
 {
     struct Awaiter {
         SerialQueue* queue;
         QueuedJob<T>* state;
         std::shared_ptr<QueuedJob<T>> keep;
-        QObject* context;
+        ThreadInbox* context;
         bool await_ready() const noexcept { return false; }
         void await_suspend(std::coroutine_handle<> h)
         {

@@ -68,7 +68,7 @@ protected:
     {
         model.reset();
         // The model's pending time limit wakes through a queued call: let it run and end.
-        QCoreApplication::sendPostedEvents();
+        testing::processEvents();
         recorder.reset();
         applog::setSinkForTesting(nullptr);
         gLines = nullptr;

@@ -1,0 +1,119 @@
+// Calls handed to the main thread's loop from worker threads: each runs once, on the main
+// thread, in its poster's order, also without a wake descriptor and under a loop of a call's own.
+#include "platform/base/ThreadInbox.h"
+#include "support/FakeClock.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace sayloft {
+namespace {
+
+struct Delivered {
+    std::vector<std::vector<int>> byPoster;
+    int offThread = 0;
+};
+
+// `posters` threads each post `calls` calls; each call carries a string made on its poster and
+// freed where it runs, which is what ThreadSanitizer watches across the hand-over.
+void postFromThreads(ThreadInbox& inbox, Delivered& delivered, int posters, int calls)
+{
+    delivered.byPoster.assign(static_cast<std::size_t>(posters), {});
+    QThread* mainThread = QThread::currentThread();
+    std::vector<std::thread> threads;
+    for (int p = 0; p < posters; ++p)
+        threads.emplace_back([&inbox, &delivered, mainThread, p, calls] {
+            for (int i = 0; i < calls; ++i) {
+                auto payload = std::make_unique<std::string>(std::to_string(i));
+                inbox.post([&delivered, mainThread, p, payload = std::shared_ptr<std::string>(std::move(payload))] {
+                    if (QThread::currentThread() != mainThread)
+                        ++delivered.offThread;
+                    delivered.byPoster[static_cast<std::size_t>(p)].push_back(std::stoi(*payload));
+                });
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+}
+
+std::vector<int> upTo(int count)
+{
+    std::vector<int> values;
+    for (int i = 0; i < count; ++i)
+        values.push_back(i);
+    return values;
+}
+
+TEST(ThreadInbox, RunsEveryCallOnceOnItsThreadInEachPostersOrder)
+{
+    ThreadInbox inbox;
+    Delivered delivered;
+    constexpr int posters = 4;
+    constexpr int calls = 200;
+    postFromThreads(inbox, delivered, posters, calls);
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        for (const auto& values : delivered.byPoster)
+            if (values.size() < calls)
+                return false;
+        return true;
+    }));
+    testing::processEvents();
+    EXPECT_EQ(delivered.offThread, 0);
+    for (const auto& values : delivered.byPoster)
+        EXPECT_EQ(values, upTo(calls));
+}
+
+// With no descriptor free the inbox cannot make its wake descriptor; its loop looks for calls
+// on a timer instead, and they still run.
+TEST(ThreadInbox, CallsRunWithoutAWakeDescriptor)
+{
+    // UndefinedBehaviorSanitizer checks the first call on each polymorphic type through a pipe;
+    // with no descriptor free it takes the inbox's call on its timer for a fault. Meet it before.
+    {
+        QTimer first;
+        first.start(1000);
+    }
+    rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int lowest = ::dup(0);
+    ASSERT_GE(lowest, 0);
+    ::close(lowest);
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(lowest);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    auto inbox = std::make_unique<ThreadInbox>();
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+
+    Delivered delivered;
+    postFromThreads(*inbox, delivered, 2, 20);
+    EXPECT_TRUE(testing::processEventsUntil(
+        [&] { return delivered.byPoster[0].size() == 20 && delivered.byPoster[1].size() == 20; }, 2));
+    EXPECT_EQ(delivered.byPoster[0], upTo(20));
+}
+
+// A call that runs a loop of its own (a dialog's) lets that loop run the calls behind it,
+// as Qt's posted events would; otherwise one waiting on another would never end.
+TEST(ThreadInbox, ALoopInsideACallRunsTheCallsBehindIt)
+{
+    ThreadInbox inbox;
+    bool secondRan = false;
+    bool secondRanInside = false;
+    inbox.post([&] { secondRanInside = testing::processEventsUntil([&] { return secondRan; }, 2); });
+    std::thread([&] { inbox.post([&] { secondRan = true; }); }).join();
+    EXPECT_TRUE(testing::processEventsUntil([&] { return secondRan; }, 5));
+    testing::processEvents();
+    EXPECT_TRUE(secondRanInside);
+}
+
+} // namespace
+} // namespace sayloft
