@@ -2,11 +2,12 @@
 // posted job wakes it however it waits, and it never spins when the wait itself fails.
 #include "platform/base/Async.h"
 
+#include "support/NoFreeDescriptor.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/eventfd.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -121,17 +122,9 @@ TEST(SerialQueueIdle, AJobStartsWithoutAWakeDescriptor)
     // Made before the limit: with no descriptor free, UndefinedBehaviorSanitizer cannot check the
     // copy of a shared pointer and takes it for a fault.
     SerialQueueIdle idle = countingIdle(counts, [] { return std::vector<int> {}; });
-    rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
-    // The lowest free descriptor is past the limit: the queue's eventfd fails.
-    const int lowest = ::dup(0);
-    ASSERT_GE(lowest, 0);
-    ::close(lowest);
-    rlimit tight = saved;
-    tight.rlim_cur = static_cast<rlim_t>(lowest);
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
-    auto queue = std::make_unique<SerialQueue>("com.sayloft.test.nowake", std::move(idle));
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    std::unique_ptr<SerialQueue> queue;
+    ASSERT_TRUE(testing::withNoDescriptorFree(
+        [&] { queue = std::make_unique<SerialQueue>("com.sayloft.test.nowake", std::move(idle)); }));
 
     EXPECT_TRUE(runsWithin(*queue, 2));
     const auto start = std::chrono::steady_clock::now();

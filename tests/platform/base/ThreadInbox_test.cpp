@@ -2,14 +2,12 @@
 // thread, in its poster's order, also without a wake descriptor and under a loop of a call's own.
 #include "platform/base/ThreadInbox.h"
 #include "support/FakeClock.h"
+#include "support/NoFreeDescriptor.h"
 
 #include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
-
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -83,16 +81,8 @@ TEST(ThreadInbox, CallsRunWithoutAWakeDescriptor)
         QTimer first;
         first.start(1000);
     }
-    rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
-    const int lowest = ::dup(0);
-    ASSERT_GE(lowest, 0);
-    ::close(lowest);
-    rlimit tight = saved;
-    tight.rlim_cur = static_cast<rlim_t>(lowest);
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
-    auto inbox = std::make_unique<ThreadInbox>();
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    std::unique_ptr<ThreadInbox> inbox;
+    ASSERT_TRUE(testing::withNoDescriptorFree([&] { inbox = std::make_unique<ThreadInbox>(); }));
 
     Delivered delivered;
     postFromThreads(*inbox, delivered, 2, 20);
