@@ -2,16 +2,14 @@
 
 #include "platform/base/Log.h"
 #include "platform/base/ThreadInbox.h"
+#include "platform/base/WakeDescriptor.h"
 
 #include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <deque>
 #include <limits>
 #include <map>
@@ -131,7 +129,7 @@ struct SerialQueue::Impl {
     bool busy = false;
     bool stopping = false;
     std::optional<SerialQueueIdle> idleWork;
-    int wakeFd = -1; // with idle work: the worker polls it beside the work's descriptors
+    std::optional<WakeDescriptor> wakeDescriptor; // with idle work: polled beside the work's descriptors
     std::thread worker;
 
     // Without a wake descriptor (eventfd failed) a posted job is noticed within this long.
@@ -145,26 +143,24 @@ struct SerialQueue::Impl {
     void idleUntilJob(std::unique_lock<std::mutex>& lock)
     {
         const auto yielding = [this] { return !jobs.empty() || stopping; };
+        const WakeDescriptor& waker = *wakeDescriptor;
         while (!yielding()) {
             lock.unlock();
             std::vector<pollfd> fds;
-            if (wakeFd >= 0)
-                fds.push_back({ wakeFd, POLLIN, 0 });
+            if (waker.valid())
+                fds.push_back({ waker.fd(), POLLIN, 0 });
             for (const int fd : idleWork->descriptors())
                 if (fd >= 0)
                     fds.push_back({ fd, POLLIN, 0 });
             const auto timeout = idleWork->timeout();
             int timeoutMs
                 = timeout ? static_cast<int>(std::clamp<int64_t>(timeout->count(), 0, std::numeric_limits<int>::max())) : -1;
-            if (wakeFd < 0)
+            if (!waker.valid())
                 timeoutMs = timeoutMs < 0 ? unwakeablePollMs : std::min(timeoutMs, unwakeablePollMs);
             const int ready = ::poll(fds.data(), fds.size(), timeoutMs);
             const bool failed = (ready < 0 && errno != EINTR)
                 || std::any_of(fds.begin(), fds.end(), [](const pollfd& fd) { return (fd.revents & POLLNVAL) != 0; });
-            if (wakeFd >= 0) {
-                uint64_t count = 0;
-                [[maybe_unused]] const auto read = ::read(wakeFd, &count, sizeof count);
-            }
+            waker.clear();
             lock.lock();
             if (failed)
                 wake.wait_for(lock, pollRetry, yielding);
@@ -204,10 +200,8 @@ struct SerialQueue::Impl {
     void notify()
     {
         wake.notify_one();
-        if (wakeFd >= 0) {
-            const uint64_t one = 1;
-            [[maybe_unused]] const auto written = ::write(wakeFd, &one, sizeof one);
-        }
+        if (wakeDescriptor)
+            wakeDescriptor->signal();
     }
 };
 
@@ -216,10 +210,8 @@ SerialQueue::SerialQueue(std::string label, std::optional<SerialQueueIdle> idle)
 {
     if (idle) {
         impl_->idleWork = std::move(idle);
-        impl_->wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-        if (impl_->wakeFd < 0)
-            applog::error(label_ + ": no wake descriptor (" + std::strerror(errno) + "); a job waits up to "
-                + std::to_string(Impl::unwakeablePollMs) + " ms to start");
+        impl_->wakeDescriptor.emplace(
+            label_, "a job waits up to " + std::to_string(Impl::unwakeablePollMs) + " ms to start");
     }
     impl_->worker = std::thread([impl = impl_.get()] { impl->loop(); });
 }
@@ -232,8 +224,6 @@ SerialQueue::~SerialQueue()
     }
     impl_->notify();
     impl_->worker.join();
-    if (impl_->wakeFd >= 0)
-        ::close(impl_->wakeFd);
 }
 
 void SerialQueue::post(std::function<void()> job)

@@ -1,33 +1,25 @@
 #include "platform/base/ThreadInbox.h"
 
-#include "platform/base/Log.h"
-
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 
-#include <sys/eventfd.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdint>
-#include <cstring>
 #include <string>
 #include <utility>
 
 namespace sayloft {
 
-ThreadInbox::ThreadInbox(QObject* parent) : QObject(parent), wakeFd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+ThreadInbox::ThreadInbox(QObject* parent)
+    : QObject(parent),
+      wake_("thread hand-over", "a call waits up to " + std::to_string(unwakeablePollMs) + " ms to run")
 {
-    if (wakeFd_ >= 0) {
-        notifier_ = new QSocketNotifier(wakeFd_, QSocketNotifier::Read, this);
+    if (wake_.valid()) {
+        notifier_ = new QSocketNotifier(wake_.fd(), QSocketNotifier::Read, this);
         connect(notifier_, &QSocketNotifier::activated, this, [this] { deliver(); });
         return;
     }
-    applog::error(std::string("thread hand-over: no wake descriptor (") + std::strerror(errno) + "); a call waits up to "
-        + std::to_string(unwakeablePollMs) + " ms to run");
     poll_ = new QTimer(this);
     connect(poll_, &QTimer::timeout, this, [this] { deliver(); });
     poll_->start(unwakeablePollMs);
@@ -36,8 +28,6 @@ ThreadInbox::ThreadInbox(QObject* parent) : QObject(parent), wakeFd_(::eventfd(0
 ThreadInbox::~ThreadInbox()
 {
     delete notifier_; // before its descriptor closes
-    if (wakeFd_ >= 0)
-        ::close(wakeFd_);
 }
 
 ThreadInbox* ThreadInbox::current()
@@ -57,23 +47,12 @@ void ThreadInbox::post(std::function<void()> call)
         std::lock_guard lock(mutex_);
         calls_.push_back(std::move(call));
     }
-    wake();
-}
-
-void ThreadInbox::wake()
-{
-    if (wakeFd_ >= 0) {
-        const uint64_t one = 1;
-        [[maybe_unused]] const auto written = ::write(wakeFd_, &one, sizeof one);
-    }
+    wake_.signal();
 }
 
 void ThreadInbox::deliver()
 {
-    if (wakeFd_ >= 0) {
-        uint64_t count = 0;
-        [[maybe_unused]] const auto read = ::read(wakeFd_, &count, sizeof count);
-    }
+    wake_.clear();
     std::size_t waiting = 0;
     {
         std::lock_guard lock(mutex_);
@@ -94,7 +73,7 @@ void ThreadInbox::deliver()
             more = !calls_.empty();
         }
         if (more)
-            wake();
+            wake_.signal();
         call();
     }
 }

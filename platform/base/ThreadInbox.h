@@ -1,5 +1,7 @@
 #pragma once
 // Calls handed to one thread's event loop from any thread.
+#include "platform/base/WakeDescriptor.h"
+
 #include <QObject>
 
 #include <deque>
@@ -34,12 +36,11 @@ public:
     void post(std::function<void()> call);
 
 private:
-    void wake();
     void deliver();
 
     std::mutex mutex_;
     std::deque<std::function<void()>> calls_;
-    int wakeFd_ = -1;
+    WakeDescriptor wake_;
     QSocketNotifier* notifier_ = nullptr;
     QTimer* poll_ = nullptr;
 };
