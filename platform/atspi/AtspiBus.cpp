@@ -114,6 +114,10 @@ std::optional<std::vector<T>> readArray(DBusMessageIter& iter, int elementType, 
 // registration would wait 25 s on a bus that does not answer); null when that fails.
 DBusConnection* openRegistered(const char* address, int timeoutMs)
 {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto msLeft = [&until] {
+        return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count());
+    };
     DBusError error;
     dbus_error_init(&error);
     DBusConnection* connection = dbus_connection_open_private(address, &error);
@@ -121,8 +125,16 @@ DBusConnection* openRegistered(const char* address, int timeoutMs)
     if (connection == nullptr)
         return nullptr;
     dbus_connection_set_exit_on_disconnect(connection, FALSE);
-    Message reply = callBlocking(connection,
-        Message(dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello")), timeoutMs);
+    // A blocking call on a connection still authenticating waits for the authentication with no
+    // time limit: a socket that takes the connection and never answers would hold us for good.
+    while (!dbus_connection_get_is_authenticated(connection) && dbus_connection_get_is_connected(connection)
+        && msLeft() > 0)
+        dbus_connection_read_write(connection, msLeft());
+    Message reply;
+    if (dbus_connection_get_is_authenticated(connection) && msLeft() > 0)
+        reply = callBlocking(connection,
+            Message(dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello")),
+            msLeft());
     DBusMessageIter iter;
     const auto name = firstArgument(reply.get(), iter) ? readString(iter) : std::nullopt;
     if (!name || !dbus_bus_set_unique_name(connection, name->c_str())) {

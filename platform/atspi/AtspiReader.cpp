@@ -390,9 +390,24 @@ AtspiFocusSearchResult AtspiReader::search(AtspiSearchBudget& budget)
     if (!search_)
         search_.emplace(newSearch());
     AtspiFocusSearchResult found = search_->run(*bus_, budget);
-    if (resumed && found.complete && !found.element) {
-        search_.emplace(newSearch());
-        found = search_->run(*bus_, budget);
+    if (resumed) {
+        // What a walk taken up again finds lay on its way when it was started: a browser's tab
+        // switched away from since then is still on it, cut off from the window. So it counts only
+        // as the known focus does, still focused in the active window's tree.
+        FocusCheck check = FocusCheck::refuted;
+        if (found.element) {
+            focus_ = Focus { *found.element, found.window };
+            check = checkKnownFocus(budget);
+        }
+        if (check == FocusCheck::undecided) {
+            // Kept unconfirmed for the next look, which checks it first.
+            search_.reset();
+            return AtspiFocusSearchResult { found.window, std::nullopt, false };
+        }
+        if (check == FocusCheck::refuted && (found.element || found.complete)) {
+            search_.emplace(newSearch());
+            found = search_->run(*bus_, budget);
+        }
     }
     if (search_->finished())
         search_.reset();

@@ -9,6 +9,7 @@
 #include "support/FakeClock.h"
 
 #include <QByteArray>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -160,9 +163,10 @@ struct Timed {
     double secondsOnThread = 0;
 };
 
-// Runs `job` as one reading and waits for it with the Qt loop running.
+// Runs `job` as one reading and waits for it with the Qt loop running; `asked`, when given, runs
+// once the reading is handed over.
 template <typename T>
-Timed<T> read(AtspiReader& reader, std::function<T(FocusedTextSource&)> job)
+Timed<T> read(AtspiReader& reader, std::function<T(FocusedTextSource&)> job, const std::function<void()>& asked = {})
 {
     auto result = std::make_shared<std::optional<T>>();
     auto ended = std::make_shared<std::chrono::steady_clock::time_point>();
@@ -173,6 +177,8 @@ Timed<T> read(AtspiReader& reader, std::function<T(FocusedTextSource&)> job)
         return value;
     }),
         result);
+    if (asked)
+        asked();
     testing::processEventsUntil([&] { return result->has_value(); }, 60);
     const auto seconds = [&](auto end) { return std::chrono::duration<double>(end - start).count(); };
     return { *result, seconds(std::chrono::steady_clock::now()), seconds(*ended) };
@@ -183,9 +189,10 @@ Timed<FocusedEditability> readEditability(AtspiReader& reader)
     return read<FocusedEditability>(reader, [](FocusedTextSource& source) { return source.focusedEditability(); });
 }
 
-Timed<CursorContext> readContext(AtspiReader& reader)
+Timed<CursorContext> readContext(AtspiReader& reader, const std::function<void()>& asked = {})
 {
-    return read<CursorContext>(reader, [](FocusedTextSource& source) { return CursorContext::capture(source); });
+    return read<CursorContext>(
+        reader, [](FocusedTextSource& source) { return CursorContext::capture(source); }, asked);
 }
 
 struct CountedContext {
@@ -916,6 +923,197 @@ TEST(AtspiReader, ChromiumsLineFeedForTheEmptyLastLineIsNoFollowingCharacter)
         EXPECT_TRUE(context->available);
         EXPECT_EQ(context->followingChar, c.followingChar);
     }
+}
+
+// The user switches tabs while the thread's walk is inside the tab shown until then, and a reading
+// takes that walk up: the field it comes to, still focused in the tab now hidden, is checked as
+// the known focus is, and the reading reads the tab shown.
+TEST(AtspiReader, AWalkTakenUpAfterATabSwitchNeverReadsTheHiddenTab)
+{
+    FakeElement tabA = element("tabA", role::panel, {});
+    tabA.children = { field("Tab A", 5, role::entry, true, "fieldA") };
+    // Slow enough that the walk is still in the tab when the reading comes.
+    for (const char* method : { "GetState", "ChildCount", "GetChildAtIndex" })
+        tabA.answers[method] = answeringAfter(80ms);
+    FakeElement tabB = element("tabB", role::panel, {});
+    tabB.children = { field("Tab B.", 6, role::entry, false, "fieldB") };
+    tabB.detached = true;
+    FakeAccessibleDesktop desktop({ application(window({ tabA, tabB })) });
+    ASSERT_TRUE(desktop.started());
+    AtspiReader reader(busOf(desktop), nullptr);
+    reader.connectInBackground();
+    // The thread's first search has entered tab A.
+    ASSERT_TRUE(testing::processEventsUntil([&] { return desktop.callsOn("tabA") > 0; }, 30));
+
+    ASSERT_TRUE(desktop.setDetached(0, "tabA", true));
+    ASSERT_TRUE(desktop.setDetached(0, "tabB", false));
+    ASSERT_TRUE(desktop.setStateSilently(0, "fieldB", stateFocused, true));
+    const auto context = readContext(reader);
+    ASSERT_TRUE(context.value);
+    EXPECT_EQ(context.value->precedingChar, u".");
+}
+
+// A bus that takes connections and never answers: connecting to it holds the caller for a whole
+// step.
+class SilentBus {
+public:
+    SilentBus()
+    {
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un where {};
+        where.sun_family = AF_UNIX;
+        path_ = dir_.filePath(QStringLiteral("bus")).toStdString();
+        path_.copy(where.sun_path, sizeof where.sun_path - 1);
+        listening_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&where), sizeof where) == 0
+            && ::listen(fd_, 4) == 0;
+    }
+    ~SilentBus()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    SilentBus(const SilentBus&) = delete;
+    SilentBus& operator=(const SilentBus&) = delete;
+
+    bool listening() const { return listening_; }
+    std::string address() const { return "unix:path=" + path_; }
+    // Somebody connected.
+    bool reached() const
+    {
+        pollfd waiting { fd_, POLLIN, 0 };
+        return ::poll(&waiting, 1, 0) > 0;
+    }
+
+private:
+    QTemporaryDir dir_;
+    std::string path_;
+    int fd_ = -1;
+    bool listening_ = false;
+};
+
+// The thread looks for a restarted bus in steps, and a reading that comes during one waits for
+// that step alone: the thread gives way before connecting to what it found, and the reading looks
+// for itself, within its own deadline.
+TEST(AtspiReader, AReconnectionGivesWayToAReadingBetweenItsSteps)
+{
+    FakeAccessibleDesktop desktop({ application(window({ field("Hello there", 11) })) });
+    ASSERT_TRUE(desktop.started());
+    SilentBus silent;
+    ASSERT_TRUE(silent.listening());
+    struct Lookups {
+        std::atomic<int> made { 0 };
+        std::atomic<bool> readingAsked { false };
+    };
+    auto lookups = std::make_shared<Lookups>();
+    const std::string silentAddress = silent.address();
+    AtspiReader reader(
+        [&desktop, lookups, silentAddress](int) -> std::optional<std::string> {
+            if (++lookups->made != 2)
+                return desktop.address();
+            // The thread's look for the restarted bus ends once a reading waits, and finds a bus
+            // that would hold it for a whole step.
+            const auto until = std::chrono::steady_clock::now() + 10s;
+            while (!lookups->readingAsked.load() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(1ms);
+            return silentAddress;
+        },
+        nullptr);
+    reader.connectInBackground();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return reader.backgroundLookups() > 0; }, 30));
+    ASSERT_TRUE(desktop.restartBus());
+    ASSERT_TRUE(testing::processEventsUntil([&] { return lookups->made.load() >= 2; }, 10));
+
+    const auto context = readContext(reader, [&] { lookups->readingAsked.store(true); });
+    ASSERT_TRUE(context.value);
+    EXPECT_EQ(context.value->precedingChar, u"e");
+    EXPECT_FALSE(silent.reached());
+}
+
+// A bus that takes the connection and never answers (its daemon hung) holds neither the thread nor
+// a reading past a step: readings end empty by their deadline, and the reader goes at once.
+TEST(AtspiReader, ABusThatNeverAnswersHoldsNobodyUp)
+{
+    SilentBus silent;
+    ASSERT_TRUE(silent.listening());
+    const std::string silentAddress = silent.address();
+    auto reader = std::make_unique<AtspiReader>([silentAddress](int) { return silentAddress; }, nullptr);
+    reader->connectInBackground();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return silent.reached(); }, 10));
+    for (int reading = 0; reading < 2; ++reading) {
+        const auto context = readContext(*reader);
+        ASSERT_TRUE(context.value);
+        EXPECT_FALSE(context.value->available);
+    }
+    auto gone = std::async(std::launch::async, [&reader] { reader.reset(); });
+    if (gone.wait_for(10s) != std::future_status::ready) {
+        ADD_FAILURE() << "the reader's thread is held for good";
+        std::quick_exit(1); // the process would never end
+    }
+}
+
+// After a switch the thread checks the announced focus in a few calls. A reading that cuts that
+// check short leaves it due: the thread checks again afterwards, and does not walk the new window
+// instead.
+TEST(AtspiReader, ACheckAReadingCutShortIsCheckedAgainNotReplacedByAWalk)
+{
+    FakeElement other = field("Bye.", 4, role::text, false, "other");
+    // The check's way up from the field is slow enough for the reading to come during it.
+    other.answers["Parent"] = answeringAfter(90ms);
+    FakeElement chain = element("chain", role::panel, {});
+    chain.children = { other };
+    std::vector<FakeElement> second;
+    for (int i = 0; i < 30; ++i)
+        second.push_back(element("crowd" + std::to_string(i), role::panel, {}));
+    second.push_back(chain);
+    FakeAccessibleDesktop desktop(
+        { application(window({ field("Hello there", 11) })), application(window(second, false, "second")) });
+    ASSERT_TRUE(desktop.started());
+    WatchedReader watched(desktop);
+    AtspiReader& reader = watched.reader;
+    ASSERT_TRUE(watched.firstLookDone());
+    ASSERT_EQ(readContext(reader).value->precedingChar, u"e");
+
+    ASSERT_TRUE(desktop.setStateSilently(0, "field", stateFocused, false));
+    ASSERT_TRUE(desktop.setStateSilently(0, "window", stateActive, false));
+    ASSERT_TRUE(desktop.setStateSilently(1, "second", stateActive, true));
+    watched.signal->changed();
+    ASSERT_TRUE(desktop.setFocused(1, "other", true));
+    // The check, due a moment after the switch, is on its way up from the field.
+    ASSERT_TRUE(testing::processEventsUntil([&] { return desktop.callsOn("other") > 0; }, 10));
+    const auto context = readContext(reader);
+    ASSERT_TRUE(context.value);
+    EXPECT_EQ(context.value->precedingChar, u".");
+
+    const uint64_t lookups = reader.backgroundLookups();
+    testing::processEventsUntil([&] { return reader.backgroundLookups() > lookups; }, 5);
+    EXPECT_EQ(desktop.callsOn("crowd0"), 0);
+}
+
+// A reading that waited for the thread has that much less time: its caller stops waiting a fixed
+// time after asking. Two readings asked for together, the first of which takes all its time: the
+// second starts at most one call.
+TEST(AtspiReader, AReadingsDeadlineCountsFromWhenItWasAskedFor)
+{
+    FakeApplication slow = application(window({ field("Hello there", 11) }));
+    slow.answers["*"] = answeringAfter(std::chrono::milliseconds(AtspiReader::callTimeoutMs - 5));
+    FakeAccessibleDesktop desktop({ slow });
+    ASSERT_TRUE(desktop.started());
+    AtspiReader reader(busOf(desktop), nullptr);
+    reader.connectInBackground();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return reader.backgroundLookups() > 0; }, 30));
+
+    const auto counted = [&desktop](FocusedTextSource& source) {
+        const int before = desktop.totalCalls();
+        CursorContext context = CursorContext::capture(source);
+        return CountedContext { std::move(context), desktop.totalCalls() - before };
+    };
+    auto first = std::make_shared<std::optional<CountedContext>>();
+    auto second = std::make_shared<std::optional<CountedContext>>();
+    keep(reader.run<CountedContext>(counted), first);
+    keep(reader.run<CountedContext>(counted), second);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return first->has_value() && second->has_value(); }, 10));
+    EXPECT_GE((*first)->calls, 5);
+    EXPECT_LE((*second)->calls, 1);
 }
 
 } // namespace

@@ -473,6 +473,13 @@ std::optional<int> FakeAccessibleDesktop::askersStillConnected()
     return asked ? std::optional(*connected) : std::nullopt;
 }
 
+int FakeAccessibleDesktop::callsOn(const std::string& element) const
+{
+    std::lock_guard lock(mutex_);
+    const auto found = callsByPath_.find(elementPathPrefix + element);
+    return found == callsByPath_.end() ? 0 : found->second;
+}
+
 int FakeAccessibleDesktop::totalCalls() const
 {
     std::lock_guard lock(mutex_);
@@ -638,6 +645,8 @@ void FakeAccessibleDesktop::answer(DBusConnection* connection, Application* appl
     {
         std::lock_guard lock(mutex_);
         ++calls_[method];
+        if (const char* path = dbus_message_get_path(request))
+            ++callsByPath_[path];
     }
     FakeAnswer how;
     if (application != nullptr) {

@@ -98,6 +98,8 @@ public:
     // registry and every application together.
     int calls(const std::string& method) const;
     int totalCalls() const;
+    // The calls received so far on the element of that name, in any application.
+    int callsOn(const std::string& element) const;
     // The clients that asked an application for its own bus and are still on the bus: each one
     // makes a real application (ATK's bridge) relay every key press to the registry.
     std::optional<int> askersStillConnected();
@@ -154,6 +156,7 @@ private:
     mutable std::mutex mutex_; // guards what follows, and the elements' states
     std::optional<std::string> address_;
     std::map<std::string, int> calls_;
+    std::map<std::string, int> callsByPath_;
     std::vector<std::function<void()>> commands_;
     bool stopping_ = false;
 
