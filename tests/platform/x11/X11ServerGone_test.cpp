@@ -69,6 +69,9 @@ TEST(X11ActiveWindowWatch, AServerThatWentAwayIsLetGoAtOnce)
 // would wait on it for ever.
 TEST(X11Connection, OneLostUnderARequestIsClosedAtOnce)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "Xlib's own handling releases the lock twice here, which ThreadSanitizer reports";
+#endif
     testing::PrivateXServer server;
     ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
     const QByteArray saved = qgetenv("DISPLAY");
