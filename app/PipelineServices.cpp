@@ -46,11 +46,26 @@ TextInserter::Services& inserterServices()
     return services;
 }
 
+namespace {
+std::unique_ptr<AtspiReader>& readerSlot()
+{
+    // Left to the process's end when the quit never ends it: its thread outlives main() then.
+    static auto* slot = new std::unique_ptr<AtspiReader>;
+    return *slot;
+}
+} // namespace
+
 AtspiReader& accessibilityReader()
 {
-    static AtspiReader* reader
-        = new AtspiReader(atspiBusAddress::find, X11ActiveWindowWatch::open(), static_cast<uint32_t>(::getpid()));
+    auto& reader = readerSlot();
+    if (!reader)
+        reader = std::make_unique<AtspiReader>(atspiBusAddress::find, X11ActiveWindowWatch::open(), static_cast<uint32_t>(::getpid()));
     return *reader;
+}
+
+void endAccessibilityReader()
+{
+    readerSlot().reset();
 }
 
 QCoro::Task<CursorContext> captureCursorContext(AtspiReader& reader)

@@ -31,9 +31,11 @@ ClipboardRestorer& clipboardRestorer();
 // Insertion through the X11 clipboard and XTest, with the desktop's permissions.
 TextInserter::Services& inserterServices();
 // The process's reader of the accessibility bus, on the bus the desktop announces and told of
-// active-window changes through X11; created on first use, kept until exit (a reading may still
-// be inside a call then).
+// active-window changes through X11; created on first use, kept until endAccessibilityReader.
 AtspiReader& accessibilityReader();
+// For the quit, once nothing that reads through it is left: its idle work gives way within the
+// call under way, a reading handed over runs out its own limits, and its thread is joined.
+void endAccessibilityReader();
 // The run's context task: reads through `reader` on its thread, raced against 0.4 s; the
 // empty context when the focused window is a terminal.
 QCoro::Task<CursorContext> captureCursorContext(AtspiReader& reader);

@@ -7,6 +7,8 @@
 #include <QScopeGuard>
 #include <QUuid>
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
@@ -112,6 +114,11 @@ SpeechEngine::~SpeechEngine()
     for (auto& weak : sessions_)
         if (auto session = weak.lock())
             session->cancel();
+    // Their jobs hold what they use (the recogniser, the session, the warm-up's state).
+    const auto start = std::chrono::steady_clock::now();
+    liveQueue_->stopWithin(endCeiling);
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    fileQueue_->stopWithin(std::max(0.0, endCeiling - waited));
 }
 
 QCoro::Task<std::optional<std::string>> SpeechEngine::ensureAssets(SerialQueue& queue)

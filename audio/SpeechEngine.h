@@ -29,10 +29,15 @@ public:
     static constexpr double finalizeCeiling = 10.0;
     static constexpr double fileAnalysisTimeout = 6.0;
     static constexpr std::size_t warmUpFrames = 4800; // 0.3 s of silence at 16 kHz
+    // How long the engine's end waits for its workers, both together: a live session ends at
+    // once on its cancellation, but a decoder being built (the warm-up's) cannot be stopped and
+    // takes about a second. One still busy then is left to finish by itself with what it holds
+    // (SerialQueue::workersLeftRunning).
+    static constexpr double endCeiling = 1.5;
 
     // Decodes with `recognizer` (the application's on-device one; tests give a fake).
     explicit SpeechEngine(std::shared_ptr<SpeechRecognizer> recognizer);
-    ~SpeechEngine() override;
+    ~SpeechEngine() override; // waits for its workers at most endCeiling
     SpeechEngine(const SpeechEngine&) = delete;
     SpeechEngine& operator=(const SpeechEngine&) = delete;
 

@@ -99,7 +99,7 @@ public:
 private:
     struct Continuation {
         std::coroutine_handle<> handle;
-        ThreadInbox* context;
+        InboxAddress context;
     };
     void resolve(RaceOutcome outcome, const StreamingTaskHandle* toCancel);
 

@@ -52,7 +52,7 @@ public:
 private:
     struct Waiter {
         std::coroutine_handle<> handle;
-        ThreadInbox* context;
+        InboxAddress context;
         void* thread;
     };
 

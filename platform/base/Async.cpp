@@ -1,5 +1,6 @@
 #include "platform/base/Async.h"
 
+#include "platform/base/LeftBehind.h"
 #include "platform/base/Log.h"
 #include "platform/base/ThreadInbox.h"
 #include "platform/base/WakeDescriptor.h"
@@ -7,6 +8,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -88,10 +90,10 @@ QCoro::Task<bool> sleepFor(double seconds, CancelToken token)
         state->latch.release();
     });
     // Cancellation may come from another thread: hop to this one before resuming.
-    ThreadInbox* inbox = async_detail::threadContext();
+    InboxAddress inbox = async_detail::threadContext();
     std::weak_ptr<SleepState> weak = state;
     const int id = token.onCancel([weak, inbox] {
-        inbox->post([weak] {
+        inbox.post([weak] {
             if (auto s = weak.lock(); s && !s->latch.open) {
                 s->timer->cancel();
                 s->latch.release();
@@ -107,19 +109,23 @@ QCoro::Task<bool> sleepFor(double seconds, CancelToken token)
 
 namespace async_detail {
 
-ThreadInbox* threadContext()
+InboxAddress threadContext()
 {
-    return ThreadInbox::current();
+    return ThreadInbox::current()->address();
 }
 
-void resumeOn(ThreadInbox* context, std::coroutine_handle<> handle)
+void resumeOn(const InboxAddress& context, std::coroutine_handle<> handle)
 {
-    context->post([handle] { handle.resume(); });
+    context.post([handle] { handle.resume(); });
 }
 
 } // namespace async_detail
 
 // ---- SerialQueue ----
+
+namespace {
+std::atomic<int> workersLeft { 0 }; // detached by a stop, not yet ended
+}
 
 struct SerialQueue::Impl {
     mutable std::mutex mutex;
@@ -128,12 +134,14 @@ struct SerialQueue::Impl {
     std::deque<std::function<void()>> jobs;
     bool busy = false;
     bool stopping = false;
+    bool closed = false; // stopped for the quit: posts are dropped
+    bool ended = false;  // the worker's loop returned
+    bool detached = false;
+    std::condition_variable endedChanged;
     std::optional<SerialQueueIdle> idleWork;
     std::optional<WakeDescriptor> wakeDescriptor; // with idle work: polled beside the work's descriptors
     std::thread worker;
 
-    // Without a wake descriptor (eventfd failed) a posted job is noticed within this long.
-    static constexpr int unwakeablePollMs = 20;
     // After poll fails, or reports a descriptor it cannot watch, the worker waits this long
     // before the work runs again, so that it never spins; a job still wakes it at once.
     static constexpr std::chrono::milliseconds pollRetry { 50 };
@@ -156,7 +164,7 @@ struct SerialQueue::Impl {
             int timeoutMs
                 = timeout ? static_cast<int>(std::clamp<int64_t>(timeout->count(), 0, std::numeric_limits<int>::max())) : -1;
             if (!waker.valid())
-                timeoutMs = timeoutMs < 0 ? unwakeablePollMs : std::min(timeoutMs, unwakeablePollMs);
+                timeoutMs = timeoutMs < 0 ? WakeDescriptor::unwakeablePollMs : std::min(timeoutMs, WakeDescriptor::unwakeablePollMs);
             const int ready = ::poll(fds.data(), fds.size(), timeoutMs);
             const bool failed = (ready < 0 && errno != EINTR)
                 || std::any_of(fds.begin(), fds.end(), [](const pollfd& fd) { return (fd.revents & POLLNVAL) != 0; });
@@ -170,6 +178,18 @@ struct SerialQueue::Impl {
             idleWork->work();
             lock.lock();
         }
+    }
+
+    void run()
+    {
+        loop();
+        {
+            std::lock_guard lock(mutex);
+            ended = true;
+            if (detached)
+                workersLeft.fetch_sub(1);
+        }
+        endedChanged.notify_all();
     }
 
     void loop()
@@ -206,18 +226,21 @@ struct SerialQueue::Impl {
 };
 
 SerialQueue::SerialQueue(std::string label, std::optional<SerialQueueIdle> idle)
-    : label_(std::move(label)), impl_(std::make_unique<Impl>())
+    : label_(std::move(label)), impl_(std::make_shared<Impl>())
 {
     if (idle) {
         impl_->idleWork = std::move(idle);
         impl_->wakeDescriptor.emplace(
-            label_, "a job waits up to " + std::to_string(Impl::unwakeablePollMs) + " ms to start");
+            label_, "a job waits up to " + std::to_string(WakeDescriptor::unwakeablePollMs) + " ms to start");
     }
-    impl_->worker = std::thread([impl = impl_.get()] { impl->loop(); });
+    // The worker holds its state too: one a stop left running still has it after the queue goes.
+    impl_->worker = std::thread([impl = impl_] { impl->run(); });
 }
 
 SerialQueue::~SerialQueue()
 {
+    if (!impl_->worker.joinable())
+        return;
     {
         std::lock_guard lock(impl_->mutex);
         impl_->stopping = true;
@@ -229,10 +252,43 @@ SerialQueue::~SerialQueue()
 void SerialQueue::post(std::function<void()> job)
 {
     {
-        std::lock_guard lock(impl_->mutex);
+        std::unique_lock lock(impl_->mutex);
+        if (impl_->closed) {
+            lock.unlock();
+            leftBehind::keep(std::move(job));
+            return;
+        }
         impl_->jobs.push_back(std::move(job));
     }
     impl_->notify();
+}
+
+bool SerialQueue::stopWithin(double seconds)
+{
+    if (!impl_->worker.joinable())
+        return true;
+    std::unique_lock lock(impl_->mutex);
+    impl_->closed = true;
+    impl_->stopping = true;
+    lock.unlock();
+    impl_->notify();
+    lock.lock();
+    if (impl_->endedChanged.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return impl_->ended; })) {
+        lock.unlock();
+        impl_->worker.join();
+        return true;
+    }
+    impl_->detached = true;
+    workersLeft.fetch_add(1);
+    lock.unlock();
+    impl_->worker.detach();
+    applog::error(label_ + ": still busy " + std::to_string(seconds) + " s into the quit; left running");
+    return false;
+}
+
+int SerialQueue::workersLeftRunning()
+{
+    return workersLeft.load();
 }
 
 bool SerialQueue::drain(double seconds)

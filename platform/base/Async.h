@@ -15,10 +15,9 @@
 #include <vector>
 
 #include "platform/base/Clock.h"
+#include "platform/base/InboxAddress.h"
 
 namespace sayloft {
-
-class ThreadInbox;
 
 // Shared cancellation flag. Copies observe the same state; a default-constructed token is live.
 class CancelToken {
@@ -59,7 +58,9 @@ struct SerialQueueIdle {
 class SerialQueue {
 public:
     explicit SerialQueue(std::string label, std::optional<SerialQueueIdle> idle = std::nullopt);
-    ~SerialQueue(); // finishes the jobs already posted, then joins
+    // Finishes the jobs already posted, then joins; after a stop that ran out of time, leaves the
+    // worker to end by itself (what it uses stays alive until then).
+    ~SerialQueue();
     SerialQueue(const SerialQueue&) = delete;
     SerialQueue& operator=(const SerialQueue&) = delete;
 
@@ -73,11 +74,20 @@ public:
     // A job has been posted and has not started yet, or the queue is being destroyed: idle work
     // should return at once. Any thread.
     bool idleShouldYield() const;
+    // For the quit: takes no more jobs (later ones are left behind unrun, their awaiters never
+    // resumed),
+    // lets the jobs already posted run, and waits at most `seconds` for the worker to end. True
+    // when it ended and was joined; otherwise the worker is left running and counted in
+    // workersLeftRunning. Main thread; once.
+    bool stopWithin(double seconds);
+    // Workers, of every queue, that a stop left running: while any is, the process must end
+    // without running the destructors of what they may use (static objects included).
+    static int workersLeftRunning();
 
 private:
     struct Impl;
     std::string label_;
-    std::unique_ptr<Impl> impl_;
+    std::shared_ptr<Impl> impl_;
 };
 
 } // namespace sayloft

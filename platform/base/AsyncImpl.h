@@ -6,10 +6,11 @@ namespace sayloft {
 namespace async_detail {
 
 // The calling thread's inbox, used to hop back onto that thread's event loop.
-ThreadInbox* threadContext();
+InboxAddress threadContext();
 
-// Resumes a coroutine handle on `context`'s thread, from any thread.
-void resumeOn(ThreadInbox* context, std::coroutine_handle<> handle);
+// Resumes a coroutine handle on `context`'s thread, from any thread. Where that thread's inbox
+// is gone (the application quit), the coroutine stays suspended, its frame kept until exit.
+void resumeOn(const InboxAddress& context, std::coroutine_handle<> handle);
 
 // Suspends until `ready()` becomes true; `wake()` resumes the waiter if it is suspended.
 struct Latch {
@@ -82,6 +83,7 @@ namespace async_detail {
 template <typename T>
 struct QueuedJob {
     std::function<T()> job;
+    InboxAddress awaiting; // the awaiting thread's inbox
     std::optional<T> value;
     std::exception_ptr error;
 };
@@ -89,29 +91,28 @@ struct QueuedJob {
 // The coroutine half of SerialQueue::run. It takes only pointers, and its awaiter is a named
 // local: GCC 12 mishandles non-trivial coroutine parameters and temporaries inside co_await.
 template <typename T>
-QCoro::Task<T> runQueued(SerialQueue* queue, std::shared_ptr<QueuedJob<T>> state, ThreadInbox* context)
+QCoro::Task<T> runQueued(SerialQueue* queue, std::shared_ptr<QueuedJob<T>> state)
 {
     struct Awaiter {
         SerialQueue* queue;
         QueuedJob<T>* state;
         std::shared_ptr<QueuedJob<T>> keep;
-        ThreadInbox* context;
         bool await_ready() const noexcept { return false; }
         void await_suspend(std::coroutine_handle<> h)
         {
-            queue->post([keep = keep, context = context, h] {
+            queue->post([keep = keep, h] {
                 try {
                     keep->value.emplace(keep->job());
                 } catch (...) {
                     keep->error = std::current_exception();
                 }
                 keep->job = nullptr; // release what the job holds on the worker
-                resumeOn(context, h);
+                resumeOn(keep->awaiting, h);
             });
         }
         void await_resume() const noexcept {}
     };
-    Awaiter awaiter { queue, state.get(), state, context };
+    Awaiter awaiter { queue, state.get(), state };
     co_await awaiter;
     if (state->error)
         std::rethrow_exception(state->error);
@@ -125,7 +126,8 @@ QCoro::Task<T> SerialQueue::run(std::function<T()> job)
 {
     auto state = std::make_shared<async_detail::QueuedJob<T>>();
     state->job = std::move(job);
-    return async_detail::runQueued<T>(this, std::move(state), async_detail::threadContext());
+    state->awaiting = async_detail::threadContext();
+    return async_detail::runQueued<T>(this, std::move(state));
 }
 
 } // namespace sayloft

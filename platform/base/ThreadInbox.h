@@ -1,12 +1,11 @@
 #pragma once
 // Calls handed to one thread's event loop from any thread.
-#include "platform/base/WakeDescriptor.h"
+#include "platform/base/InboxAddress.h"
 
 #include <QObject>
 
-#include <deque>
 #include <functional>
-#include <mutex>
+#include <memory>
 
 class QSocketNotifier;
 class QTimer;
@@ -19,12 +18,9 @@ namespace sayloft {
 // ordered by a lock every sanitizer sees.
 class ThreadInbox : public QObject {
 public:
-    // Without a wake descriptor (eventfd failed) the loop looks for calls this often.
-    static constexpr int unwakeablePollMs = 20;
-
     // Lives on the constructing thread, whose event loop runs the calls.
     explicit ThreadInbox(QObject* parent = nullptr);
-    ~ThreadInbox() override; // calls not yet run are dropped
+    ~ThreadInbox() override; // calls not yet run are left behind unrun, and so is every later post
     ThreadInbox(const ThreadInbox&) = delete;
     ThreadInbox& operator=(const ThreadInbox&) = delete;
 
@@ -33,16 +29,21 @@ public:
     static ThreadInbox* current();
 
     // Any thread. Calls run on the inbox's thread, in the order they were posted.
-    void post(std::function<void()> call);
+    void post(std::function<void()> call) const;
+    // An address that stays safe to post to after the inbox is gone.
+    InboxAddress address() const { return InboxAddress(mailbox_); }
 
 private:
     void deliver();
+    void wakeAgain();
 
-    std::mutex mutex_;
-    std::deque<std::function<void()>> calls_;
-    WakeDescriptor wake_;
+    std::shared_ptr<InboxMailbox> mailbox_;
     QSocketNotifier* notifier_ = nullptr;
+    // Without a wake descriptor: the poll notices posts from other threads, and the nudge, a
+    // timer of its own restarted for every call that remains, lets a loop run inside a call (a
+    // dialog's) run the calls behind it, since no timer fires again inside its own slot.
     QTimer* poll_ = nullptr;
+    QTimer* nudge_ = nullptr;
 };
 
 } // namespace sayloft

@@ -9,6 +9,9 @@ namespace sayloft {
 // the owner looks for work without it.
 class WakeDescriptor {
 public:
+    // Without one, a waiting loop looks for work this often.
+    static constexpr int unwakeablePollMs = 20;
+
     WakeDescriptor(const std::string& owner, const std::string& fallback);
     ~WakeDescriptor();
     WakeDescriptor(const WakeDescriptor&) = delete;

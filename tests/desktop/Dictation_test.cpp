@@ -274,6 +274,39 @@ TEST_F(DictationTest, QuitRightAfterLaunchEndsNormally)
     }
 }
 
+// A quit while a dictation is under way: its recording, the decode and the reading of the
+// cursor context run on workers that hand their results to the main thread. The quit stops and
+// joins them before the objects they hand to go (the sanitized build reports, and fails the exit,
+// on a hand-over into freed memory), and it stays short.
+TEST_F(DictationTest, QuitWithADictationInFlightEndsCleanly)
+{
+    enum class When { whileSpeaking, rightAfterKeyUp };
+    for (const When when : { When::whileSpeaking, When::rightAfterKeyUp }) {
+        SCOPED_TRACE(when == When::whileSpeaking ? "while speaking" : "right after key-up");
+        configure("rightControl", "hold", true);
+        appLog.clear();
+        ASSERT_TRUE(startApp()) << appLog.toStdString();
+        QProcess feeder;
+        key(XK_Control_R, true);
+        if (when == When::whileSpeaking) {
+            feeder.start(QString::fromLocal8Bit(std::getenv("SAYLOFT_RIG_FEED")), { "--wait", goForward });
+            ASSERT_TRUE(feeder.waitForStarted(5000));
+            pumpFor(1.0);
+        } else {
+            ASSERT_TRUE(feed(goForward));
+            key(XK_Control_R, false);
+        }
+        app.terminate();
+        ASSERT_TRUE(pumpUntil([this] { return app.state() != QProcess::Running; }, 15)) << appLog.toStdString();
+        key(XK_Control_R, false);
+        pumpUntil([&] { return feeder.state() != QProcess::Running; }, 10);
+        EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << appLog.toStdString();
+        EXPECT_EQ(app.exitCode(), 0) << appLog.toStdString();
+        EXPECT_FALSE(appLog.contains("Sanitizer")) << appLog.toStdString();
+        QObject::disconnect(&app, &QProcess::readyReadStandardError, nullptr, nullptr); // startApp connects again
+    }
+}
+
 TEST_F(DictationTest, TidyLevelPastesCapitalisedPunctuatedTextWithAmountsInDigits)
 {
     configure("rightControl", "hold", true, "light");

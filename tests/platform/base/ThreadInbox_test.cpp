@@ -71,18 +71,14 @@ TEST(ThreadInbox, RunsEveryCallOnceOnItsThreadInEachPostersOrder)
         EXPECT_EQ(values, upTo(calls));
 }
 
+std::unique_ptr<ThreadInbox> makeInbox(bool wakeable);
+
 // With no descriptor free the inbox cannot make its wake descriptor; its loop looks for calls
 // on a timer instead, and they still run.
 TEST(ThreadInbox, CallsRunWithoutAWakeDescriptor)
 {
-    // UndefinedBehaviorSanitizer checks the first call on each polymorphic type through a pipe;
-    // with no descriptor free it takes the inbox's call on its timer for a fault. Meet it before.
-    {
-        QTimer first;
-        first.start(1000);
-    }
-    std::unique_ptr<ThreadInbox> inbox;
-    ASSERT_TRUE(testing::withNoDescriptorFree([&] { inbox = std::make_unique<ThreadInbox>(); }));
+    auto inbox = makeInbox(false);
+    ASSERT_TRUE(inbox);
 
     Delivered delivered;
     postFromThreads(*inbox, delivered, 2, 20);
@@ -91,18 +87,76 @@ TEST(ThreadInbox, CallsRunWithoutAWakeDescriptor)
     EXPECT_EQ(delivered.byPoster[0], upTo(20));
 }
 
-// A call that runs a loop of its own (a dialog's) lets that loop run the calls behind it,
-// as Qt's posted events would; otherwise one waiting on another would never end.
+// Makes an inbox with or without a wake descriptor.
+std::unique_ptr<ThreadInbox> makeInbox(bool wakeable)
+{
+    if (wakeable)
+        return std::make_unique<ThreadInbox>();
+    // UndefinedBehaviorSanitizer checks the first call on each polymorphic type through a pipe;
+    // with no descriptor free it takes the inbox's call on its timer for a fault. Meet it before.
+    {
+        QTimer first;
+        first.start(1000);
+    }
+    std::unique_ptr<ThreadInbox> inbox;
+    if (!testing::withNoDescriptorFree([&] { inbox = std::make_unique<ThreadInbox>(); }))
+        return nullptr;
+    return inbox;
+}
+
+// A call that runs a loop of its own (a dialog's) lets that loop run the calls behind it, those
+// waiting already and those posted while it runs; otherwise one waiting on another would never
+// end. Without a wake descriptor too, where the loop looks for calls on a timer, and no timer
+// fires again inside its own slot.
 TEST(ThreadInbox, ALoopInsideACallRunsTheCallsBehindIt)
 {
-    ThreadInbox inbox;
-    bool secondRan = false;
-    bool secondRanInside = false;
-    inbox.post([&] { secondRanInside = testing::processEventsUntil([&] { return secondRan; }, 2); });
-    std::thread([&] { inbox.post([&] { secondRan = true; }); }).join();
-    EXPECT_TRUE(testing::processEventsUntil([&] { return secondRan; }, 5));
-    testing::processEvents();
-    EXPECT_TRUE(secondRanInside);
+    for (const bool wakeable : { true, false }) {
+        for (const bool postedWhileRunning : { false, true }) {
+            SCOPED_TRACE(std::string(wakeable ? "eventfd" : "no descriptor") + (postedWhileRunning ? ", posted inside" : ", waiting"));
+            auto inbox = makeInbox(wakeable);
+            ASSERT_TRUE(inbox);
+            bool secondRan = false;
+            bool secondRanInside = false;
+            std::thread poster;
+            const auto postSecond = [&] { inbox->post([&] { secondRan = true; }); };
+            inbox->post([&] {
+                if (postedWhileRunning)
+                    poster = std::thread(postSecond);
+                secondRanInside = testing::processEventsUntil([&] { return secondRan; }, 2);
+            });
+            if (!postedWhileRunning)
+                std::thread(postSecond).join();
+            EXPECT_TRUE(testing::processEventsUntil([&] { return secondRan; }, 5));
+            if (poster.joinable())
+                poster.join();
+            testing::processEvents();
+            EXPECT_TRUE(secondRanInside);
+        }
+    }
+}
+
+// The main thread's inbox goes with the application object while workers may still post to it:
+// through an address, a call left waiting and a post after the inbox went are kept unrun, what
+// they hold untouched (it was the gone thread's to release).
+TEST(ThreadInbox, AnAddressOutlivesItsInboxAndKeepsWhatComesAfterUnrun)
+{
+    for (const bool wakeable : { true, false }) {
+        SCOPED_TRACE(wakeable ? "eventfd" : "no descriptor");
+        auto inbox = makeInbox(wakeable);
+        ASSERT_TRUE(inbox);
+        const InboxAddress address = inbox->address();
+        auto waiting = std::make_shared<int>(0);
+        address.post([waiting] { ++*waiting; }); // never run: the inbox goes first
+        inbox.reset();
+
+        auto late = std::make_shared<int>(0);
+        bool posted = true;
+        std::thread([&] { posted = address.post([late] { ++*late; }); }).join();
+        EXPECT_FALSE(posted);
+        testing::processEvents();
+        EXPECT_EQ(*late, 0);
+        EXPECT_EQ(*waiting, 0);
+    }
 }
 
 } // namespace
