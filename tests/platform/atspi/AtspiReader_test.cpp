@@ -1090,30 +1090,33 @@ TEST(AtspiReader, ACheckAReadingCutShortIsCheckedAgainNotReplacedByAWalk)
 }
 
 // A reading that waited for the thread has that much less time: its caller stops waiting a fixed
-// time after asking. Two readings asked for together, the first of which takes all its time: the
-// second starts at most one call.
+// time after asking. A reading asked for behind a job that outlasts that time starts no call.
 TEST(AtspiReader, AReadingsDeadlineCountsFromWhenItWasAskedFor)
 {
-    FakeApplication slow = application(window({ field("Hello there", 11) }));
-    slow.answers["*"] = answeringAfter(std::chrono::milliseconds(AtspiReader::callTimeoutMs - 5));
-    FakeAccessibleDesktop desktop({ slow });
+    FakeAccessibleDesktop desktop({ application(window({ field("Hello there", 11) })) });
     ASSERT_TRUE(desktop.started());
     AtspiReader reader(busOf(desktop), nullptr);
     reader.connectInBackground();
     ASSERT_TRUE(testing::processEventsUntil([&] { return reader.backgroundLookups() > 0; }, 30));
+    ASSERT_EQ(readContext(reader).value->precedingChar, u"e");
 
-    const auto counted = [&desktop](FocusedTextSource& source) {
-        const int before = desktop.totalCalls();
+    const auto held = std::chrono::duration<double>(AtspiReader::readingSeconds) + 100ms;
+    auto before = std::make_shared<std::optional<bool>>();
+    auto behind = std::make_shared<std::optional<CountedContext>>();
+    keep(reader.run<bool>([held](FocusedTextSource&) {
+        std::this_thread::sleep_for(held);
+        return true;
+    }),
+        before);
+    keep(reader.run<CountedContext>([&desktop](FocusedTextSource& source) {
+        const int calls = desktop.totalCalls();
         CursorContext context = CursorContext::capture(source);
-        return CountedContext { std::move(context), desktop.totalCalls() - before };
-    };
-    auto first = std::make_shared<std::optional<CountedContext>>();
-    auto second = std::make_shared<std::optional<CountedContext>>();
-    keep(reader.run<CountedContext>(counted), first);
-    keep(reader.run<CountedContext>(counted), second);
-    ASSERT_TRUE(testing::processEventsUntil([&] { return first->has_value() && second->has_value(); }, 10));
-    EXPECT_GE((*first)->calls, 5);
-    EXPECT_LE((*second)->calls, 1);
+        return CountedContext { std::move(context), desktop.totalCalls() - calls };
+    }),
+        behind);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return before->has_value() && behind->has_value(); }, 10));
+    EXPECT_EQ((*behind)->calls, 0);
+    EXPECT_FALSE((*behind)->context.available);
 }
 
 } // namespace
