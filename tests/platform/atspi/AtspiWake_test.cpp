@@ -145,6 +145,8 @@ TEST(AtspiWake, EveryApplicationIsAskedOnceHoweverMany)
     WatchedReader watched(desktop);
     ASSERT_TRUE(watched.firstLookDone());
     EXPECT_EQ(readContext(watched.reader).value->precedingChar, u"e");
+    // Those passed while the open questions were at their limit are asked by a later search.
+    EXPECT_TRUE(testing::processEventsUntil([&] { return desktop.calls("GetApplicationBusAddress") >= count; }, 60));
     EXPECT_EQ(desktop.calls("GetApplicationBusAddress"), count);
 
     // The field loses the focus unannounced: the check after the change finds it gone, and a

@@ -702,9 +702,9 @@ void FakeAccessibleDesktop::serve()
             dbus_connection_send(pending.connection, pending.reply, nullptr);
             dbus_message_unref(pending.reply);
         }
-        for (auto* connection : connections)
-            if (connection != nullptr)
-                dbus_connection_flush(connection);
+        for (size_t i = 0; i < connections.size(); ++i)
+            if (owners[i] == nullptr || owners[i]->connection != nullptr)
+                dbus_connection_flush(connections[i]);
     }
 }
 
