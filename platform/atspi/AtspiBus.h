@@ -98,6 +98,7 @@ public:
     // within one call's timeout); counted as one call. Returns at once: questions to several
     // applications are open side by side, and awaitWake waits for one. False, asking nothing,
     // where it was asked before or `maxOpenWakes` questions are open (asked another time).
+    // Neither asking nor waiting heeds setDeadline: a caller that may not wait does not ask.
     // Why: ATK's bridge (GTK 3, Chromium) follows its toolkit's events only while a client that
     // asked this is on the bus, and Chromium tells which of its windows is ACTIVE only from the
     // first time it was asked: before that none is, and no search finds its focus. While that
