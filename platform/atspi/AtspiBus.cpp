@@ -193,10 +193,15 @@ void AtspiBus::listenForFocus(int timeoutMs)
     // the registry: a registered listener turns on Qt's relay of every key press to the registry,
     // which then holds up typing in every Qt application. A refused rule costs only speed: the
     // reader then searches for the focus.
-    const char* rule = "type='signal',interface='org.a11y.atspi.Event.Object',member='StateChanged',arg0='focused'";
-    Message match(dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "AddMatch"));
-    if (match && dbus_message_append_args(match.get(), DBUS_TYPE_STRING, &rule, DBUS_TYPE_INVALID))
-        callBlocking(connection_, std::move(match), timeoutMs);
+    // The bus's word that a connection left tells which applications to forget; without it
+    // they are forgotten only to make room.
+    for (const char* rule : { "type='signal',interface='org.a11y.atspi.Event.Object',member='StateChanged',arg0='focused'",
+             "type='signal',sender='" DBUS_SERVICE_DBUS "',interface='" DBUS_INTERFACE_DBUS
+             "',member='NameOwnerChanged',arg2=''" }) {
+        Message match(dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "AddMatch"));
+        if (match && dbus_message_append_args(match.get(), DBUS_TYPE_STRING, &rule, DBUS_TYPE_INVALID))
+            callBlocking(connection_, std::move(match), timeoutMs);
+    }
 }
 
 AtspiBus::AtspiBus(DBusConnection* connection, std::string address, int callTimeoutMs)
@@ -206,7 +211,7 @@ AtspiBus::AtspiBus(DBusConnection* connection, std::string address, int callTime
 
 AtspiBus::~AtspiBus()
 {
-    for (const Wake& wake : unanswered_) {
+    for (const OpenWake& wake : openWakes_) {
         dbus_connection_close(wake.connection);
         dbus_connection_unref(wake.connection);
     }
@@ -314,81 +319,155 @@ std::optional<std::vector<std::string>> AtspiBus::interfaces(const AtspiObject& 
     return readArray<std::string>(iter, DBUS_TYPE_STRING, [](DBusMessageIter& i) { return readString(i); });
 }
 
-bool AtspiBus::wake(const AtspiObject& application, int timeoutMs, const std::function<bool()>& yielding)
+namespace {
+
+// How long one look at a question's connection waits while its answer is awaited: the caller's
+// `yielding` is asked this often.
+constexpr int wakeWaitSliceMs = 10;
+
+// Sends `message` on `connection` without waiting for its answer.
+bool sendOnly(DBusConnection* connection, Message message, dbus_uint32_t* serial = nullptr)
+{
+    return message && dbus_connection_send(connection, message.get(), serial);
+}
+
+// The bus's announcement that `application` left it (NameOwnerChanged, owner now none).
+Message departureMatch(const std::string& application)
+{
+    const std::string rule = "type='signal',sender='" DBUS_SERVICE_DBUS "',interface='" DBUS_INTERFACE_DBUS
+                             "',member='NameOwnerChanged',arg0='"
+        + application + "',arg2=''";
+    const char* text = rule.c_str();
+    Message match(dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "AddMatch"));
+    if (match && !dbus_message_append_args(match.get(), DBUS_TYPE_STRING, &text, DBUS_TYPE_INVALID))
+        return nullptr;
+    return match;
+}
+
+// The name that left the bus, where `message` tells of one.
+std::optional<std::string> departure(DBusMessage* message)
+{
+    if (!dbus_message_is_signal(message, DBUS_INTERFACE_DBUS, "NameOwnerChanged"))
+        return std::nullopt;
+    const char* sender = dbus_message_get_sender(message);
+    if (sender == nullptr || std::strcmp(sender, DBUS_SERVICE_DBUS) != 0)
+        return std::nullopt;
+    const char* name = nullptr;
+    const char* oldOwner = nullptr;
+    const char* newOwner = nullptr;
+    DBusError error;
+    dbus_error_init(&error);
+    const bool read = dbus_message_get_args(message, &error, DBUS_TYPE_STRING, &name, DBUS_TYPE_STRING, &oldOwner,
+        DBUS_TYPE_STRING, &newOwner, DBUS_TYPE_INVALID);
+    dbus_error_free(&error);
+    if (!read || *newOwner != '\0')
+        return std::nullopt;
+    return std::string(name);
+}
+
+} // namespace
+
+bool AtspiBus::askToWake(const AtspiObject& application, int waitMs)
 {
     if (woken_.contains(application.bus))
         return false;
-    // A wait cut short could leave the application relaying for good: none is started.
-    if (deadline_ && *deadline_ - Clock::now() < std::chrono::milliseconds(timeoutMs))
+    if (openWakes_.size() >= maxOpenWakes)
+        settleWakes();
+    if (openWakes_.size() >= maxOpenWakes)
         return false;
-    if (woken_.size() >= 256)
-        woken_.clear(); // names of applications long gone
-    woken_.insert(application.bus);
-    Message request = methodCall(application, applicationInterface, "GetApplicationBusAddress");
+    Message request = methodCall(AtspiObject { application.bus, atspiProtocol::rootPath }, applicationInterface,
+        "GetApplicationBusAddress");
     if (!request)
         return false;
     ++calls_;
-    // The address is not used: everything is asked over the shared bus.
-    DBusConnection* asking = openRegistered(address_.c_str(), std::min(timeoutMs, callTimeoutMs_));
+    // The address is not used: everything is asked over the shared bus. A question that could not
+    // go out (a busy bus slow to take the connection) is asked another time.
+    DBusConnection* asking = openRegistered(address_.c_str(), std::min(waitMs, callTimeoutMs_));
     if (asking == nullptr)
-        return true;
-    dbus_connection_set_exit_on_disconnect(asking, FALSE);
+        return false;
+    // The match goes first: the bus takes a connection's messages in order, so an application
+    // that leaves after it was asked is told of, and one gone before answers the bus's error.
     dbus_uint32_t serial = 0;
-    if (!dbus_connection_send(asking, request.get(), &serial)) {
+    if (!sendOnly(asking, departureMatch(application.bus)) || !sendOnly(asking, std::move(request), &serial)) {
         dbus_connection_close(asking);
         dbus_connection_unref(asking);
-        return true;
+        return false;
     }
-    Wake wake { asking, serial, Clock::now() + std::chrono::milliseconds(timeoutMs) };
-    // Waited for in slices: whatever must not wait (a reading, the reader's end) finds the
-    // question left open, settled later (settleWakes).
-    while (!settled(wake)) {
-        if (yielding && yielding()) {
-            unanswered_.push_back(wake);
-            return true;
-        }
-        dbus_connection_read_write(asking, 10);
-    }
+    dbus_connection_flush(asking);
+    woken_.set(application.bus, Clock::now() + std::chrono::milliseconds(waitMs));
+    openWakes_.push_back(OpenWake { application.bus, asking, serial });
     return true;
 }
 
-bool AtspiBus::settled(Wake& wake)
+bool AtspiBus::wakeWaited(const AtspiObject& application) const
+{
+    const Clock::time_point* until = woken_.find(application.bus);
+    return until != nullptr && Clock::now() >= *until;
+}
+
+bool AtspiBus::awaitWake(const AtspiObject& application, const std::function<bool()>& yielding)
+{
+    const auto open = [&] {
+        return std::find_if(openWakes_.begin(), openWakes_.end(),
+            [&](const OpenWake& wake) { return wake.application == application.bus; });
+    };
+    for (;;) {
+        const auto wake = open();
+        if (wake != openWakes_.end() && settled(*wake)) {
+            openWakes_.erase(wake);
+            return true;
+        }
+        // The question's own deadline, set when it was asked, is the only one: a caller that may
+        // not wait that long does not ask.
+        if (wake == openWakes_.end() || wakeWaited(application))
+            return true;
+        if (yielding && yielding())
+            return false; // the question stays open: settled later (settleWakes)
+        dbus_connection_read_write(wake->connection, wakeWaitSliceMs);
+    }
+}
+
+bool AtspiBus::settled(OpenWake& wake)
 {
     dbus_connection_read_write(wake.connection, 0);
-    bool answered = false;
-    while (Message message { dbus_connection_pop_message(wake.connection) })
-        answered = answered || dbus_message_get_reply_serial(message.get()) == wake.serial;
-    if (!answered && dbus_connection_get_is_connected(wake.connection) && Clock::now() < wake.until)
+    bool done = !dbus_connection_get_is_connected(wake.connection);
+    while (Message message { dbus_connection_pop_message(wake.connection) }) {
+        if (dbus_message_get_reply_serial(message.get()) == wake.serial) {
+            // The bus gives up on the answer after its own timeout (minutes), and the application
+            // may still take the question after that: only its leaving ends the wait then.
+            const char* sender = dbus_message_get_sender(message.get());
+            const bool busGaveUp = dbus_message_is_error(message.get(), DBUS_ERROR_NO_REPLY) && sender != nullptr
+                && std::strcmp(sender, DBUS_SERVICE_DBUS) == 0;
+            done = done || !busGaveUp;
+        } else if (departure(message.get()) == wake.application) {
+            done = true;
+        }
+    }
+    if (!done)
         return false;
     dbus_connection_close(wake.connection);
     dbus_connection_unref(wake.connection);
     wake.connection = nullptr;
+    // Answered: nothing more to wait for. A name forgotten meanwhile (it left) stays forgotten.
+    if (const Clock::time_point* until = woken_.find(wake.application); until != nullptr && *until > Clock::now())
+        woken_.set(wake.application, Clock::now());
     return true;
 }
 
 void AtspiBus::settleWakes()
 {
-    std::erase_if(unanswered_, [this](Wake& wake) { return settled(wake); });
+    std::erase_if(openWakes_, [this](OpenWake& wake) { return settled(wake); });
 }
 
-std::vector<int> AtspiBus::unansweredWakeDescriptors() const
+std::vector<int> AtspiBus::openWakeDescriptors() const
 {
     std::vector<int> descriptors;
-    for (const Wake& wake : unanswered_) {
+    for (const OpenWake& wake : openWakes_) {
         int fd = -1;
         if (dbus_connection_get_unix_fd(wake.connection, &fd))
             descriptors.push_back(fd);
     }
     return descriptors;
-}
-
-std::optional<AtspiBus::Clock::time_point> AtspiBus::unansweredWakeDeadline() const
-{
-    std::optional<Clock::time_point> first;
-    for (const Wake& wake : unanswered_)
-        if (!first || wake.until < *first)
-            first = wake.until;
-    return first;
 }
 
 std::optional<int32_t> AtspiBus::caretOffset(const AtspiObject& object)
@@ -499,8 +578,12 @@ AtspiFocusEvents AtspiBus::takeFocusEvents(int maxMessages)
             if (!message)
                 break;
             ++messages;
-            if (auto event = focusEvent(message.get()))
+            if (auto event = focusEvent(message.get())) {
                 taken.events.push_back(std::move(*event));
+            } else if (auto departed = departure(message.get()); departed && departed->starts_with(':')) {
+                woken_.forget(*departed);
+                taken.departed.push_back(std::move(*departed));
+            }
         }
     }
     taken.disconnected = !dbus_connection_get_is_connected(connection_);

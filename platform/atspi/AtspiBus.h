@@ -6,12 +6,13 @@
 // never sees it, and the reader's thread never runs anything of GLib's.
 // Every call gives up after the call timeout given at opening, or sooner at the deadline the
 // caller set; a failed call answers nothing. Not thread-safe: one thread uses a bus.
+#include "platform/atspi/AtspiPerApplication.h"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,6 +52,7 @@ struct AtspiFocusEvent {
 struct AtspiFocusEvents {
     std::vector<AtspiFocusEvent> events; // oldest first
     bool disconnected = false;           // the bus went away
+    std::vector<std::string> departed;  // applications that left the bus, by bus name
 };
 
 class AtspiBus {
@@ -91,25 +93,36 @@ public:
     std::optional<std::vector<uint32_t>> states(const AtspiObject& object);
     std::optional<uint32_t> role(const AtspiObject& object);
     std::optional<std::vector<std::string>> interfaces(const AtspiObject& object);
-    // org.a11y.atspi.Application: asks `application` for the address of its own bus, over a
-    // connection opened for the question alone (its hello within one call's timeout) and closed
-    // once it is answered or `timeoutMs` passed; counted as one call. The wait gives way as soon
-    // as `yielding` says so: the question then stays open, closed by settleWakes once answered or
-    // timed out. False, asking nothing, where it was asked before on this connection or the
-    // deadline leaves less than `timeoutMs`.
+    // org.a11y.atspi.Application: asks `application` for the address of its own bus ("wakes" it),
+    // once while it is on the bus, over a connection opened for the question alone (its hello
+    // within one call's timeout); counted as one call. Returns at once: questions to several
+    // applications are open side by side, and awaitWake waits for one. False, asking nothing,
+    // where it was asked before or `maxOpenWakes` questions are open, nor where the question could
+    // not go out (asked another time).
+    // Neither asking nor waiting heeds setDeadline: a caller that may not wait does not ask.
     // Why: ATK's bridge (GTK 3, Chromium) follows its toolkit's events only while a client that
     // asked this is on the bus, and Chromium tells which of its windows is ACTIVE only from the
     // first time it was asked: before that none is, and no search finds its focus. While that
     // client stays, the application relays every key press to the registry and holds it until
-    // the registry answers, hence a connection of its own. An application that takes the
-    // question after that connection is gone relays for good, hence the wait for the answer.
-    bool wake(const AtspiObject& application, int timeoutMs, const std::function<bool()>& yielding = {});
-    // Closes the questions left open that were answered or timed out, without waiting; what
-    // is left open is waited on through its descriptors, until its deadline.
+    // the registry answers, hence a connection of its own, closed once answered. The bridge takes
+    // the asker on when it answers, even one that has left, and then relays for good: so the
+    // connection stays until the answer comes or the application leaves the bus, however late.
+    bool askToWake(const AtspiObject& application, int waitMs);
+    bool askedToWake(const AtspiObject& application) const { return woken_.contains(application.bus); }
+    // Its question needs no more waiting: answered, unanswered for `waitMs` after it was asked,
+    // or it could not be asked.
+    bool wakeWaited(const AtspiObject& application) const;
+    // Waits until wakeWaited, giving way as soon as `yielding` says so (false then).
+    bool awaitWake(const AtspiObject& application, const std::function<bool()>& yielding);
+    // Closes, without waiting, the questions answered and those of applications that left; the
+    // rest stay open, watched through their descriptors.
     void settleWakes();
-    std::vector<int> unansweredWakeDescriptors() const;
-    std::optional<Clock::time_point> unansweredWakeDeadline() const;
-    bool woken(const AtspiObject& application) const { return woken_.contains(application.bus); }
+    std::vector<int> openWakeDescriptors() const;
+    size_t openWakes() const { return openWakes_.size(); }
+    // Questions left open that have to be waited for: one per application that does not answer.
+    static constexpr size_t maxOpenWakes = 32;
+    // Applications remembered as asked: more than a desktop runs, so each is asked once.
+    static constexpr size_t maxWokenApplications = 1024;
     // The toolkit the application on `busName` is built on ("Chromium", "GTK", "Qt").
     std::optional<std::string> toolkitName(const std::string& busName);
     // org.a11y.atspi.Text
@@ -119,8 +132,8 @@ public:
     std::optional<std::pair<int32_t, int32_t>> selection(const AtspiObject& object, int32_t index);
     std::optional<std::string> text(const AtspiObject& object, int32_t start, int32_t end); // UTF-8
 
-    // Reads, without waiting, what reached the connection: the focus announcements in order,
-    // everything else dropped; at most `maxMessages` messages, so that a flood cannot keep the
+    // Reads, without waiting, what reached the connection: the focus announcements in order and
+    // the applications that left (forgotten as asked to wake), everything else dropped; at most `maxMessages` messages, so that a flood cannot keep the
     // caller here. Tells too whether the bus is gone, which a socket shows only once it is read.
     AtspiFocusEvents takeFocusEvents(int maxMessages);
     // Messages wait to be taken, read already or still in the socket.
@@ -134,20 +147,21 @@ public:
 private:
     AtspiBus(DBusConnection* connection, std::string address, int callTimeoutMs);
     // A question asked to wake an application, on a connection of its own.
-    struct Wake {
+    struct OpenWake {
+        std::string application; // its bus name
         DBusConnection* connection;
         uint32_t serial;
-        Clock::time_point until;
     };
-    bool settled(Wake& wake); // answered or timed out, and then closed
+    bool settled(OpenWake& wake); // answered, or the application left, and then closed
     Message call(Message request); // counted, within the deadline
     void listenForFocus(int timeoutMs);
 
     DBusConnection* connection_;
     std::string address_;
     int callTimeoutMs_;
-    std::set<std::string> woken_; // applications asked for their bus, by bus name
-    std::vector<Wake> unanswered_;
+    // Applications asked for their bus: until when the answer is waited for.
+    AtspiPerApplication<Clock::time_point> woken_ { maxWokenApplications };
+    std::vector<OpenWake> openWakes_;
     std::optional<Clock::time_point> deadline_;
     uint64_t calls_ = 0;
 };

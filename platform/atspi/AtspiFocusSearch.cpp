@@ -30,6 +30,29 @@ std::optional<AtspiObject> AtspiFocusSearch::activeWindowOf(
     return std::nullopt;
 }
 
+bool AtspiFocusSearch::mayWake(const AtspiSearchBudget& budget)
+{
+    return budget.deadline - AtspiBus::Clock::now() >= std::chrono::milliseconds(wakeTimeoutMs);
+}
+
+void AtspiFocusSearch::askNext(AtspiBus& bus)
+{
+    const auto application = bus.childAt(AtspiBus::desktop(), (*nextToAsk_)++);
+    if (application && !bus.askedToWake(*application) && !(skip_ && skip_(bus, *application)))
+        bus.askToWake(*application, wakeTimeoutMs);
+}
+
+AtspiFocusSearch::WakeStep AtspiFocusSearch::wake(
+    AtspiBus& bus, AtspiSearchBudget& budget, const AtspiObject& application)
+{
+    if (bus.wakeWaited(application))
+        return WakeStep::woken;
+    // A reading cannot wait for the answer: it asks nothing, and the thread's search wakes it.
+    if (!mayWake(budget) || (!bus.askedToWake(application) && !bus.askToWake(application, wakeTimeoutMs)))
+        return WakeStep::passed;
+    return bus.awaitWake(application, budget.interrupted) ? WakeStep::woken : WakeStep::cutShort;
+}
+
 AtspiFocusSearch::Step AtspiFocusSearch::step(AtspiObject node)
 {
     Step step;
@@ -61,6 +84,19 @@ bool AtspiFocusSearch::advance(AtspiBus& bus, AtspiSearchBudget& budget)
     const AtspiObject desktop = AtspiBus::desktop();
     if (!applications_) {
         applications_ = bus.childCount(desktop).value_or(0);
+        if (mayWake(budget))
+            nextToAsk_ = 0;
+        return true;
+    }
+    // Before the walk, every application is asked to wake, all at once; each is waited for
+    // when the walk comes to it.
+    if (nextToAsk_) {
+        if (*nextToAsk_ < *applications_ && bus.openWakes() < AtspiBus::maxOpenWakes && mayWake(budget)) {
+            askNext(bus);
+            return true;
+        }
+        nextToAsk_.reset();
+        ++budget.calls;
         return true;
     }
     // Inside the active window: the next element, depth first.
@@ -113,19 +149,18 @@ bool AtspiFocusSearch::advance(AtspiBus& bus, AtspiSearchBudget& budget)
     }
     Walk& walk = *application_;
     if (!walk.windows) {
-        const auto windows = bus.childCount(walk.application);
-        walk.windows = windows.value_or(0);
-        // One that does not answer is not woken: the wait would hold the thread for nothing.
-        walk.wake = windows.value_or(0) > 0 && !bus.woken(walk.application);
+        walk.windows = bus.childCount(walk.application).value_or(0);
+        // One that does not answer is not waited for: the wait would hold the thread for nothing.
+        walk.wake = *walk.windows > 0;
         return true;
     }
     if (walk.wake) {
+        const WakeStep step = wake(bus, budget, walk.application);
+        if (step == WakeStep::cutShort)
+            return true; // taken again when the search goes on
         walk.wake = false;
-        if (budget.deadline - AtspiBus::Clock::now() >= std::chrono::milliseconds(wakeTimeoutMs)
-            && bus.wake(walk.application, wakeTimeoutMs, budget.interrupted))
-            return true;
-        wakePassed_ = true;
-        ++budget.calls;
+        wakePassed_ = wakePassed_ || step == WakeStep::passed;
+        ++budget.calls; // the question, where one was asked, is not the walk's
         return true;
     }
     if (walk.checking) {

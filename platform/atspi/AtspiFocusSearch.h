@@ -38,9 +38,12 @@ public:
     using Skip = std::function<bool(AtspiBus&, const AtspiObject& application)>;
     explicit AtspiFocusSearch(Skip skip = {}) : skip_(std::move(skip)) {}
 
-    // How long a search waits for an application it wakes (AtspiBus::wake) before looking at its
-    // windows. A search whose budget leaves less time (a reading's) wakes none: it passes the
-    // application's windows as they are and is not complete, so the thread searches again.
+    // How long a search waits for an application it wakes (AtspiBus::askToWake) before looking
+    // at its windows. It asks every application not yet asked side by side as it starts, then
+    // waits for each one's answer as it comes to it: many that never answer cost the search one
+    // wait, not one each. A search whose budget leaves less time (a reading's) neither asks nor
+    // waits: it passes the application's windows as they are and is not complete, so the thread
+    // searches again.
     static constexpr int wakeTimeoutMs = 1000;
 
     // Goes on with the walk, spending from `budget`, until it finds the focus, has looked
@@ -71,11 +74,20 @@ private:
     };
     // One step of the walk, one call; false when the budget ran out before it.
     bool advance(AtspiBus& bus, AtspiSearchBudget& budget);
+    // Whether the search may ask applications to wake and wait for them (the one place that
+    // weighs the wake's wait against the budget).
+    static bool mayWake(const AtspiSearchBudget& budget);
+    // Asks the next application, in order, unless it was asked before; one call.
+    void askNext(AtspiBus& bus);
+    // The application's windows are looked at once it is woken, or passed unwoken.
+    enum class WakeStep { woken, passed, cutShort };
+    static WakeStep wake(AtspiBus& bus, AtspiSearchBudget& budget, const AtspiObject& application);
     void found(AtspiObject element);
     static Step step(AtspiObject node);
 
     std::optional<int32_t> applications_;
     int32_t nextApplication_ = 0;
+    std::optional<int32_t> nextToAsk_; // while the applications are being asked, before the walk
     std::optional<Walk> application_;
     std::optional<AtspiObject> window_; // the active window being walked
     std::vector<Step> path_;            // from that window down

@@ -86,6 +86,12 @@ void AtspiIdleWork::searchCutShort(Clock::time_point now)
         schedule(AtspiIdleTask::search, now);
 }
 
+void AtspiIdleWork::searchLeftUnasked(Clock::time_point now)
+{
+    if (task_ == AtspiIdleTask::search)
+        schedule(AtspiIdleTask::search, now + askAgainAfter);
+}
+
 void AtspiIdleWork::searchGaveUp()
 {
     if (task_ == AtspiIdleTask::search)

@@ -32,6 +32,7 @@ public:
     // time, up to `maxReconnectInterval` (a reading always looks at once).
     static constexpr std::chrono::seconds reconnectInterval { 5 };
     static constexpr std::chrono::seconds maxReconnectInterval { 300 };
+    static constexpr std::chrono::seconds askAgainAfter { 1 };
 
     AtspiIdleTask task() const { return task_; }
     // When the task is due; nothing when there is none.
@@ -56,6 +57,10 @@ public:
     void searchCutShort(Clock::time_point now);
     // The thread's own search ran out of its budget: nothing more until the next change.
     void searchGaveUp();
+    // The thread's own search found the focus but passed applications it could not ask to wake
+    // yet (too many questions open, a bus slow to take the question's connection): the next
+    // search asks them, `askAgainAfter` later rather than at once.
+    void searchLeftUnasked(Clock::time_point now);
 
 private:
     void schedule(AtspiIdleTask task, Clock::time_point at);

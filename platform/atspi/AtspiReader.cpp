@@ -160,6 +160,11 @@ void AtspiReader::takeAnnouncements()
             focus_.reset();
         }
     }
+    for (const std::string& application : taken.departed) {
+        ownApplications_.forget(application);
+        activeWindows_.forget(application);
+        lastFocused_.forget(application);
+    }
     // The rest of a flood waits for the next turn; a known focus is checked before it is used.
     if (taken.disconnected) {
         // The desktop restarted the bus: look for the new one now, not after a lost reading.
@@ -173,7 +178,7 @@ std::vector<int> AtspiReader::idleDescriptors() const
     std::vector<int> descriptors;
     if (bus_) {
         descriptors.push_back(bus_->fileDescriptor());
-        for (const int fd : bus_->unansweredWakeDescriptors())
+        for (const int fd : bus_->openWakeDescriptors())
             descriptors.push_back(fd);
     }
     if (windows_)
@@ -187,8 +192,10 @@ std::optional<AtspiReader::Clock::time_point> AtspiReader::idleDueAt() const
     if (bus_ && bus_->hasWaitingMessages())
         return Clock::now();
     std::optional<Clock::time_point> due = idle_.dueAt();
-    if (const auto wake = bus_ ? bus_->unansweredWakeDeadline() : std::nullopt; wake && (!due || *wake < *due))
-        due = wake;
+    if (bus_ && bus_->openWakes() > 0) {
+        const auto look = Clock::now() + openWakesLookedAtEvery;
+        due = std::min(due.value_or(look), look);
+    }
     return due;
 }
 
@@ -220,8 +227,7 @@ void AtspiReader::idle()
     case AtspiIdleTask::none:
         break;
     case AtspiIdleTask::reconnect:
-        // Steps as short as a reading's calls: a reading waits for no more than one of them.
-        connect(callTimeoutMs, Clock::now() + std::chrono::milliseconds(callTimeoutMs * 3), yielding);
+        connect(callTimeoutMs, Clock::now() + std::chrono::milliseconds(idleReconnectMs), yielding);
         break;
     case AtspiIdleTask::checkFocus:
         checkAfterChange(budget, yielding);
@@ -257,6 +263,8 @@ void AtspiReader::searchWhileIdle(AtspiSearchBudget& budget, const std::function
             return;
         search_.reset();
         idle_.searchGaveUp();
+    } else if (found.element && !found.complete) {
+        idle_.searchLeftUnasked(Clock::now());
     }
     backgroundLookups_.fetch_add(1, std::memory_order_relaxed);
 }
@@ -289,8 +297,8 @@ AtspiReader::FocusCheck AtspiReader::checkKnownFocus(AtspiSearchBudget& budget)
     // of an application is active at a time.
     const std::string& application = focus_->element.bus;
     if (!focus_->window) {
-        if (const auto known = activeWindows_.find(application); known != activeWindows_.end())
-            focus_->window = known->second;
+        if (const AtspiObject* known = activeWindows_.find(application))
+            focus_->window = *known;
     }
     if (focus_->window && !(budget.spend() && hasState(bus, *focus_->window, atspiProtocol::stateActive)))
         focus_->window.reset();
@@ -320,13 +328,13 @@ AtspiReader::FocusCheck AtspiReader::recallFocus(AtspiSearchBudget& budget)
     // After a switch back to an application, the element it last had focused most often has the
     // focus again: a call for each application's window, and a check, instead of a walk.
     for (const auto& [application, element] : lastFocused_) {
-        const auto window = activeWindows_.find(application);
-        if (window == activeWindows_.end() || (focus_ && focus_->element == element))
+        const AtspiObject* window = activeWindows_.find(application);
+        if (window == nullptr || (focus_ && focus_->element == element))
             continue;
         if (!budget.spend())
             return FocusCheck::undecided;
-        if (hasState(*bus_, window->second, atspiProtocol::stateActive)) {
-            focus_ = Focus { element, window->second };
+        if (hasState(*bus_, *window, atspiProtocol::stateActive)) {
+            focus_ = Focus { element, *window };
             return checkKnownFocus(budget);
         }
     }
@@ -335,9 +343,7 @@ AtspiReader::FocusCheck AtspiReader::recallFocus(AtspiSearchBudget& budget)
 
 void AtspiReader::rememberFocus(const AtspiObject& element)
 {
-    if (lastFocused_.size() >= 64 && !lastFocused_.contains(element.bus))
-        lastFocused_.clear();
-    lastFocused_[element.bus] = element;
+    lastFocused_.set(element.bus, element);
 }
 
 std::optional<bool> AtspiReader::withinWindow(
@@ -365,13 +371,11 @@ bool AtspiReader::isOwnApplication(AtspiBus& bus, const AtspiObject& application
 {
     if (!ownProcess_)
         return false;
-    auto known = ownApplications_.find(application.bus);
-    if (known == ownApplications_.end()) {
-        if (ownApplications_.size() >= 256)
-            ownApplications_.clear(); // names of applications long gone
-        known = ownApplications_.emplace(application.bus, bus.processOf(application.bus) == ownProcess_).first;
-    }
-    return known->second;
+    if (const bool* known = ownApplications_.find(application.bus))
+        return *known;
+    const bool own = bus.processOf(application.bus) == ownProcess_;
+    ownApplications_.set(application.bus, own);
+    return own;
 }
 
 AtspiFocusSearch AtspiReader::newSearch()
@@ -418,8 +422,8 @@ AtspiFocusSearchResult AtspiReader::search(AtspiSearchBudget& budget)
         rememberFocus(*found.element);
     }
     // A walk that passed an application unwoken leaves the thread's search due even where it
-    // found the focus: woken once, ATK's bridge announces its focus from then on, and later
-    // readings find it known instead of searching.
+    // found the focus: woken, Chromium tells which of its windows is active (it announces
+    // nothing, as nobody registers for its events), and that search finds its focus.
     if (found.complete)
         idle_.searched(found.element.has_value(), Clock::now());
     return found;
@@ -427,10 +431,7 @@ AtspiFocusSearchResult AtspiReader::search(AtspiSearchBudget& budget)
 
 void AtspiReader::rememberActiveWindow(const AtspiObject& window)
 {
-    // Applications come and go under new names: a long session must not grow this without end.
-    if (activeWindows_.size() >= 64 && !activeWindows_.contains(window.bus))
-        activeWindows_.clear();
-    activeWindows_[window.bus] = window;
+    activeWindows_.set(window.bus, window);
 }
 
 std::optional<AtspiObject> AtspiReader::findFocusedElement(bool* activeWindowSeen)

@@ -16,6 +16,7 @@
 #include "platform/atspi/AtspiBus.h"
 #include "platform/atspi/AtspiFocusSearch.h"
 #include "platform/atspi/AtspiIdleWork.h"
+#include "platform/atspi/AtspiPerApplication.h"
 #include "platform/base/Async.h"
 #include "platform/FocusedText.h"
 
@@ -23,7 +24,6 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +53,15 @@ public:
     static constexpr int announcementsPerTake = 4096;
     // How far up from an element its window is looked for.
     static constexpr int maxDepth = 64;
+    // The thread's own attempt to reach a lost bus, between readings: steps as short as a
+    // reading's calls, so a reading waits for no more than one of them.
+    static constexpr int idleReconnectMs = callTimeoutMs * 3;
+    // While questions to wake applications are open, the thread looks at them at least this
+    // often, whatever their descriptors tell.
+    static constexpr std::chrono::seconds openWakesLookedAtEvery { 5 };
+    // Applications remembered for their windows and focus, and as the reader's own or not.
+    static constexpr size_t rememberedApplications = 64;
+    static constexpr size_t rememberedProcesses = AtspiBus::maxWokenApplications;
 
     // Where a reader finds the accessibility bus, waiting at most the given milliseconds for
     // each step; tests hand a bus of their own.
@@ -154,7 +163,7 @@ private:
 
     AddressLookup lookup_;
     std::optional<uint32_t> ownProcess_;
-    std::map<std::string, bool> ownApplications_; // by bus name: whether it is ownProcess_
+    AtspiPerApplication<bool> ownApplications_ { rememberedProcesses }; // whether it is ownProcess_
     std::unique_ptr<ActiveWindowWatch> windows_; // AT-SPI thread only, as is all that follows
     std::atomic<uint64_t> callsMade_ { 0 };
     std::atomic<uint64_t> backgroundLookups_ { 0 };
@@ -163,8 +172,8 @@ private:
     AtspiIdleWork idle_;
     // The window each application last had active: after a switch back to it, one call tells
     // whether it still is.
-    std::map<std::string, AtspiObject> activeWindows_;
-    std::map<std::string, AtspiObject> lastFocused_; // the element each application last had focused
+    AtspiPerApplication<AtspiObject> activeWindows_ { rememberedApplications };
+    AtspiPerApplication<AtspiObject> lastFocused_ { rememberedApplications }; // the element it last had focused
     // The searches of the reading under way.
     AtspiSearchBudget readingBudget_;
     // A walk for the focus that ran out of budget: the next reading, or the thread when idle,

@@ -4,11 +4,13 @@
 // until the registry answers, up to 100 ms. The real application runs on the desktop rig, with
 // its reader connected and a dictation done; typing into FeatherPad (Qt 5) then makes no such
 // call. dbus-monitor watches the accessibility bus from before Sayloft connects until the typing
-// is done, and is shown to see FeatherPad's and Sayloft's own messages.
+// is done, and is shown to see FeatherPad's and Sayloft's own messages. GTK 3's bridge relays
+// keys to the registry too, while a client that asked it for its bus is there or believed there.
 #include "desktop/AccessibilityBus.h"
 #include "desktop/AppUnderTest.h"
 #include "desktop/DesktopRig.h"
 #include "desktop/ProcessGroup.h"
+#include "platform/atspi/AtspiFocusSearch.h"
 
 #include <QFile>
 #include <QObject>
@@ -18,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
+
+#include <signal.h>
 
 #include <map>
 #include <optional>
@@ -57,6 +61,7 @@ public:
     struct Message {
         QString type; // "mc" a method call, "mr" a return, "err", "sig"
         QString sender;
+        QString destination;
         QString path;
         QString interface;
         QString member;
@@ -110,7 +115,7 @@ public:
             const QList<QByteArray> f = line.split('\t');
             if (f.size() < 5 || f[0].startsWith('#'))
                 continue;
-            Message m { QString::fromUtf8(f[0]), QString::fromUtf8(f[3]), {}, {}, {} };
+            Message m { QString::fromUtf8(f[0]), QString::fromUtf8(f[3]), QString::fromUtf8(f[4]), {}, {}, {} };
             if (f.size() >= 8) {
                 m.path = QString::fromUtf8(f[5]);
                 m.interface = QString::fromUtf8(f[6]);
@@ -198,6 +203,78 @@ TEST_F(OtherApplicationsTypingTest, TypingIntoAQtEditorMakesNoCallToTheRegistrys
         }
     }
     EXPECT_EQ(relayed, (std::map<std::string, int> {})) << "calls to the registry's DeviceEventController while FeatherPad was typed into";
+}
+
+// ATK's bridge takes on whoever asked for the application's bus when it answers, even a client
+// that has left, and relays every key press to the registry for as long as it believes that
+// client there. Mousepad (GTK 3) is stopped before Sayloft asks it and goes on only after the
+// reader's wait for the answer ran out: the question's connection is still there for the late
+// answer and goes after it, and typing into Mousepad then makes no call to the registry.
+TEST_F(OtherApplicationsTypingTest, AGtkEditorThatAnswersTheWakeLateRelaysNoKeys)
+{
+    const QString bus = accessibilityBusAddress();
+    ASSERT_FALSE(bus.isEmpty()) << "the session bus names the accessibility bus";
+    BusMonitor monitor(bus);
+    ASSERT_TRUE(monitor.sawMarker("/com/sayloft/test/MonitorAttached")) << "dbus-monitor watches the accessibility bus";
+
+    const QString file = home.root() + "/typed.txt";
+    {
+        QFile empty(file);
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    }
+    ProcessGroup mousepad("mousepad", { file }, logFile("mousepad"));
+    ASSERT_TRUE(mousepad.started());
+    const auto window = mousepad.shownWindow(30);
+    ASSERT_TRUE(window) << "Mousepad shows a window";
+    std::set<QString> mousepadNames;
+    ASSERT_TRUE(pumpUntil([&] { return !(mousepadNames = connectionsOf(bus, mousepad.pid())).empty(); }, 15))
+        << "Mousepad joins the accessibility bus";
+    ASSERT_EQ(::kill(-mousepad.pid(), SIGSTOP), 0);
+
+    seedPastingSetup();
+    ASSERT_TRUE(launch());
+    std::set<QString> sayloftNames;
+    ASSERT_TRUE(pumpUntil([&] { return !(sayloftNames = connectionsOf(bus, app.processId())).empty(); }, 15))
+        << "Sayloft's reader connects to the accessibility bus";
+    const auto asked = [&]() -> std::optional<QString> {
+        for (const BusMonitor::Message& m : monitor.messages())
+            if (m.type == "mc" && m.member == "GetApplicationBusAddress" && mousepadNames.contains(m.destination))
+                return m.sender;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(pumpUntil([&] { return asked().has_value(); }, 30)) << "Sayloft asks Mousepad for its bus";
+    const QString asker = *asked();
+    // Past the reader's wait for the answer.
+    pumpUntil([] { return false; }, 2 * AtspiFocusSearch::wakeTimeoutMs / 1000.0);
+    ASSERT_EQ(::kill(-mousepad.pid(), SIGCONT), 0);
+    const auto answered = [&] {
+        for (const BusMonitor::Message& m : monitor.messages())
+            if (m.type == "mr" && mousepadNames.contains(m.sender) && m.destination == asker)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(pumpUntil(answered, 15)) << "the asker is still there for Mousepad's answer";
+    const auto gone = [&] {
+        return !dbusSend({ "--bus=" + bus, "--dest=org.freedesktop.DBus", "--print-reply", "/org/freedesktop/DBus",
+            "org.freedesktop.DBus.GetNameOwner", "string:" + asker });
+    };
+    EXPECT_TRUE(pumpUntil(gone, 15)) << "the asker leaves once answered";
+
+    const QString typed = QStringLiteral("qwertyuiop");
+    ASSERT_TRUE(desktoptest::activateWindow(*window));
+    x.type(typed);
+    x.key(XK_Control_L, true);
+    x.tap(XK_s);
+    x.key(XK_Control_L, false);
+    ASSERT_TRUE(pumpUntil([&] { return contents(file).contains(typed); }, 10)) << contents(file).toStdString();
+    ASSERT_TRUE(monitor.sawMarker("/com/sayloft/test/TypingDone"));
+
+    int relayed = 0;
+    for (const BusMonitor::Message& m : monitor.messages())
+        if (m.type == "mc" && m.member == "NotifyListenersSync" && mousepadNames.contains(m.sender))
+            ++relayed;
+    // (At its start the bridge asks the registry for its listeners, as it should.)
+    EXPECT_EQ(relayed, 0) << "keys Mousepad relayed to the registry while it was typed into";
 }
 
 } // namespace

@@ -41,6 +41,7 @@ TEST(AtspiIdleWork, DoesOneThingAtATimeEachAtItsTime)
     const auto lost = [](AtspiIdleWork& w, IdleClock::time_point now) { w.lost(now); };
     const auto cutShort = [](AtspiIdleWork& w, IdleClock::time_point now) { w.searchCutShort(now); };
     const auto gaveUp = [](AtspiIdleWork& w, IdleClock::time_point) { w.searchGaveUp(); };
+    const auto leftUnasked = [](AtspiIdleWork& w, IdleClock::time_point now) { w.searchLeftUnasked(now); };
 
     struct Story {
         const char* name;
@@ -66,6 +67,10 @@ TEST(AtspiIdleWork, DoesOneThingAtATimeEachAtItsTime)
         { "a reading's search cut short is taken up; the thread's own that ran out waits for a change",
             { idleStep("connected", connected, Task::search, 0ms), idleStep("found", found, Task::none, std::nullopt),
                 idleStep("cut short", cutShort, Task::search, 0ms), idleStep("gave up", gaveUp, Task::none, std::nullopt) } },
+        { "applications the thread's search could not ask yet are asked by a search a moment later, not at once",
+            { idleStep("connected", connected, Task::search, 0ms), idleStep("left some unasked", leftUnasked, Task::search, 1000ms),
+                idleStep("left some unasked", leftUnasked, Task::search, 1000ms), idleStep("found", found, Task::none, std::nullopt),
+                idleStep("left some unasked", leftUnasked, Task::none, std::nullopt) } },
         { "an unreachable bus is looked for less often each time, a lost one at once",
             { idleStep("unreachable", unreachable, Task::reconnect, 5s), idleStep("unreachable", unreachable, Task::reconnect, 10s),
                 idleStep("unreachable", unreachable, Task::reconnect, 20s),

@@ -46,6 +46,9 @@ constexpr const char* busConfig = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop/
     <allow eavesdrop="true"/>
     <allow own="*"/>
   </policy>
+  <!-- As the desktop's accessibility bus: room for hundreds of applications. -->
+  <limit name="max_completed_connections">100000</limit>
+  <limit name="max_connections_per_user">100000</limit>
 </busconfig>
 )";
 
@@ -293,15 +296,19 @@ struct FakeAccessibleDesktop::Application {
     FakeElement root; // the windows are its children
     std::map<std::string, FakeElement*> byPath;
     std::map<std::string, std::string> parentOf; // by path
-    DBusConnection* connection = nullptr;
+    DBusConnection* connection = nullptr; // none once it left the bus
     std::string uniqueName;
     std::set<std::string> askers; // of its bus's address, by unique name
+    // Those it answered, which ATK's bridge takes on as clients whether or not they are still there.
+    std::set<std::string> clients;
 };
 
 struct FakeAccessibleDesktop::Pending {
     Clock::time_point due;
     DBusConnection* connection;
     DBusMessage* reply;
+    Application* application = nullptr;
+    std::string asker; // of the application's bus, or empty for any other question
 };
 
 namespace {
@@ -452,20 +459,26 @@ int FakeAccessibleDesktop::calls(const std::string& method) const
     return found == calls_.end() ? 0 : found->second;
 }
 
+std::optional<bool> FakeAccessibleDesktop::onBus(const std::string& name)
+{
+    DBusError error;
+    dbus_error_init(&error);
+    const bool owned = dbus_bus_name_has_owner(registry_, name.c_str(), &error);
+    const bool failed = dbus_error_is_set(&error);
+    dbus_error_free(&error);
+    return failed ? std::nullopt : std::optional(owned);
+}
+
 std::optional<int> FakeAccessibleDesktop::askersStillConnected()
 {
     auto connected = std::make_shared<int>(0);
     const bool asked = onServingThread([this, connected] {
         for (const auto& application : applications_) {
             for (const std::string& asker : application->askers) {
-                DBusError error;
-                dbus_error_init(&error);
-                if (dbus_bus_name_has_owner(application->connection, asker.c_str(), &error))
-                    ++*connected;
-                const bool failed = dbus_error_is_set(&error);
-                dbus_error_free(&error);
-                if (failed)
+                const auto present = onBus(asker);
+                if (!present)
                     return false;
+                *connected += *present ? 1 : 0;
             }
         }
         return true;
@@ -478,6 +491,55 @@ int FakeAccessibleDesktop::callsOn(const std::string& element) const
     std::lock_guard lock(mutex_);
     const auto found = callsByPath_.find(elementPathPrefix + element);
     return found == callsByPath_.end() ? 0 : found->second;
+}
+
+int FakeAccessibleDesktop::answersToAskers() const
+{
+    std::lock_guard lock(mutex_);
+    return answersToAskers_;
+}
+
+int FakeAccessibleDesktop::answersToDepartedAskers() const
+{
+    std::lock_guard lock(mutex_);
+    return answersToDepartedAskers_;
+}
+
+std::optional<FakeAccessibleDesktop::Clock::time_point> FakeAccessibleDesktop::firstAskedAt(size_t application) const
+{
+    std::lock_guard lock(mutex_);
+    const auto found = firstAskedAt_.find(application);
+    return found == firstAskedAt_.end() ? std::nullopt : std::optional(found->second);
+}
+
+bool FakeAccessibleDesktop::leave(size_t application)
+{
+    return onServingThread([this, application] {
+        if (application >= applications_.size() || applications_[application]->connection == nullptr)
+            return false;
+        Application& app = *applications_[application];
+        std::erase_if(pending_, [&](const Pending& pending) {
+            if (pending.connection != app.connection)
+                return false;
+            dbus_message_unref(pending.reply);
+            return true;
+        });
+        disconnect(app.connection);
+        // Gone once the bus says so: a name it still lists would be asked again.
+        for (int look = 0; look < 500 && onBus(app.uniqueName) != false; ++look)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return onBus(app.uniqueName) == false;
+    });
+}
+
+void FakeAccessibleDesktop::answered(Application& application, const std::string& asker)
+{
+    // Looked at before the answer goes: once it went, the asker may leave as it should.
+    const bool departed = onBus(asker) == false;
+    application.clients.insert(asker);
+    std::lock_guard lock(mutex_);
+    ++answersToAskers_;
+    answersToDepartedAskers_ += departed ? 1 : 0;
 }
 
 int FakeAccessibleDesktop::totalCalls() const
@@ -579,13 +641,16 @@ bool FakeAccessibleDesktop::onServingThread(std::function<bool()> command, std::
 
 void FakeAccessibleDesktop::serve()
 {
-    std::vector<DBusConnection*> connections { registry_ };
-    std::vector<Application*> owners { nullptr };
-    for (auto& application : applications_) {
-        connections.push_back(application->connection);
-        owners.push_back(application.get());
-    }
     for (;;) {
+        // Those still on the bus: an application may leave.
+        std::vector<DBusConnection*> connections { registry_ };
+        std::vector<Application*> owners { nullptr };
+        for (auto& application : applications_) {
+            if (application->connection == nullptr)
+                continue;
+            connections.push_back(application->connection);
+            owners.push_back(application.get());
+        }
         // Messages libdbus already read (while flushing, or during a blocking call) wait in
         // its queue, not in the socket: look again at once.
         bool queued = false;
@@ -619,6 +684,8 @@ void FakeAccessibleDesktop::serve()
             command();
 
         for (size_t i = 0; i < connections.size(); ++i) {
+            if (owners[i] != nullptr && owners[i]->connection == nullptr)
+                continue; // it left, told by a command above
             dbus_connection_read_write(connections[i], 0);
             while (DBusMessage* message = dbus_connection_pop_message(connections[i])) {
                 if (dbus_message_get_type(message) == DBUS_MESSAGE_TYPE_METHOD_CALL)
@@ -627,15 +694,24 @@ void FakeAccessibleDesktop::serve()
             }
         }
         const auto now = Clock::now();
+        std::vector<Pending> due;
         std::erase_if(pending_, [&](const Pending& pending) {
             if (pending.due > now)
                 return false;
-            dbus_connection_send(pending.connection, pending.reply, nullptr);
-            dbus_message_unref(pending.reply);
+            due.push_back(pending);
             return true;
         });
-        for (auto* connection : connections)
-            dbus_connection_flush(connection);
+        // Sent after the loop over pending_: looking at an asker makes a blocking call, and
+        // nothing of pending_ may move meanwhile.
+        for (const Pending& pending : due) {
+            if (pending.application != nullptr && !pending.asker.empty())
+                answered(*pending.application, pending.asker);
+            dbus_connection_send(pending.connection, pending.reply, nullptr);
+            dbus_message_unref(pending.reply);
+        }
+        for (size_t i = 0; i < connections.size(); ++i)
+            if (owners[i] == nullptr || owners[i]->connection != nullptr)
+                dbus_connection_flush(connections[i]);
     }
 }
 
@@ -658,6 +734,19 @@ void FakeAccessibleDesktop::answer(DBusConnection* connection, Application* appl
         if (found)
             how = *found;
     }
+    // The question that wakes an application: its asker is recorded as it comes.
+    std::string asker;
+    const char* sender = dbus_message_get_sender(request);
+    const char* path = dbus_message_get_path(request);
+    if (application != nullptr && sender != nullptr && path != nullptr && std::string(path) == rootPath
+        && dbus_message_is_method_call(request, "org.a11y.atspi.Application", "GetApplicationBusAddress")) {
+        asker = sender;
+        application->askers.insert(asker);
+        const auto index = static_cast<size_t>(std::find_if(applications_.begin(), applications_.end(),
+            [&](const auto& a) { return a.get() == application; }) - applications_.begin());
+        std::lock_guard lock(mutex_);
+        firstAskedAt_.try_emplace(index, Clock::now());
+    }
     if (how.never)
         return;
     DBusMessage* reply = how.fails ? errorReply(request, DBUS_ERROR_FAILED)
@@ -666,9 +755,11 @@ void FakeAccessibleDesktop::answer(DBusConnection* connection, Application* appl
     if (reply == nullptr)
         reply = errorReply(request, DBUS_ERROR_UNKNOWN_METHOD);
     if (how.delay.count() > 0) {
-        pending_.push_back({ Clock::now() + how.delay, connection, reply });
+        pending_.push_back({ Clock::now() + how.delay, connection, reply, application, asker });
         return;
     }
+    if (!asker.empty())
+        answered(*application, asker);
     dbus_connection_send(connection, reply, nullptr);
     dbus_message_unref(reply);
 }
@@ -694,16 +785,20 @@ DBusMessage* FakeAccessibleDesktop::registryReply(DBusMessage* request)
     }
     if (path != rootPath)
         return errorReply(request, DBUS_ERROR_UNKNOWN_OBJECT);
-    // The desktop, whose children are the applications.
+    // The desktop, whose children are the applications still on the bus.
+    std::vector<const Application*> present;
+    for (const auto& application : applications_)
+        if (application->connection != nullptr)
+            present.push_back(application.get());
     if (const auto property = propertyAsked(request))
         return *property == std::pair<std::string, std::string> { accessibleInterface, "ChildCount" }
-            ? variantIntReply(request, static_cast<int32_t>(applications_.size()))
+            ? variantIntReply(request, static_cast<int32_t>(present.size()))
             : errorReply(request, DBUS_ERROR_UNKNOWN_PROPERTY);
     if (dbus_message_is_method_call(request, accessibleInterface, "GetChildAtIndex")) {
         const auto i = intArgument(request, 0);
-        if (!i || *i < 0 || static_cast<size_t>(*i) >= applications_.size())
+        if (!i || *i < 0 || static_cast<size_t>(*i) >= present.size())
             return errorReply(request, DBUS_ERROR_INVALID_ARGS);
-        return objectReply(request, applications_[static_cast<size_t>(*i)]->uniqueName, rootPath);
+        return objectReply(request, present[static_cast<size_t>(*i)]->uniqueName, rootPath);
     }
     if (dbus_message_is_method_call(request, accessibleInterface, "GetState"))
         return statesReply(request, {});
@@ -750,7 +845,7 @@ DBusMessage* FakeAccessibleDesktop::applicationReply(Application& application, D
         return objectReply(request, application.uniqueName, elementPathPrefix + children[static_cast<size_t>(*i)]->name);
     }
     if (dbus_message_is_method_call(request, accessibleInterface, "GetState")) {
-        if (application.described.activeOnceAskedForItsBus && application.askers.empty()) {
+        if (application.described.activeOnceAskedForItsBus && application.clients.empty()) {
             std::vector<uint32_t> states = element.states;
             std::erase(states, atspiProtocol::stateActive);
             return statesReply(request, states);
@@ -759,8 +854,6 @@ DBusMessage* FakeAccessibleDesktop::applicationReply(Application& application, D
     }
     if (dbus_message_is_method_call(request, "org.a11y.atspi.Application", "GetApplicationBusAddress")
         && found->first == rootPath) {
-        if (const char* sender = dbus_message_get_sender(request))
-            application.askers.insert(sender);
         return stringReply(request, "unix:path=" + dir_.filePath("application-bus").toStdString());
     }
     if (dbus_message_is_method_call(request, accessibleInterface, "GetRole"))

@@ -81,6 +81,8 @@ struct FakeApplication {
 
 class FakeAccessibleDesktop {
 public:
+    using Clock = std::chrono::steady_clock;
+
     explicit FakeAccessibleDesktop(std::vector<FakeApplication> applications);
     ~FakeAccessibleDesktop();
     FakeAccessibleDesktop(const FakeAccessibleDesktop&) = delete;
@@ -101,8 +103,18 @@ public:
     // The calls received so far on the element of that name, in any application.
     int callsOn(const std::string& element) const;
     // The clients that asked an application for its own bus and are still on the bus: each one
-    // makes a real application (ATK's bridge) relay every key press to the registry.
+    // the application answered makes a real application (ATK's bridge) relay every key press to
+    // the registry.
     std::optional<int> askersStillConnected();
+    // Answers to that question given so far, and those given to clients no longer on the bus:
+    // ATK's bridge takes them on all the same and, never told they left, relays every key press
+    // for good.
+    int answersToAskers() const;
+    int answersToDepartedAskers() const;
+    // When the application was first asked for its own bus, or nothing.
+    std::optional<Clock::time_point> firstAskedAt(size_t application) const;
+    // The application leaves the bus (it quit). Returns once the bus has let it go.
+    bool leave(size_t application);
 
     // The element gains or loses the keyboard focus: its FOCUSED state changes and its
     // application sends object:state-changed:focused, as toolkits do. Returns once the bus has
@@ -142,6 +154,10 @@ private:
     void answer(DBusConnection* connection, Application* application, DBusMessage* request);
     DBusMessage* registryReply(DBusMessage* request);
     DBusMessage* applicationReply(Application& application, DBusMessage* request);
+    // Whether `name` is on the bus; nothing when the bus does not say. Serving thread.
+    std::optional<bool> onBus(const std::string& name);
+    // The application answers `asker`'s question for its bus, as ATK's bridge does.
+    void answered(Application& application, const std::string& asker);
     bool sendEvent(Application& application, const std::string& path, const char* interface, const char* member,
         const char* kind, int32_t detail, bool waitForBus = true);
 
@@ -157,6 +173,9 @@ private:
     std::optional<std::string> address_;
     std::map<std::string, int> calls_;
     std::map<std::string, int> callsByPath_;
+    int answersToAskers_ = 0;
+    int answersToDepartedAskers_ = 0;
+    std::map<size_t, Clock::time_point> firstAskedAt_;
     std::vector<std::function<void()>> commands_;
     bool stopping_ = false;
 
