@@ -2,19 +2,21 @@
 # The flake census: runs a selection of tests N times on a few cores of a busy machine, as CI
 # meets them, and prints each test that failed with how often and where.
 #
-#   scripts/flake-census.sh [-n runs] [-c cores] [-l other|same|none] [-w workers] [-b build] -- <ctest arguments>
+#   scripts/flake-census.sh [-n runs] [-c cores] [-f first core] [-l other|same|none] [-w workers] [-b build] [-o folder] -- <ctest arguments>
 #   e.g. scripts/flake-census.sh -n 20 -- -L desktop -R BrowserFieldContext
 #
 #   -n  how many runs (default 10)
-#   -c  the runs are pinned to this many cores, 0 to c-1 (default 2)
+#   -c  the runs are pinned to this many cores, from the first (default 2)
+#   -f  the first of them (default 0): two censuses side by side take cores of their own
 #   -l  the load beside them: "other" (default) keeps every other core busy with stress-ng, at
 #       the lowest priority, so other work on the machine goes first; "same" puts stress-ng's
 #       workers on the runs' own cores (a busier machine still); "none"
 #   -w  stress-ng's workers for "same" (default: one per core)
 #   -b  the build folder (default build-asan)
+#   -o  where the runs' output goes (default <build>/flake-census)
 #
 # Each run is one ctest call inside a fresh scripts/desktop-rig.sh, with the sanitizers' options
-# of scripts/test.sh; its output and JUnit file stay in <build>/flake-census/run-<i>. A failed
+# of scripts/test.sh; its output and JUnit file stay in <folder>/run-<i>. A failed
 # test is named as GoogleTest names it ("Suite.Case", a shard's cases too), with the file:line of
 # its first failure; one that crashed or ran out of time before GoogleTest said anything keeps
 # ctest's name, with ctest's word for it (scripts/flake-census-failures.py). The last line reads
@@ -23,36 +25,43 @@
 set -uo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-runs=10 cores=2 load=other workers="" build="$root/build-asan"
+runs=10 cores=2 first=0 load=other workers="" build="$root/build-asan" out=""
 usage() {
-  sed -n '4,5p' "${BASH_SOURCE[0]}" | sed 's/^#   //' >&2
+  sed -n '5,6p' "${BASH_SOURCE[0]}" | sed 's/^#   //' >&2
   exit 2
 }
-while getopts "n:c:l:w:b:h" option; do
+while getopts "n:c:f:l:w:b:o:h" option; do
   case "$option" in
     n) runs=$OPTARG ;;
     c) cores=$OPTARG ;;
+    f) first=$OPTARG ;;
     l) load=$OPTARG ;;
     w) workers=$OPTARG ;;
     b) build=$(cd "$OPTARG" && pwd) || exit 2 ;;
+    o) out=$OPTARG ;;
     *) usage ;;
   esac
 done
 shift $((OPTIND - 1))
 [ $# -gt 0 ] || usage
 all=$(nproc --all)
-[[ "$runs" =~ ^[1-9][0-9]*$ && "$cores" =~ ^[1-9][0-9]*$ && "$cores" -le "$all" ]] || usage
+[[ "$runs" =~ ^[1-9][0-9]*$ && "$cores" =~ ^[1-9][0-9]*$ && "$first" =~ ^[0-9]+$ ]] || usage
+[ $((first + cores)) -le "$all" ] || usage
 case "$load" in other | same | none) ;; *) usage ;; esac
 [ -f "$build/CTestTestfile.cmake" ] || { echo "flake-census: $build holds no tests; build it first" >&2; exit 2; }
 
 export CTEST_OUTPUT_ON_FAILURE=1
 . "$root/scripts/sanitizer-options.sh"
 
-ours="0-$((cores - 1))"
+ours="$first-$((first + cores - 1))"
+others=""
+for ((core = 0; core < all; core++)); do
+  ((core < first || core >= first + cores)) && others="$others${others:+,}$core"
+done
 pin=(taskset -c "$ours")
 stress=()
-if [ "$load" = other ] && [ "$cores" -lt "$all" ]; then
-  stress=(nice -n 19 taskset -c "$cores-$((all - 1))" stress-ng --cpu $((all - cores)))
+if [ "$load" = other ] && [ -n "$others" ]; then
+  stress=(nice -n 19 taskset -c "$others" stress-ng --cpu $((all - cores)))
 elif [ "$load" = same ]; then
   stress=(taskset -c "$ours" stress-ng --cpu "${workers:-$cores}")
 fi
@@ -73,7 +82,7 @@ if [ ${#stress[@]} -gt 0 ]; then
   stress_pid=$!
 fi
 
-out="$build/flake-census"
+out=${out:-"$build/flake-census"}
 rm -rf "$out"
 mkdir -p "$out"
 echo "census: $runs runs of ctest $* on cores $ours, load: $load${stress_pid:+ (${stress[*]})}"
