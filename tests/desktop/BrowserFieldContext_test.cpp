@@ -11,11 +11,14 @@
 #include "desktop/ProcessGroup.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPixmap>
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
+#include <QScreen>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -195,8 +198,11 @@ TEST_F(BrowserFieldContextTest, AClickedIntoFieldOfChromiumIsReadOnEveryDictatio
         const auto field = middleOf(c.field);
         ASSERT_TRUE(field) << "the window's place and the page's layout are known";
         x.click(*field);
-        ASSERT_TRUE(pumpUntil([&] { return (state = pageState(*window)) && state->focus == c.field; }, 10))
-            << "the click put the focus in the field";
+        const bool focused = pumpUntil([&] { return (state = pageState(*window)) && state->focus == c.field; }, 10);
+        if (!focused)
+            QGuiApplication::primaryScreen()->grabWindow(0).save(desktoptest::artifactsDir("browser-field-context") + "/click-missed.png");
+        ASSERT_TRUE(focused) << "the click at " << field->x() << "," << field->y() << " put the focus in the field; the page tells "
+                             << (state ? "focus \"" + state->focus.toStdString() + "\", view " + std::to_string(state->view) : "nothing");
         x.key(XK_Control_L, true);
         x.tap(XK_a);
         x.key(XK_Control_L, false);
