@@ -23,6 +23,8 @@
 #   census: <runs> runs, <failed> with a failure
 # and the exit status is non-zero when any run failed.
 set -uo pipefail
+# One block, read whole before it runs: a census takes long, and the file may change meanwhile.
+{
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 runs=10 cores=2 first=0 load=other workers="" build="$root/build-asan" out=""
@@ -121,3 +123,5 @@ for ((i = 1; i <= runs; i++)); do sed "s/^/$i\t/" "$out/run-$i/failures"; done |
   }' | sort -t/ -k1,1nr
 echo "census: $runs runs, $failed_runs with a failure; each run's output in $out"
 [ "$failed_runs" -eq 0 ]
+exit
+}
