@@ -21,9 +21,7 @@ scripts/install-deps.sh
 
 jobs="$(nproc)"
 export CTEST_OUTPUT_ON_FAILURE=1
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0"
-export LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+. "$root/scripts/sanitizer-options.sh"
 
 asan="$root/build-asan"
 started=$SECONDS

@@ -14,6 +14,7 @@
 #include "TextTarget.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QObject>
 #include <QProcess>
 #include <QRect>
@@ -22,6 +23,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace sayloft::desktoptest {
@@ -39,6 +41,18 @@ protected:
     }
     void TearDown() override
     {
+        // A failed test keeps the application's log, and says whether the application had ended
+        // before it (a crash takes every window of it off the screen at once).
+        if (HasFailure() && !log.isEmpty()) {
+            const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+            QFile saved(artifactsDir("app-logs") + "/" + test->test_suite_name() + "." + test->name() + ".log");
+            if (saved.open(QIODevice::WriteOnly))
+                saved.write(log.toUtf8());
+            if (app.state() != QProcess::Running)
+                ADD_FAILURE() << "the application had ended: " << (app.exitStatus() == QProcess::CrashExit ? "crashed" : "exit code ")
+                              << (app.exitStatus() == QProcess::CrashExit ? std::string() : std::to_string(app.exitCode()))
+                              << "; its log:\n" << log.right(6000).toStdString();
+        }
         if (app.state() == QProcess::Running) {
             app.terminate();
             testing::pumpUntil([&] { return app.state() != QProcess::Running; }, 5);

@@ -11,11 +11,14 @@
 #include "desktop/ProcessGroup.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPixmap>
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
+#include <QScreen>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -34,7 +37,8 @@ using desktoptest::ProcessGroup;
 using testing::pumpUntil;
 
 // The page's own word on its state, kept in its title: the focused field's id and value, and the
-// height of the page's view (the rest of the window above it is the browser's).
+// height of the page's view (the rest of the window above it is the browser's), told again
+// whenever the view changes size, so a click is aimed by the layout the page has now.
 const QByteArray fieldsPage = R"(<!doctype html><meta charset="utf-8"><title>loading</title>
 <style>body { margin: 0 } textarea, input { display: block; box-sizing: border-box; width: 100%; font-size: 18px }
 textarea { height: 40vh } input { height: 20vh; margin-top: 10vh }</style>
@@ -46,6 +50,7 @@ const tell = () => {
 };
 for (const event of ["input", "focusin", "focusout"])
   document.addEventListener(event, () => setTimeout(tell));
+addEventListener("resize", tell);
 tell();
 </script>
 )";
@@ -155,8 +160,11 @@ TEST_F(BrowserFieldContextTest, AClickedIntoFieldOfChromiumIsReadOnEveryDictatio
     ASSERT_TRUE(launch());
     const QString page = home.root() + "/fields.html";
     ASSERT_TRUE(desktoptest::writeFile(page, fieldsPage));
+    // --test-type: without it Chromium shows a bar over the page saying --no-sandbox is
+    // unsupported, some time after the page is shown, and the page's view moves down under it.
+    // Chromium leaves out its start-up bars for a test harness.
     ProcessGroup chromium("chromium",
-        { "--no-sandbox", "--no-first-run", "--no-default-browser-check", "--disable-background-networking",
+        { "--test-type", "--no-sandbox", "--no-first-run", "--no-default-browser-check", "--disable-background-networking",
             "--disable-component-update", "--disable-sync", "--disable-gpu", "--disable-quic", "--password-store=basic",
             "--force-renderer-accessibility", "--user-data-dir=" + home.root() + "/chromium", "--window-size=900,700",
             "file://" + page },
@@ -168,14 +176,16 @@ TEST_F(BrowserFieldContextTest, AClickedIntoFieldOfChromiumIsReadOnEveryDictatio
     ASSERT_TRUE(desktoptest::activateWindow(*window));
     std::optional<PageState> state;
     ASSERT_TRUE(pumpUntil([&] { return (state = pageState(*window)) && state->view > 0; }, 60)) << "the page is shown";
-    const auto place = windowPlace(*window);
-    ASSERT_TRUE(place);
-    // The page's view fills the window below the browser's own bars; each field's middle, by the
-    // page's layout.
-    const int viewTop = place->bottom() + 1 - state->view;
-    const auto middleOf = [&](const QString& field) {
+    // A field's middle by the page's layout as it tells it now: the page's view fills the window
+    // below the browser's own bars.
+    const auto middleOf = [&](const QString& field) -> std::optional<QPoint> {
+        const auto place = windowPlace(*window);
+        const auto now = pageState(*window);
+        if (!place || !now || now->view <= 0)
+            return std::nullopt;
+        const int viewTop = place->bottom() + 1 - now->view;
         const double down = field == "notes" ? 0.2 : 0.6;
-        return QPoint(place->center().x(), viewTop + static_cast<int>(down * state->view));
+        return QPoint(place->center().x(), viewTop + static_cast<int>(down * now->view));
     };
 
     struct Measured {
@@ -185,9 +195,14 @@ TEST_F(BrowserFieldContextTest, AClickedIntoFieldOfChromiumIsReadOnEveryDictatio
     std::vector<Measured> measured;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        x.click(middleOf(c.field));
-        ASSERT_TRUE(pumpUntil([&] { return (state = pageState(*window)) && state->focus == c.field; }, 10))
-            << "the click put the focus in the field";
+        const auto field = middleOf(c.field);
+        ASSERT_TRUE(field) << "the window's place and the page's layout are known";
+        x.click(*field);
+        const bool focused = pumpUntil([&] { return (state = pageState(*window)) && state->focus == c.field; }, 10);
+        if (!focused)
+            QGuiApplication::primaryScreen()->grabWindow(0).save(desktoptest::artifactsDir("browser-field-context") + "/click-missed.png");
+        ASSERT_TRUE(focused) << "the click at " << field->x() << "," << field->y() << " put the focus in the field; the page tells "
+                             << (state ? "focus \"" + state->focus.toStdString() + "\", view " + std::to_string(state->view) : "nothing");
         x.key(XK_Control_L, true);
         x.tap(XK_a);
         x.key(XK_Control_L, false);

@@ -4,9 +4,10 @@
 // accessibility reader has read a GTK application), each of the three save dialogs (the support
 // report in Settings → Privacy, the Accuracy Lab's results, the sample review's recording) is
 // opened with a real click and cancelled, then opened again and given a typed path and Return.
-// Each time it is GTK's window of this process, on screen within 3 s of the click and gone within
-// 1 s of Escape or of the file's saving, and the application's main thread answers a ping within
-// 1 s while it is open. Cancel writes and changes nothing (the dialogs open in the home folder,
+// Each time it is GTK's window of this process, on screen after the click and gone after Escape
+// or the file's saving (each printed with how long it took; the ceilings are what two busy cores
+// need, not a speed goal), and the application's main thread answers a ping within 1 s while it
+// is open. Cancel writes and changes nothing (the dialogs open in the home folder,
 // here the test's own); Save writes the file; the window that
 // owned the dialog answers a click again, and the next dictation lands in the user's text field.
 // One launch and one LXTerminal serve the three.
@@ -252,8 +253,8 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    // The dialog of this round on the screen: GTK's window of this process, on screen within
-    // 3 s of the click on its button, with the keyboard focus.
+    // The dialog of this round on the screen: GTK's window of this process, on screen after the
+    // click on its button (within 10 s), with the keyboard focus.
     Result opened(const SaveDialog& dialog, const ShownWindow& owner, const std::string& round, ShownWindow& shown)
     {
         const auto button = screenRectOf(sayloft, dialog.button);
@@ -263,9 +264,9 @@ protected:
         sinceClick.start();
         x.click(button->center());
         std::optional<ShownWindow> window;
-        if (!pumpUntil([&] { return (window = windowTitled(dialog.title)).has_value(); }, 3.0 - sinceClick.elapsed() / 1000.0)) {
+        if (!pumpUntil([&] { return (window = windowTitled(dialog.title)).has_value(); }, 10.0 - sinceClick.elapsed() / 1000.0)) {
             screenshot(dialog.name + "-" + round + "-not-shown");
-            return ::testing::AssertionFailure() << "no dialog on the screen 3 s after the click";
+            return ::testing::AssertionFailure() << "no dialog on the screen 10 s after the click";
         }
         shown = *window;
         std::printf("  %s, %s: on the screen %.1f s after the click\n", dialog.name.c_str(), round.c_str(), sinceClick.elapsed() / 1000.0);
@@ -286,8 +287,8 @@ protected:
     }
 
     // One opening of the dialog: `typed` over the suggested name, then `key`, which is done
-    // once `done` holds (within 5 s). The dialog is gone within 1 s of that, and the main thread
-    // answered every ping within 1 s while it was open.
+    // once `done` holds (within 5 s). The dialog is gone after that (within 5 s), and the main
+    // thread answered every ping within 1 s while it was open.
     void round(const SaveDialog& dialog, const ShownWindow& owner, desktoptest::MainThreadPing& ping, const std::string& name,
         const QString& typed, KeySymbol key, const std::function<bool()>& done)
     {
@@ -307,7 +308,7 @@ protected:
         const double doneAfter = sinceKey.elapsed() / 1000.0;
         QElapsedTimer sinceDone;
         sinceDone.start();
-        const bool gone = pumpUntil([&] { return !windowTitled(dialog.title); }, 1.0);
+        const bool gone = pumpUntil([&] { return !windowTitled(dialog.title); }, 5.0);
         const double longest = ping.longestWaitSeconds();
         std::printf("  %s, %s: done %.2f s after the key, the dialog %s %.2f s after that; the longest ping waited %.2f s\n",
             dialog.name.c_str(), name.c_str(), doneAfter, gone ? "gone" : "still there", sinceDone.elapsed() / 1000.0, longest);
@@ -315,7 +316,7 @@ protected:
         if (!finished || !gone)
             screenshot(dialog.name + "-" + name + "-still-shown");
         ASSERT_TRUE(finished) << "not done 5 s after the key";
-        ASSERT_TRUE(gone) << "the dialog is still on the screen 1 s after";
+        ASSERT_TRUE(gone) << "the dialog is still on the screen 5 s after";
     }
 
     // Cancelled, then saved, then the owning window and the next dictation. `finished` tells

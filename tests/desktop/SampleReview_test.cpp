@@ -54,7 +54,6 @@ namespace sayloft {
 namespace {
 
 using desktoptest::artifactsDir;
-using desktoptest::findOnScreen;
 using desktoptest::onRig;
 using testing::pumpFor;
 using testing::pumpUntil;
@@ -408,13 +407,13 @@ TEST_F(SampleReviewAppTest, AfterASpokenDictationThisWasWrongOpensTheReviewAndIt
     ASSERT_TRUE(includeAt && prepareAt);
     pumpFor(0.5);
 
-    // The tray window from its icon, then a right click on the dictation's row.
-    std::optional<QRect> icon;
-    ASSERT_TRUE(pumpUntil([&] { return (icon = findOnScreen("(\"sayloft\"", 2, 64)) && icon->left() > 0; }, 10));
-    x.click(icon->center());
-    std::optional<QRect> tray;
-    ASSERT_TRUE(pumpUntil([&] { return (tray = findOnScreen("\"Sayloft\": (\"sayloft\"", 300, 2000)).has_value(); }, 5));
-    pumpFor(1.0);
+    // The tray window from its icon, then a right click on the dictation's row. Every window is
+    // taken where it is shown, once shown: xwininfo also lists windows not (or no longer) mapped,
+    // this test's own measured copies among them, and a window being framed by the window manager
+    // moves when it is mapped.
+    ASSERT_TRUE(iconInTray());
+    const auto tray = openTrayWindow();
+    ASSERT_TRUE(tray) << "no tray window";
     const QPoint row = tray->topLeft() + *offset;
     x.click(row, 3);
     // A loaded machine may take longer to show the menu than a user takes to look at it.
@@ -424,7 +423,10 @@ TEST_F(SampleReviewAppTest, AfterASpokenDictationThisWasWrongOpensTheReviewAndIt
     x.tap(XK_Return);
 
     std::optional<QRect> review;
-    const bool reviewShown = pumpUntil([&] { return (review = findOnScreen("\"Review a dictation sample\"", 300, 2000)).has_value(); }, 10);
+    const bool reviewShown = pumpUntil([&] {
+        const auto shown = desktoptest::shownOnScreen("\"Review a dictation sample\"", 300, 2000);
+        return (review = shown ? std::optional(shown->client) : std::nullopt).has_value();
+    }, 10);
     if (!reviewShown)
         QGuiApplication::primaryScreen()->grabWindow(0).save(artifactsDir("feedback") + "/review-app-not-shown.png");
     ASSERT_TRUE(reviewShown) << log.toStdString();
