@@ -8,6 +8,7 @@
 #include "platform/atspi/FakeAccessibleDesktop.h"
 #include "platform/x11/X11ActiveWindowWatch.h"
 #include "support/FakeClock.h"
+#include "support/PrivateXServer.h"
 
 #include <QByteArray>
 #include <QTemporaryDir>
@@ -42,6 +43,7 @@ using testing::FakeAccessibleDesktop;
 using testing::FakeAnswer;
 using testing::FakeApplication;
 using testing::FakeElement;
+using testing::PrivateXServer;
 namespace role = testing::atspiRole;
 using atspiProtocol::stateActive;
 using atspiProtocol::stateEditable;
@@ -485,6 +487,17 @@ TEST(AtspiReader, AFocusedContainerAboveAFocusedFieldIsPassedForTheField)
     EXPECT_EQ(readContext(reader).value->precedingChar, u"e");
 }
 
+// The user leaves the first application's field for the second application's window "second",
+// which announces its field "other"; the window manager tells the reader of the change.
+bool switchToTheSecondApplication(FakeAccessibleDesktop& desktop, WatchedReader& watched)
+{
+    const bool left = desktop.setStateSilently(0, "field", stateFocused, false)
+        && desktop.setStateSilently(0, "window", stateActive, false)
+        && desktop.setStateSilently(1, "second", stateActive, true);
+    watched.signal->changed();
+    return left && desktop.setFocused(1, "other", true);
+}
+
 // After a switch the new application announces its field; the thread checks it a moment later.
 // A reading before that check, or one that cuts it short, still reads the announced field: the
 // field lies beyond what a reading's own search reaches.
@@ -507,11 +520,7 @@ TEST(AtspiReader, AFieldAnnouncedAfterASwitchIsReadWhenAReadingCutsTheCheckShort
         ASSERT_TRUE(watched.firstLookDone());
         ASSERT_EQ(readContext(reader).value->precedingChar, u"e");
 
-        ASSERT_TRUE(desktop.setStateSilently(0, "field", stateFocused, false));
-        ASSERT_TRUE(desktop.setStateSilently(0, "window", stateActive, false));
-        ASSERT_TRUE(desktop.setStateSilently(1, "second", stateActive, true));
-        watched.signal->changed();
-        ASSERT_TRUE(desktop.setFocused(1, "other", true));
+        ASSERT_TRUE(switchToTheSecondApplication(desktop, watched));
         std::this_thread::sleep_for(delay);
         const auto context = readContext(reader);
         ASSERT_TRUE(context.value);
@@ -550,49 +559,6 @@ TEST(AtspiReader, IsDestroyedPromptlyDuringItsOwnSearch)
     reader.reset();
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.2);
 }
-
-// An X server of the test's own, started without QProcess (ThreadSanitizer misreads its child
-// start) and killed when the test says so.
-class PrivateXServer {
-public:
-    PrivateXServer()
-    {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        const char* argv[] = { "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "640x480x24", nullptr };
-        if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        // Xvfb writes its display number once it listens.
-        std::string number;
-        pollfd ready { fds[0], POLLIN, 0 };
-        char c = 0;
-        while (pid_ > 0 && ::poll(&ready, 1, 10'000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        ::close(fds[0]);
-        if (!number.empty())
-            display_ = ":" + number;
-    }
-    ~PrivateXServer() { kill(); }
-    const std::string& display() const { return display_; }
-    void kill()
-    {
-        if (pid_ <= 0)
-            return;
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
 
 // The X server went away (the session ended under Sayloft): the reader still goes at once.
 TEST(AtspiReader, IsDestroyedPromptlyAfterTheXServerDied)
@@ -904,11 +870,7 @@ TEST(AtspiReader, ACheckAReadingCutShortIsCheckedAgainNotReplacedByAWalk)
     ASSERT_TRUE(watched.firstLookDone());
     ASSERT_EQ(readContext(reader).value->precedingChar, u"e");
 
-    ASSERT_TRUE(desktop.setStateSilently(0, "field", stateFocused, false));
-    ASSERT_TRUE(desktop.setStateSilently(0, "window", stateActive, false));
-    ASSERT_TRUE(desktop.setStateSilently(1, "second", stateActive, true));
-    watched.signal->changed();
-    ASSERT_TRUE(desktop.setFocused(1, "other", true));
+    ASSERT_TRUE(switchToTheSecondApplication(desktop, watched));
     // The check, due a moment after the switch, is on its way up from the field.
     ASSERT_TRUE(testing::processEventsUntil([&] { return desktop.callsOn("other") > 0; }, 10));
     const auto context = readContext(reader);
