@@ -36,9 +36,10 @@ namespace {
 using desktoptest::ProcessGroup;
 using testing::pumpUntil;
 
-// The page's own word on its state, kept in its title: the focused field's id and value, and the
+// The page's own word on its state, kept in its title: the focused field's id and value, the
 // height of the page's view (the rest of the window above it is the browser's), told again
-// whenever the view changes size, so a click is aimed by the layout the page has now.
+// whenever the view changes size, so a click is aimed by the layout the page has now, and whether
+// the page has the keyboard (its window active and the page, not the browser's bars, taking keys).
 const QByteArray fieldsPage = R"(<!doctype html><meta charset="utf-8"><title>loading</title>
 <style>body { margin: 0 } textarea, input { display: block; box-sizing: border-box; width: 100%; font-size: 18px }
 textarea { height: 40vh } input { height: 20vh; margin-top: 10vh }</style>
@@ -46,11 +47,13 @@ textarea { height: 40vh } input { height: 20vh; margin-top: 10vh }</style>
 <script>
 const tell = () => {
   const field = document.activeElement && document.activeElement.id ? document.activeElement : null;
-  document.title = JSON.stringify({ focus: field ? field.id : "", value: field ? field.value : "", view: innerHeight });
+  document.title = JSON.stringify({ focus: field ? field.id : "", value: field ? field.value : "", view: innerHeight,
+    keyboard: document.hasFocus() });
 };
 for (const event of ["input", "focusin", "focusout"])
   document.addEventListener(event, () => setTimeout(tell));
-addEventListener("resize", tell);
+for (const event of ["resize", "focus", "blur"])
+  addEventListener(event, tell);
 tell();
 </script>
 )";
@@ -59,6 +62,7 @@ struct PageState {
     QString focus; // the focused field's id, empty for none
     QString value;
     int view = 0; // the view's height
+    bool keyboard = false;
 };
 
 // What the page's title tells, read from its window's name ("<title> - Chromium").
@@ -76,7 +80,7 @@ std::optional<PageState> pageState(unsigned long window)
     if (!json.isObject())
         return std::nullopt;
     const QJsonObject page = json.object();
-    return PageState { page["focus"].toString(), page["value"].toString(), page["view"].toInt() };
+    return PageState { page["focus"].toString(), page["value"].toString(), page["view"].toInt(), page["keyboard"].toBool() };
 }
 
 // The window's place on the screen.
@@ -175,7 +179,10 @@ TEST_F(BrowserFieldContextTest, AClickedIntoFieldOfChromiumIsReadOnEveryDictatio
     ASSERT_TRUE(window) << "Chromium shows a window";
     ASSERT_TRUE(desktoptest::activateWindow(*window));
     std::optional<PageState> state;
-    ASSERT_TRUE(pumpUntil([&] { return (state = pageState(*window)) && state->view > 0; }, 60)) << "the page is shown";
+    // A click reaches the page as the user's does once the page has the keyboard: before that,
+    // a browser just started may still be giving it to its own bars.
+    ASSERT_TRUE(pumpUntil([&] { return (state = pageState(*window)) && state->view > 0 && state->keyboard; }, 60))
+        << "the page is shown and has the keyboard";
     // A field's middle by the page's layout as it tells it now: the page's view fills the window
     // below the browser's own bars.
     const auto middleOf = [&](const QString& field) -> std::optional<QPoint> {
