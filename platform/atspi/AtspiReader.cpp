@@ -288,7 +288,7 @@ void AtspiReader::endReading()
     callsMade_.fetch_add(bus_->takeCallCount(), std::memory_order_relaxed);
 }
 
-AtspiReader::FocusCheck AtspiReader::checkKnownFocus(AtspiSearchBudget& budget)
+AtspiReader::FocusCheck AtspiReader::checkKnownFocus(AtspiSearchBudget& budget, bool windowActive)
 {
     if (!focus_)
         return FocusCheck::refuted;
@@ -300,7 +300,7 @@ AtspiReader::FocusCheck AtspiReader::checkKnownFocus(AtspiSearchBudget& budget)
         if (const AtspiObject* known = activeWindows_.find(application))
             focus_->window = *known;
     }
-    if (focus_->window && !(budget.spend() && hasState(bus, *focus_->window, atspiProtocol::stateActive)))
+    if (focus_->window && !windowActive && !(budget.spend() && hasState(bus, *focus_->window, atspiProtocol::stateActive)))
         focus_->window.reset();
     if (!focus_->window)
         focus_->window = AtspiFocusSearch::activeWindowOf(bus, budget, AtspiObject { application, atspiProtocol::rootPath });
@@ -335,7 +335,7 @@ AtspiReader::FocusCheck AtspiReader::recallFocus(AtspiSearchBudget& budget)
             return FocusCheck::undecided;
         if (hasState(*bus_, *window, atspiProtocol::stateActive)) {
             focus_ = Focus { element, *window };
-            return checkKnownFocus(budget);
+            return checkKnownFocus(budget, true);
         }
     }
     return FocusCheck::refuted;

@@ -139,7 +139,8 @@ private:
     // The element holding the keyboard focus, or nothing. `activeWindowSeen`, when given, tells
     // whether an accessible application has the active window. AT-SPI thread.
     std::optional<AtspiObject> findFocusedElement(bool* activeWindowSeen = nullptr);
-    FocusCheck checkKnownFocus(AtspiSearchBudget& budget);
+    // `windowActive`: its window was seen active just now, and is not asked again.
+    FocusCheck checkKnownFocus(AtspiSearchBudget& budget, bool windowActive = false);
     // The element an application last had focused, where that application's window is active
     // again and the element still focused in it.
     FocusCheck recallFocus(AtspiSearchBudget& budget);
