@@ -145,6 +145,24 @@ DBusConnection* openRegistered(const char* address, int timeoutMs)
     return connection;
 }
 
+// The bus's AddMatch for `rule`, to send.
+Message addMatch(const std::string& rule)
+{
+    const char* text = rule.c_str();
+    Message match(dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "AddMatch"));
+    if (match && !dbus_message_append_args(match.get(), DBUS_TYPE_STRING, &text, DBUS_TYPE_INVALID))
+        return nullptr;
+    return match;
+}
+
+// The bus's announcement that a connection left it (NameOwnerChanged, owner now none): the
+// connection named `name`, or any.
+std::string departureRule(const std::string& name = {})
+{
+    return "type='signal',sender='" DBUS_SERVICE_DBUS "',interface='" DBUS_INTERFACE_DBUS "',member='NameOwnerChanged',"
+        + (name.empty() ? std::string() : "arg0='" + name + "',") + "arg2=''";
+}
+
 } // namespace
 
 void AtspiBus::MessageUnref::operator()(DBusMessage* message) const { dbus_message_unref(message); }
@@ -195,11 +213,10 @@ void AtspiBus::listenForFocus(int timeoutMs)
     // reader then searches for the focus.
     // The bus's word that a connection left tells which applications to forget; without it
     // they are forgotten only to make room.
-    for (const char* rule : { "type='signal',interface='org.a11y.atspi.Event.Object',member='StateChanged',arg0='focused'",
-             "type='signal',sender='" DBUS_SERVICE_DBUS "',interface='" DBUS_INTERFACE_DBUS
-             "',member='NameOwnerChanged',arg2=''" }) {
-        Message match(dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "AddMatch"));
-        if (match && dbus_message_append_args(match.get(), DBUS_TYPE_STRING, &rule, DBUS_TYPE_INVALID))
+    for (const std::string& rule :
+        { std::string("type='signal',interface='org.a11y.atspi.Event.Object',member='StateChanged',arg0='focused'"),
+            departureRule() }) {
+        if (Message match = addMatch(rule))
             callBlocking(connection_, std::move(match), timeoutMs);
     }
 }
@@ -331,19 +348,6 @@ bool sendOnly(DBusConnection* connection, Message message, dbus_uint32_t* serial
     return message && dbus_connection_send(connection, message.get(), serial);
 }
 
-// The bus's announcement that `application` left it (NameOwnerChanged, owner now none).
-Message departureMatch(const std::string& application)
-{
-    const std::string rule = "type='signal',sender='" DBUS_SERVICE_DBUS "',interface='" DBUS_INTERFACE_DBUS
-                             "',member='NameOwnerChanged',arg0='"
-        + application + "',arg2=''";
-    const char* text = rule.c_str();
-    Message match(dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "AddMatch"));
-    if (match && !dbus_message_append_args(match.get(), DBUS_TYPE_STRING, &text, DBUS_TYPE_INVALID))
-        return nullptr;
-    return match;
-}
-
 // The name that left the bus, where `message` tells of one.
 std::optional<std::string> departure(DBusMessage* message)
 {
@@ -388,7 +392,7 @@ bool AtspiBus::askToWake(const AtspiObject& application, int waitMs)
     // The match goes first: the bus takes a connection's messages in order, so an application
     // that leaves after it was asked is told of, and one gone before answers the bus's error.
     dbus_uint32_t serial = 0;
-    if (!sendOnly(asking, departureMatch(application.bus)) || !sendOnly(asking, std::move(request), &serial)) {
+    if (!sendOnly(asking, addMatch(departureRule(application.bus))) || !sendOnly(asking, std::move(request), &serial)) {
         dbus_connection_close(asking);
         dbus_connection_unref(asking);
         return false;
