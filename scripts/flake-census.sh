@@ -16,10 +16,11 @@
 #   -o  where the runs' output goes (default <build>/flake-census)
 #
 # Each run is one ctest call inside a fresh scripts/desktop-rig.sh, with the sanitizers' options
-# of scripts/test.sh; its output and JUnit file stay in <folder>/run-<i>. A failed
-# test is named as GoogleTest names it ("Suite.Case", a shard's cases too), with the file:line of
-# its first failure; one that crashed or ran out of time before GoogleTest said anything keeps
-# ctest's name, with ctest's word for it (scripts/flake-census-failures.py). The last line reads
+# of scripts/test.sh; its output, JUnit file and the tests' artifacts (screens, logs) stay in
+# <folder>/run-<i>. A failed test is named as GoogleTest names it ("Suite.Case", a shard's cases
+# too), with the file:line of its first failure; one that crashed or ran out of time before
+# GoogleTest said anything keeps ctest's name, with ctest's word for it
+# (scripts/flake-census-failures.py). The last line reads
 #   census: <runs> runs, <failed> with a failure
 # and the exit status is non-zero when any run failed.
 set -uo pipefail
@@ -93,7 +94,7 @@ for ((i = 1; i <= runs; i++)); do
   run="$out/run-$i"
   mkdir -p "$run"
   started=$SECONDS
-  "${pin[@]}" "$root/scripts/desktop-rig.sh" ctest --test-dir "$build" --output-junit "$run/junit.xml" \
+  SAYLOFT_ARTIFACTS_DIR="$run/artifacts" "${pin[@]}" "$root/scripts/desktop-rig.sh" ctest --test-dir "$build" --output-junit "$run/junit.xml" \
     --test-output-size-failed 4000000 --no-tests=error "$@" >"$run/ctest.log" 2>&1
   status=$?
   python3 "$root/scripts/flake-census-failures.py" "$run/junit.xml" "$run/ctest.log" >"$run/failures" 2>/dev/null

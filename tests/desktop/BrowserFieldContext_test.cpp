@@ -65,17 +65,23 @@ struct PageState {
     bool keyboard = false;
 };
 
-// What the page's title tells, read from its window's name ("<title> - Chromium").
-std::optional<PageState> pageState(unsigned long window)
+// What the page's title tells, read from its window's name ("<title> - Chromium"); `title` keeps
+// the name as read, or why none was, for a failure's message.
+std::optional<PageState> pageState(unsigned long window, QString* read = nullptr)
 {
+    QString unused;
+    QString& title = read ? *read : unused;
     QProcess name;
     name.start("xdotool", { "getwindowname", QString::number(window) });
     if (!name.waitForFinished(5000)) {
         name.kill();
         name.waitForFinished(1000);
+        title = "(xdotool gave no answer within 5 s)";
         return std::nullopt;
     }
-    const QString title = QString::fromUtf8(name.readAllStandardOutput()).trimmed();
+    title = QString::fromUtf8(name.readAllStandardOutput()).trimmed();
+    if (name.exitCode() != 0)
+        title += " (xdotool: " + QString::fromUtf8(name.readAllStandardError()).trimmed() + ")";
     const auto json = QJsonDocument::fromJson(title.left(title.lastIndexOf('}') + 1).toUtf8());
     if (!json.isObject())
         return std::nullopt;
@@ -125,6 +131,11 @@ protected:
     QString logFile(const QString& name) const
     {
         return desktoptest::artifactsDir("browser-field-context") + "/" + name + ".log";
+    }
+
+    static void saveScreen(const QString& name)
+    {
+        QGuiApplication::primaryScreen()->grabWindow(0).save(desktoptest::artifactsDir("browser-field-context") + "/" + name + ".png");
     }
 
     // Types `text`, a line feed as Return.
@@ -207,7 +218,7 @@ TEST_F(BrowserFieldContextTest, AClickedIntoFieldOfChromiumIsReadOnEveryDictatio
         x.click(*field);
         const bool focused = pumpUntil([&] { return (state = pageState(*window)) && state->focus == c.field; }, 10);
         if (!focused)
-            QGuiApplication::primaryScreen()->grabWindow(0).save(desktoptest::artifactsDir("browser-field-context") + "/click-missed.png");
+            saveScreen("click-missed");
         ASSERT_TRUE(focused) << "the click at " << field->x() << "," << field->y() << " put the focus in the field; the page tells "
                              << (state ? "focus \"" + state->focus.toStdString() + "\", view " + std::to_string(state->view) : "nothing");
         x.key(XK_Control_L, true);
@@ -215,8 +226,11 @@ TEST_F(BrowserFieldContextTest, AClickedIntoFieldOfChromiumIsReadOnEveryDictatio
         x.key(XK_Control_L, false);
         x.tap(XK_BackSpace);
         typeText(c.typed);
-        ASSERT_TRUE(pumpUntil([&] { return (state = pageState(*window)) && state->value == c.typed; }, 10))
-            << "the field holds what was typed: " << (state ? state->value.toStdString() : "(no title)");
+        QString title;
+        const bool typed = pumpUntil([&] { return (state = pageState(*window, &title)) && state->value == c.typed; }, 10);
+        if (!typed)
+            saveScreen("typing-unseen");
+        ASSERT_TRUE(typed) << "the field holds what was typed; the window's name reads " << title.toStdString();
 
         const qsizetype pastes = log.count("insert outcome=pastedAtCursor");
         x.key(XK_Control_R, true);
