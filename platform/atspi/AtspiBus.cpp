@@ -17,13 +17,16 @@ constexpr const char* objectEventInterface = "org.a11y.atspi.Event.Object";
 using Message = AtspiBus::Message;
 
 // Sends `call` and waits for its answer; null on an error answer, a timeout or a lost bus.
-Message callBlocking(DBusConnection* connection, Message call, int timeoutMs)
+// `unanswered`, when given, tells whether the call ran out of its time without an answer.
+Message callBlocking(DBusConnection* connection, Message call, int timeoutMs, bool* unanswered = nullptr)
 {
     if (!call)
         return nullptr;
     DBusError error;
     dbus_error_init(&error);
     DBusMessage* reply = dbus_connection_send_with_reply_and_block(connection, call.get(), timeoutMs, &error);
+    if (unanswered)
+        *unanswered = reply == nullptr && dbus_error_has_name(&error, DBUS_ERROR_NO_REPLY);
     dbus_error_free(&error);
     return Message(reply);
 }
@@ -246,7 +249,11 @@ Message AtspiBus::call(Message request)
         timeoutMs = static_cast<int>(std::min<int64_t>(left, timeoutMs));
     }
     ++calls_;
-    return callBlocking(connection_, std::move(request), timeoutMs);
+    bool unanswered = false;
+    Message reply = callBlocking(connection_, std::move(request), timeoutMs, &unanswered);
+    if (unanswered)
+        ++unanswered_;
+    return reply;
 }
 
 

@@ -143,6 +143,9 @@ public:
 
     // The calls made since the last time this was asked.
     uint64_t takeCallCount() { return std::exchange(calls_, 0); }
+    // Calls that ran out of their time without an answer (an application busy or hung), since
+    // the bus was opened: such a call tells nothing of what it asked.
+    uint64_t unansweredCalls() const { return unanswered_; }
 
 private:
     AtspiBus(DBusConnection* connection, std::string address, int callTimeoutMs);
@@ -164,6 +167,7 @@ private:
     std::vector<OpenWake> openWakes_;
     std::optional<Clock::time_point> deadline_;
     uint64_t calls_ = 0;
+    uint64_t unanswered_ = 0;
 };
 
 } // namespace sayloft

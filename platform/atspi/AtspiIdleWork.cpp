@@ -69,6 +69,16 @@ void AtspiIdleWork::checked(bool confirmed, Clock::time_point now)
         schedule(AtspiIdleTask::search, now);
 }
 
+void AtspiIdleWork::checkUnanswered(Clock::time_point now)
+{
+    if (task_ != AtspiIdleTask::checkFocus)
+        return;
+    if (looksAfterChange_ > 0 && looksAfterChange_ < std::size(lookAgainAfter))
+        schedule(AtspiIdleTask::checkFocus, now + lookAgainAfter[looksAfterChange_++]);
+    else
+        schedule(AtspiIdleTask::search, now);
+}
+
 void AtspiIdleWork::searched(bool found, Clock::time_point now)
 {
     if (task_ != AtspiIdleTask::search)

@@ -51,6 +51,9 @@ public:
     void focusAnnounced();
     // The check after a change of window ended: it confirmed a focus, or a search follows.
     void checked(bool confirmed, Clock::time_point now);
+    // The check after a change of window could not tell: an application left a call unanswered.
+    // It is checked again at the next look; after the last, a search follows.
+    void checkUnanswered(Clock::time_point now);
     // A search found the focus, or looked everywhere and found nothing.
     void searched(bool found, Clock::time_point now);
     // A reading's search ran out of its budget: the thread goes on with it, with more room.

@@ -245,9 +245,14 @@ void AtspiReader::checkAfterChange(AtspiSearchBudget& budget, const std::functio
     FocusCheck check = checkKnownFocus(budget);
     if (check == FocusCheck::refuted)
         check = recallFocus(budget);
-    // Cut short by a reading, it stays due, and the focus it was checking is kept for the reading.
-    if (check == FocusCheck::undecided && yielding())
+    if (check == FocusCheck::undecided) {
+        // Cut short by a reading, it stays due, and the focus it was checking is kept for the
+        // reading. Left without an answer, it is checked again a moment later: a walk would ask
+        // the same busy application many times over.
+        if (!yielding())
+            idle_.checkUnanswered(Clock::now());
         return;
+    }
     idle_.checked(check == FocusCheck::confirmed, Clock::now());
     if (check == FocusCheck::confirmed)
         backgroundLookups_.fetch_add(1, std::memory_order_relaxed);
@@ -293,6 +298,7 @@ AtspiReader::FocusCheck AtspiReader::checkKnownFocus(AtspiSearchBudget& budget, 
     if (!focus_)
         return FocusCheck::refuted;
     AtspiBus& bus = *bus_;
+    const uint64_t unansweredBefore = bus.unansweredCalls();
     // A toolkit marks an element focused only while its window is active, and only one window
     // of an application is active at a time.
     const std::string& application = focus_->element.bus;
@@ -316,8 +322,9 @@ AtspiReader::FocusCheck AtspiReader::checkKnownFocus(AtspiSearchBudget& budget, 
         rememberFocus(focus_->element);
         return FocusCheck::confirmed;
     }
-    // Calls the budget stopped, or that failed at its end, tell nothing of the element.
-    if (!confirmed || budget.exhausted() || bus.pastDeadline())
+    // Calls the budget stopped, that failed at its end, or that got no answer in time (the
+    // application busy a moment) tell nothing of the element.
+    if (!confirmed || budget.exhausted() || bus.pastDeadline() || bus.unansweredCalls() != unansweredBefore)
         return FocusCheck::undecided;
     focus_.reset();
     return FocusCheck::refuted;

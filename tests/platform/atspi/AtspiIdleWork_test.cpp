@@ -34,6 +34,7 @@ TEST(AtspiIdleWork, DoesOneThingAtATimeEachAtItsTime)
     const auto windowChanged = [](AtspiIdleWork& w, IdleClock::time_point now) { w.windowChanged(now); };
     const auto checkFailed = [](AtspiIdleWork& w, IdleClock::time_point now) { w.checked(false, now); };
     const auto checkConfirmed = [](AtspiIdleWork& w, IdleClock::time_point now) { w.checked(true, now); };
+    const auto checkUnanswered = [](AtspiIdleWork& w, IdleClock::time_point now) { w.checkUnanswered(now); };
     const auto foundNothing = [](AtspiIdleWork& w, IdleClock::time_point now) { w.searched(false, now); };
     const auto found = [](AtspiIdleWork& w, IdleClock::time_point now) { w.searched(true, now); };
     const auto announced = [](AtspiIdleWork& w, IdleClock::time_point) { w.focusAnnounced(); };
@@ -64,6 +65,13 @@ TEST(AtspiIdleWork, DoesOneThingAtATimeEachAtItsTime)
                 idleStep("window changed", windowChanged, Task::checkFocus, 250ms),
                 idleStep("announced", announced, Task::checkFocus, 250ms),
                 idleStep("confirmed", checkConfirmed, Task::none, std::nullopt) } },
+        { "a check left unanswered is made again at each later look, then a search follows",
+            { idleStep("connected", connected, Task::search, 0ms), idleStep("found", found, Task::none, std::nullopt),
+                idleStep("window changed", windowChanged, Task::checkFocus, 250ms),
+                idleStep("unanswered", checkUnanswered, Task::checkFocus, 1000ms),
+                idleStep("unanswered", checkUnanswered, Task::checkFocus, 3000ms),
+                idleStep("unanswered", checkUnanswered, Task::search, 0ms),
+                idleStep("found nothing", foundNothing, Task::none, std::nullopt) } },
         { "a reading's search cut short is taken up; the thread's own that ran out waits for a change",
             { idleStep("connected", connected, Task::search, 0ms), idleStep("found", found, Task::none, std::nullopt),
                 idleStep("cut short", cutShort, Task::search, 0ms), idleStep("gave up", gaveUp, Task::none, std::nullopt) } },

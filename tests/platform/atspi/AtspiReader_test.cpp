@@ -854,9 +854,12 @@ TEST(AtspiReader, ABusThatNeverAnswersHoldsNobodyUp)
 TEST(AtspiReader, ACheckAReadingCutShortIsCheckedAgainNotReplacedByAWalk)
 {
     FakeElement other = field("Bye.", 4, role::text, false, "other");
-    // The check's way up from the field is slow enough for the reading to come during it.
-    other.answers["Parent"] = answeringAfter(90ms);
+    // The check's way up from the field is slow enough for the reading to come during it, in two
+    // steps that each answer well inside a call's timeout, a busy machine's delays included: a
+    // call that timed out would refute the field, and the thread would rightly walk.
+    other.answers["Parent"] = answeringAfter(40ms);
     FakeElement chain = element("chain", role::panel, {});
+    chain.answers["Parent"] = answeringAfter(40ms);
     chain.children = { other };
     std::vector<FakeElement> second;
     for (int i = 0; i < 30; ++i)
@@ -873,13 +876,52 @@ TEST(AtspiReader, ACheckAReadingCutShortIsCheckedAgainNotReplacedByAWalk)
     ASSERT_TRUE(switchToTheSecondApplication(desktop, watched));
     // The check, due a moment after the switch, is on its way up from the field.
     ASSERT_TRUE(testing::processEventsUntil([&] { return desktop.callsOn("other") > 0; }, 10));
-    const auto context = readContext(reader);
-    ASSERT_TRUE(context.value);
-    EXPECT_EQ(context.value->precedingChar, u".");
+    // The reading's own look may walk where a call of its check went unanswered on a busy
+    // machine: what counts is that the thread walks nothing after it.
+    struct Reading {
+        CursorContext context;
+        int crowdCalls = 0;
+    };
+    const auto reading = read<Reading>(reader, [&desktop](FocusedTextSource& source) {
+        CursorContext context = CursorContext::capture(source);
+        return Reading { std::move(context), desktop.callsOn("crowd0") };
+    });
+    ASSERT_TRUE(reading.value);
+    EXPECT_EQ(reading.value->context.precedingChar, u".");
 
     const uint64_t lookups = reader.backgroundLookups();
     testing::processEventsUntil([&] { return reader.backgroundLookups() > lookups; }, 5);
+    EXPECT_EQ(desktop.callsOn("crowd0"), reading.value->crowdCalls);
+}
+
+// The check after a switch whose call the application leaves unanswered (busy a moment) is made
+// again a moment later, not replaced by a walk that would ask the same application many times.
+TEST(AtspiReader, ACheckLeftUnansweredIsMadeAgainNotReplacedByAWalk)
+{
+    FakeElement other = field("Bye.", 4, role::text, false, "other");
+    other.answers["Parent"] = answeringAfter(std::chrono::milliseconds(AtspiReader::callTimeoutMs * 3));
+    FakeElement chain = element("chain", role::panel, {});
+    chain.children = { other };
+    std::vector<FakeElement> second = panels(30);
+    second[0].name = "crowd0";
+    second.push_back(chain);
+    FakeAccessibleDesktop desktop(
+        { application(window({ field("Hello there", 11) })), application(window(second, false, "second")) });
+    ASSERT_TRUE(desktop.started());
+    WatchedReader watched(desktop);
+    ASSERT_TRUE(watched.firstLookDone());
+    ASSERT_EQ(readContext(watched.reader).value->precedingChar, u"e");
+
+    const uint64_t lookups = watched.reader.backgroundLookups();
+    ASSERT_TRUE(switchToTheSecondApplication(desktop, watched));
+    // The first check's way up from the field went unanswered; the application answers from now on.
+    ASSERT_TRUE(testing::processEventsUntil([&] { return desktop.callsOn("other") > 0; }, 10));
+    testing::processEventsUntil([] { return false; }, 0.4);
+    ASSERT_TRUE(desktop.setAnswers(1, "other", {}));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return watched.reader.backgroundLookups() > lookups; }, 5))
+        << "the check made again confirms the field";
     EXPECT_EQ(desktop.callsOn("crowd0"), 0);
+    EXPECT_EQ(readContext(watched.reader).value->precedingChar, u".");
 }
 
 // A reading that waited for the thread has that much less time: its caller stops waiting a fixed

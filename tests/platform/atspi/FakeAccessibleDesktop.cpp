@@ -969,6 +969,11 @@ bool FakeAccessibleDesktop::setDetached(size_t application, const std::string& e
     return changeSilently(application, element, [detached](FakeElement& e) { e.detached = detached; });
 }
 
+bool FakeAccessibleDesktop::setAnswers(size_t application, const std::string& element, FakeAnswers answers)
+{
+    return changeSilently(application, element, [answers](FakeElement& e) { e.answers = answers; });
+}
+
 bool FakeAccessibleDesktop::setStateSilently(size_t application, const std::string& element, uint32_t state, bool on)
 {
     return changeSilently(application, element, [state, on](FakeElement& e) { setState(e.states, state, on); });

@@ -128,6 +128,8 @@ public:
     bool setStateSilently(size_t application, const std::string& element, uint32_t state, bool on);
     // The element is cut off from its parent, or put back, silently.
     bool setDetached(size_t application, const std::string& element, bool detached);
+    // The element answers as `answers` say from now on.
+    bool setAnswers(size_t application, const std::string& element, FakeAnswers answers);
     // The application announces `count` times that the element gained or lost the focus, the
     // last time `lastGained`, alternating before, and changes no state. Returns once the bus
     // has taken them all in.
