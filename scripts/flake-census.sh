@@ -2,8 +2,9 @@
 # The flake census: runs a selection of tests N times on a few cores of a busy machine, as CI
 # meets them, and prints each test that failed with how often and where.
 #
-#   scripts/flake-census.sh [-n runs] [-c cores] [-f first core] [-l other|same|none] [-w workers] [-b build] [-o folder] -- <ctest arguments>
+#   scripts/flake-census.sh [-n runs] [-c cores] [-f first core] [-l other|same|none] [-w workers] [-b build] [-o folder] [-x] -- <ctest arguments>
 #   e.g. scripts/flake-census.sh -n 20 -- -L desktop -R BrowserFieldContext
+#        scripts/flake-census.sh -n 20 -x -b build-tsan -- -R "^(text|threaded)_tests_shard_" -j 2
 #
 #   -n  how many runs (default 10)
 #   -c  the runs are pinned to this many cores, from the first (default 2)
@@ -14,12 +15,15 @@
 #   -w  stress-ng's workers for "same" (default: one per core)
 #   -b  the build folder (default build-asan)
 #   -o  where the runs' output goes (default <build>/flake-census)
+#   -x  outside the desktop rig, as scripts/test.sh runs the unit and ThreadSanitizer programs
+#       (with a display, Qt's X11 event thread is part of the run, and ThreadSanitizer, which
+#       does not see Qt's own synchronisation, reports its wait condition at exit)
 #
-# Each run is one ctest call inside a fresh scripts/desktop-rig.sh, with the sanitizers' options
-# of scripts/test.sh; its output, JUnit file and the tests' artifacts (screens, logs) stay in
-# <folder>/run-<i>. A failed test is named as GoogleTest names it ("Suite.Case", a shard's cases
-# too), with the file:line of its first failure; one that crashed or ran out of time before
-# GoogleTest said anything keeps ctest's name, with ctest's word for it
+# Each run is one ctest call inside a fresh scripts/desktop-rig.sh (not with -x), with the
+# sanitizers' options of scripts/test.sh; its output, JUnit file and the tests' artifacts
+# (screens, logs) stay in <folder>/run-<i>. A failed test is named as GoogleTest names it
+# ("Suite.Case", a shard's cases too), with the file:line of its first failure; one that crashed
+# or ran out of time before GoogleTest said anything keeps ctest's name, with ctest's word for it
 # (scripts/flake-census-failures.py). The last line reads
 #   census: <runs> runs, <failed> with a failure
 # and the exit status is non-zero when any run failed.
@@ -28,12 +32,12 @@ set -uo pipefail
 {
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-runs=10 cores=2 first=0 load=other workers="" build="$root/build-asan" out=""
+runs=10 cores=2 first=0 load=other workers="" build="$root/build-asan" out="" rig=("$root/scripts/desktop-rig.sh")
 usage() {
-  sed -n '5,6p' "${BASH_SOURCE[0]}" | sed 's/^#   //' >&2
+  sed -n '5,7p' "${BASH_SOURCE[0]}" | sed 's/^#   //' >&2
   exit 2
 }
-while getopts "n:c:f:l:w:b:o:h" option; do
+while getopts "n:c:f:l:w:b:o:xh" option; do
   case "$option" in
     n) runs=$OPTARG ;;
     c) cores=$OPTARG ;;
@@ -42,6 +46,7 @@ while getopts "n:c:f:l:w:b:o:h" option; do
     w) workers=$OPTARG ;;
     b) build=$(cd "$OPTARG" && pwd) || exit 2 ;;
     o) out=$OPTARG ;;
+    x) rig=() ;;
     *) usage ;;
   esac
 done
@@ -94,7 +99,7 @@ for ((i = 1; i <= runs; i++)); do
   run="$out/run-$i"
   mkdir -p "$run"
   started=$SECONDS
-  SAYLOFT_ARTIFACTS_DIR="$run/artifacts" "${pin[@]}" "$root/scripts/desktop-rig.sh" ctest --test-dir "$build" --output-junit "$run/junit.xml" \
+  SAYLOFT_ARTIFACTS_DIR="$run/artifacts" "${pin[@]}" "${rig[@]}" ctest --test-dir "$build" --output-junit "$run/junit.xml" \
     --test-output-size-failed 4000000 --no-tests=error "$@" >"$run/ctest.log" 2>&1
   status=$?
   python3 "$root/scripts/flake-census-failures.py" "$run/junit.xml" "$run/ctest.log" >"$run/failures" 2>/dev/null
