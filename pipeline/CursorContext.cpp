@@ -1,9 +1,12 @@
 #include "pipeline/CursorContext.h"
 
 #include "platform/base/Async.h"
+#include "platform/base/Log.h"
 #include "text/Text.h"
 
 #include <algorithm>
+#include <chrono>
+#include <string>
 #include <initializer_list>
 
 namespace sayloft {
@@ -130,8 +133,14 @@ CursorContext CursorContext::capture(FocusedTextSource& source)
 
 QCoro::Task<CursorContext> captureCursorContext(std::function<QCoro::Task<CursorContext>()> read, double seconds)
 {
+    const auto start = std::chrono::steady_clock::now();
     auto result = co_await raceWithTimeout<CursorContext>(
         seconds, [read = std::move(read)](CancelToken) -> QCoro::Task<CursorContext> { return read(); });
+    // What was known of the text around the caret, never the text itself: a missed context shows
+    // in the support log as the words glued on show it in the field.
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    applog::debug("cursor context " + std::string(!result ? "not read in time" : result->available ? "read" : "unavailable")
+        + " after " + std::to_string(ms) + " ms");
     co_return result.value_or(CursorContext::empty());
 }
 
