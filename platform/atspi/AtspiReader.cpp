@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <string>
 
 namespace sayloft {
 namespace {
@@ -222,7 +223,9 @@ void AtspiReader::idle()
     if (!bus_ && idle_.task() != AtspiIdleTask::reconnect)
         idle_.lost(Clock::now());
     const auto yielding = [this] { return queue_.idleShouldYield(); };
-    AtspiSearchBudget budget { Clock::now() + lasting(idleSearchSeconds), idleSearchCalls, yielding };
+    const auto began = Clock::now();
+    AtspiSearchBudget budget { began + lasting(idleSearchSeconds), idleSearchCalls, yielding };
+    const char* looked = nullptr; // the check's or the search's end
     switch (idle_.task()) {
     case AtspiIdleTask::none:
         break;
@@ -230,17 +233,22 @@ void AtspiReader::idle()
         connect(callTimeoutMs, Clock::now() + std::chrono::milliseconds(idleReconnectMs), yielding);
         break;
     case AtspiIdleTask::checkFocus:
-        checkAfterChange(budget, yielding);
+        looked = checkAfterChange(budget, yielding);
         break;
     case AtspiIdleTask::search:
-        searchWhileIdle(budget, yielding);
+        looked = searchWhileIdle(budget, yielding);
         break;
     }
-    if (bus_)
-        callsMade_.fetch_add(bus_->takeCallCount(), std::memory_order_relaxed);
+    const uint64_t calls = bus_ ? bus_->takeCallCount() : 0;
+    callsMade_.fetch_add(calls, std::memory_order_relaxed);
+    if (looked) {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - began).count();
+        applog::debug("accessibility: between dictations the " + std::string(looked) + ", " + std::to_string(calls)
+            + " calls in " + std::to_string(ms) + " ms");
+    }
 }
 
-void AtspiReader::checkAfterChange(AtspiSearchBudget& budget, const std::function<bool()>& yielding)
+const char* AtspiReader::checkAfterChange(AtspiSearchBudget& budget, const std::function<bool()>& yielding)
 {
     FocusCheck check = checkKnownFocus(budget);
     if (check == FocusCheck::refuted)
@@ -249,29 +257,36 @@ void AtspiReader::checkAfterChange(AtspiSearchBudget& budget, const std::functio
         // Cut short by a reading, it stays due, and the focus it was checking is kept for the
         // reading. Left without an answer, it is checked again a moment later: a walk would ask
         // the same busy application many times over.
-        if (!yielding())
-            idle_.checkUnanswered(Clock::now());
-        return;
+        if (yielding())
+            return "check of the focus gave way to a dictation";
+        idle_.checkUnanswered(Clock::now());
+        return "check of the focus was left unanswered";
     }
     idle_.checked(check == FocusCheck::confirmed, Clock::now());
-    if (check == FocusCheck::confirmed)
-        backgroundLookups_.fetch_add(1, std::memory_order_relaxed);
+    if (check != FocusCheck::confirmed)
+        return "check of the focus found it gone";
+    backgroundLookups_.fetch_add(1, std::memory_order_relaxed);
+    return "check of the focus confirmed it";
 }
 
-void AtspiReader::searchWhileIdle(AtspiSearchBudget& budget, const std::function<bool()>& yielding)
+const char* AtspiReader::searchWhileIdle(AtspiSearchBudget& budget, const std::function<bool()>& yielding)
 {
     const AtspiFocusSearchResult found = search(budget);
+    const char* ended = found.element ? "search found the focus" : "search found no focus";
     if (!found.element && !found.complete) {
         // A walk a reading cut short goes on once the reading is done (the reading itself goes
         // on with it first); one that ran out of budget waits for the next change.
         if (yielding())
-            return;
+            return "search gave way to a dictation";
         search_.reset();
         idle_.searchGaveUp();
+        ended = "search ran out of its budget";
     } else if (found.element && !found.complete) {
         idle_.searchLeftUnasked(Clock::now());
+        ended = "search found the focus, applications left to ask";
     }
     backgroundLookups_.fetch_add(1, std::memory_order_relaxed);
+    return ended;
 }
 
 void AtspiReader::beginReading(Clock::time_point posted)
@@ -450,9 +465,12 @@ std::optional<AtspiObject> AtspiReader::findFocusedElement(bool* activeWindowSee
     if (checkKnownFocus(readingBudget_) == FocusCheck::confirmed || recallFocus(readingBudget_) == FocusCheck::confirmed) {
         if (activeWindowSeen)
             *activeWindowSeen = true;
+        applog::debug("accessibility: a dictation's reading confirmed the known focus");
         return focus_->element;
     }
     const AtspiFocusSearchResult found = search(readingBudget_);
+    applog::debug(std::string("accessibility: a dictation's reading searched and ")
+        + (found.element ? "found the focus" : found.complete ? "found no focus" : "ran out of its time"));
     if (activeWindowSeen)
         *activeWindowSeen = found.window.has_value();
     // A search cut short is taken up again between readings, with more room.

@@ -134,8 +134,9 @@ private:
     std::optional<Clock::time_point> idleDueAt() const;
     std::optional<std::chrono::milliseconds> idleTimeout() const;
     void idle();
-    void checkAfterChange(AtspiSearchBudget& budget, const std::function<bool()>& yielding);
-    void searchWhileIdle(AtspiSearchBudget& budget, const std::function<bool()>& yielding);
+    // Each says how it ended, for the log.
+    const char* checkAfterChange(AtspiSearchBudget& budget, const std::function<bool()>& yielding);
+    const char* searchWhileIdle(AtspiSearchBudget& budget, const std::function<bool()>& yielding);
     // The element holding the keyboard focus, or nothing. `activeWindowSeen`, when given, tells
     // whether an accessible application has the active window. AT-SPI thread.
     std::optional<AtspiObject> findFocusedElement(bool* activeWindowSeen = nullptr);
