@@ -293,6 +293,8 @@ void AtspiReader::beginReading(Clock::time_point posted)
 {
     const auto deadline = posted + lasting(readingSeconds);
     readingBudget_ = AtspiSearchBudget { posted + lasting(searchSeconds), searchCalls, {} };
+    if (bus_)
+        callsMade_.fetch_add(bus_->takeCallCount(), std::memory_order_relaxed); // not the reading's
     takeAnnouncements();
     if (!bus_)
         connect(callTimeoutMs, deadline);
@@ -305,7 +307,9 @@ void AtspiReader::endReading()
     if (!bus_)
         return;
     bus_->setDeadline(std::nullopt);
-    callsMade_.fetch_add(bus_->takeCallCount(), std::memory_order_relaxed);
+    const uint64_t calls = bus_->takeCallCount();
+    callsMade_.fetch_add(calls, std::memory_order_relaxed);
+    readingCalls_.fetch_add(calls, std::memory_order_relaxed);
 }
 
 AtspiReader::FocusCheck AtspiReader::checkKnownFocus(AtspiSearchBudget& budget, bool windowActive)

@@ -83,6 +83,9 @@ public:
 
     // AT-SPI calls made so far by every reading of this reader, and between readings; any thread.
     uint64_t callsMade() const { return callsMade_.load(std::memory_order_relaxed); }
+    // Of those, the calls made by readings alone: not the thread's own look that a reading cut
+    // short, whose calls are counted once it gives way; any thread.
+    uint64_t readingCallsMade() const { return readingCalls_.load(std::memory_order_relaxed); }
     // Looks for the focus finished between readings (a check after a change of window, a
     // search where nothing was announced); any thread.
     uint64_t backgroundLookups() const { return backgroundLookups_.load(std::memory_order_relaxed); }
@@ -168,6 +171,7 @@ private:
     AtspiPerApplication<bool> ownApplications_ { rememberedProcesses }; // whether it is ownProcess_
     std::unique_ptr<ActiveWindowWatch> windows_; // AT-SPI thread only, as is all that follows
     std::atomic<uint64_t> callsMade_ { 0 };
+    std::atomic<uint64_t> readingCalls_ { 0 };
     std::atomic<uint64_t> backgroundLookups_ { 0 };
     std::unique_ptr<AtspiBus> bus_;
     std::optional<Focus> focus_;

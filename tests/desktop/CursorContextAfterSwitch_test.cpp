@@ -191,9 +191,11 @@ TEST_F(CursorContextAfterSwitchTest, AnApplicationSwitchFindsTheFieldWithoutWalk
             << "the editor's text view has the focus over AT-SPI";
         // The editors' focus events get a moment to reach the reader.
         pumpFor(0.5);
-        const uint64_t before = reader.callsMade();
+        // The reading's own calls: a look of the thread's that it cut short is counted when it
+        // gives way, which may fall within the reading.
+        const uint64_t before = reader.readingCallsMade();
         const auto context = round == 0 ? firstReading() : readContext(reader);
-        const uint64_t calls = reader.callsMade() - before;
+        const uint64_t calls = reader.readingCallsMade() - before;
         ASSERT_TRUE(context);
         EXPECT_TRUE(context->available);
         EXPECT_EQ(shown(context->precedingChar), shown(editor.precedingChar)) << "the character before the caret";
