@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <string>
 #include <initializer_list>
+#include <string>
 
 namespace sayloft {
 namespace {

@@ -71,12 +71,16 @@ void AtspiIdleWork::checked(bool confirmed, Clock::time_point now)
 
 void AtspiIdleWork::checkUnanswered(Clock::time_point now)
 {
-    if (task_ != AtspiIdleTask::checkFocus)
-        return;
-    if (looksAfterChange_ > 0 && looksAfterChange_ < std::size(lookAgainAfter))
-        schedule(AtspiIdleTask::checkFocus, now + lookAgainAfter[looksAfterChange_++]);
-    else
+    if (task_ == AtspiIdleTask::checkFocus && !lookAgain(now))
         schedule(AtspiIdleTask::search, now);
+}
+
+bool AtspiIdleWork::lookAgain(Clock::time_point now)
+{
+    if (looksAfterChange_ == 0 || looksAfterChange_ >= std::size(lookAgainAfter))
+        return false;
+    schedule(AtspiIdleTask::checkFocus, now + lookAgainAfter[looksAfterChange_++]);
+    return true;
 }
 
 void AtspiIdleWork::searched(bool found, Clock::time_point now)
@@ -84,9 +88,7 @@ void AtspiIdleWork::searched(bool found, Clock::time_point now)
     if (task_ != AtspiIdleTask::search)
         return;
     // A window just shown may not have built its tree, nor given a field the focus, yet.
-    if (!found && looksAfterChange_ > 0 && looksAfterChange_ < std::size(lookAgainAfter))
-        schedule(AtspiIdleTask::checkFocus, now + lookAgainAfter[looksAfterChange_++]);
-    else
+    if (found || !lookAgain(now))
         task_ = AtspiIdleTask::none;
 }
 

@@ -67,6 +67,9 @@ public:
 
 private:
     void schedule(AtspiIdleTask task, Clock::time_point at);
+    // The check due at the next of `lookAgainAfter` since the last change of window; false when
+    // none is left.
+    bool lookAgain(Clock::time_point now);
 
     AtspiIdleTask task_ = AtspiIdleTask::none;
     Clock::time_point at_ {};
