@@ -122,13 +122,20 @@ public:
         if (!hadPrepared_)
             QFile::remove(preparedFile);
         QFile::remove(ruleFile);
-        if (madeUser_)
-            run("userdel", { user });
+        // The user is the test's own, also when a run stopped before this left it behind.
+        run("userdel", { user });
     }
 
-    // Empty when the user exists (made here when missing).
+    // Empty when the user exists (made here when missing) and has no right the test did not
+    // give it: a run stopped before its clean-up (killed, or the machine stopped) leaves its rule
+    // behind, and the first phase would then find the offline update allowed.
     QString make()
     {
+        if (QFile::exists(ruleFile)) {
+            QFile::remove(ruleFile);
+            if (!desktoptest::waitFor([] { return !mayTriggerOfflineUpdate(); }, 150))
+                return "polkitd still applies the rule a stopped run left behind";
+        }
         int status = 0;
         run("id", { "-u", user }, &status);
         if (status == 0)
@@ -136,7 +143,6 @@ public:
         const QString out = run("useradd", { "--system", "--no-create-home", "--shell", "/usr/sbin/nologin", user }, &status);
         if (status != 0)
             return "useradd failed: " + out;
-        madeUser_ = true;
         return {};
     }
 
@@ -180,17 +186,20 @@ public:
                        .arg(user)
                        .toUtf8());
         rule.close();
-        return desktoptest::waitFor([] {
-            int status = 1;
-            run("runuser", { "-u", user, "--", "sh", "-c",
-                               "exec pkcheck --action-id org.freedesktop.packagekit.trigger-offline-update --process $$" },
-                &status);
-            return status == 0;
-        }, 150);
+        return desktoptest::waitFor([] { return mayTriggerOfflineUpdate(); }, 150);
     }
 
 private:
-    bool madeUser_ = false;
+    // What polkitd answers for the user now.
+    static bool mayTriggerOfflineUpdate()
+    {
+        int status = 1;
+        run("runuser", { "-u", user, "--", "sh", "-c",
+                           "exec pkcheck --action-id org.freedesktop.packagekit.trigger-offline-update --process $$" },
+            &status);
+        return status == 0;
+    }
+
     bool hadPrepared_ = QFile::exists(preparedFile);
 };
 
