@@ -345,6 +345,77 @@ std::optional<std::vector<std::string>> AtspiBus::interfaces(const AtspiObject& 
 
 namespace {
 
+// Appends an empty array of `signature` elements.
+void appendEmptyArray(DBusMessageIter& iter, const char* signature)
+{
+    DBusMessageIter array;
+    dbus_message_iter_open_container(&iter, DBUS_TYPE_ARRAY, signature, &array);
+    dbus_message_iter_close_container(&iter, &array);
+}
+
+// Collection.GetMatches on `root` for the elements holding the keyboard focus: a match rule
+// (states, attributes, roles, interfaces, each with how it matches, and whether to invert) that
+// asks for every one of the states given (FOCUSED) and for nothing else, in the tree's order.
+Message focusedMatchesCall(const AtspiObject& root, int32_t most)
+{
+    constexpr dbus_int32_t matchAll = 1;
+    constexpr dbus_uint32_t sortCanonical = 1;
+    Message request = methodCall(root, "org.a11y.atspi.Collection", "GetMatches");
+    if (!request)
+        return nullptr;
+    DBusMessageIter iter;
+    DBusMessageIter rule;
+    DBusMessageIter states;
+    dbus_message_iter_init_append(request.get(), &iter);
+    dbus_message_iter_open_container(&iter, DBUS_TYPE_STRUCT, nullptr, &rule);
+    dbus_message_iter_open_container(&rule, DBUS_TYPE_ARRAY, DBUS_TYPE_INT32_AS_STRING, &states);
+    dbus_int32_t words[2] = {};
+    words[atspiProtocol::stateFocused / 32] = static_cast<dbus_int32_t>(1u << (atspiProtocol::stateFocused % 32));
+    for (dbus_int32_t word : words)
+        dbus_message_iter_append_basic(&states, DBUS_TYPE_INT32, &word);
+    dbus_message_iter_close_container(&rule, &states);
+    dbus_message_iter_append_basic(&rule, DBUS_TYPE_INT32, &matchAll);
+    appendEmptyArray(rule, "{ss}");
+    dbus_message_iter_append_basic(&rule, DBUS_TYPE_INT32, &matchAll);
+    appendEmptyArray(rule, DBUS_TYPE_INT32_AS_STRING);
+    dbus_message_iter_append_basic(&rule, DBUS_TYPE_INT32, &matchAll);
+    appendEmptyArray(rule, DBUS_TYPE_STRING_AS_STRING);
+    dbus_message_iter_append_basic(&rule, DBUS_TYPE_INT32, &matchAll);
+    const dbus_bool_t invert = FALSE;
+    dbus_message_iter_append_basic(&rule, DBUS_TYPE_BOOLEAN, &invert);
+    dbus_message_iter_close_container(&iter, &rule);
+    const dbus_bool_t traverse = TRUE;
+    if (!dbus_message_append_args(request.get(), DBUS_TYPE_UINT32, &sortCanonical, DBUS_TYPE_INT32, &most,
+            DBUS_TYPE_BOOLEAN, &traverse, DBUS_TYPE_INVALID))
+        return nullptr;
+    return request;
+}
+
+} // namespace
+
+std::optional<std::vector<AtspiObject>> AtspiBus::focusedWithin(const AtspiObject& root, int32_t most)
+{
+    if (!hasCollection(root.bus))
+        return std::nullopt;
+    const uint64_t unansweredBefore = unanswered_;
+    Message request = focusedMatchesCall(root, most);
+    const bool sent = request != nullptr && !pastDeadline();
+    Message reply = call(std::move(request));
+    DBusMessageIter iter;
+    if (!firstArgument(reply.get(), iter)) {
+        // An error answer, not a call cut short or left unanswered: the application cannot.
+        if (sent && unanswered_ == unansweredBefore && !pastDeadline())
+            withoutCollection_.set(root.bus, true);
+        return std::nullopt;
+    }
+    auto found = readArray<AtspiObject>(iter, DBUS_TYPE_STRUCT, readObject);
+    if (found && found->size() > static_cast<size_t>(most))
+        found->resize(static_cast<size_t>(most));
+    return found;
+}
+
+namespace {
+
 // How long one look at a question's connection waits while its answer is awaited: the caller's
 // `yielding` is asked this often.
 constexpr int wakeWaitSliceMs = 10;
@@ -593,6 +664,7 @@ AtspiFocusEvents AtspiBus::takeFocusEvents(int maxMessages)
                 taken.events.push_back(std::move(*event));
             } else if (auto departed = departure(message.get()); departed && departed->starts_with(':')) {
                 woken_.forget(*departed);
+                withoutCollection_.forget(*departed);
                 taken.departed.push_back(std::move(*departed));
             }
         }

@@ -93,6 +93,13 @@ public:
     std::optional<std::vector<uint32_t>> states(const AtspiObject& object);
     std::optional<uint32_t> role(const AtspiObject& object);
     std::optional<std::vector<std::string>> interfaces(const AtspiObject& object);
+    // org.a11y.atspi.Collection: the elements beneath `root` that tell they have the keyboard
+    // focus, in the tree's order, at most `most`, found by the application itself in one call
+    // (ATK's bridge: GTK 3, Chromium, Firefox). Nothing when the call fails. An application that
+    // answers with an error has no such interface (GTK 4, Qt): it is not asked again while it is
+    // on the bus, and hasCollection says so.
+    std::optional<std::vector<AtspiObject>> focusedWithin(const AtspiObject& root, int32_t most);
+    bool hasCollection(const std::string& busName) const { return !withoutCollection_.contains(busName); }
     // org.a11y.atspi.Application: asks `application` for the address of its own bus ("wakes" it),
     // once while it is on the bus, over a connection opened for the question alone (its hello
     // within one call's timeout); counted as one call. Returns at once: questions to several
@@ -164,6 +171,7 @@ private:
     int callTimeoutMs_;
     // Applications asked for their bus: until when the answer is waited for.
     AtspiPerApplication<Clock::time_point> woken_ { maxWokenApplications };
+    AtspiPerApplication<bool> withoutCollection_ { maxWokenApplications };
     std::vector<OpenWake> openWakes_;
     std::optional<Clock::time_point> deadline_;
     uint64_t calls_ = 0;

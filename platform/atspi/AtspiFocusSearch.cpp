@@ -65,7 +65,32 @@ void AtspiFocusSearch::found(AtspiObject element)
     result_.element = std::move(element);
     result_.window = window_;
     path_.clear();
+    named_.reset();
     finished_ = true;
+}
+
+void AtspiFocusSearch::lookAtNamed(AtspiBus& bus, AtspiSearchBudget& budget)
+{
+    Named& named = *named_;
+    if (named.next < named.elements.size()) {
+        const AtspiObject& element = named.elements[named.next++];
+        // Asked again: the answer may name one that lost the focus since.
+        const auto states = bus.states(element);
+        if (!states || !atspiProtocol::hasState(*states, atspiProtocol::stateFocused))
+            return;
+        if (atspiProtocol::hasState(*states, atspiProtocol::stateEditable))
+            found(element);
+        else if (!named.takingNoText)
+            named.takingNoText = element;
+        return;
+    }
+    ++budget.calls;
+    if (named.takingNoText)
+        found(std::move(*named.takingNoText));
+    else {
+        named_.reset();
+        application_.reset(); // no focus in its active window: on to the next application
+    }
 }
 
 AtspiFocusSearchResult AtspiFocusSearch::run(AtspiBus& bus, AtspiSearchBudget& budget)
@@ -97,6 +122,19 @@ bool AtspiFocusSearch::advance(AtspiBus& bus, AtspiSearchBudget& budget)
         }
         nextToAsk_.reset();
         ++budget.calls;
+        return true;
+    }
+    // The active window's application names its focused elements, or the window is walked.
+    if (askNamed_) {
+        askNamed_ = false;
+        if (auto elements = bus.focusedWithin(*window_, focusedAsked))
+            named_ = Named { std::move(*elements), 0, std::nullopt };
+        else
+            path_.push_back(step(*window_));
+        return true;
+    }
+    if (named_) {
+        lookAtNamed(bus, budget);
         return true;
     }
     // Inside the active window: the next element, depth first.
@@ -169,7 +207,10 @@ bool AtspiFocusSearch::advance(AtspiBus& bus, AtspiSearchBudget& budget)
             window_ = *walk.checking;
             if (!result_.window)
                 result_.window = window_;
-            path_.push_back(step(*window_));
+            if (bus.hasCollection(window_->bus))
+                askNamed_ = true;
+            else
+                path_.push_back(step(*window_));
         }
         walk.checking.reset();
         return true;

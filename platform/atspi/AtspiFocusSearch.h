@@ -1,6 +1,7 @@
 #pragma once
 // The search for the element holding the keyboard focus: the active window of every application
-// on the desktop, walked depth first. Every call it makes counts against the budget it is given
+// on the desktop, asked for its focused elements where the application can tell in one call
+// (AtspiBus::focusedWithin), walked depth first where it cannot. Every call it makes counts against the budget it is given
 // (a call that fails or times out too): it starts no call past the budget's deadline nor beyond
 // its calls, so a slow, hung or huge application ends it within the deadline plus one call.
 // A search that ran out of budget goes on from where it stopped when given more, so that the
@@ -45,6 +46,8 @@ public:
     // waits: it passes the application's windows as they are and is not complete, so the thread
     // searches again.
     static constexpr int wakeTimeoutMs = 1000;
+    // Focused elements asked of a window at most: a toolkit marks one, Qt a widget and its proxy.
+    static constexpr int32_t focusedAsked = 8;
 
     // Goes on with the walk, spending from `budget`, until it finds the focus, has looked
     // everywhere, or the budget runs out.
@@ -72,6 +75,12 @@ private:
         int32_t nextWindow = 0;
         std::optional<AtspiObject> checking;
     };
+    // The focused elements a window's application named, and the next whose states are asked.
+    struct Named {
+        std::vector<AtspiObject> elements;
+        size_t next = 0;
+        std::optional<AtspiObject> takingNoText; // the first focused one that takes no text
+    };
     // One step of the walk, one call; false when the budget ran out before it.
     bool advance(AtspiBus& bus, AtspiSearchBudget& budget);
     // Whether the search may ask applications to wake and wait for them (the one place that
@@ -83,6 +92,8 @@ private:
     enum class WakeStep { woken, passed, cutShort };
     static WakeStep wake(AtspiBus& bus, AtspiSearchBudget& budget, const AtspiObject& application);
     void found(AtspiObject element);
+    // One step through what the application named: one call, or none once all were looked at.
+    void lookAtNamed(AtspiBus& bus, AtspiSearchBudget& budget);
     static Step step(AtspiObject node);
 
     std::optional<int32_t> applications_;
@@ -90,6 +101,8 @@ private:
     std::optional<int32_t> nextToAsk_; // while the applications are being asked, before the walk
     std::optional<Walk> application_;
     std::optional<AtspiObject> window_; // the active window being walked
+    bool askNamed_ = false;             // its application is asked for the focused elements next
+    std::optional<Named> named_;        // what it answered
     std::vector<Step> path_;            // from that window down
     // A focused element that takes no text, and its depth: Qt marks a widget and its focus proxy
     // focused, and a focused text element beneath is the one that has the keyboard.

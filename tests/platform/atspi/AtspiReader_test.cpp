@@ -406,6 +406,48 @@ TEST(AtspiReader, AFocusNobodyAnnouncedIsFoundBeforeTheReadingThatNeedsIt)
     }
 }
 
+// An application that names its focused elements when asked (ATK's bridge) is asked, in one
+// call, instead of walked: a window of a thousand elements (a GTK 3 editor's closed menus) costs
+// a search a handful of calls, where a walk on a busy machine outlasts the first dictation. An
+// application that leaves the question unanswered is walked as before.
+TEST(AtspiReader, AnApplicationThatNamesItsFocusIsAskedInsteadOfWalked)
+{
+    FakeElement proxy = element("proxy", role::panel, { stateFocused });
+    proxy.children = { field("Hello there", 11) };
+    std::vector<FakeElement> crowd = panels(1000);
+    crowd.push_back(proxy);
+    struct Case {
+        const char* name;
+        testing::FakeAnswers answers;
+        int atMostCalls;
+        int atLeastCalls;
+    };
+    const Case cases[] {
+        { "named in one call", {}, 30, 0 },
+        { "the question unanswered: walked", { { "GetMatches", neverAnswering() } }, 100'000, 3000 },
+        { "the question failing: walked", { { "GetMatches", FakeAnswer { 0ms, true, false } } }, 100'000, 3000 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeApplication named = application(window(crowd));
+        named.collection = true;
+        named.answers = c.answers;
+        FakeAccessibleDesktop desktop({ named });
+        ASSERT_TRUE(desktop.started());
+        AtspiReader reader(busOf(desktop), nullptr);
+        reader.connectInBackground();
+        ASSERT_TRUE(testing::processEventsUntil([&] { return reader.backgroundLookups() > 0; }, 60));
+        const int searched = desktop.totalCalls();
+        EXPECT_LE(searched, c.atMostCalls);
+        EXPECT_GE(searched, c.atLeastCalls);
+        // The focused container is passed for the field beneath it, whichever way it was found.
+        const auto context = readCountedContext(reader, desktop);
+        ASSERT_TRUE(context.value);
+        EXPECT_EQ(context.value->context.precedingChar, u"e");
+        EXPECT_LE(context.value->calls, 10);
+    }
+}
+
 // Switching back to an application finds the field it last had focused with a few calls: no
 // walk of its window, which would keep its main thread answering right as the user comes back.
 TEST(AtspiReader, ASwitchBackToAnApplicationFindsItsLastFocusWithoutAWalk)

@@ -140,6 +140,25 @@ DBusMessage* objectReply(DBusMessage* request, const std::string& bus, const std
     return reply;
 }
 
+// An array of element references.
+DBusMessage* objectsReply(DBusMessage* request, const std::string& bus, const std::vector<std::string>& paths)
+{
+    DBusMessage* reply = dbus_message_new_method_return(request);
+    DBusMessageIter iter;
+    DBusMessageIter array;
+    dbus_message_iter_init_append(reply, &iter);
+    dbus_message_iter_open_container(&iter, DBUS_TYPE_ARRAY, "(so)", &array);
+    for (const std::string& path : paths) {
+        DBusMessageIter object;
+        dbus_message_iter_open_container(&array, DBUS_TYPE_STRUCT, nullptr, &object);
+        appendString(object, bus);
+        appendString(object, path, DBUS_TYPE_OBJECT_PATH);
+        dbus_message_iter_close_container(&array, &object);
+    }
+    dbus_message_iter_close_container(&iter, &array);
+    return reply;
+}
+
 // A property's value: an element reference in a variant.
 DBusMessage* variantObjectReply(DBusMessage* request, const std::string& bus, const std::string& path)
 {
@@ -858,6 +877,22 @@ DBusMessage* FakeAccessibleDesktop::applicationReply(Application& application, D
     }
     if (dbus_message_is_method_call(request, accessibleInterface, "GetRole"))
         return uintReply(request, element.role);
+    if (application.described.collection && dbus_message_is_method_call(request, "org.a11y.atspi.Collection", "GetMatches")) {
+        // The rule, the order, then how many at most (0: all).
+        const int32_t most = intArgument(request, 2).value_or(0);
+        std::vector<std::string> paths;
+        const std::function<void(const FakeElement&)> collect = [&](const FakeElement& parent) {
+            for (const FakeElement* child : attached(parent)) {
+                if (most > 0 && paths.size() >= static_cast<size_t>(most))
+                    return;
+                if (std::find(child->states.begin(), child->states.end(), atspiProtocol::stateFocused) != child->states.end())
+                    paths.push_back(elementPathPrefix + child->name);
+                collect(*child);
+            }
+        };
+        collect(element);
+        return objectsReply(request, application.uniqueName, paths);
+    }
     if (dbus_message_is_method_call(request, accessibleInterface, "GetInterfaces")) {
         std::vector<std::string> interfaces { accessibleInterface };
         if (element.text)

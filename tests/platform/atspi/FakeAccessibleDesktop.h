@@ -77,6 +77,10 @@ struct FakeApplication {
     // own bus (GetApplicationBusAddress), however long ago and whether or not it is still there.
     bool activeOnceAskedForItsBus = false;
     std::string toolkit = "GTK"; // its ToolkitName
+    // As ATK's bridge: Collection.GetMatches answers the focused elements beneath the element
+    // asked, in the tree's order (the rule is taken to ask for FOCUSED). Without it the
+    // application has no such interface, as GTK 4 and Qt.
+    bool collection = false;
 };
 
 class FakeAccessibleDesktop {
