@@ -5,15 +5,22 @@
 // runs is used as it is. The bus it starts starts no service itself: asked for a name nobody
 // owns (PackageKit after its daemon died), the machine's system bus would start the machine's
 // daemon, on its real backend, which would outlive the test. Test thread; start() blocks while
-// the daemons come up (seconds).
+// the daemons come up (seconds). The system bus is the machine's: two test runs on one machine
+// (a census beside a clean clone) take turns at it, each rig holding a lock on the machine for
+// its lifetime.
 #include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <thread>
 #include <functional>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -99,11 +106,15 @@ public:
             waitFor([] { return !systemBusUp(); }, 50);
             QFile::remove(systemSocket);
         }
+        if (lock_ >= 0)
+            ::close(lock_);
     }
 
     // Empty when ready; otherwise why the test cannot run here.
     QString start()
     {
+        if (!takeMachine())
+            return "another test run held the machine's system bus for " + QString::number(machineWaitSeconds) + " s";
         if (!systemBusUp()) {
             if (::geteuid() != 0)
                 return "no system bus, and starting one needs root";
@@ -158,6 +169,24 @@ public:
     void killDaemon() { end(SIGKILL); }
 
 private:
+    // A rig of another run on this machine gives the machine back within this long (the longest
+    // update test takes about a minute).
+    static constexpr int machineWaitSeconds = 300;
+    bool takeMachine()
+    {
+        const char* folder = QFile::exists("/run/lock") ? "/run/lock" : "/tmp";
+        lock_ = ::open((std::string(folder) + "/sayloft-packagekit-rig.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (lock_ < 0)
+            return true; // nowhere to keep a lock: a run alone on the machine needs none
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(machineWaitSeconds);
+        while (::flock(lock_, LOCK_EX | LOCK_NB) != 0) {
+            if (std::chrono::steady_clock::now() >= until)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return true;
+    }
+
     // Signals the daemon and forgets its pid, so the end never signals whatever process is
     // given that pid next.
     void end(int signal)
@@ -186,6 +215,7 @@ private:
     bool startedBus_ = false;
     bool ownDaemon_ = false;
     qint64 daemonPid_ = 0;
+    int lock_ = -1; // held while the rig has the machine
 };
 
 } // namespace sayloft::desktoptest
