@@ -39,7 +39,9 @@ using testing::pumpUntil;
 // The page's own word on its state, kept in its title: the focused field's id and value, the
 // height of the page's view (the rest of the window above it is the browser's), told again
 // whenever the view changes size, so a click is aimed by the layout the page has now, and whether
-// the page has the keyboard (its window active and the page, not the browser's bars, taking keys).
+// the page has the keyboard (its window active and the page, not the browser's bars, taking keys),
+// and whether a movement of the pointer reached it (Chromium drops the input that comes before a
+// page's first paint, which on a busy machine follows its first words in the title).
 const QByteArray fieldsPage = R"(<!doctype html><meta charset="utf-8"><title>loading</title>
 <style>body { margin: 0 } textarea, input { display: block; box-sizing: border-box; width: 100%; font-size: 18px }
 textarea { height: 40vh } input { height: 20vh; margin-top: 10vh }</style>
@@ -48,8 +50,10 @@ textarea { height: 40vh } input { height: 20vh; margin-top: 10vh }</style>
 const tell = () => {
   const field = document.activeElement && document.activeElement.id ? document.activeElement : null;
   document.title = JSON.stringify({ focus: field ? field.id : "", value: field ? field.value : "", view: innerHeight,
-    keyboard: document.hasFocus() });
+    keyboard: document.hasFocus(), pointer });
 };
+let pointer = false;
+addEventListener("pointermove", () => { if (!pointer) { pointer = true; tell(); } });
 for (const event of ["input", "focusin", "focusout"])
   document.addEventListener(event, () => setTimeout(tell));
 for (const event of ["resize", "focus", "blur"])
@@ -63,6 +67,7 @@ struct PageState {
     QString value;
     int view = 0; // the view's height
     bool keyboard = false;
+    bool pointer = false; // a movement of the pointer reached the page
 };
 
 // What the page's title tells, read from its window's name ("<title> - Chromium"); `title` keeps
@@ -86,7 +91,8 @@ std::optional<PageState> pageState(unsigned long window, QString* read = nullptr
     if (!json.isObject())
         return std::nullopt;
     const QJsonObject page = json.object();
-    return PageState { page["focus"].toString(), page["value"].toString(), page["view"].toInt(), page["keyboard"].toBool() };
+    return PageState { page["focus"].toString(), page["value"].toString(), page["view"].toInt(), page["keyboard"].toBool(),
+        page["pointer"].toBool() };
 }
 
 // The window's place on the screen.
@@ -215,6 +221,12 @@ TEST_F(BrowserFieldContextTest, AClickedIntoFieldOfChromiumIsReadOnEveryDictatio
         SCOPED_TRACE(c.name);
         const auto field = middleOf(c.field);
         ASSERT_TRUE(field) << "the window's place and the page's layout are known";
+        // The hand comes to rest on the field, moving a little, until the page feels it; then clicks.
+        int jiggle = 0;
+        ASSERT_TRUE(pumpUntil([&] {
+            x.hover(*field + QPoint(jiggle++ % 2, 0));
+            return (state = pageState(*window)) && state->pointer;
+        }, 30)) << "a movement of the pointer reached the page";
         x.click(*field);
         const bool focused = pumpUntil([&] { return (state = pageState(*window)) && state->focus == c.field; }, 10);
         if (!focused)

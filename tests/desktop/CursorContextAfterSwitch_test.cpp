@@ -165,11 +165,14 @@ TEST_F(CursorContextAfterSwitchTest, AnApplicationSwitchFindsTheFieldWithoutWalk
             QStringList { "GSETTINGS_BACKEND=memory" });
         ASSERT_TRUE(editor.process->started()) << editor.program;
     }
+    // Every window shown before any is activated: the window manager focuses a window as it
+    // first shows, which would take the focus from an editor activated before it.
     for (Editor& editor : editors) {
         editor.window = editor.process->shownWindow(30);
         ASSERT_TRUE(editor.window) << editor.program << " shows a window";
-        ASSERT_TRUE(desktoptest::activateWindow(*editor.window)) << editor.program;
     }
+    for (Editor& editor : editors)
+        ASSERT_TRUE(desktoptest::activateWindow(*editor.window)) << editor.program;
 
     // gedit, then mousepad and gedit in turn: the first reading finds the field, each one after it
     // follows a switch. A switch has been taken in once the editor's text view holds the focus over
