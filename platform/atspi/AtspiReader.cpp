@@ -9,6 +9,7 @@
 #include <chrono>
 #include <climits>
 #include <string>
+#include <thread>
 
 namespace sayloft {
 namespace {
@@ -46,7 +47,11 @@ public:
             if (end > start && start >= 0)
                 return TextRange { start, end - start };
         }
-        const auto caret = bus_.caretOffset(element_);
+        auto caret = bus_.caretOffset(element_);
+        for (int again = 0; caret && *caret < 0 && again < AtspiReader::caretAskedAgain && !bus_.pastDeadline(); ++again) {
+            std::this_thread::sleep_for(AtspiReader::caretAskAgainAfter);
+            caret = bus_.caretOffset(element_);
+        }
         if (!caret || *caret < 0)
             return std::nullopt;
         return TextRange { *caret, 0 };

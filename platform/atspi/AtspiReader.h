@@ -51,6 +51,10 @@ public:
     // Announcements taken in one go, between readings and at a reading's start: a flood is taken
     // in turns, and a reading waits behind no more than this.
     static constexpr int announcementsPerTake = 4096;
+    // A focused field always has a caret, but Firefox answers -1 while it fills its caret's
+    // cache, which it begins on the first question: asked again this many times, this far apart.
+    static constexpr int caretAskedAgain = 5;
+    static constexpr std::chrono::milliseconds caretAskAgainAfter { 20 };
     // How far up from an element its window is looked for.
     static constexpr int maxDepth = 64;
     // The thread's own attempt to reach a lost bus, between readings: steps as short as a

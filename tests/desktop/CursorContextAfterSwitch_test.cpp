@@ -157,6 +157,9 @@ TEST_F(CursorContextAfterSwitchTest, AnApplicationSwitchFindsTheFieldWithoutWalk
         { "mousepad", "Hello there", u"e", true, { "--disable-server", "--line=-1", "--column=-1" }, {}, {} },
         { "gedit", "Hello there. ", u" ", false, { "--standalone", "+1:14" }, {}, {} },
     };
+    // One editor after the other, each shown and activated before the next starts: an editor
+    // starting up presents its window once it is ready, which takes the focus from one activated
+    // before that.
     for (Editor& editor : editors) {
         const QString file = dir.filePath(QString(editor.program) + ".txt");
         ASSERT_TRUE(writeFile(file, editor.text));
@@ -164,15 +167,12 @@ TEST_F(CursorContextAfterSwitchTest, AnApplicationSwitchFindsTheFieldWithoutWalk
         editor.process.emplace(editor.program, editor.arguments << file, logFile(editor.program),
             QStringList { "GSETTINGS_BACKEND=memory" });
         ASSERT_TRUE(editor.process->started()) << editor.program;
-    }
-    // Every window shown before any is activated: the window manager focuses a window as it
-    // first shows, which would take the focus from an editor activated before it.
-    for (Editor& editor : editors) {
         editor.window = editor.process->shownWindow(30);
         ASSERT_TRUE(editor.window) << editor.program << " shows a window";
+        ASSERT_TRUE(desktoptest::activateWindow(*editor.window))
+            << editor.program << " has not the focus; the window named \"" << desktoptest::focusedWindowName().toStdString()
+            << "\" has it";
     }
-    for (Editor& editor : editors)
-        ASSERT_TRUE(desktoptest::activateWindow(*editor.window)) << editor.program;
 
     // gedit, then mousepad and gedit in turn: the first reading finds the field, each one after it
     // follows a switch. A switch has been taken in once the editor's text view holds the focus over

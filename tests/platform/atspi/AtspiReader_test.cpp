@@ -406,6 +406,37 @@ TEST(AtspiReader, AFocusNobodyAnnouncedIsFoundBeforeTheReadingThatNeedsIt)
     }
 }
 
+// Firefox answers a field's first question for its caret with -1 while it fills its caret's
+// cache: the reading asks again, briefly, and reads the field; a caret never told leaves the
+// context unavailable within the reading's time.
+TEST(AtspiReader, ACaretToldOnlyWhenAskedAgainIsRead)
+{
+    struct Case {
+        const char* name;
+        int unknownFirstAsks;
+        std::optional<std::u16string> preceding; // nothing: the context is unavailable
+    };
+    const Case cases[] {
+        { "told the second time", 1, u"e" },
+        { "never told", 1000, std::nullopt },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeElement late = field("Hello there", 11);
+        late.caretUnknownFirstAsks = c.unknownFirstAsks;
+        FakeAccessibleDesktop desktop({ application(window({ late })) });
+        ASSERT_TRUE(desktop.started());
+        AtspiReader reader(busOf(desktop), nullptr);
+        const auto context = readContext(reader);
+        ASSERT_TRUE(context.value);
+        EXPECT_LT(context.seconds, ceilingSeconds);
+        EXPECT_EQ(context.value->available, c.preceding.has_value());
+        if (c.preceding) {
+            EXPECT_EQ(context.value->precedingChar, *c.preceding);
+        }
+    }
+}
+
 // An application that names its focused elements when asked (ATK's bridge) is asked, in one
 // call, instead of walked: a window of a thousand elements (a GTK 3 editor's closed menus) costs
 // a search a handful of calls, where a walk on a busy machine outlasts the first dictation. An

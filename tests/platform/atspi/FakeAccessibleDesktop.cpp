@@ -320,6 +320,7 @@ struct FakeAccessibleDesktop::Application {
     std::set<std::string> askers; // of its bus's address, by unique name
     // Those it answered, which ATK's bridge takes on as clients whether or not they are still there.
     std::set<std::string> clients;
+    std::map<std::string, int> caretAsks; // CaretOffset asked, by path
 };
 
 struct FakeAccessibleDesktop::Pending {
@@ -848,7 +849,7 @@ DBusMessage* FakeAccessibleDesktop::applicationReply(Application& application, D
             return variantObjectReply(request, application.uniqueName, parent->second);
         }
         if (element.text && *property == std::pair<std::string, std::string> { textInterface, "CaretOffset" })
-            return variantIntReply(request, element.caret);
+            return variantIntReply(request, application.caretAsks[found->first]++ < element.caretUnknownFirstAsks ? -1 : element.caret);
         if (element.text && *property == std::pair<std::string, std::string> { textInterface, "CharacterCount" })
             return variantIntReply(request, static_cast<int32_t>(codePoints(*element.text).size()));
         if (found->first == rootPath

@@ -57,6 +57,9 @@ struct FakeElement {
     // A text element (org.a11y.atspi.Text) when set: UTF-8, offsets count code points.
     std::optional<std::string> text;
     int32_t caret = 0;
+    // CaretOffset answers -1 this many times first, as Firefox does while it fills its caret's
+    // cache, which it begins on the first question.
+    int caretUnknownFirstAsks = 0;
     std::optional<std::pair<int32_t, int32_t>> selection;
     std::vector<FakeElement> children;
     // Told as ChildCount instead of the number of children; an index past the children answers
