@@ -253,8 +253,10 @@ TEST_F(BrowserFieldContextTest, AClickedIntoFieldOfChromiumIsReadOnEveryDictatio
         ASSERT_TRUE(pumpUntil([&] { return log.count("insert outcome=pastedAtCursor") > pastes; }, 60))
             << "nothing was pasted:\n" << log.toStdString();
         measured.push_back({ c.name, std::chrono::duration<double>(std::chrono::steady_clock::now() - keyUp).count() });
-        pumpUntil([&] { return (state = pageState(*window)) && state->value != c.typed; }, 10);
-        ASSERT_TRUE(state);
+        pumpUntil([&] { return (state = pageState(*window, &title)) && state->value != c.typed; }, 10);
+        if (!state)
+            saveScreen("after-paste-untold");
+        ASSERT_TRUE(state) << "the page tells its state after the paste; the window's name reads " << title.toStdString();
         EXPECT_EQ(state->value.toStdString(), c.landed.toStdString());
         const auto registered = desktoptest::registeredEvents(bus);
         ASSERT_TRUE(registered) << "the registry answers";
