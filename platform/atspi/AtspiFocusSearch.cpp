@@ -85,9 +85,9 @@ void AtspiFocusSearch::lookAtNamed(AtspiBus& bus, AtspiSearchBudget& budget)
         return;
     }
     ++budget.calls;
-    if (named.takingNoText)
+    if (named.takingNoText) {
         found(std::move(*named.takingNoText));
-    else {
+    } else {
         named_.reset();
         application_.reset(); // no focus in its active window: on to the next application
     }

@@ -1,9 +1,10 @@
 #pragma once
 // The search for the element holding the keyboard focus: the active window of every application
 // on the desktop, asked for its focused elements where the application can tell in one call
-// (AtspiBus::focusedWithin), walked depth first where it cannot. Every call it makes counts against the budget it is given
-// (a call that fails or times out too): it starts no call past the budget's deadline nor beyond
-// its calls, so a slow, hung or huge application ends it within the deadline plus one call.
+// (AtspiBus::focusedWithin), walked depth first where it cannot. Every call it makes counts
+// against the budget it is given (a call that fails or times out too): it starts no call past the
+// budget's deadline nor beyond its calls, so a slow, hung or huge application ends it within the
+// deadline plus one call.
 // A search that ran out of budget goes on from where it stopped when given more, so that the
 // reader's thread and a reading share one walk. AT-SPI thread.
 #include "platform/atspi/AtspiBus.h"
