@@ -127,35 +127,22 @@ void appendVariantInt(DBusMessageIter& iter, int32_t value)
     dbus_message_iter_close_container(&iter, &variant);
 }
 
-DBusMessage* objectReply(DBusMessage* request, const std::string& bus, const std::string& path)
+// An element reference: a (bus name, object path) structure.
+void appendObject(DBusMessageIter& iter, const std::string& bus, const std::string& path)
 {
-    DBusMessage* reply = dbus_message_new_method_return(request);
-    DBusMessageIter iter;
     DBusMessageIter object;
-    dbus_message_iter_init_append(reply, &iter);
     dbus_message_iter_open_container(&iter, DBUS_TYPE_STRUCT, nullptr, &object);
     appendString(object, bus);
     appendString(object, path, DBUS_TYPE_OBJECT_PATH);
     dbus_message_iter_close_container(&iter, &object);
-    return reply;
 }
 
-// An array of element references.
-DBusMessage* objectsReply(DBusMessage* request, const std::string& bus, const std::vector<std::string>& paths)
+DBusMessage* objectReply(DBusMessage* request, const std::string& bus, const std::string& path)
 {
     DBusMessage* reply = dbus_message_new_method_return(request);
     DBusMessageIter iter;
-    DBusMessageIter array;
     dbus_message_iter_init_append(reply, &iter);
-    dbus_message_iter_open_container(&iter, DBUS_TYPE_ARRAY, "(so)", &array);
-    for (const std::string& path : paths) {
-        DBusMessageIter object;
-        dbus_message_iter_open_container(&array, DBUS_TYPE_STRUCT, nullptr, &object);
-        appendString(object, bus);
-        appendString(object, path, DBUS_TYPE_OBJECT_PATH);
-        dbus_message_iter_close_container(&array, &object);
-    }
-    dbus_message_iter_close_container(&iter, &array);
+    appendObject(iter, bus, path);
     return reply;
 }
 
@@ -165,13 +152,9 @@ DBusMessage* variantObjectReply(DBusMessage* request, const std::string& bus, co
     DBusMessage* reply = dbus_message_new_method_return(request);
     DBusMessageIter iter;
     DBusMessageIter variant;
-    DBusMessageIter object;
     dbus_message_iter_init_append(reply, &iter);
     dbus_message_iter_open_container(&iter, DBUS_TYPE_VARIANT, "(so)", &variant);
-    dbus_message_iter_open_container(&variant, DBUS_TYPE_STRUCT, nullptr, &object);
-    appendString(object, bus);
-    appendString(object, path, DBUS_TYPE_OBJECT_PATH);
-    dbus_message_iter_close_container(&variant, &object);
+    appendObject(variant, bus, path);
     dbus_message_iter_close_container(&iter, &variant);
     return reply;
 }
@@ -197,6 +180,20 @@ DBusMessage* statesReply(DBusMessage* request, const std::vector<uint32_t>& stat
         const dbus_uint32_t v = word;
         dbus_message_iter_append_basic(&i, DBUS_TYPE_UINT32, &v);
     });
+}
+
+// An array of element references, all on `bus`.
+DBusMessage* objectsReply(DBusMessage* request, const std::string& bus, const std::vector<std::string>& paths)
+{
+    DBusMessage* reply = dbus_message_new_method_return(request);
+    DBusMessageIter iter;
+    DBusMessageIter array;
+    dbus_message_iter_init_append(reply, &iter);
+    dbus_message_iter_open_container(&iter, DBUS_TYPE_ARRAY, "(so)", &array);
+    for (const std::string& path : paths)
+        appendObject(array, bus, path);
+    dbus_message_iter_close_container(&iter, &array);
+    return reply;
 }
 
 DBusMessage* stringsReply(DBusMessage* request, const std::vector<std::string>& strings)
