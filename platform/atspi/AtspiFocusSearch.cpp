@@ -98,6 +98,7 @@ AtspiFocusSearchResult AtspiFocusSearch::run(AtspiBus& bus, AtspiSearchBudget& b
     while (!finished_ && advance(bus, budget)) {
     }
     result_.complete = finished_ && !wakePassed_;
+    result_.leftUnasked = leftUnasked_;
     return result_;
 }
 
@@ -176,7 +177,9 @@ bool AtspiFocusSearch::advance(AtspiBus& bus, AtspiSearchBudget& budget)
             finished_ = true;
             return true;
         }
+        const uint64_t unansweredBefore = bus.unansweredCalls();
         auto application = bus.childAt(desktop, nextApplication_++);
+        leftUnasked_ = leftUnasked_ || bus.unansweredCalls() != unansweredBefore;
         if (application && skip_ && skip_(bus, *application))
             application.reset();
         if (application) {
@@ -187,9 +190,12 @@ bool AtspiFocusSearch::advance(AtspiBus& bus, AtspiSearchBudget& budget)
     }
     Walk& walk = *application_;
     if (!walk.windows) {
+        const uint64_t unansweredBefore = bus.unansweredCalls();
         walk.windows = bus.childCount(walk.application).value_or(0);
         // One that does not answer is not waited for: the wait would hold the thread for nothing.
         walk.wake = *walk.windows > 0;
+        leftUnasked_ = leftUnasked_
+            || (bus.unansweredCalls() != unansweredBefore && !bus.askedToWake(walk.application));
         return true;
     }
     if (walk.wake) {

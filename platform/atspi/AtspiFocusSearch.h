@@ -32,6 +32,10 @@ struct AtspiFocusSearchResult {
     std::optional<AtspiObject> element; // the focused element in it
     // Every application was looked at, and none passed by that had to be woken first.
     bool complete = false;
+    // An application, or the registry naming one, left a call unanswered, and the application
+    // was passed without being asked to wake: a walk taken up from a reading asks each only as
+    // it comes to it. A later search asks it as it starts.
+    bool leftUnasked = false;
 };
 
 class AtspiFocusSearch {
@@ -111,6 +115,7 @@ private:
     AtspiFocusSearchResult result_;
     bool finished_ = false;
     bool wakePassed_ = false; // an application that had to be woken was not
+    bool leftUnasked_ = false;
     Skip skip_;
 };
 

@@ -286,7 +286,7 @@ const char* AtspiReader::searchWhileIdle(AtspiSearchBudget& budget, const std::f
         search_.reset();
         idle_.searchGaveUp();
         ended = "search ran out of its budget";
-    } else if (found.element && !found.complete) {
+    } else if (found.element && (!found.complete || found.leftUnasked)) {
         idle_.searchLeftUnasked(Clock::now());
         ended = "search found the focus, applications left to ask";
     }
@@ -454,8 +454,9 @@ AtspiFocusSearchResult AtspiReader::search(AtspiSearchBudget& budget)
     }
     // A walk that passed an application unwoken leaves the thread's search due even where it
     // found the focus: woken, Chromium tells which of its windows is active (it announces
-    // nothing, as nobody registers for its events), and that search finds its focus.
-    if (found.complete)
+    // nothing, as nobody registers for its events), and that search finds its focus. So does
+    // one that found it past an application it never asked, which did not answer.
+    if (found.complete && !(found.element && found.leftUnasked))
         idle_.searched(found.element.has_value(), Clock::now());
     return found;
 }

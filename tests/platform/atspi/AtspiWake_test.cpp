@@ -101,6 +101,33 @@ TEST(AtspiWake, AReadingNeitherAsksNorWaits)
     EXPECT_EQ(desktop.calls("GetApplicationBusAddress"), 2);
 }
 
+// A walk a reading began, and ran out of time in, asked nobody as it started; the thread takes
+// it up and asks each application only as it comes to it. Those that left their windows
+// unanswered are passed unasked, so the thread searches again, and that search asks them.
+TEST(AtspiWake, ApplicationsPassedUnansweredByAWalkTakenUpFromAReadingAreAskedLater)
+{
+    // Each leaves the reading's walk a call's timeout behind: more than its time in all.
+    constexpr int unanswering = 5;
+    std::vector<FakeApplication> applications;
+    for (int i = 0; i < unanswering; ++i) {
+        applications.push_back(bystander("unanswering" + std::to_string(i)));
+        applications.back().answers["ChildCount"] = neverAnswering();
+    }
+    applications.push_back(application(window({ field("Hello there", 11) })));
+    FakeAccessibleDesktop desktop(applications);
+    ASSERT_TRUE(desktop.started());
+    AtspiReader reader(busOf(desktop), nullptr);
+    const auto reading = readEditability(reader);
+    ASSERT_TRUE(reading.value);
+    EXPECT_EQ(*reading.value, FocusedEditability::unknown) << "the reading ran out of its time";
+    EXPECT_EQ(desktop.calls("GetApplicationBusAddress"), 0);
+
+    EXPECT_TRUE(testing::processEventsUntil(
+        [&] { return desktop.calls("GetApplicationBusAddress") == unanswering + 1; }, 30));
+    EXPECT_EQ(desktop.calls("GetApplicationBusAddress"), unanswering + 1);
+    EXPECT_EQ(readContext(reader).value->precedingChar, u"e");
+}
+
 // Applications that never answer the question, listed before a browser: all are asked at once,
 // so the browser is asked, and its focus found, without a wait for each of them in turn.
 TEST(AtspiWake, ApplicationsThatNeverAnswerAreAskedSideBySide)
