@@ -23,6 +23,13 @@ Clock::duration lasting(double seconds)
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
+// It found the focus but passed applications it has still to ask to wake: the thread searches
+// again, and that search asks them as it starts.
+bool foundLeavingSomeUnasked(const AtspiFocusSearchResult& found)
+{
+    return found.element && (!found.complete || found.leftUnasked);
+}
+
 bool hasState(AtspiBus& bus, const AtspiObject& object, uint32_t state)
 {
     const auto words = bus.states(object);
@@ -286,7 +293,7 @@ const char* AtspiReader::searchWhileIdle(AtspiSearchBudget& budget, const std::f
         search_.reset();
         idle_.searchGaveUp();
         ended = "search ran out of its budget";
-    } else if (found.element && (!found.complete || found.leftUnasked)) {
+    } else if (foundLeavingSomeUnasked(found)) {
         idle_.searchLeftUnasked(Clock::now());
         ended = "search found the focus, applications left to ask";
     }
@@ -456,7 +463,7 @@ AtspiFocusSearchResult AtspiReader::search(AtspiSearchBudget& budget)
     // found the focus: woken, Chromium tells which of its windows is active (it announces
     // nothing, as nobody registers for its events), and that search finds its focus. So does
     // one that found it past an application it never asked, which did not answer.
-    if (found.complete && !(found.element && found.leftUnasked))
+    if (found.complete && !foundLeavingSomeUnasked(found))
         idle_.searched(found.element.has_value(), Clock::now());
     return found;
 }

@@ -170,8 +170,7 @@ TEST_F(CursorContextAfterSwitchTest, AnApplicationSwitchFindsTheFieldWithoutWalk
         editor.window = editor.process->shownWindow(30);
         ASSERT_TRUE(editor.window) << editor.program << " shows a window";
         ASSERT_TRUE(desktoptest::activateWindow(*editor.window))
-            << editor.program << " has not the focus; the window named \"" << desktoptest::focusedWindowName().toStdString()
-            << "\" has it";
+            << editor.program << " has not the focus; it is on " << desktoptest::focusedWindowDescription();
     }
 
     // gedit, then mousepad and gedit in turn: the first reading finds the field, each one after it

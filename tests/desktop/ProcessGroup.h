@@ -90,19 +90,6 @@ private:
     pid_t group_ = 0;
 };
 
-// The name of the window that holds the keyboard focus now, for a failure's message.
-inline QString focusedWindowName()
-{
-    QProcess name;
-    name.start("xdotool", { "getwindowfocus", "-f", "getwindowname" });
-    if (!name.waitForFinished(5000)) {
-        name.kill();
-        name.waitForFinished(1000);
-        return "(xdotool gave no answer within 5 s)";
-    }
-    return QString::fromUtf8(name.readAllStandardOutput()).trimmed() + QString::fromUtf8(name.readAllStandardError()).trimmed();
-}
-
 // Asks the window manager to activate `window`, as a click on it would; true once the window
 // holds the keyboard focus (within 10 s).
 inline bool activateWindow(unsigned long window)

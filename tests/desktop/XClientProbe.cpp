@@ -1,6 +1,7 @@
 #include "desktop/XClientProbe.h"
 
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11FocusedWindow.h"
 
 #include <X11/Xlib.h>
 #include <poll.h>
@@ -44,6 +45,15 @@ bool hasInputFocus(unsigned long window)
         focus = parent;
     }
     return false;
+}
+
+std::string focusedWindowDescription()
+{
+    const auto x = X11Connection::open();
+    const auto window = x ? focusedWindowIdentity(*x) : std::nullopt;
+    if (!window)
+        return "none the server could name";
+    return window->className + " (" + (window->executable.empty() ? "its program unknown" : window->executable) + ")";
 }
 
 MainThreadPing::MainThreadPing(unsigned long window) : window_(window), x_(X11Connection::open())

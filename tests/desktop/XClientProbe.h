@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 
 namespace sayloft {
@@ -22,6 +23,10 @@ std::optional<bool> sameXConnection(unsigned long window, unsigned long other);
 
 // Whether the keyboard focus is on `window` or inside it.
 bool hasInputFocus(unsigned long window);
+
+// The window that holds the keyboard focus now, as the paste tells it (its class and program),
+// for a failure's message.
+std::string focusedWindowDescription();
 
 // Sends _NET_WM_PING to a Qt window, one at a time every 100 ms, and times the answer Qt sends
 // back to the root window. Qt answers on its main thread, so a ping's wait is how long that

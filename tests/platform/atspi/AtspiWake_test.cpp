@@ -29,6 +29,18 @@ FakeApplication bystander(std::string name)
     return application(window({ field("Bye.", 4, role::text, false, name + "Field") }, false, std::move(name)));
 }
 
+// `count` bystanders that never answer `method`, and `last` after them.
+std::vector<FakeApplication> neverAnsweringBefore(int count, const std::string& method, FakeApplication last)
+{
+    std::vector<FakeApplication> applications;
+    for (int i = 0; i < count; ++i) {
+        applications.push_back(bystander("silent" + std::to_string(i)));
+        applications.back().answers[method] = neverAnswering();
+    }
+    applications.push_back(std::move(last));
+    return applications;
+}
+
 std::vector<FakeElement> pageWithField()
 {
     std::vector<FakeElement> page = panels(30);
@@ -108,13 +120,8 @@ TEST(AtspiWake, ApplicationsPassedUnansweredByAWalkTakenUpFromAReadingAreAskedLa
 {
     // Each leaves the reading's walk a call's timeout behind: more than its time in all.
     constexpr int unanswering = 5;
-    std::vector<FakeApplication> applications;
-    for (int i = 0; i < unanswering; ++i) {
-        applications.push_back(bystander("unanswering" + std::to_string(i)));
-        applications.back().answers["ChildCount"] = neverAnswering();
-    }
-    applications.push_back(application(window({ field("Hello there", 11) })));
-    FakeAccessibleDesktop desktop(applications);
+    FakeAccessibleDesktop desktop(
+        neverAnsweringBefore(unanswering, "ChildCount", application(window({ field("Hello there", 11) }))));
     ASSERT_TRUE(desktop.started());
     AtspiReader reader(busOf(desktop), nullptr);
     const auto reading = readEditability(reader);
@@ -133,13 +140,7 @@ TEST(AtspiWake, ApplicationsPassedUnansweredByAWalkTakenUpFromAReadingAreAskedLa
 TEST(AtspiWake, ApplicationsThatNeverAnswerAreAskedSideBySide)
 {
     constexpr int silent = 8;
-    std::vector<FakeApplication> applications;
-    for (int i = 0; i < silent; ++i) {
-        applications.push_back(bystander("silent" + std::to_string(i)));
-        applications.back().answers["GetApplicationBusAddress"] = neverAnswering();
-    }
-    applications.push_back(browser(pageWithField()));
-    FakeAccessibleDesktop desktop(applications);
+    FakeAccessibleDesktop desktop(neverAnsweringBefore(silent, "GetApplicationBusAddress", browser(pageWithField())));
     ASSERT_TRUE(desktop.started());
     AtspiReader reader(busOf(desktop), nullptr);
     reader.connectInBackground();
